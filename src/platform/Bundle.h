@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+namespace platform {
+
+// The application bundle: resources in share/pumicor and helper programs in libexec/pumicor,
+// both beside the executable's bin/ folder (the build tree has the same layout).
+class Bundle {
+public:
+    static QString resourcesDir();
+    static QString toolsDir();
+    // Tests point the bundle at folders of their own; empty texts restore the defaults.
+    static void setDirs(const QString &resources, const QString &tools);
+
+    // Path of resource "name.type" in the bundle, or empty when it is not there.
+    static QString resourcePath(const QString &name, const QString &type);
+    // Path of a helper program, or empty when it is not there.
+    static QString toolPath(const QString &name);
+
+    // Image by the name the code uses ("btn_pri", "ic_junk@2x.png"), from images/<base>.svg.
+    // A null pixmap when there is no such image. Main thread only.
+    static QPixmap image(const QString &name);
+    static bool hasImage(const QString &name);
+    // "ic_junk@2x.png" -> "ic_junk"
+    static QString imageBaseName(const QString &name);
+};
+
+} // namespace platform

@@ -1,0 +1,124 @@
+#include "platform/Catalog.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+bool Catalog::Entry::isDirectory() const { return S_ISDIR(mode); }
+bool Catalog::Entry::isSymlink() const { return S_ISLNK(mode); }
+bool Catalog::Entry::isRegular() const { return S_ISREG(mode); }
+
+namespace {
+
+void fillEntry(Catalog::Entry &entry, const struct stat &st)
+{
+    entry.mode = st.st_mode;
+    entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    entry.device = st.st_dev;
+    entry.inode = st.st_ino;
+}
+
+class LinuxFolder : public Catalog::Folder {
+public:
+    // Takes ownership of fd.
+    static std::unique_ptr<Catalog::Folder> adopt(int fd)
+    {
+        if (fd < 0)
+            return nullptr;
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
+            const int saved = S_ISDIR(st.st_mode) ? errno : ENOTDIR;
+            close(fd);
+            errno = saved;
+            return nullptr;
+        }
+        DIR *dir = fdopendir(fd);
+        if (!dir) {
+            const int saved = errno;
+            close(fd);
+            errno = saved;
+            return nullptr;
+        }
+        return std::unique_ptr<Catalog::Folder>(new LinuxFolder(dir, st.st_dev, st.st_ino));
+    }
+
+    ~LinuxFolder() override { closedir(dir_); }
+
+    int read(std::vector<Catalog::Entry> &batch, size_t max) override
+    {
+        const int fd = dirfd(dir_);
+        int count = 0;
+        while (static_cast<size_t>(count) < max) {
+            errno = 0;
+            const dirent *d = readdir(dir_);
+            if (!d)
+                return errno ? -errno : count;
+            if (d->d_name[0] == '.' && (d->d_name[1] == 0 || (d->d_name[1] == '.' && d->d_name[2] == 0)))
+                continue;
+            struct stat st {};
+            if (fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // gone between the listing and the look
+            Catalog::Entry entry;
+            entry.name = d->d_name;
+            fillEntry(entry, st);
+            batch.push_back(std::move(entry));
+            ++count;
+        }
+        return count;
+    }
+
+    std::unique_ptr<Catalog::Folder> openChild(const Catalog::Entry &entry) override
+    {
+        return adopt(openat(dirfd(dir_), entry.name.c_str(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+
+    dev_t device() const override { return device_; }
+    ino_t inode() const override { return inode_; }
+
+private:
+    LinuxFolder(DIR *dir, dev_t device, ino_t inode) : dir_(dir), device_(device), inode_(inode) {}
+
+    DIR *dir_;
+    dev_t device_;
+    ino_t inode_;
+};
+
+} // namespace
+
+std::unique_ptr<Catalog::Folder> LinuxCatalog::open(const std::string &path, bool followLink)
+{
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0 && errno == ELOOP)
+        errno = ENOTDIR; // a link when links are not followed: not a folder here
+    return LinuxFolder::adopt(fd);
+}
+
+bool LinuxCatalog::stat(const std::string &path, Entry &entry, bool followLink)
+{
+    struct stat st {};
+    const int rc = followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+    if (rc != 0)
+        return false;
+    const size_t slash = path.find_last_of('/');
+    entry.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    fillEntry(entry, st);
+    return true;
+}
+
+std::string joinPath(const std::string &folder, const std::string &name)
+{
+    if (folder.empty())
+        return name;
+    if (folder.back() == '/')
+        return folder + name;
+    return folder + '/' + name;
+}
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+// Bulk reads of the file-system catalog: one folder level at a time, entries in batches,
+// each with what lstat gives. Paths are kept as the bytes the file system gave.
+class Catalog {
+public:
+    struct Entry {
+        std::string name;     // the entry's name inside its folder
+        uint64_t size = 0;    // logical size (st_size); 0 for folders
+        mode_t mode = 0;      // st_mode, link not followed
+        dev_t device = 0;
+        ino_t inode = 0;
+
+        bool isDirectory() const;
+        bool isSymlink() const;
+        bool isRegular() const;
+    };
+
+    // One open folder. Reading is not thread-safe; a folder belongs to one walker.
+    class Folder {
+    public:
+        virtual ~Folder() = default;
+        // Appends at most `max` entries ("." and ".." left out). Returns how many were
+        // appended: 0 at the end; -errno when reading broke off.
+        virtual int read(std::vector<Entry> &batch, size_t max) = 0;
+        // Opens a sub-folder read above, never following a link. nullptr when it cannot be
+        // opened (errno says why).
+        virtual std::unique_ptr<Folder> openChild(const Entry &entry) = 0;
+        virtual dev_t device() const = 0;
+        virtual ino_t inode() const = 0;
+    };
+
+    virtual ~Catalog() = default;
+
+    // Opens a folder by path; a link at the end of the path is followed only when asked.
+    // nullptr when the path is not a folder or cannot be opened (errno says why: ENOTDIR
+    // for a file).
+    virtual std::unique_ptr<Folder> open(const std::string &path, bool followLink = false) = 0;
+    // lstat (or stat when following) of one path; false when it does not exist.
+    virtual bool stat(const std::string &path, Entry &entry, bool followLink = false) = 0;
+};
+
+class LinuxCatalog : public Catalog {
+public:
+    std::unique_ptr<Folder> open(const std::string &path, bool followLink = false) override;
+    bool stat(const std::string &path, Entry &entry, bool followLink = false) override;
+};
+
+// Joins a folder path and a name without doubling the slash ("/" + "usr" is "/usr").
+std::string joinPath(const std::string &folder, const std::string &name);
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#include "platform/Log.h"
+
+#include "platform/Services.h"
+
+#include <cstdio>
+#include <syslog.h>
+
+namespace platform {
+
+SystemLog::SystemLog() : debugEnabled_(qEnvironmentVariableIsSet("PUMICOR_DEBUG"))
+{
+    openlog("pumicor", LOG_PID, LOG_USER);
+}
+
+void SystemLog::write(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8();
+    std::fprintf(stderr, "pumicor: %s\n", bytes.constData());
+    syslog(LOG_NOTICE, "%s", bytes.constData());
+}
+
+void SystemLog::debug(const QString &line)
+{
+    if (debugEnabled_)
+        std::fprintf(stderr, "pumicor: %s\n", line.toUtf8().constData());
+}
+
+void log(const QString &line)
+{
+    services().log->write(line);
+}
+
+void logDebug(const QString &line)
+{
+    services().log->debug(line);
+}
+
+} // namespace platform

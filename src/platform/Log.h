@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace platform {
+
+// The system log: standard error and syslog, with the program's own texts.
+class Log {
+public:
+    virtual ~Log() = default;
+    virtual void write(const QString &line) = 0;
+    // Lines that would flood the log in normal use (one per file, say).
+    virtual void debug(const QString &line) = 0;
+};
+
+class SystemLog : public Log {
+public:
+    SystemLog();
+    void write(const QString &line) override;
+    void debug(const QString &line) override;
+
+private:
+    bool debugEnabled_;
+};
+
+void log(const QString &line);
+void logDebug(const QString &line);
+
+} // namespace platform

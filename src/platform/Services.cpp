@@ -1,0 +1,29 @@
+#include "platform/Services.h"
+
+#include "platform/Catalog.h"
+#include "platform/Log.h"
+#include "platform/ModalRunner.h"
+
+namespace platform {
+
+static Services makeLinuxServices()
+{
+    Services s;
+    s.log = std::make_shared<SystemLog>();
+    s.modal = std::make_shared<QtModalRunner>();
+    s.catalog = std::make_shared<LinuxCatalog>();
+    return s;
+}
+
+Services &services()
+{
+    static Services instance = makeLinuxServices();
+    return instance;
+}
+
+void resetServices()
+{
+    services() = makeLinuxServices();
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+namespace platform {
+
+class Log;
+class ModalRunner;
+class Catalog;
+
+// Every platform service the program calls, reached through one place so that tests can
+// replace any entry with a double. Entries are set before any worker starts and not changed
+// while one runs.
+struct Services {
+    std::shared_ptr<Log> log;
+    std::shared_ptr<ModalRunner> modal;
+    std::shared_ptr<Catalog> catalog;
+};
+
+Services &services();
+
+// Puts the real Linux services back (tests call it between cases).
+void resetServices();
+
+} // namespace platform

@@ -1,0 +1,61 @@
+#include "platform/WindowShell.h"
+
+#include "platform/TitleBar.h"
+
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace platform {
+
+WindowShell::WindowShell(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), titleBar_(new TitleBar(this)), content_(new QWidget(this))
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+}
+
+void WindowShell::setContentSize(const QSize &size)
+{
+    resize(size.width(), size.height() + titleBar_->height());
+}
+
+void WindowShell::setTitleBarHeight(int height)
+{
+    const QSize content = content_->size();
+    titleBar_->setBarHeight(height);
+    setContentSize(content);
+}
+
+void WindowShell::centerOnScreen()
+{
+    if (QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void WindowShell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    titleBar_->setGeometry(0, 0, width(), titleBar_->height());
+    content_->setGeometry(0, titleBar_->height(), width(), height() - titleBar_->height());
+}
+
+void WindowShell::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    QWidget::mousePressEvent(event);
+}
+
+void WindowShell::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        move(event->globalPosition().toPoint() - dragOffset_);
+    QWidget::mouseMoveEvent(event);
+}
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+namespace platform {
+
+class TitleBar;
+
+// A frameless top-level window with our own title bar, movable by its background.
+// The content view lies below the title bar and fills the rest.
+class WindowShell : public QWidget {
+    Q_OBJECT
+public:
+    explicit WindowShell(QWidget *parent = nullptr);
+
+    TitleBar *titleBar() const { return titleBar_; }
+    QWidget *contentView() const { return content_; }
+    // Sets the content area's size; the window grows by the title bar's height.
+    void setContentSize(const QSize &size);
+    void setTitleBarHeight(int height);
+    void centerOnScreen();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    TitleBar *titleBar_;
+    QWidget *content_;
+    QPoint dragOffset_;
+};
+
+} // namespace platform
