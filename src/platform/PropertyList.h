@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+namespace platform {
+
+// Property lists (XML and binary) as QVariant trees: dictionaries are QVariantMap, arrays
+// QVariantList, strings QString, integers qint64, reals double, booleans bool, dates
+// QDateTime (UTC) and data QByteArray.
+class PropertyList {
+public:
+    enum class Format { Xml, Binary };
+
+    // An invalid QVariant when the data is not a property list.
+    static QVariant fromData(const QByteArray &data);
+    static QVariant read(const QString &path);
+    static QByteArray toData(const QVariant &value, Format format = Format::Xml);
+    // Atomic: the file is replaced whole or not at all. false when it cannot be written.
+    static bool write(const QString &path, const QVariant &value, Format format = Format::Xml);
+};
+
+} // namespace platform
