@@ -21,6 +21,7 @@ void fillEntry(Catalog::Entry &entry, const struct stat &st)
     entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
     entry.device = st.st_dev;
     entry.inode = st.st_ino;
+    entry.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 class LinuxFolder : public Catalog::Folder {

@@ -18,6 +18,7 @@ public:
         mode_t mode = 0;      // st_mode, link not followed
         dev_t device = 0;
         ino_t inode = 0;
+        int64_t modified = 0; // last modification, nanoseconds since the epoch
 
         bool isDirectory() const;
         bool isSymlink() const;

@@ -1,6 +1,7 @@
 #include "platform/Services.h"
 
 #include "platform/Catalog.h"
+#include "platform/FileReader.h"
 #include "platform/Log.h"
 #include "platform/ModalRunner.h"
 
@@ -12,6 +13,7 @@ static Services makeLinuxServices()
     s.log = std::make_shared<SystemLog>();
     s.modal = std::make_shared<QtModalRunner>();
     s.catalog = std::make_shared<LinuxCatalog>();
+    s.fileReader = std::make_shared<LinuxFileReader>();
     return s;
 }
 

@@ -7,6 +7,7 @@ namespace platform {
 class Log;
 class ModalRunner;
 class Catalog;
+class FileReader;
 
 // Every platform service the program calls, reached through one place so that tests can
 // replace any entry with a double. Entries are set before any worker starts and not changed
@@ -15,6 +16,7 @@ struct Services {
     std::shared_ptr<Log> log;
     std::shared_ptr<ModalRunner> modal;
     std::shared_ptr<Catalog> catalog;
+    std::shared_ptr<FileReader> fileReader;
 };
 
 Services &services();

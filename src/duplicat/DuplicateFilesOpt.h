@@ -1,0 +1,38 @@
+#pragma once
+
+#include "duplicat/AppAttrbItem.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class duplicateFind;
+
+// What the Duplicate Cleaner page uses of the search: options, start, progress, current
+// path, stop and the results. One facade serves one search; the search runs on the thread
+// that starts it, the other calls may come from the main thread meanwhile.
+class DuplicateFilesOpt {
+public:
+    DuplicateFilesOpt();
+    ~DuplicateFilesOpt();
+
+    void setSearchOption(bool searchHidden, bool searchSystem);
+    // Runs the whole search before returning. A second start logs and does nothing.
+    void beginSearchAtPath(const std::string &path, uint64_t limitSize);
+    uint64_t getProgress();
+    void stopSearch();
+    std::string getCurrentSearchFile();
+
+    // The engine of the search, once started (tests and tools read its results here).
+    std::shared_ptr<duplicateFind> engine();
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<duplicateFind> m_findDuplicate;
+    std::string m_CurrentSearchPath;
+    bool m_bSearchHiddenFile = true;
+    bool m_bSearchSystemDirectory = true;
+    // A stop asked for before the engine exists reaches it when it is made.
+    std::atomic<bool> stopRequested_{false};
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "duplicat/AppAttrbItem.h"
+#include "platform/Catalog.h"
+
+#include <atomic>
+#include <mutex>
+
+// Finds equal application bundles: equal total size and files matched one to one by size
+// and contents, whatever their names and places inside the bundles.
+class FindDuplicateApp {
+public:
+    bool FindAppInArray(const std::vector<std::string> &paths, std::vector<AppGroup> &out);
+    void stopSearch() { m_StopSearch = true; }
+    uint32_t progress() const { return m_Progress.load(); }
+    // The bundle being compared now.
+    std::string currentSearchFile() const;
+
+    // Fills the bundle's file list and total size; false when it cannot be listed.
+    bool InitInputAppDirectory(AppAttrbItem &item);
+    // Equal when every file of a has a partner of equal size and contents in b.
+    bool CompareDir(AppAttrbItem *a, AppAttrbItem *b);
+
+private:
+    void getAllFilePathName(platform::Catalog::Folder &folder, const std::string &path, AppAttrbItem &item);
+    void setCurrent(const std::string &path);
+
+    std::vector<AppItemPtr> m_AllAppItem;
+    std::atomic<uint32_t> m_Progress{0};
+    uint64_t m_AppCount = 0;
+    std::atomic<bool> m_StopSearch{false};
+    mutable std::mutex pathMutex_;
+    std::string m_CurrentSearchFile;
+};

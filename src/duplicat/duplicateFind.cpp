@@ -1,0 +1,252 @@
+#include "duplicat/duplicateFind.h"
+
+#include "duplicat/FindDuplicateApp.h"
+#include "duplicat/getFileList.h"
+#include "platform/Catalog.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <thread>
+#include <unordered_map>
+
+// The files of one size, in list order, and the groups their probes found.
+struct duplicateFind::SizeClass {
+    struct Found {
+        uint32_t probe;
+        std::vector<uint32_t> members; // list indices, the probe last
+    };
+    std::vector<uint32_t> members;
+    std::vector<Found> found;
+    size_t nextFound = 0;       // the file phase's place in `found`
+    bool done = false;          // guarded by the file phase's lock
+};
+
+duplicateFind::duplicateFind() = default;
+duplicateFind::~duplicateFind() = default;
+
+void duplicateFind::setSearchOption(bool searchHidden, bool searchSystem)
+{
+    m_bSearchHiddenFile = searchHidden;
+    m_bSearchSystemDirectory = searchSystem;
+}
+
+bool duplicateFind::searchDuplicateFileAtPath(const std::string &path, uint64_t limittedSize)
+{
+    platform::Catalog::Entry entry;
+    if (!platform::services().catalog->stat(path, entry, true) || !entry.isDirectory())
+        return false;
+    m_path = path;
+    m_limittedSize = limittedSize;
+    const bool result = search();
+    platform::log(QStringLiteral("findDuplicate result:%1").arg(result ? 1 : 0));
+    return result;
+}
+
+uint64_t duplicateFind::getProgress()
+{
+    {
+        std::lock_guard lock(phaseMutex_);
+        if (m_findDuplicateApp)
+            m_iAppProgress = m_findDuplicateApp->progress();
+    }
+    return (m_iAppProgress + m_iProgress) / 2;
+}
+
+void duplicateFind::stopSearch()
+{
+    m_Stop = true;
+    std::lock_guard lock(phaseMutex_);
+    if (m_fileList)
+        m_fileList->stopSearch();
+    if (m_findDuplicateApp)
+        m_findDuplicateApp->stopSearch();
+}
+
+std::string duplicateFind::getCurrentSearchPath()
+{
+    std::lock_guard lock(phaseMutex_);
+    if (m_fileList)
+        m_CurrentSearchPath = m_fileList->currentPath();
+    else if (m_findDuplicateApp)
+        m_CurrentSearchPath = m_findDuplicateApp->currentSearchFile();
+    else if (const int64_t probe = currentProbe_.load(); probe >= 0)
+        m_CurrentSearchPath = m_allFileArray[static_cast<size_t>(probe)]->filePathName;
+    return m_CurrentSearchPath;
+}
+
+void duplicateFind::getAllDuplicateFile(std::vector<FileGroup> &out) const
+{
+    out.insert(out.end(), m_newFileArray.begin(), m_newFileArray.end());
+}
+
+void duplicateFind::getAllAppDuplicateDir(std::vector<AppGroup> &out) const
+{
+    out.insert(out.end(), m_allAppArray.begin(), m_allAppArray.end());
+}
+
+bool duplicateFind::search()
+{
+    auto lister = std::make_shared<getFileList>();
+    lister->setM_bSearchHiddenFile(m_bSearchHiddenFile);
+    lister->setM_bSearchSystemDirectory(m_bSearchSystemDirectory);
+    {
+        std::lock_guard lock(phaseMutex_);
+        m_fileList = lister;
+    }
+    const bool listed = m_Stop || lister->getListAtPath(m_path, m_allFileArray, DirectoryArray, m_limittedSize);
+    {
+        // Released before the bundle phase, so that the progress display shows the bundle
+        // being compared rather than the last folder listed.
+        std::lock_guard lock(phaseMutex_);
+        m_fileList.reset();
+    }
+    if (!DirectoryArray.empty() && !m_Stop)
+        bundlePhase();
+    else
+        m_iAppProgress = 100;
+
+    if (!listed)
+        return false;
+    if (m_Stop)
+        return true;
+    if (m_allFileArray.empty())
+        return false;
+    m_allFileCount = m_allFileArray.size();
+    return filePhase();
+}
+
+void duplicateFind::bundlePhase()
+{
+    auto comparer = std::make_shared<FindDuplicateApp>();
+    {
+        std::lock_guard lock(phaseMutex_);
+        m_findDuplicateApp = comparer;
+    }
+    comparer->FindAppInArray(DirectoryArray, m_allAppArray);
+    std::lock_guard lock(phaseMutex_);
+    m_findDuplicateApp.reset();
+    m_iAppProgress = 100;
+}
+
+void duplicateFind::matchSizeClass(SizeClass &sizeClass, algorithm &digester)
+{
+    std::vector<uint32_t> remaining = sizeClass.members;
+    std::vector<FileItemPtr> candidates;
+    while (remaining.size() > 1 && !m_Stop) {
+        const uint32_t probe = remaining.front();
+        remaining.erase(remaining.begin());
+        candidates.clear();
+        for (uint32_t index : remaining)
+            candidates.push_back(m_allFileArray[index]);
+        FileGroup group;
+        if (!digester.getDuplicateFile(m_allFileArray[probe], candidates, group) || group.empty())
+            continue;
+        // The group holds the candidates that matched, in order, then the probe.
+        SizeClass::Found found{probe, {}};
+        size_t g = 0;
+        std::erase_if(remaining, [&](uint32_t index) {
+            if (g + 1 < group.size() && m_allFileArray[index] == group[g]) {
+                found.members.push_back(index);
+                ++g;
+                return true;
+            }
+            return false;
+        });
+        found.members.push_back(probe);
+        sizeClass.found.push_back(std::move(found));
+    }
+}
+
+bool duplicateFind::filePhase()
+{
+    const size_t count = m_allFileArray.size();
+
+    // Files of one size, in list order; only sizes shared by two files or more are read.
+    std::vector<SizeClass> classes;
+    std::vector<uint32_t> classOf(count);
+    {
+        std::unordered_map<uint64_t, uint32_t> classOfSize;
+        classOfSize.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            auto [it, added] = classOfSize.try_emplace(m_allFileArray[i]->fileSize, uint32_t(classes.size()));
+            if (added)
+                classes.emplace_back();
+            classes[it->second].members.push_back(uint32_t(i));
+            classOf[i] = it->second;
+        }
+    }
+    std::vector<uint32_t> work;
+    for (uint32_t c = 0; c < classes.size(); ++c)
+        if (classes[c].members.size() > 1)
+            work.push_back(c);
+    // The few sizes that take longest are started first so that they do not end the phase
+    // on one thread; the rest follow in the order the probes will need them.
+    auto bytes = [&](uint32_t c) { return m_allFileArray[classes[c].members[0]]->fileSize * classes[c].members.size(); };
+    constexpr uint64_t kHeavy = 256ull << 20;
+    std::stable_partition(work.begin(), work.end(), [&](uint32_t c) { return bytes(c) >= kHeavy; });
+    const auto heavyEnd = std::find_if(work.begin(), work.end(), [&](uint32_t c) { return bytes(c) < kHeavy; });
+    std::stable_sort(work.begin(), heavyEnd, [&](uint32_t a, uint32_t b) { return bytes(a) > bytes(b); });
+
+    std::mutex mutex;
+    std::condition_variable classDone;
+    std::atomic<size_t> nextWork{0};
+    auto worker = [&] {
+        algorithm digester(&m_Stop, limits_);
+        for (size_t w; (w = nextWork++) < work.size() && !m_Stop;) {
+            matchSizeClass(classes[work[w]], digester);
+            std::lock_guard lock(mutex);
+            classes[work[w]].done = true;
+            classDone.notify_all();
+        }
+    };
+    const unsigned threads = std::max(1u, std::min<unsigned>(workerCount_ ? workerCount_ : std::thread::hardware_concurrency(),
+                                                            unsigned(work.size())));
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads && !work.empty(); ++t)
+        pool.emplace_back(worker);
+
+    // The probes, one by one in list order, as if each searched the remaining files.
+    std::vector<char> placed(count, 0);
+    size_t left = count;
+    size_t cursor = 0;
+    for (;;) {
+        if (m_Stop)
+            break;
+        while (placed[cursor])
+            ++cursor;
+        placed[cursor] = 1;
+        --left;
+        currentProbe_ = int64_t(cursor);
+        if (left == 0)
+            break;
+        SizeClass &sizeClass = classes[classOf[cursor]];
+        if (sizeClass.members.size() > 1) {
+            std::unique_lock lock(mutex);
+            while (!sizeClass.done && !m_Stop)
+                classDone.wait_for(lock, std::chrono::milliseconds(20));
+            if (!sizeClass.done)
+                break;
+            lock.unlock();
+            if (sizeClass.nextFound < sizeClass.found.size() && sizeClass.found[sizeClass.nextFound].probe == cursor) {
+                FileGroup group;
+                for (uint32_t index : sizeClass.found[sizeClass.nextFound].members) {
+                    if (index != cursor) {
+                        placed[index] = 1;
+                        --left;
+                    }
+                    group.push_back(m_allFileArray[index]);
+                }
+                ++sizeClass.nextFound;
+                m_newFileArray.push_back(std::move(group));
+            }
+        }
+        m_iProgress = (m_allFileCount - left) * 100 / m_allFileCount;
+        if (left == 0)
+            break;
+    }
+    for (std::thread &t : pool)
+        t.join();
+    return true;
+}

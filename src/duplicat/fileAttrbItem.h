@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One file found by the duplicate search. Despite their names, md5 and md5_1k hold CRC-64
+// values (whole file, first 1024 bytes); 0 means not computed yet.
+struct fileAttrbItem {
+    std::string filePathName;
+    std::string fileName;
+    uint64_t fileSize = 0;
+    uint64_t md5 = 0;
+    uint64_t md5_1k = 0;
+    QDateTime ModificationDate;
+};
+
+using FileItemPtr = std::shared_ptr<fileAttrbItem>;
+// Files of equal contents; the file that started the search for the group comes last.
+using FileGroup = std::vector<FileItemPtr>;

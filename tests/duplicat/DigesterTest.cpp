@@ -1,0 +1,138 @@
+#include "CountingReader.h"
+#include "duplicat/algorithm.h"
+#include "duplicat/crc.h"
+
+#include "support/Doubles.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string pattern(size_t size, unsigned seed)
+{
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        s[i] = char((i * 131 + seed * 17 + (i >> 9)) & 0xFF);
+    return s;
+}
+
+fileAttrbItem itemFor(const std::string &path, uint64_t size)
+{
+    fileAttrbItem item;
+    item.filePathName = path;
+    item.fileSize = size;
+    return item;
+}
+
+uint64_t crcOf(const std::string &s)
+{
+    uint64_t value = crc::kInitial;
+    for (size_t at = 0; at < s.size(); at += 1 << 20) {
+        const size_t n = std::min<size_t>(1 << 20, s.size() - at);
+        value = crc::crc64Buffer(s.data() + at, uint32_t(n), at == 0, value);
+    }
+    return value;
+}
+
+} // namespace
+
+TEST(Digester, TenByteFilePrefixCoversExactlyItsBytes)
+{
+    ServicesScope services;
+    CountingReaderScope counting;
+    TempTree tree;
+    const auto big = tree.file("big", pattern(5000, 1));
+    const auto a = tree.file("a", "0123456789");
+    const auto b = tree.file("b", "0123456789");
+    algorithm digester;
+    auto bigItem = itemFor(big, 5000), aItem = itemFor(a, 10), bItem = itemFor(b, 10);
+    ASSERT_TRUE(digester.getMD5_1K(bigItem));
+    ASSERT_TRUE(digester.getMD5_1K(aItem)); // after a longer read into the same buffer
+    ASSERT_TRUE(digester.getMD5_1K(bItem));
+    EXPECT_EQ(aItem.md5_1k, crc::crc64("0123456789", 10));
+    EXPECT_EQ(aItem.md5_1k, bItem.md5_1k);
+    EXPECT_EQ(bigItem.md5_1k, crcOf(pattern(5000, 1).substr(0, 1024)));
+    EXPECT_EQ(counting.reader->bytes(big), 1024u);
+    ASSERT_TRUE(digester.getMD5(aItem));
+    EXPECT_EQ(aItem.md5, aItem.md5_1k);
+}
+
+TEST(Digester, EmptyFileHasAPrefixDigestButNoWholeDigest)
+{
+    ServicesScope services;
+    TempTree tree;
+    auto item = itemFor(tree.file("empty"), 0);
+    algorithm digester;
+    ASSERT_TRUE(digester.getMD5_1K(item));
+    EXPECT_EQ(item.md5_1k, 0xFFFFFFFFFFFFFFFFull);
+    EXPECT_FALSE(digester.getMD5(item));
+    EXPECT_EQ(item.md5, 0u);
+}
+
+TEST(Digester, ExactlyFourMebibytesIsOneFullBlockAndAnEmptyRead)
+{
+    ServicesScope services;
+    CountingReaderScope counting;
+    TempTree tree;
+    const std::string contents = pattern(4 << 20, 3);
+    auto item = itemFor(tree.file("four", contents), contents.size());
+    algorithm digester;
+    ASSERT_TRUE(digester.getMD5(item));
+    EXPECT_EQ(item.md5, crcOf(contents));
+    EXPECT_EQ(item.md5_1k, crcOf(contents.substr(0, 1024))) << "the prefix comes from the same read";
+    EXPECT_EQ(counting.reader->bytes(item.filePathName), contents.size());
+    EXPECT_EQ(counting.reader->opens(item.filePathName), 1);
+}
+
+TEST(Digester, ReopensPastTheBoundAndChainsAcrossIt)
+{
+    ServicesScope services;
+    CountingReaderScope counting;
+    TempTree tree;
+    const std::string contents = pattern(200, 5);
+    auto item = itemFor(tree.file("f", contents), 200);
+    // 16-byte blocks, reopened once more than 63 bytes went through one descriptor: after
+    // 64, 128 and 192 bytes.
+    algorithm digester(nullptr, {.blockSize = 16, .reopenBound = 63});
+    ASSERT_TRUE(digester.getMD5(item));
+    EXPECT_EQ(item.md5, crcOf(contents));
+    EXPECT_EQ(counting.reader->opens(item.filePathName), 4);
+    EXPECT_EQ(counting.reader->bytes(item.filePathName), 200u);
+}
+
+TEST(Digester, FailuresStoreNothingAndAreLogged)
+{
+    ServicesScope services;
+    CountingReaderScope counting;
+    TempTree tree;
+    auto locked = itemFor(tree.file("locked", "secret"), 6);
+    auto broken = itemFor(tree.file("broken", pattern(100, 2)), 100);
+    counting.reader->failOpen.insert(locked.filePathName);
+    counting.reader->failReadAt[broken.filePathName] = 40;
+    algorithm digester(nullptr, {.blockSize = 32});
+
+    EXPECT_FALSE(digester.getMD5_1K(locked));
+    EXPECT_FALSE(digester.getMD5(locked));
+    EXPECT_EQ(locked.md5, 0u);
+    EXPECT_EQ(locked.md5_1k, 0u);
+    EXPECT_TRUE(services.log->lines().contains("open file:" + QString::fromStdString(locked.filePathName) + " failed"));
+    EXPECT_TRUE(services.log->lines().contains("open file failed:" + QString::fromStdString(locked.filePathName)));
+
+    EXPECT_FALSE(digester.getMD5(broken)) << "a read error in the middle is a failed digest";
+    EXPECT_EQ(broken.md5, 0u);
+    EXPECT_FALSE(digester.getMD5_1K(broken)) << "so is a failed prefix read";
+}
+
+TEST(Digester, StopIsSeenBetweenBlocks)
+{
+    ServicesScope services;
+    CountingReaderScope counting;
+    TempTree tree;
+    auto item = itemFor(tree.file("f", pattern(1000, 9)), 1000);
+    std::atomic<bool> stop{true};
+    algorithm digester(&stop, {.blockSize = 16});
+    EXPECT_FALSE(digester.getMD5(item));
+    EXPECT_EQ(item.md5, 0u);
+    EXPECT_EQ(counting.reader->bytes(item.filePathName), 0u);
+}
