@@ -1,5 +1,7 @@
 #include "Public/DTextImageButton.h"
 
+#include "Public/CommUti.h"
+
 DTextImageButton::DTextImageButton(QWidget *parent) : TextImageButton(parent)
 {
     setCornerRadius(4);
@@ -27,12 +29,12 @@ QColor DTextImageButton::labelColorFor(bool enabledLook) const
 {
     const QString name = normalImageName();
     if (name == "btn_s_normal")
-        return QColor(0, 0, 0, qRound(0.2 * 255));
+        return getColor(0, 0, 0, 0.2f);
     if (name == "btn_pril_normal" || name == "btn_main")
-        return QColor(255, 255, 255);
+        return getColor(255, 255, 255, 1);
     if (name == "btn_secl_normal")
-        return QColor(109, 120, 138, enabledLook ? 255 : qRound(0.3 * 255));
+        return getColor(109, 120, 138, enabledLook ? 1 : 0.3f);
     if (name == "btn_format")
-        return enabledLook ? QColor(74, 186, 71) : QColor(226, 226, 226);
-    return QColor(255, 255, 255, qRound((enabledLook ? 0.7 : 0.3) * 255));
+        return enabledLook ? getColor(74, 186, 71, 1) : getColor(226, 226, 226, 1);
+    return getColor(255, 255, 255, enabledLook ? 0.7f : 0.3f);
 }

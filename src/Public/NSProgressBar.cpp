@@ -1,5 +1,7 @@
 #include "Public/NSProgressBar.h"
 
+#include "Public/CommUti.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -23,8 +25,8 @@ void NSProgressBar::paintEvent(QPaintEvent *)
         return;
     const QRectF bar(0, 0, barWidth_, height());
     QLinearGradient gradient(bar.topLeft(), bar.topRight());
-    gradient.setColorAt(0, QColor(119, 199, 66));
-    gradient.setColorAt(1, QColor(58, 181, 73));
+    gradient.setColorAt(0, getColor(119, 199, 66, 1));
+    gradient.setColorAt(1, getColor(58, 181, 73, 1));
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

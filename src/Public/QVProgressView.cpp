@@ -1,5 +1,7 @@
 #include "Public/QVProgressView.h"
 
+#include "Public/CommUti.h"
+
 #include "Public/NSProgressBar.h"
 
 #include <QPainter>
@@ -39,6 +41,6 @@ void QVProgressView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(230, 236, 241));
+    painter.setBrush(getColor(230, 236, 241, 1));
     painter.drawRoundedRect(QRectF(0, 0, width(), height()), 2, 2);
 }

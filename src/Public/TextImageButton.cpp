@@ -1,5 +1,7 @@
 #include "Public/TextImageButton.h"
 
+#include "Public/CommUti.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -33,8 +35,8 @@ bool TextImageButton::showsEnabledLook() const
 QColor TextImageButton::labelColorFor(bool enabledLook) const
 {
     if (!enabledLook)
-        return QColor(226, 226, 226);
-    return normalImageName() == "btn_sec" ? QColor(107, 107, 107) : QColor(74, 186, 71);
+        return getColor(226, 226, 226, 1);
+    return normalImageName() == "btn_sec" ? getColor(107, 107, 107, 1) : getColor(74, 186, 71, 1);
 }
 
 QColor TextImageButton::labelColor() const

@@ -1,5 +1,6 @@
 #include "ImageFixture.h"
 #include "Public/ButtonAdditions.h"
+#include "Public/CommUti.h"
 #include "Public/DTextImageButton.h"
 #include "Public/QVHandButton.h"
 #include "Public/TextImageButton.h"
@@ -116,10 +117,10 @@ TEST_F(ImageButtonTest, LabelColourFollowsTheFamilyAndTheLook)
         {false, "fam", true, QColor(74, 186, 71)},
         {false, "", false, QColor(74, 186, 71)}, // no images: a plain button, label keeps its colour
         {true, "btn_secl_normal", true, QColor(109, 120, 138)},
-        {true, "btn_secl_normal", false, QColor(109, 120, 138, 77)},
+        {true, "btn_secl_normal", false, getColor(109, 120, 138, 0.3f)},
         {true, "btn_format", false, QColor(226, 226, 226)},
-        {true, "fam", true, QColor(255, 255, 255, 179)},
-        {true, "fam", false, QColor(255, 255, 255, 77)},
+        {true, "fam", true, getColor(255, 255, 255, 0.7f)},
+        {true, "fam", false, getColor(255, 255, 255, 0.3f)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.family.toStdString());
