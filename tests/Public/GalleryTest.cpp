@@ -1,7 +1,12 @@
 // Lays out every control of the kit in each of its states on one white sheet. The test checks
 // that the sheet renders; with PUMICOR_SCREENSHOT_DIR set it also saves it as kit-gallery.png
 // for a person to look at.
+#include "Public/CheckButtonCell.h"
+#include "Public/CustomHeaderCell.h"
+#include "Public/CustomTableView.h"
 #include "Public/DTextImageButton.h"
+#include "Public/NewOutlineView.h"
+#include "Public/junkView.h"
 #include "platform/Bundle.h"
 #include "Public/QVHandButton.h"
 #include "Public/QVProgressView.h"
@@ -9,7 +14,9 @@
 #include "Public/ZKImageButton.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
+#include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -165,6 +172,56 @@ void progress(Sheet &sheet)
     }
 }
 
+void lists(Sheet &sheet)
+{
+    sheet.heading("CustomTableView with CheckButtonCell (row 1 highlighted, row 3 selected)");
+    auto *table = new CustomTableView;
+    auto *model = new QStandardItemModel(4, 3, table);
+    model->setHorizontalHeaderLabels({"", "Name", "Size"});
+    const QStringList boxes = {"checkbox-checked", "checkbox-halfchecked", "checkbox-unsel", "checkbox-unsel-disable"};
+    const QStringList names = {"System Junk", "App Junk", "Trash Bin", "Xcode Junk"};
+    const QStringList sizes = {"1.20 GB", "356.00 MB", "12.00 KB", "0.00 KB"};
+    for (int row = 0; row < 4; ++row) {
+        model->setData(model->index(row, 0), boxes[row], Qt::DecorationRole);
+        model->setData(model->index(row, 1), names[row] + "  (" + boxes[row] + ")");
+        model->setData(model->index(row, 2), sizes[row]);
+    }
+    table->setItemDelegateForColumn(0, new CheckButtonCell(table));
+    table->setModel(model);
+    table->verticalHeader()->setDefaultSectionSize(50);
+    table->setColumnWidth(0, 60);
+    table->setColumnWidth(1, 300);
+    table->setColumnWidth(2, 120);
+    table->setRowNum(1);
+    table->selectRow(3);
+    table->resize(500, 26 + 4 * 50);
+    sheet.place(table, "header: plain face (no settings list in the test bundle)");
+
+    auto *outline = new NewOutlineView;
+    auto *tree = new QStandardItemModel(outline);
+    tree->setHorizontalHeaderLabels({"Name", "Size"});
+    for (int group = 0; group < 2; ++group) {
+        auto *parent = new QStandardItem(QString("photo-%1.jpg").arg(group));
+        for (int copy = 0; copy < 2; ++copy)
+            parent->appendRow({new QStandardItem(QString("/home/me/Pictures/copy-%1").arg(copy)),
+                               new QStandardItem("2.40 MB")});
+        tree->appendRow({parent, new QStandardItem("4.80 MB")});
+    }
+    outline->setModel(tree);
+    outline->expandAll();
+    outline->setColumnWidth(0, 260);
+    outline->setRowNum(2);
+    static_cast<CustomHeaderCell *>(outline->header())->setSortAscending(1, false, 0);
+    outline->resize(400, 26 + 6 * 24);
+    sheet.place(outline, "NewOutlineView: row 2 highlighted, Size sorted (priority 0)");
+    sheet.newLine();
+
+    auto *backdrop = new junkView;
+    backdrop->resize(200, 40);
+    sheet.place(backdrop, "junkView");
+    sheet.newLine();
+}
+
 } // namespace
 
 TEST(Gallery, EveryControlInEveryState)
@@ -173,6 +230,7 @@ TEST(Gallery, EveryControlInEveryState)
     std::vector<ImageButton *> pressed;
     buttons(sheet, pressed);
     progress(sheet);
+    lists(sheet);
     sheet.page.resize(Sheet::Width, sheet.y + 16);
     sheet.page.show();
     for (ImageButton *button : pressed)

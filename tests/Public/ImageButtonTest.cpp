@@ -1,4 +1,4 @@
-#include "ImageFixture.h"
+#include "BundleFixture.h"
 #include "Public/ButtonAdditions.h"
 #include "Public/CommUti.h"
 #include "Public/DTextImageButton.h"
@@ -36,7 +36,7 @@ protected:
         QCoreApplication::sendEvent(button, &enter);
     }
 
-    ImageFixture images;
+    BundleFixture images;
 };
 
 } // namespace

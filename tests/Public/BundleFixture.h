@@ -1,18 +1,20 @@
 #pragma once
 
 #include "platform/Bundle.h"
+#include "platform/PropertyList.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-// A bundle whose images are solid rectangles of the colours a test names, so that the colour
-// sampled from a grab tells which image was drawn. Puts the real bundle back when it goes.
-class ImageFixture {
+// A bundle of the test's own: images that are solid rectangles of the colours a test names
+// (the colour sampled from a grab tells which image was drawn) and a settings list. Puts the
+// real bundle back when it goes.
+class BundleFixture {
 public:
-    ImageFixture() { QDir(dir_.path()).mkpath("images"); platform::Bundle::setDirs(dir_.path(), {}); }
-    ~ImageFixture() { platform::Bundle::setDirs({}, {}); }
+    BundleFixture() { QDir(dir_.path()).mkpath("images"); platform::Bundle::setDirs(dir_.path(), {}); }
+    ~BundleFixture() { platform::Bundle::setDirs({}, {}); }
 
     void add(const QString &name, const QColor &color, int width = 40, int height = 20)
     {
@@ -25,6 +27,11 @@ public:
                        .arg(color.name())
                        .toUtf8());
         platform::Bundle::setDirs(dir_.path(), {});
+    }
+
+    void settings(const QVariantMap &values)
+    {
+        platform::PropertyList::write(dir_.path() + "/StringMessage.plist", values);
     }
 
 private:
