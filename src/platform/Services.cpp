@@ -4,6 +4,8 @@
 #include "platform/FileReader.h"
 #include "platform/Log.h"
 #include "platform/ModalRunner.h"
+#include "platform/SystemVersion.h"
+#include "platform/Workspace.h"
 
 namespace platform {
 
@@ -14,6 +16,8 @@ static Services makeLinuxServices()
     s.modal = std::make_shared<QtModalRunner>();
     s.catalog = std::make_shared<LinuxCatalog>();
     s.fileReader = std::make_shared<LinuxFileReader>();
+    s.workspace = std::make_shared<LinuxWorkspace>();
+    s.systemVersion = std::make_shared<LinuxSystemVersion>();
     return s;
 }
 

@@ -8,6 +8,8 @@ class Log;
 class ModalRunner;
 class Catalog;
 class FileReader;
+class Workspace;
+class SystemVersion;
 
 // Every platform service the program calls, reached through one place so that tests can
 // replace any entry with a double. Entries are set before any worker starts and not changed
@@ -17,6 +19,8 @@ struct Services {
     std::shared_ptr<ModalRunner> modal;
     std::shared_ptr<Catalog> catalog;
     std::shared_ptr<FileReader> fileReader;
+    std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<SystemVersion> systemVersion;
 };
 
 Services &services();
