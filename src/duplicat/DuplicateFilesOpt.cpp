@@ -60,3 +60,72 @@ std::shared_ptr<duplicateFind> DuplicateFilesOpt::engine()
     std::lock_guard lock(mutex_);
     return m_findDuplicate;
 }
+
+namespace {
+
+TreeNodePtr copyNode(std::string path, uint64_t size, const QDateTime &modified)
+{
+    auto data = SimpleNodeData::leafDataWithName(std::move(path));
+    data->iconRep = data->name;
+    data->fileSize = size;
+    data->ModificationDate = modified;
+    return std::make_shared<SimpleTreeNode>(std::move(data));
+}
+
+TreeNodePtr groupNode(std::string name, const QString &extension, const std::vector<TreeNodePtr> &copies)
+{
+    auto data = SimpleNodeData::groupDataWithName(std::move(name));
+    data->extendName = extension;
+    data->iconRep = extension.toStdString();
+    auto group = std::make_shared<SimpleTreeNode>(std::move(data));
+    for (const TreeNodePtr &copy : copies) {
+        group->nodeData().fileSize += copy->nodeData().fileSize;
+        group->appendChild(copy);
+    }
+    return group;
+}
+
+// The text after the name's last dot; empty (but present) when there is none.
+QString extensionOf(const std::string &name)
+{
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0)
+        return QStringLiteral("");
+    return QString::fromStdString(name.substr(dot + 1));
+}
+
+} // namespace
+
+bool DuplicateFilesOpt::getDuplicateFiles(TreeNodePtr &root)
+{
+    auto engine = this->engine();
+    if (!engine)
+        return false;
+    std::vector<FileGroup> files;
+    std::vector<AppGroup> bundles;
+    engine->getAllDuplicateFile(files);
+    engine->getAllAppDuplicateDir(bundles);
+    if (files.empty() && bundles.empty())
+        return false;
+    m_findArray.insert(m_findArray.end(), files.begin(), files.end());
+    m_findAppArray.insert(m_findAppArray.end(), bundles.begin(), bundles.end());
+
+    auto all = std::make_shared<SimpleTreeNode>(SimpleNodeData::groupDataWithName("Root"));
+    for (const AppGroup &group : bundles) {
+        std::vector<TreeNodePtr> copies;
+        for (const AppItemPtr &bundle : group)
+            copies.push_back(copyNode(bundle->DirectoryPathName, bundle->DirectorySize, {}));
+        all->appendChild(groupNode(group.back()->DirectoryName, QStringLiteral("APP"), copies));
+    }
+    // The group is named after its first member, which is shown last.
+    for (const FileGroup &group : files) {
+        std::vector<TreeNodePtr> copies;
+        for (size_t i = 1; i <= group.size(); ++i) {
+            const fileAttrbItem &item = *group[i % group.size()];
+            copies.push_back(copyNode(item.filePathName, item.fileSize, item.ModificationDate));
+        }
+        all->appendChild(groupNode(group.front()->fileName, extensionOf(group.front()->fileName), copies));
+    }
+    root = all;
+    return true;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duplicat/AppAttrbItem.h"
+#include "duplicat/TreeNode.h"
 
 #include <atomic>
 #include <memory>
@@ -24,12 +25,19 @@ public:
     void stopSearch();
     std::string getCurrentSearchFile();
 
+    // The All tree of the results: bundle groups, then file groups, each group's copies
+    // in the engine's order with the group's first member last. False, and the place left
+    // alone, when there are no results.
+    bool getDuplicateFiles(TreeNodePtr &root);
+
     // The engine of the search, once started (tests and tools read its results here).
     std::shared_ptr<duplicateFind> engine();
 
 private:
     std::mutex mutex_;
     std::shared_ptr<duplicateFind> m_findDuplicate;
+    std::vector<FileGroup> m_findArray;
+    std::vector<AppGroup> m_findAppArray;
     std::string m_CurrentSearchPath;
     bool m_bSearchHiddenFile = true;
     bool m_bSearchSystemDirectory = true;

@@ -1,0 +1,40 @@
+#include "duplicat/Animation.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+TEST(Animation, PlacesTheBarAndPollsOnce)
+{
+    Animation animation;
+    const int w = animation.width();
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(animation.prograssFrame().x(), -310) << "the bar starts left of the track";
+
+    animation.baseNumberSetPrograss(50);
+    EXPECT_EQ(animation.prograssFrame().x(), -w / 2);
+    EXPECT_EQ(animation.prograssFrame().width(), w);
+    animation.stop();
+    EXPECT_EQ(animation.prograssFrame().x(), -w / 2) << "stop without polling leaves the bar";
+
+    int polls = 0;
+    animation.setTarget([&] { ++polls; });
+    animation.setTimeSize(0.005);
+    animation.startUpdatePrograss();
+    animation.startUpdatePrograss();
+    EXPECT_EQ(animation.findChildren<QTimer *>().size(), 1) << "a second start makes no second timer";
+    QTest::qWait(60);
+    EXPECT_GT(polls, 2);
+
+    animation.stop();
+    EXPECT_FALSE(animation.isPolling());
+    EXPECT_EQ(animation.prograssFrame(), QRect(0, 0, w, animation.height())) << "stop shows the bar full";
+    const int before = polls;
+    QTest::qWait(30);
+    EXPECT_EQ(polls, before);
+
+    animation.baseNumberSetPrograss(100);
+    EXPECT_EQ(animation.prograssFrame().x(), 0);
+}
