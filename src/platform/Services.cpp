@@ -3,6 +3,8 @@
 #include "platform/Catalog.h"
 #include "platform/Log.h"
 #include "platform/ModalRunner.h"
+#include "platform/SystemVersion.h"
+#include "platform/Workspace.h"
 
 namespace platform {
 
@@ -12,6 +14,8 @@ static Services makeLinuxServices()
     s.log = std::make_shared<SystemLog>();
     s.modal = std::make_shared<QtModalRunner>();
     s.catalog = std::make_shared<LinuxCatalog>();
+    s.workspace = std::make_shared<LinuxWorkspace>();
+    s.systemVersion = std::make_shared<LinuxSystemVersion>();
     return s;
 }
 

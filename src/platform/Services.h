@@ -7,6 +7,8 @@ namespace platform {
 class Log;
 class ModalRunner;
 class Catalog;
+class Workspace;
+class SystemVersion;
 
 // Every platform service the program calls, reached through one place so that tests can
 // replace any entry with a double. Entries are set before any worker starts and not changed
@@ -15,6 +17,8 @@ struct Services {
     std::shared_ptr<Log> log;
     std::shared_ptr<ModalRunner> modal;
     std::shared_ptr<Catalog> catalog;
+    std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<SystemVersion> systemVersion;
 };
 
 Services &services();
