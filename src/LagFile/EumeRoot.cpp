@@ -106,7 +106,7 @@ void EumeRoot::scan()
             tree.append(tree.roots(), std::move(node));
         }
         if (folder)
-            treeOperator_->getFileSizeWithPat(*folder, added);
+            treeOperator_->getFileSizeWithPat(std::move(folder), added);
         if (!treeOperator_->isStopScan())
             ++eumeFileCount_;
     }
