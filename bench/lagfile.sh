@@ -38,8 +38,8 @@ measure() { # prints "seconds kilobytes", the best of $runs runs
   local best_s="" best_k="" report
   report=$(mktemp)
   for _ in $(seq "$runs"); do
-    /usr/bin/time -o "$report" -f "%e %M" $1 >/dev/null 2>&1
-    read -r s k <"$report"
+    /usr/bin/time -o "$report" -f "%e %M" $1 >/dev/null 2>&1 || { echo "failed: $1" >&2; exit 1; }
+    read -r s k < <(tail -1 "$report")
     if [ -z "$best_s" ] || awk "BEGIN{exit !($s < $best_s)}"; then best_s=$s; fi
     if [ -z "$best_k" ] || [ "$k" -lt "$best_k" ]; then best_k=$k; fi
   done

@@ -5,6 +5,8 @@
 #include "LagFile/Progress.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -199,6 +201,17 @@ void Controller::reloadTree()
 {
     if (aDelegate_)
         aDelegate_->reloadTreeList();
+}
+
+void Controller::openFileWithFileNode(const FileNode &node)
+{
+    std::string path;
+    if (aRootArr_) {
+        auto lock = aRootArr_->lock();
+        path = node.path();
+    }
+    if (!path.empty())
+        platform::services().workspace->revealInFileManager({path});
 }
 
 void Controller::deleteFilesWithDic(std::shared_ptr<FileTree> tree)

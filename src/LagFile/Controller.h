@@ -49,6 +49,8 @@ public:
     void changeSelectAllButtonState();
     void selectAllFileNode(bool select);
     void reloadTree();
+    // Shows the entry selected in the file manager.
+    void openFileWithFileNode(const FileNode &node);
 
     // Removes the ticked entries of the tree on a worker; nothing when none is ticked.
     void deleteFilesWithDic(std::shared_ptr<FileTree> tree);

@@ -150,3 +150,9 @@ TEST_F(Selection, NothingTickedStartsNoDeletion)
     QTest::qWait(20);
     EXPECT_TRUE(harness.delegate.progress.empty());
 }
+
+TEST_F(Selection, RevealShowsTheEntryInTheFileManager)
+{
+    harness.controller.openFileWithFileNode(at("big/f1"));
+    EXPECT_EQ(harness.services.workspace->revealed(), (std::vector<std::vector<std::string>>{{"/mem/big/f1"}}));
+}
