@@ -16,19 +16,19 @@ class duplicateFind;
 class DuplicateFilesOpt {
 public:
     DuplicateFilesOpt();
-    ~DuplicateFilesOpt();
+    virtual ~DuplicateFilesOpt();
 
     void setSearchOption(bool searchHidden, bool searchSystem);
     // Runs the whole search before returning. A second start logs and does nothing.
-    void beginSearchAtPath(const std::string &path, uint64_t limitSize);
-    uint64_t getProgress();
-    void stopSearch();
-    std::string getCurrentSearchFile();
+    virtual void beginSearchAtPath(const std::string &path, uint64_t limitSize);
+    virtual uint64_t getProgress();
+    virtual void stopSearch();
+    virtual std::string getCurrentSearchFile();
 
     // The All tree of the results: bundle groups, then file groups, each group's copies
     // in the engine's order with the group's first member last. False, and the place left
     // alone, when there are no results.
-    bool getDuplicateFiles(TreeNodePtr &root);
+    virtual bool getDuplicateFiles(TreeNodePtr &root);
 
     // The engine of the search, once started (tests and tools read its results here).
     std::shared_ptr<duplicateFind> engine();

@@ -1,0 +1,184 @@
+#include "duplicat/DuplicateOutlineModel.h"
+
+#include "Public/CommUti.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMimeDatabase>
+
+DuplicateOutlineModel::DuplicateOutlineModel(QObject *parent) : QAbstractItemModel(parent) {}
+
+QString DuplicateOutlineModel::columnIdentifier(int column)
+{
+    static const char *const kIds[] = {"Checkbox", "NameColumn", "allSelectNum", "FileSize", "ModifyDate"};
+    return QString::fromLatin1(kIds[column]);
+}
+
+void DuplicateOutlineModel::setTree(const TreeNodePtr &tree)
+{
+    beginResetModel();
+    tree_ = tree;
+    endResetModel();
+}
+
+TreeNode *DuplicateOutlineModel::nodeAt(const QModelIndex &index) const
+{
+    return index.isValid() ? static_cast<TreeNode *>(index.internalPointer()) : tree_.get();
+}
+
+QModelIndex DuplicateOutlineModel::indexOf(const TreeNode *node, int column) const
+{
+    if (!node || !tree_ || node == tree_.get())
+        return {};
+    // A group's parent link may name another tree that shares it: groups are found by
+    // their place in the tree on display, copies by their place in their group.
+    int row = tree_->indexOfChild(node);
+    if (row >= 0)
+        return createIndex(row, column, const_cast<TreeNode *>(node));
+    const TreeNode *group = node->nodeParent();
+    if (!group || tree_->indexOfChild(group) < 0 || (row = group->indexOfChild(node)) < 0)
+        return {};
+    return createIndex(row, column, const_cast<TreeNode *>(node));
+}
+
+QModelIndex DuplicateOutlineModel::index(int row, int column, const QModelIndex &parent) const
+{
+    TreeNode *owner = nodeAt(parent);
+    if (!owner || row < 0 || row >= owner->numberOfChildren() || column < 0 || column >= ColumnCount)
+        return {};
+    return createIndex(row, column, owner->childAtIndex(row).get());
+}
+
+QModelIndex DuplicateOutlineModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid())
+        return {};
+    TreeNode *node = nodeAt(child);
+    if (tree_ && tree_->indexOfChild(node) >= 0)
+        return {};
+    return indexOf(node->nodeParent());
+}
+
+int DuplicateOutlineModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    TreeNode *owner = nodeAt(parent);
+    return owner ? owner->numberOfChildren() : 0;
+}
+
+int DuplicateOutlineModel::columnCount(const QModelIndex &) const
+{
+    return ColumnCount;
+}
+
+QIcon DuplicateOutlineModel::iconFor(const SimpleNodeData &data) const
+{
+    static QFileIconProvider provider;
+    if (data.isLeaf)
+        return provider.icon(QFileInfo(QString::fromStdString(data.iconRep)));
+    const QString type = QString::fromStdString(data.iconRep);
+    auto cached = typeIcons_.find(type);
+    if (cached != typeIcons_.end())
+        return *cached;
+    QIcon icon;
+    if (type == QLatin1String("APP")) {
+        icon = QIcon::fromTheme("application-x-executable", provider.icon(QFileIconProvider::Folder));
+    } else {
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile("x." + type, QMimeDatabase::MatchExtension);
+        icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), provider.icon(QFileIconProvider::File)));
+    }
+    typeIcons_.insert(type, icon);
+    return icon;
+}
+
+QVariant DuplicateOutlineModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const SimpleNodeData &node = nodeAt(index)->nodeData();
+    if (role == Qt::SizeHintRole)
+        return QSize(0, kRowHeight);
+    if (role == Qt::ToolTipRole)
+        return node.shownName();
+    switch (index.column()) {
+    case Checkbox:
+        if (role == Qt::DecorationRole)
+            return QString(node.selectNum == 2 ? "checkbox-halfchecked" : node.selectNum == 1 ? "checkbox-checked" : "checkbox-unsel");
+        break;
+    case NameColumn:
+        if (role == Qt::DisplayRole)
+            return node.shownName();
+        if (role == Qt::DecorationRole)
+            return iconFor(node);
+        break;
+    case AllSelectNum:
+        if (role == Qt::DisplayRole && node.isGroup())
+            return node.showSelectNumStr;
+        break;
+    case FileSize:
+        if (role == Qt::DisplayRole)
+            return CommUti::convertVolSpace(node.fileSize);
+        break;
+    case ModifyDate:
+        if (role == Qt::DisplayRole && node.isLeaf && node.ModificationDate.isValid())
+            return QLocale().toString(node.ModificationDate.toLocalTime(), QLocale::ShortFormat);
+        break;
+    }
+    return {};
+}
+
+QVariant DuplicateOutlineModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char *const kTitles[] = {"", "Name", "Selected", "Size", "Date Modified"};
+    return QString::fromLatin1(kTitles[section]);
+}
+
+Qt::ItemFlags DuplicateOutlineModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void DuplicateOutlineModel::sortWith(void (TreeNode::*sort)())
+{
+    if (!tree_)
+        return;
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<TreeNode *> nodes;
+    for (const QModelIndex &i : before)
+        nodes.push_back(nodeAt(i));
+    (tree_.get()->*sort)();
+    QModelIndexList after;
+    for (size_t k = 0; k < nodes.size(); ++k)
+        after.append(indexOf(nodes[k], before[int(k)].column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+void DuplicateOutlineModel::removeNode(const TreeNodePtr &node, const std::function<void()> &takeOut)
+{
+    const QModelIndex at = indexOf(node.get());
+    if (!at.isValid() || !tree_) {
+        takeOut();
+        return;
+    }
+    beginRemoveRows(at.parent(), at.row(), at.row());
+    takeOut();
+    endRemoveRows();
+}
+
+void DuplicateOutlineModel::reload()
+{
+    if (rowCount() == 0)
+        return;
+    emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    for (int row = 0; row < rowCount(); ++row) {
+        const QModelIndex group = index(row, 0);
+        if (rowCount(group) > 0)
+            emit dataChanged(index(0, 0, group), index(rowCount(group) - 1, ColumnCount - 1, group));
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "duplicat/TreeNode.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QIcon>
+
+#include <functional>
+
+// The review outline's rows: the groups of the tree on display, each with its copies as
+// child rows. Nothing in it is editable: a copy's name is the path that deletion removes.
+class DuplicateOutlineModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum Column { Checkbox, NameColumn, AllSelectNum, FileSize, ModifyDate, ColumnCount };
+    static constexpr int kRowHeight = 50;
+
+    explicit DuplicateOutlineModel(QObject *parent = nullptr);
+
+    void setTree(const TreeNodePtr &tree);
+    const TreeNodePtr &tree() const { return tree_; }
+    TreeNode *nodeAt(const QModelIndex &index) const;
+    QModelIndex indexOf(const TreeNode *node, int column = 0) const;
+
+    // Rows keep their expansion while the tree below is reordered.
+    void sortWith(void (TreeNode::*sort)());
+    // A copy or a group leaves the tree on display.
+    void removeNode(const TreeNodePtr &node, const std::function<void()> &takeOut);
+    // Every cell shows its current state again.
+    void reload();
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    static QString columnIdentifier(int column);
+
+private:
+    QIcon iconFor(const SimpleNodeData &data) const;
+
+    TreeNodePtr tree_;
+    mutable QHash<QString, QIcon> typeIcons_;
+};

@@ -1,0 +1,769 @@
+#include "duplicat/SameFileDeleteViewController.h"
+
+#include "duplicat/Animation.h"
+#include "duplicat/DuplicateFilesOpt.h"
+#include "duplicat/DuplicateOutlineModel.h"
+
+#include "Public/CommUti.h"
+#include "Public/Geometry.h"
+#include "Public/QVProgressView.h"
+#include "Public/QvAuthorization.h"
+#include "Public/TextImageButton.h"
+#include "Public/ViewDelegate.h"
+#include "Public/ZKImageButton.h"
+#include "platform/Bundle.h"
+#include "platform/Dispatch.h"
+#include "platform/FontName.h"
+#include "platform/ModalRunner.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kWidth = kToolPageWidth;
+constexpr int kHeight = kToolPageHeight;
+
+QString shown(const std::string &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+QLabel *plainLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &color, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    label->setAlignment(alignment);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget *page(QWidget *toolArea)
+{
+    auto *widget = new QWidget(toolArea);
+    widget->setGeometry(0, 0, kWidth, kHeight);
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    widget->setPalette(palette);
+    return widget;
+}
+
+QPixmap icon120(const std::string &path)
+{
+    static QFileIconProvider provider;
+    QPixmap image = provider.icon(QFileInfo(shown(path))).pixmap(120, 120);
+    return CommUti::get120X120BigImage(image, false);
+}
+
+const QColor kTextColor = getColor(51, 51, 51, 1);
+const QColor kGreyText = getColor(140, 146, 156, 1);
+
+} // namespace
+
+SameFileDeleteViewController::SameFileDeleteViewController(QWidget *toolArea)
+    : QObject(toolArea),
+      searchFactory_([] { return std::make_shared<DuplicateFilesOpt>(); }),
+      remover_([](const std::string &path) { return QvAuthorization::shareQvAuthorization().synFastRemovePath(path); })
+{
+    buildStartPage(toolArea);
+    buildProgressPage(toolArea);
+    buildDetailPage(toolArea);
+    progressageView_->hide();
+    detailView_->hide();
+
+    newTimer_ = new QTimer(this);
+    newTimer_->setInterval(timing_.pathPoll);
+    connect(newTimer_, &QTimer::timeout, this, &SameFileDeleteViewController::getPathForSreachDuplicate);
+
+    // The user's home folder until one is chosen.
+    searchPath_ = QFile::encodeName(QDir::homePath()).toStdString();
+    titleLabel_->setText(shown(searchPath_));
+}
+
+SameFileDeleteViewController::~SameFileDeleteViewController()
+{
+    cancelDeletion_->store(true);
+    if (duplicateOpt_)
+        duplicateOpt_->stopSearch();
+    for (const QPointer<QThread> &worker : workers_) {
+        // A deleting worker may be waiting for the main thread; let it see the cancel.
+        while (worker && !worker->wait(10))
+            QCoreApplication::processEvents();
+    }
+}
+
+void SameFileDeleteViewController::setTiming(const Timing &timing)
+{
+    timing_ = timing;
+    newTimer_->setInterval(timing.pathPoll);
+    animation_->setTimeSize(timing.animationPoll / 1000.0);
+}
+
+QWidget *SameFileDeleteViewController::mainWindow() const
+{
+    return view_->window();
+}
+
+// ---------------------------------------------------------------- pages
+
+void SameFileDeleteViewController::buildStartPage(QWidget *toolArea)
+{
+    view_ = page(toolArea);
+    fristView_ = new QWidget(view_);
+    fristView_->setGeometry(0, 0, kWidth, kHeight);
+
+    auto *title = plainLabel(fristView_, "Duplicate Cleaner", 26, kTextColor, Qt::AlignCenter);
+    title->setGeometry(0, 70, kWidth, 40);
+    auto *hint = plainLabel(fristView_, "Find the copies of your files in a folder and remove the ones you do not need.",
+                            14, kGreyText, Qt::AlignCenter);
+    hint->setGeometry(0, 112, kWidth, 24);
+
+    dragView_ = new DragOneFileView(fristView_);
+    dragView_->setGeometry(170, 160, 400, 220);
+    dragView_->setDelegate(this);
+    dragView_->setObjectName("dragView");
+    dragView_->setStyleSheet("#dragView { border: 2px dashed #C9D3DF; border-radius: 12px; background: #F7F9FC; }");
+    dragView_->setAttribute(Qt::WA_StyledBackground);
+    auto *dropImage = new QLabel(dragView_);
+    dropImage->setPixmap(platform::Bundle::image("duplicates").scaled(72, 72, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    dropImage->setAlignment(Qt::AlignCenter);
+    dropImage->setGeometry(0, 40, 400, 90);
+    dropImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *dropText = plainLabel(dragView_, "Drag a folder here", 15, kGreyText, Qt::AlignCenter);
+    dropText->setGeometry(0, 140, 400, 30);
+    dropText->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    addFileBut_ = new TextImageButton(fristView_);
+    addFileBut_->setGeometry(flippedRect(kHeight, 310, 164, 120, 32));
+    addFileBut_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
+                                            "new_btn_scan_disable");
+    addFileBut_->setTextWithName("Add");
+    addFileBut_->setButtonEnabled(true);
+    connect(addFileBut_, &QAbstractButton::clicked, this, &SameFileDeleteViewController::clickScanBtn);
+}
+
+void SameFileDeleteViewController::buildProgressPage(QWidget *toolArea)
+{
+    progressageView_ = page(toolArea);
+
+    auto *title = plainLabel(progressageView_, "Searching for duplicate files...", 20, kTextColor, Qt::AlignCenter);
+    title->setGeometry(0, 50, kWidth, 32);
+    rightImageView_ = new QLabel(progressageView_);
+    rightImageView_->setPixmap(platform::Bundle::image("checkbox-checked").scaled(24, 24, Qt::KeepAspectRatio,
+                                                                                     Qt::SmoothTransformation));
+    rightImageView_->setGeometry(200, 54, 24, 24);
+    rightImageView_->hide();
+
+    loadPathView_ = new QWidget(progressageView_);
+    loadPathView_->setGeometry(70, 110, 600, 190);
+    imageView_ = new QLabel(loadPathView_);
+    imageView_->setGeometry(240, 0, 120, 120);
+    imageView_->setAlignment(Qt::AlignCenter);
+    nameTextStr_ = plainLabel(loadPathView_, " ", 13, kGreyText, Qt::AlignCenter);
+    nameTextStr_->setGeometry(0, 140, 600, 24);
+
+    animation_ = new Animation(progressageView_);
+    animation_->move((kWidth - animation_->width()) / 2, 330);
+    animation_->setTarget([this] { getPrograss(); });
+    animation_->hide();
+
+    progressView_ = new QVProgressView(progressageView_);
+    progressView_->setGeometry(flippedRect(kHeight, 153, 177, 400, 4));
+    progressView_->changeProgressValue(0);
+
+    stopScanBtn_ = new TextImageButton(progressageView_);
+    stopScanBtn_->setGeometry(flippedRect(kHeight, 310, 90, 120, 32));
+    stopScanBtn_->setImageFromFileNormalName("btn_sec", "btn_sec_press", "btn_sec_press", "btn_sec_disable");
+    stopScanBtn_->setTextWithName("Stop");
+    stopScanBtn_->setButtonEnabled(true);
+    connect(stopScanBtn_, &QAbstractButton::clicked, this, &SameFileDeleteViewController::stopScanBtnClicked);
+}
+
+void SameFileDeleteViewController::buildDetailPage(QWidget *toolArea)
+{
+    detailView_ = page(toolArea);
+
+    backToHome_ = new ZKImageButton(detailView_);
+    backToHome_->setImageFromFileNormalName("btn_detail_back", "btn_detail_back_press", "btn_detail_back_hover",
+                                            "btn_detail_back_disable");
+    backToHome_->move(20, 18);
+    connect(backToHome_, &QAbstractButton::clicked, this, &SameFileDeleteViewController::backButtonAction);
+
+    titleLabel_ = new QLabel(detailView_);
+    titleLabel_->setGeometry(260, 16, 460, 30);
+    titleLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    titleLabel_->setTextFormat(Qt::PlainText);
+
+    deleteStatusView_ = new QWidget(detailView_);
+    deleteStatusView_->setGeometry(260, 12, 460, 38);
+    deleteImageView_ = new QLabel(deleteStatusView_);
+    deleteImageView_->setGeometry(0, 3, 32, 32);
+    deleteImageView_->setScaledContents(true);
+    deletePathLabel_ = plainLabel(deleteStatusView_, "", 13, kGreyText, Qt::AlignLeft | Qt::AlignVCenter);
+    deletePathLabel_->setGeometry(40, 0, 420, 38);
+    deleteStatusView_->hide();
+
+    segments_ = new QButtonGroup(this);
+    segments_->setExclusive(true);
+    static const char *const kSegments[] = {"All", "Documents", "Videos", "Music", "Archives", "Pictures", "Others"};
+    for (int i = 0; i < DuplicateTypeTrees::kSegments; ++i) {
+        auto *button = new QPushButton(kSegments[i], detailView_);
+        button->setCheckable(true);
+        button->setGeometry(20 + i * 100, 62, 100, 28);
+        button->setStyleSheet("QPushButton { border: 1px solid #D5DCE6; background: white; color: #333; }"
+                              "QPushButton:checked { background: #4EBB47; color: white; border-color: #4EBB47; }");
+        segments_->addButton(button, i);
+    }
+    segments_->button(0)->setChecked(true);
+    connect(segments_, &QButtonGroup::idClicked, this, &SameFileDeleteViewController::segmentSelect);
+
+    outline_ = new NewOutlineView(detailView_);
+    outline_->setGeometry(20, 102, 700, 420);
+    outline_->setADelegate(this);
+    model_ = new DuplicateOutlineModel(this);
+    outline_->setModel(model_);
+    outline_->setTreePosition(DuplicateOutlineModel::NameColumn);
+    outline_->setUniformRowHeights(true);
+    outline_->setIconSize(QSize(30, 30));
+    outline_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    outline_->setTextElideMode(Qt::ElideMiddle);
+    buttonCell_ = new CheckButtonCell(outline_);
+    buttonCell_->setDelegate(this);
+    outline_->setItemDelegateForColumn(DuplicateOutlineModel::Checkbox, buttonCell_);
+    QHeaderView *header = outline_->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(DuplicateOutlineModel::NameColumn, QHeaderView::Stretch);
+    header->resizeSection(DuplicateOutlineModel::Checkbox, 56);
+    header->resizeSection(DuplicateOutlineModel::AllSelectNum, 80);
+    header->resizeSection(DuplicateOutlineModel::FileSize, 100);
+    header->resizeSection(DuplicateOutlineModel::ModifyDate, 140);
+    header->setSectionsClickable(true);
+    connect(header, &QHeaderView::sectionClicked, this, &SameFileDeleteViewController::outlineDidClickTableColumn);
+    connect(outline_, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        outline_->setRowNum(outline_->rowForIndex(index));
+        openItemPath_ = model_->nodeAt(index)->nodeData().shownName();
+    });
+
+    // The header check box.
+    headerButton_ = new QToolButton(header);
+    headerButton_->setGeometry(24, 5, 16, 16);
+    headerButton_->setCheckable(true);
+    headerButton_->setAutoRaise(true);
+    headerButton_->setStyleSheet("QToolButton { border: none; background: transparent; }");
+    headerButton_->setIconSize(QSize(16, 16));
+    headerButton_->setIcon(platform::Bundle::image("checkbox-unsel"));
+    connect(headerButton_, &QToolButton::clicked, this, &SameFileDeleteViewController::setAllSelectOrNoSelect);
+
+    btnBgView_ = new QWidget(detailView_);
+    btnBgView_->setGeometry(0, 530, kWidth, 70);
+    removeButton_ = new TextImageButton(btnBgView_);
+    removeButton_->setGeometry(600, 18, 120, 32);
+    removeButton_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
+                                              "new_btn_scan_disable");
+    removeButton_->setTextWithName("Delete");
+    removeButton_->setButtonEnabled(false);
+    connect(removeButton_, &QAbstractButton::clicked, this, &SameFileDeleteViewController::removeBtnClicked);
+}
+
+// ---------------------------------------------------------------- choosing and scanning
+
+void SameFileDeleteViewController::clickScanBtn()
+{
+    auto *panel = new QFileDialog(mainWindow(), "Choose a path to search");
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setFileMode(QFileDialog::Directory);
+    panel->setOption(QFileDialog::ShowDirsOnly);
+    panel->setLabelText(QFileDialog::Accept, "Choose");
+    panel->setDirectory(shown(searchPath_));
+    connect(panel, &QFileDialog::finished, this, [this, panel](int result) {
+        const QStringList chosen = panel->selectedFiles();
+        if (result != QDialog::Accepted || chosen.isEmpty())
+            return;
+        updatePathString(QFile::encodeName(chosen.first()).toStdString());
+    });
+    platform::services().modal->open(panel);
+}
+
+void SameFileDeleteViewController::viewDragAction(const std::string &path)
+{
+    if (!QFileInfo(shown(path)).isDir())
+        return;
+    updatePathString(path);
+}
+
+void SameFileDeleteViewController::updatePathString(const std::string &path)
+{
+    isStopScan_ = false;
+    progressView_->changeProgressValue(0);
+    const QString text = shown(path);
+    titleLabel_->setText(text.size() > 25 ? text.left(25) + "..." : text);
+    titleLabel_->setToolTip(text);
+    searchPath_ = path;
+    searchBtnClicked();
+    if (delegate_)
+        delegate_->changeToProgressView();
+}
+
+void SameFileDeleteViewController::searchBtnClicked()
+{
+    rightImageView_->hide();
+    bSearchFinished_ = false;
+    loadPathView_->show();
+    outline_->hide();
+    btnBgView_->hide();
+    stopScanBtn_->setButtonEnabled(true);
+    animation_->show();
+    removeButton_->setButtonEnabled(false);
+    animation_->startUpdatePrograss();
+
+    headerButton_->setChecked(false);
+    headerButton_->setIcon(platform::Bundle::image("checkbox-unsel"));
+    resetOulineView();
+    selection_.clear();
+    progressView_->changeProgressValue(0);
+    progressFloor_ = 0;
+
+    const uint64_t generation = ++generation_;
+    duplicateOpt_ = searchFactory_();
+    auto search = duplicateOpt_;
+    const std::string path = searchPath_;
+    QThread *worker = QThread::create([search, path] { search->beginSearchAtPath(path, 0); });
+    connect(worker, &QThread::finished, this, [this, generation] { searchFinished(generation); });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    std::erase_if(workers_, [](const QPointer<QThread> &t) { return t.isNull(); });
+    workers_.emplace_back(worker);
+    worker->start();
+    newTimer_->start();
+}
+
+void SameFileDeleteViewController::getPathForSreachDuplicate()
+{
+    getPrograss();
+    if (!duplicateOpt_)
+        return;
+    const std::string current = duplicateOpt_->getCurrentSearchFile();
+    nameTextStr_->setText(shown(current));
+    imageView_->setPixmap(icon120(current));
+    loadPathView_->update();
+}
+
+void SameFileDeleteViewController::getPrograss()
+{
+    const uint64_t percent = duplicateOpt_ ? duplicateOpt_->getProgress() : 0;
+    if (percent < 6 || percent < progressFloor_)
+        return;
+    animation_->baseNumberSetPrograss(percent);
+    progressFloor_ = percent;
+    progressView_->changeProgressValue(float(percent));
+}
+
+void SameFileDeleteViewController::stopScanBtnClicked()
+{
+    isStopScan_ = true;
+    stopScanBtn_->setButtonEnabled(false);
+    animation_->show();
+    newTimer_->stop();
+    if (duplicateOpt_)
+        duplicateOpt_->stopSearch();
+    // The stopped scan never reaches the pages again, whatever it still reports.
+    const uint64_t generation = ++generation_;
+    QTimer::singleShot(timing_.stopToStart, this, [this, generation] {
+        if (generation != generation_)
+            return;
+        animation_->stop();
+        animation_->hide();
+        bSearchFinished_ = true;
+        if (delegate_)
+            delegate_->backButtonAction();
+    });
+}
+
+void SameFileDeleteViewController::searchFinished(uint64_t generation)
+{
+    if (generation != generation_)
+        return;
+    stopScanBtn_->setButtonEnabled(false);
+
+    TreeNodePtr all;
+    if (duplicateOpt_->getDuplicateFiles(all)) {
+        trees_.constructSubtrees(all);
+        showTree(remberWitchSelect_);
+    }
+    if (treeData_ && treeData_->numberOfChildren() > 0)
+        outline_->expand(model_->index(0, 0));
+    animation_->stop();
+    rebuildSummary();
+    QTimer::singleShot(timing_.finishToReview, this, [this, generation] { delayBtnChangeStateTime(generation); });
+}
+
+void SameFileDeleteViewController::delayBtnChangeStateTime(uint64_t generation)
+{
+    if (generation != generation_)
+        return;
+    bSearchFinished_ = true;
+    loadPathView_->hide();
+    outline_->show();
+    animation_->hide();
+    btnBgView_->show();
+    newTimer_->stop();
+    nameTextStr_->setText(" ");
+    imageView_->clear();
+    loadPathView_->update();
+    rightImageView_->show();
+    duplicateScaned_ = true;
+    if (!isStopScan_ && delegate_)
+        delegate_->changeToDetailView();
+}
+
+void SameFileDeleteViewController::resetOulineView()
+{
+    model_->setTree(nullptr);
+    trees_.destroyAllSubTrees();
+    treeData_.reset();
+}
+
+void SameFileDeleteViewController::showTree(int segment)
+{
+    treeData_ = trees_.treeForSegment(segment);
+    model_->setTree(treeData_);
+}
+
+void SameFileDeleteViewController::segmentSelect(int segment)
+{
+    remberWitchSelect_ = segment;
+    segments_->button(segment)->setChecked(true);
+    showTree(segment);
+    if (treeData_)
+        changeAllSelectCheckBoxState();
+    else
+        rebuildSummary();
+}
+
+void SameFileDeleteViewController::backButtonAction()
+{
+    if (delegate_)
+        delegate_->backButtonAction();
+}
+
+// ---------------------------------------------------------------- review
+
+qulonglong SameFileDeleteViewController::copiesInTree() const
+{
+    qulonglong copies = 0;
+    if (treeData_)
+        for (const TreeNodePtr &group : treeData_->children())
+            copies += qulonglong(group->numberOfChildren());
+    return copies;
+}
+
+void SameFileDeleteViewController::rebuildSummary()
+{
+    const QString folder = QFileInfo(shown(searchPath_)).fileName();
+    showSelectCountWithFileCount(copiesInTree(), DuplicateTypeTrees::segmentName(remberWitchSelect_, folder));
+}
+
+void SameFileDeleteViewController::showSelectCountWithFileCount(qulonglong count, const QString &name)
+{
+    filesPart_ = QStringLiteral("%1 files in %2").arg(count).arg(name);
+    titleLabel_->setToolTip(filesPart_);
+    setSelectCount();
+}
+
+void SameFileDeleteViewController::setSelectCount()
+{
+    const size_t ticked = selection_.allSelectNumArr().size();
+    const QString number = QString::number(ticked);
+    QFont bold = platform::fontWithName(CommUti::getBoldFontName(), 14);
+    bold.setBold(true);
+    titleLabel_->setTextFormat(Qt::RichText);
+    titleLabel_->setText(QStringLiteral("%1, selected <span style=\"font-family:'%2'; font-size:14px; font-weight:bold\">%3</span> %4 in All.")
+                             .arg(filesPart_.toHtmlEscaped(), bold.family().toHtmlEscaped(), number,
+                                  ticked == 0 ? "file" : "files"));
+}
+
+void SameFileDeleteViewController::setRemoveButtonState()
+{
+    removeButton_->setButtonEnabled(!selection_.isEmpty());
+}
+
+void SameFileDeleteViewController::clickButtonAction(CheckButtonCell *, const QModelIndex &index)
+{
+    if (!bSearchFinished_ || !isCanClick_)
+        return;
+    TreeNode *node = model_->nodeAt(index);
+    if (!node || node == treeData_.get())
+        return;
+    // The node's owner keeps it alive; find the shared reference for the tick list.
+    TreeNodePtr shared;
+    if (TreeNode *parent = node->nodeData().isLeaf ? node->nodeParent() : treeData_.get())
+        for (const TreeNodePtr &child : parent->children())
+            if (child.get() == node)
+                shared = child;
+    if (!shared)
+        return;
+    if (node->nodeData().isGroup()) {
+        selection_.clickGroup(shared);
+        setSelectCount();
+    } else if (selection_.clickCopy(shared) == DuplicateSelection::Click::NeedsConfirmation) {
+        askToTickEveryCopy(shared);
+        return;
+    } else {
+        setSelectCount();
+    }
+    setRemoveButtonState();
+    changeAllSelectCheckBoxState();
+    model_->reload();
+}
+
+void SameFileDeleteViewController::askToTickEveryCopy(const TreeNodePtr &copy)
+{
+    auto *sheet = new QMessageBox(QMessageBox::Warning, "Pumicor", "Are you sure you want to delete all the duplicate files?",
+                                  QMessageBox::Ok | QMessageBox::Cancel, mainWindow());
+    sheet->setInformativeText(" ");
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QMessageBox::finished, this, [this, sheet, copy] {
+        if (sheet->standardButton(sheet->clickedButton()) != QMessageBox::Ok)
+            return;
+        selection_.confirmTick(copy);
+        changeAllSelectCheckBoxState();
+        setRemoveButtonState();
+        model_->reload();
+    });
+    platform::services().modal->open(sheet);
+}
+
+void SameFileDeleteViewController::setAllSelectOrNoSelect()
+{
+    if (!treeData_ || treeData_->numberOfChildren() == 0)
+        return;
+    const bool on = headerButton_->isChecked();
+    selection_.setAllSelectOrNoSelect(treeData_, on);
+    headerButton_->setIcon(platform::Bundle::image(on ? "checkbox-halfchecked" : "checkbox-unsel"));
+    setRemoveButtonState();
+    setSelectCount();
+    model_->reload();
+    outline_->viewport()->update();
+}
+
+void SameFileDeleteViewController::changeAllSelectCheckBoxState()
+{
+    const auto state = DuplicateSelection::headerState(treeData_);
+    headerButton_->setChecked(state != DuplicateSelection::HeaderState::Off);
+    headerButton_->setIcon(platform::Bundle::image(state == DuplicateSelection::HeaderState::Off       ? "checkbox-unsel"
+                                                   : state == DuplicateSelection::HeaderState::Checked ? "checkbox-checked"
+                                                                                                      : "checkbox-halfchecked"));
+    rebuildSummary();
+}
+
+void SameFileDeleteViewController::updateCheckBox()
+{
+    selection_.updateCheckBox(treeData_);
+    headerButton_->setChecked(false);
+    headerButton_->setIcon(platform::Bundle::image("checkbox-unsel"));
+    model_->reload();
+    outline_->viewport()->update();
+}
+
+void SameFileDeleteViewController::outlineDidClickTableColumn(int column)
+{
+    if (column == lastColumn_) {
+        sortDescending_ = !sortDescending_;
+    } else {
+        sortDescending_ = false;
+        outline_->header()->setSortIndicatorShown(false);
+        lastColumn_ = column;
+    }
+    void (TreeNode::*sort)() = nullptr;
+    switch (column) {
+    case DuplicateOutlineModel::NameColumn:
+        sort = sortDescending_ ? &TreeNode::decendingSortName : &TreeNode::acendingSortName;
+        break;
+    case DuplicateOutlineModel::FileSize:
+        sort = sortDescending_ ? &TreeNode::decendingSortSize : &TreeNode::acendingSortSize;
+        break;
+    case DuplicateOutlineModel::ModifyDate:
+        sort = sortDescending_ ? &TreeNode::decendingSortDate : &TreeNode::acendingSortDate;
+        break;
+    default:
+        return;
+    }
+    model_->sortWith(sort);
+    outline_->header()->setSortIndicatorShown(true);
+    outline_->header()->setSortIndicator(column, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void SameFileDeleteViewController::listRightMouseDown(QMouseEvent *event)
+{
+    if (!treeData_ || treeData_->numberOfChildren() == 0)
+        return;
+    const QModelIndex index = outline_->indexAt(outline_->viewport()->mapFrom(outline_, event->position().toPoint()));
+    TreeNode *node = index.isValid() ? model_->nodeAt(index) : nullptr;
+    if (!node || !node->nodeData().isLeaf || node->nodeData().name.empty())
+        return;
+    const std::string path = node->nodeData().name;
+    delete contextMenu_;
+    contextMenu_ = new QMenu(outline_);
+    contextMenu_->setAttribute(Qt::WA_DeleteOnClose);
+    contextMenu_->addAction("Open", this, [path] { platform::services().workspace->openPath(path); });
+    contextMenu_->addAction("Reveal in Folder", this,
+                            [path] { platform::services().workspace->revealInFileManager({path}); });
+    contextMenu_->popup(event->globalPosition().toPoint());
+}
+
+void SameFileDeleteViewController::openFinderBtnClicked()
+{
+    if (bSearchFinished_ && isCanClick_ && !openItemPath_.isEmpty() && delegate_)
+        delegate_->pereviewFileWithFileNodePath(openItemPath_);
+}
+
+// ---------------------------------------------------------------- deletion
+
+void SameFileDeleteViewController::removeBtnClicked()
+{
+    MarkSureDeleteWC window(mainWindow());
+    window.setDelegate(this);
+    window.runModal();
+}
+
+void SameFileDeleteViewController::deleteFileButtonAction()
+{
+    QTimer::singleShot(timing_.confirmToDelete, this, &SameFileDeleteViewController::doRemoveDuplicateAction);
+}
+
+void SameFileDeleteViewController::doRemoveDuplicateAction()
+{
+    if (selection_.isEmpty() || !isCanClick_)
+        return;
+    isCanClick_ = false;
+    bSearchFinished_ = false;
+    removeButton_->setButtonEnabled(false);
+    backToHome_->setEnabled(false);
+    addFileBut_->setButtonEnabled(false);
+    titleLabel_->hide();
+    deleteStatusView_->show();
+    delNodesArr_.clear();
+
+    // The worker gets its own list: ticks changed meanwhile do not change what it removes.
+    std::vector<std::pair<TreeNodePtr, std::string>> work;
+    for (const TreeNodePtr &copy : selection_.allSelectNumArr())
+        work.emplace_back(copy, copy->nodeData().name);
+    auto cancel = cancelDeletion_;
+    const Remover remover = remover_;
+    QPointer<SameFileDeleteViewController> self(this);
+    QThread *worker = QThread::create([work, cancel, remover, self] {
+        for (const auto &[copy, path] : work) {
+            if (cancel->load())
+                return;
+            if (!remover(path))
+                continue; // stays ticked; reported at the end
+            platform::Dispatch::mainSync([&, copy = copy, path = path] {
+                if (cancel->load() || !self)
+                    return;
+                self->deleteUpView(path);
+                self->delNodesArr_.push_back(copy);
+                self->refreshOutlineView(copy);
+            });
+        }
+    });
+    connect(worker, &QThread::finished, this, &SameFileDeleteViewController::deleteFinished);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    std::erase_if(workers_, [](const QPointer<QThread> &t) { return t.isNull(); });
+    workers_.emplace_back(worker);
+    worker->start();
+}
+
+void SameFileDeleteViewController::deleteUpView(const std::string &path)
+{
+    deletePathLabel_->setText(shown(path));
+    deleteImageView_->setPixmap(platform::Bundle::image(QStringLiteral("loading_%1.png").arg(progressNum_)));
+    progressNum_ = progressNum_ % 12 + 1;
+    deleteStatusView_->update();
+}
+
+void SameFileDeleteViewController::refreshOutlineView(const TreeNodePtr &copy)
+{
+    TreeNode *groupNode = copy->nodeParent();
+    if (!groupNode)
+        return; // its trees were taken apart since
+    bool drop = false;
+    model_->removeNode(copy, [&] { drop = selection_.removeCopy(copy); });
+    if (!drop)
+        return;
+    for (int segment = 0; segment < DuplicateTypeTrees::kSegments; ++segment) {
+        const TreeNodePtr tree = trees_.treeForSegment(segment);
+        if (!tree)
+            continue;
+        for (const TreeNodePtr &group : tree->children())
+            if (group.get() == groupNode) {
+                deleteParentNode(group);
+                return;
+            }
+    }
+}
+
+void SameFileDeleteViewController::deleteParentNode(const TreeNodePtr &group)
+{
+    // Off the tree on display and off the other tree that holds it (All, or its type's).
+    model_->removeNode(group, [&] {
+        if (treeData_)
+            treeData_->removeChild(group.get());
+    });
+    if (remberWitchSelect_ != 0 && trees_.allTreeNode())
+        trees_.allTreeNode()->removeChild(group.get());
+    const int type = group->nodeData().fileType;
+    if (remberWitchSelect_ == 0 && type >= DuplicateTypeTrees::Documents && type <= DuplicateTypeTrees::Others)
+        trees_.treeOfType(type)->removeChild(group.get());
+}
+
+void SameFileDeleteViewController::deleteFinished()
+{
+    selection_.forget(delNodesArr_);
+    delNodesArr_.clear();
+    if (!selection_.isEmpty())
+        alertCanNotRemoveSome();
+    model_->reload();
+    changeAllSelectCheckBoxState();
+    updateCheckBox();
+
+    bSearchFinished_ = true;
+    deleteStatusView_->hide();
+    titleLabel_->show();
+    animation_->hide();
+    backToHome_->setEnabled(true);
+    addFileBut_->setButtonEnabled(true);
+    setRemoveButtonState();
+    setSelectCount();
+    isCanClick_ = true;
+}
+
+void SameFileDeleteViewController::alertCanNotRemoveSome()
+{
+    auto *sheet = new QMessageBox(QMessageBox::Warning, "Pumicor", "Some files that require admin access can't be removed!",
+                                  QMessageBox::Ok, mainWindow());
+    sheet->setInformativeText("");
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QMessageBox::finished, this, &SameFileDeleteViewController::setSelectCount);
+    platform::services().modal->open(sheet);
+}

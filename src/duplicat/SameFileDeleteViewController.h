@@ -1,0 +1,195 @@
+#pragma once
+
+#include "duplicat/DuplicateSelection.h"
+#include "duplicat/DuplicateTypeTrees.h"
+#include "duplicat/SameFileDeleteViewControllerDelegate.h"
+
+#include "Public/CheckButtonCell.h"
+#include "Public/DragOneFileView.h"
+#include "Public/MarkSureDeleteWC.h"
+#include "Public/NewOutlineView.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+class Animation;
+class DuplicateFilesOpt;
+class DuplicateOutlineModel;
+class QButtonGroup;
+class QLabel;
+class QMenu;
+class QThread;
+class QTimer;
+class QToolButton;
+class QVProgressView;
+class TextImageButton;
+class ZKImageButton;
+
+// The Duplicate Cleaner's work: the start page (choose a folder), the progress page (the
+// search on a worker) and the review page (the outline of groups, ticks, sorting, Open /
+// Reveal and the deletion of the ticked copies).
+class SameFileDeleteViewController : public QObject,
+                                     public DragOneFileViewDelegate,
+                                     public NewOutlineViewDelegate,
+                                     public MarkSureDeleteWCDelegate,
+                                     public CheckButtonCellDelegate {
+    Q_OBJECT
+public:
+    // The pauses of the pages, in milliseconds; tests shorten them.
+    struct Timing {
+        int pathPoll = 100;
+        int animationPoll = 20;
+        int stopToStart = 1500;
+        int finishToReview = 1000;
+        int confirmToDelete = 500;
+    };
+    using SearchFactory = std::function<std::shared_ptr<DuplicateFilesOpt>()>;
+    using Remover = std::function<bool(const std::string &)>;
+
+    explicit SameFileDeleteViewController(QWidget *toolArea);
+    ~SameFileDeleteViewController() override;
+
+    QWidget *view() const { return view_; }
+    QWidget *progressageView() const { return progressageView_; }
+    QWidget *detailView() const { return detailView_; }
+    void setDelegate(SameFileDeleteViewControllerDelegate *delegate) { delegate_ = delegate; }
+
+    void setTiming(const Timing &timing);
+    void setSearchFactory(SearchFactory factory) { searchFactory_ = std::move(factory); }
+    void setRemover(Remover remover) { remover_ = std::move(remover); }
+
+    // --- Choosing the folder and scanning ---
+    void clickScanBtn();
+    void viewDragAction(const std::string &path) override;
+    void updatePathString(const std::string &path);
+    void searchBtnClicked();
+    void getPathForSreachDuplicate();
+    void getPrograss();
+    void stopScanBtnClicked();
+    void segmentSelect(int segment);
+    void backButtonAction();
+
+    // --- Review ---
+    void clickButtonAction(CheckButtonCell *cell, const QModelIndex &index) override;
+    void setAllSelectOrNoSelect();
+    void changeAllSelectCheckBoxState();
+    void updateCheckBox();
+    void showSelectCountWithFileCount(qulonglong count, const QString &name);
+    void setSelectCount();
+    void listRightMouseDown(QMouseEvent *event) override;
+    void outlineDidClickTableColumn(int column);
+    void openFinderBtnClicked();
+
+    // --- Deletion ---
+    void removeBtnClicked();
+    void deleteFileButtonAction() override;
+    void doRemoveDuplicateAction();
+    bool isCanClick() const { return isCanClick_; }
+
+    // What the pages show, for tests and the tool controller.
+    const std::string &searchPath() const { return searchPath_; }
+    bool bSearchFinished() const { return bSearchFinished_; }
+    bool duplicateScaned() const { return duplicateScaned_; }
+    uint64_t progressFloor() const { return progressFloor_; }
+    const TreeNodePtr &treeData() const { return treeData_; }
+    const DuplicateTypeTrees &trees() const { return trees_; }
+    const DuplicateSelection &selection() const { return selection_; }
+    NewOutlineView *outline() const { return outline_; }
+    DuplicateOutlineModel *model() const { return model_; }
+    QLabel *titleLabel() const { return titleLabel_; }
+    QLabel *nameTextStr() const { return nameTextStr_; }
+    QToolButton *headerButton() const { return headerButton_; }
+    TextImageButton *removeButton() const { return removeButton_; }
+    TextImageButton *addFileBut() const { return addFileBut_; }
+    ZKImageButton *backToHome() const { return backToHome_; }
+    Animation *animation() const { return animation_; }
+    QMenu *contextMenu() const { return contextMenu_; }
+    int remberWitchSelect() const { return remberWitchSelect_; }
+    const QString &selectionCountPart() const { return filesPart_; }
+
+private:
+    void buildStartPage(QWidget *toolArea);
+    void buildProgressPage(QWidget *toolArea);
+    void buildDetailPage(QWidget *toolArea);
+    void searchFinished(uint64_t generation);
+    void delayBtnChangeStateTime(uint64_t generation);
+    void resetOulineView();
+    void showTree(int segment);
+    void askToTickEveryCopy(const TreeNodePtr &copy);
+    void setRemoveButtonState();
+    void refreshOutlineView(const TreeNodePtr &copy);
+    void deleteParentNode(const TreeNodePtr &group);
+    void deleteUpView(const std::string &path);
+    void deleteFinished();
+    void alertCanNotRemoveSome();
+    void rebuildSummary();
+    qulonglong copiesInTree() const;
+    QWidget *mainWindow() const;
+
+    SameFileDeleteViewControllerDelegate *delegate_ = nullptr;
+    Timing timing_;
+    SearchFactory searchFactory_;
+    Remover remover_;
+
+    // Start page.
+    QWidget *view_ = nullptr;
+    QWidget *fristView_ = nullptr;
+    DragOneFileView *dragView_ = nullptr;
+    TextImageButton *addFileBut_ = nullptr;
+    // Progress page.
+    QWidget *progressageView_ = nullptr;
+    QVProgressView *progressView_ = nullptr;
+    Animation *animation_ = nullptr;
+    QWidget *loadPathView_ = nullptr;
+    QLabel *nameTextStr_ = nullptr;
+    QLabel *imageView_ = nullptr;
+    QLabel *rightImageView_ = nullptr;
+    TextImageButton *stopScanBtn_ = nullptr;
+    // Review page.
+    QWidget *detailView_ = nullptr;
+    QWidget *btnBgView_ = nullptr;
+    NewOutlineView *outline_ = nullptr;
+    DuplicateOutlineModel *model_ = nullptr;
+    CheckButtonCell *buttonCell_ = nullptr;
+    QToolButton *headerButton_ = nullptr;
+    QLabel *titleLabel_ = nullptr;
+    QWidget *deleteStatusView_ = nullptr;
+    QLabel *deletePathLabel_ = nullptr;
+    QLabel *deleteImageView_ = nullptr;
+    QButtonGroup *segments_ = nullptr;
+    TextImageButton *removeButton_ = nullptr;
+    ZKImageButton *backToHome_ = nullptr;
+    QPointer<QMenu> contextMenu_;
+
+    // Scan.
+    std::string searchPath_;
+    std::shared_ptr<DuplicateFilesOpt> duplicateOpt_;
+    uint64_t generation_ = 0; // a stopped or superseded scan can never act on the pages
+    std::vector<QPointer<QThread>> workers_;
+    QTimer *newTimer_ = nullptr;
+    bool bSearchFinished_ = true;
+    bool isStopScan_ = false;
+    bool duplicateScaned_ = false;
+    uint64_t progressFloor_ = 0;
+
+    // Review.
+    DuplicateTypeTrees trees_;
+    TreeNodePtr treeData_;
+    int remberWitchSelect_ = 0;
+    DuplicateSelection selection_;
+    int lastColumn_ = -1;
+    bool sortDescending_ = false;
+    QString openItemPath_;
+    QString filesPart_; // "N files in <name>", kept apart so a comma in a name is harmless
+
+    // Deletion.
+    bool isCanClick_ = true;
+    std::vector<TreeNodePtr> delNodesArr_;
+    int progressNum_ = 1;
+    std::shared_ptr<std::atomic<bool>> cancelDeletion_ = std::make_shared<std::atomic<bool>>(false);
+};

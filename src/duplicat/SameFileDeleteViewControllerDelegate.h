@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// What the Duplicate Cleaner's page asks of the tool controller that holds it.
+class SameFileDeleteViewControllerDelegate {
+public:
+    virtual ~SameFileDeleteViewControllerDelegate() = default;
+    virtual void changeToProgressView() {}
+    virtual void changeToDetailView() {}
+    virtual void backButtonAction() {}
+    virtual void pereviewFileWithFileNodePath(const QString &) {}
+};
