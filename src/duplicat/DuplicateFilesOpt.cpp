@@ -124,7 +124,8 @@ bool DuplicateFilesOpt::getDuplicateFiles(TreeNodePtr &root)
             const fileAttrbItem &item = *group[i % group.size()];
             copies.push_back(copyNode(item.filePathName, item.fileSize, item.ModificationDate));
         }
-        all->appendChild(groupNode(group.front()->fileName, extensionOf(group.front()->fileName), copies));
+        const std::string name = group.front()->fileName();
+        all->appendChild(groupNode(name, extensionOf(name), copies));
     }
     root = all;
     return true;

@@ -114,8 +114,15 @@ QVariant DuplicateOutlineModel::data(const QModelIndex &index, int role) const
             return iconFor(node);
         break;
     case AllSelectNum:
-        if (role == Qt::DisplayRole && node.isGroup())
+        if (role == Qt::DisplayRole && node.isGroup()) {
+            // With none or all of its copies ticked the label says so, whatever it was.
+            const int copies = nodeAt(index)->numberOfChildren();
+            if (node.selectNum == 0)
+                return QStringLiteral("0/%1").arg(copies);
+            if (node.selectNum == 1)
+                return QStringLiteral("%1/%1").arg(copies);
             return node.showSelectNumStr;
+        }
         break;
     case FileSize:
         if (role == Qt::DisplayRole)

@@ -86,7 +86,6 @@ void FindDuplicateApp::getAllFilePathName(platform::Catalog::Folder &folder, con
             if (entry.isSymlink() && platform::services().catalog->stat(full, target, true) && target.isDirectory())
                 continue;
             fileAttrbItem file;
-            file.fileName = entry.name;
             file.filePathName = std::move(full);
             file.fileSize = entry.size;
             item.AllFileInDirectory.push_back(std::move(file));

@@ -19,6 +19,7 @@
 #include "platform/Workspace.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -193,7 +194,7 @@ void SameFileDeleteViewController::buildProgressPage(QWidget *toolArea)
 
     stopScanBtn_ = new TextImageButton(progressageView_);
     stopScanBtn_->setGeometry(flippedRect(kHeight, 310, 90, 120, 32));
-    stopScanBtn_->setImageFromFileNormalName("btn_sec", "btn_sec_press", "btn_sec_press", "btn_sec_disable");
+    stopScanBtn_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press", "new_btn_scan_disable");
     stopScanBtn_->setTextWithName("Stop");
     stopScanBtn_->setButtonEnabled(true);
     connect(stopScanBtn_, &QAbstractButton::clicked, this, &SameFileDeleteViewController::stopScanBtnClicked);
@@ -254,9 +255,9 @@ void SameFileDeleteViewController::buildDetailPage(QWidget *toolArea)
     header->setStretchLastSection(false);
     header->setSectionResizeMode(DuplicateOutlineModel::NameColumn, QHeaderView::Stretch);
     header->resizeSection(DuplicateOutlineModel::Checkbox, 56);
-    header->resizeSection(DuplicateOutlineModel::AllSelectNum, 80);
-    header->resizeSection(DuplicateOutlineModel::FileSize, 100);
-    header->resizeSection(DuplicateOutlineModel::ModifyDate, 140);
+    header->resizeSection(DuplicateOutlineModel::AllSelectNum, 72);
+    header->resizeSection(DuplicateOutlineModel::FileSize, 88);
+    header->resizeSection(DuplicateOutlineModel::ModifyDate, 170);
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this, &SameFileDeleteViewController::outlineDidClickTableColumn);
     connect(outline_, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
@@ -716,7 +717,7 @@ void SameFileDeleteViewController::refreshOutlineView(const TreeNodePtr &copy)
             continue;
         for (const TreeNodePtr &group : tree->children())
             if (group.get() == groupNode) {
-                deleteParentNode(group);
+                deleteParentNode(TreeNodePtr(group)); // held: dropping it empties this place
                 return;
             }
     }

@@ -9,6 +9,7 @@
 #include "Public/MarkSureDeleteWC.h"
 #include "Public/NewOutlineView.h"
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 
@@ -22,7 +23,6 @@ class DuplicateFilesOpt;
 class DuplicateOutlineModel;
 class QButtonGroup;
 class QLabel;
-class QMenu;
 class QThread;
 class QTimer;
 class QToolButton;

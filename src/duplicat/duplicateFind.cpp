@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <thread>
-#include <unordered_map>
 
 // The files of one size, in list order, and the groups their probes found.
 struct duplicateFind::SizeClass {
@@ -163,24 +162,33 @@ bool duplicateFind::filePhase()
 {
     const size_t count = m_allFileArray.size();
 
-    // Files of one size, in list order; only sizes shared by two files or more are read.
+    // Files of one size, in list order; only sizes shared by two files or more are read, and
+    // only those get a class.
+    constexpr uint32_t kAlone = UINT32_MAX;
     std::vector<SizeClass> classes;
-    std::vector<uint32_t> classOf(count);
+    std::vector<uint32_t> classOf(count, kAlone);
     {
-        std::unordered_map<uint64_t, uint32_t> classOfSize;
-        classOfSize.reserve(count);
-        for (size_t i = 0; i < count; ++i) {
-            auto [it, added] = classOfSize.try_emplace(m_allFileArray[i]->fileSize, uint32_t(classes.size()));
-            if (added)
-                classes.emplace_back();
-            classes[it->second].members.push_back(uint32_t(i));
-            classOf[i] = it->second;
+        std::vector<std::pair<uint64_t, uint32_t>> bySize(count);
+        for (size_t i = 0; i < count; ++i)
+            bySize[i] = {m_allFileArray[i]->fileSize, uint32_t(i)};
+        std::sort(bySize.begin(), bySize.end());
+        for (size_t i = 0, end; i < count; i = end) {
+            for (end = i + 1; end < count && bySize[end].first == bySize[i].first;)
+                ++end;
+            if (end - i < 2)
+                continue;
+            SizeClass &sizeClass = classes.emplace_back();
+            for (size_t k = i; k < end; ++k) {
+                sizeClass.members.push_back(bySize[k].second);
+                classOf[bySize[k].second] = uint32_t(classes.size() - 1);
+            }
         }
     }
-    std::vector<uint32_t> work;
+    std::vector<uint32_t> work(classes.size());
     for (uint32_t c = 0; c < classes.size(); ++c)
-        if (classes[c].members.size() > 1)
-            work.push_back(c);
+        work[c] = c;
+    // In the order the probes will need them: by first member.
+    std::sort(work.begin(), work.end(), [&](uint32_t a, uint32_t b) { return classes[a].members[0] < classes[b].members[0]; });
     // The few sizes that take longest are started first so that they do not end the phase
     // on one thread; the rest follow in the order the probes will need them.
     auto bytes = [&](uint32_t c) { return m_allFileArray[classes[c].members[0]]->fileSize * classes[c].members.size(); };
@@ -221,8 +229,8 @@ bool duplicateFind::filePhase()
         currentProbe_ = int64_t(cursor);
         if (left == 0)
             break;
-        SizeClass &sizeClass = classes[classOf[cursor]];
-        if (sizeClass.members.size() > 1) {
+        if (classOf[cursor] != kAlone) {
+            SizeClass &sizeClass = classes[classOf[cursor]];
             std::unique_lock lock(mutex);
             while (!sizeClass.done && !m_Stop)
                 classDone.wait_for(lock, std::chrono::milliseconds(20));

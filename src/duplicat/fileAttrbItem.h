@@ -11,11 +11,14 @@
 // values (whole file, first 1024 bytes); 0 means not computed yet.
 struct fileAttrbItem {
     std::string filePathName;
-    std::string fileName;
     uint64_t fileSize = 0;
     uint64_t md5 = 0;
     uint64_t md5_1k = 0;
     QDateTime ModificationDate;
+
+    // The last path component; worked out when asked, as tens of thousands of records are
+    // held at once.
+    std::string fileName() const { return filePathName.substr(filePathName.find_last_of('/') + 1); }
 };
 
 using FileItemPtr = std::shared_ptr<fileAttrbItem>;

@@ -3,7 +3,9 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <tuple>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -124,47 +126,73 @@ bool getFileList::getListAtPath(const std::string &path, std::vector<FileItemPtr
 {
     m_bStopSearch = false;
     visitedFolders_.clear();
-    std::vector<Collected> collected;
-    if (!collectTop(path, collected))
+    // Each path is taken as the walk finds it, in the walk's order, rather than collected
+    // first: the list of every path below a large folder would double what a search holds.
+    Listing listing{files, bundles, limit, {bundles.begin(), bundles.end()}, {}, {}, files.size()};
+    listing_ = &listing;
+    const bool listed = collectTop(path);
+    listing_ = nullptr;
+    if (!listed)
         return false;
-
-    std::unordered_set<std::string> bundlePaths(bundles.begin(), bundles.end());
-    std::unordered_set<Identity, IdentityHash> bundleIds;
-    std::unordered_set<Identity, IdentityHash> fileIds;
-    for (Collected &c : collected) {
-        if (stopped())
-            break;
-        if (!m_bSearchHiddenFile && isHiddenPath(c.path))
-            continue;
-        const std::string bundle = bundlePathOf(c.path);
-        if (!bundle.empty()) {
-            if (c.size > limit && !bundlePaths.count(bundle)) {
-                bundlePaths.insert(bundle);
-                platform::Catalog::Entry target;
-                // The same bundle reached by two paths is one bundle, not two copies.
-                if (m_Manager->stat(bundle, target, true) && !bundleIds.insert({target.device, target.inode}).second)
-                    continue;
-                bundles.push_back(bundle);
-            }
-            continue;
-        }
-        if (!S_ISREG(c.mode) || c.size <= limit)
-            continue;
-        // A file reached twice (a hard link, a bind mount) is one file: never its own copy.
-        if (!fileIds.insert({c.device, c.inode}).second)
-            continue;
-        platform::logDebug(QStringLiteral("file:%1 filesize:%2").arg(shown(c.path)).arg(c.size));
-        auto item = std::make_shared<fileAttrbItem>();
-        item->fileSize = c.size;
-        item->fileName = c.path.substr(c.path.find_last_of('/') + 1);
-        item->filePathName = std::move(c.path);
-        item->ModificationDate = QDateTime::fromMSecsSinceEpoch(c.modified / 1000000, Qt::UTC);
-        files.push_back(std::move(item));
+    if (stopped()) {
+        // A stop ends the listing with nothing taken from it.
+        files.resize(listing.first);
+        bundles.resize(listing.firstBundle);
+        return true;
     }
+
+    // A file reached twice (a hard link, a bind mount) is one file, never its own copy: the
+    // first place it was found in keeps it.
+    auto &ids = listing.ids;
+    std::sort(ids.begin(), ids.end(), [](const Listing::Id &a, const Listing::Id &b) {
+        return std::tie(a.device, a.inode, a.index) < std::tie(b.device, b.inode, b.index);
+    });
+    const size_t first = listing.first;
+    std::vector<char> again(files.size() - first, 0);
+    for (size_t i = 1; i < ids.size(); ++i)
+        if (ids[i].device == ids[i - 1].device && ids[i].inode == ids[i - 1].inode)
+            again[ids[i].index - first] = 1;
+    std::vector<Listing::Id>().swap(ids);
+    size_t kept = first;
+    for (size_t i = first; i < files.size(); ++i) {
+        if (again[i - first])
+            continue;
+        platform::logDebug(QStringLiteral("file:%1 filesize:%2").arg(shown(files[i]->filePathName)).arg(files[i]->fileSize));
+        files[kept++] = std::move(files[i]);
+    }
+    files.resize(kept);
+    files.shrink_to_fit();
     return true;
 }
 
-bool getFileList::collectTop(const std::string &path, std::vector<Collected> &out)
+void getFileList::take(std::string &&path, const platform::Catalog::Entry &entry)
+{
+    Listing &l = *listing_;
+    if (!m_bSearchHiddenFile && isHiddenPath(path))
+        return;
+    const std::string bundle = bundlePathOf(path);
+    if (!bundle.empty()) {
+        if (entry.size > l.limit && !l.bundlePaths.count(bundle)) {
+            l.bundlePaths.insert(bundle);
+            platform::Catalog::Entry target;
+            // The same bundle reached by two paths is one bundle, not two copies.
+            if (m_Manager->stat(bundle, target, true) && !l.bundleIds.insert({target.device, target.inode}).second)
+                return;
+            l.bundles.push_back(bundle);
+        }
+        return;
+    }
+    if (!entry.isRegular() || entry.size <= l.limit)
+        return;
+    l.ids.push_back({entry.device, entry.inode, l.files.size()});
+    auto item = std::make_shared<fileAttrbItem>();
+    item->fileSize = entry.size;
+    item->filePathName = std::move(path);
+    item->ModificationDate = QDateTime::fromMSecsSinceEpoch(entry.modified / 1000000, Qt::UTC);
+    l.files.push_back(std::move(item));
+}
+
+bool getFileList::collectTop(const std::string &path)
 {
     auto top = m_Manager->open(path, true);
     if (!top || isPseudoFileSystem(path)) {
@@ -206,17 +234,16 @@ bool getFileList::collectTop(const std::string &path, std::vector<Collected> &ou
                                       .arg(QString::fromLocal8Bit(std::strerror(errno))));
                     continue;
                 }
-                walk(*folder, full, entry.device, out);
+                walk(*folder, full, entry.device);
             } else if (!isLink) {
                 // A link to a file is not the file: listing it would offer the only copy.
-                out.push_back({full, entry.size, entry.mode, entry.device, entry.inode, entry.modified});
+                take(std::string(full), entry);
             }
         }
     }
 }
 
-bool getFileList::walk(platform::Catalog::Folder &folder, const std::string &path, dev_t device,
-                       std::vector<Collected> &out)
+bool getFileList::walk(platform::Catalog::Folder &folder, const std::string &path, dev_t device)
 {
     if (stopped())
         return false;
@@ -247,9 +274,9 @@ bool getFileList::walk(platform::Catalog::Folder &folder, const std::string &pat
                 }
                 // Folders themselves are never listed, and with no size of their own they
                 // never name a bundle either: only their contents are collected.
-                walk(*child, full, entry.device, out);
+                walk(*child, full, entry.device);
             } else if (entry.isRegular()) {
-                out.push_back({std::move(full), entry.size, entry.mode, entry.device, entry.inode, entry.modified});
+                take(std::move(full), entry);
             }
         }
     }

@@ -39,21 +39,32 @@ public:
     static bool isSystemFolderName(const std::string &name);
 
 private:
-    struct Collected {
-        std::string path;
-        uint64_t size = 0;
-        mode_t mode = 0;
-        dev_t device = 0;
-        ino_t inode = 0;
-        int64_t modified = 0;
-    };
     using Identity = std::pair<dev_t, ino_t>;
     struct IdentityHash {
         size_t operator()(const Identity &id) const { return std::hash<uint64_t>()(id.first * 1000003u ^ id.second); }
     };
 
-    bool collectTop(const std::string &path, std::vector<Collected> &out);
-    bool walk(platform::Catalog::Folder &folder, const std::string &path, dev_t device, std::vector<Collected> &out);
+    // What one listing has taken so far.
+    struct Listing {
+        struct Id {
+            dev_t device;
+            ino_t inode;
+            size_t index;
+        };
+        std::vector<FileItemPtr> &files;
+        std::vector<std::string> &bundles;
+        uint64_t limit;
+        std::unordered_set<std::string> bundlePaths;
+        std::unordered_set<Identity, IdentityHash> bundleIds;
+        std::vector<Id> ids;
+        size_t first;
+        size_t firstBundle = bundles.size();
+    };
+
+    bool collectTop(const std::string &path);
+    bool walk(platform::Catalog::Folder &folder, const std::string &path, dev_t device);
+    // Lists one entry found by the walk, or the bundle it lies in.
+    void take(std::string &&path, const platform::Catalog::Entry &entry);
     void setCurrentPath(const std::string &path);
     bool entersFolder(const std::string &path, dev_t device, dev_t parentDevice, ino_t inode);
     bool stopped() const { return m_bStopSearch.load(std::memory_order_relaxed); }
@@ -65,4 +76,5 @@ private:
     mutable std::mutex pathMutex_;
     std::string m_CurrentPath;
     std::unordered_set<Identity, IdentityHash> visitedFolders_;
+    Listing *listing_ = nullptr;
 };

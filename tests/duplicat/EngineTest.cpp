@@ -41,7 +41,7 @@ struct Search {
     {
         std::vector<std::string> out;
         for (auto &item : group)
-            out.push_back(item->fileName);
+            out.push_back(item->fileName());
         return out;
     }
     std::vector<std::string> names(const AppGroup &group) const

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -60,11 +61,13 @@ TEST(FileList, FixtureTree)
     tree.link("c/topLinkFile", tree.path("c/a.txt"));
     tree.link("c/topLinkOut", outside.root());
     tree.link("c/zbroken", tree.path("c/nowhere"));
+    ASSERT_EQ(::link(tree.path("c/a.txt").c_str(), tree.path("c/z_hard.txt").c_str()), 0);
 
     const Listing all = list(tree, tree.path("c"));
     ASSERT_TRUE(all.ok);
-    // sub is reached twice (as itself and through topLinkDir) but listed once; links
-    // below the top level and the top-level link to a file are not files.
+    // sub is reached twice (as itself and through topLinkDir) but listed once, and so is
+    // a.txt (as itself and as its hard link z_hard.txt); links below the top level and the
+    // top-level link to a file are not files.
     Names expected = {"c/.hdir/inner.txt", "c/.hidden.txt", "c/X.apps/f", "c/a.txt", "c/sub/.x",
                       "c/sub/deep/f.txt", "c/topLinkOut/o.txt"};
     EXPECT_EQ(all.files, expected);

@@ -1,0 +1,154 @@
+#include "SortedCatalog.h"
+#include "duplicat/DuplicateFilesOpt.h"
+#include "duplicat/DuplicateOutlineModel.h"
+#include "duplicat/DuplicateViewController.h"
+#include "duplicat/SameFileDeleteViewController.h"
+
+#include "Public/MarkSureDeleteWC.h"
+#include "Public/TextImageButton.h"
+#include "Public/ZKImageButton.h"
+#include "support/Doubles.h"
+#include "support/TempTree.h"
+
+#include <QMessageBox>
+#include <QToolButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+namespace {
+
+// A review page over fixture files: group "a.txt" of three copies and group "b.jpg" of two.
+struct Review {
+    ServicesScope services;
+    SortedCatalogScope sorted;
+    TempTree tree;
+    DuplicateViewController tool;
+    SameFileDeleteViewController *page = tool.sameFileDeleteVC();
+    std::mutex mutex;
+    std::vector<std::string> removed;
+    std::set<std::string> refuse;
+    std::atomic<bool> hold{false};
+    QStringList sheets;
+
+    explicit Review(bool fakeRemoval = true)
+    {
+        page->setTiming({.pathPoll = 5, .animationPoll = 5, .stopToStart = 20, .finishToReview = 10, .confirmToDelete = 5});
+        if (fakeRemoval)
+            page->setRemover([this](const std::string &path) {
+            while (hold)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::lock_guard lock(mutex);
+            if (refuse.count(path))
+                return false;
+            removed.push_back(path);
+            return true;
+        });
+        services.modal->responder = [this](QDialog *dialog) {
+            if (auto *confirm = qobject_cast<MarkSureDeleteWC *>(dialog)) {
+                confirm->okButtonAction();
+                return int(QDialog::Accepted);
+            }
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            sheets.append(box->text());
+            box->button(QMessageBox::Ok)->click();
+            return int(QMessageBox::Ok);
+        };
+        for (int i = 0; i < 3; ++i)
+            tree.file("d" + std::to_string(i) + "/a.txt", std::string(500, 'a'));
+        for (int i = 0; i < 2; ++i)
+            tree.file("d" + std::to_string(i) + "/b.jpg", std::string(700, 'b'));
+        page->viewDragAction(tree.root());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page->detailView()->isHidden() && page->bSearchFinished(); }, 5000));
+    }
+    QModelIndex group(int row) const { return page->model()->index(row, 0); }
+    QModelIndex copy(int groupRow, int row) const { return page->model()->index(row, 0, group(groupRow)); }
+    std::string pathOf(const QModelIndex &index) const { return page->model()->nodeAt(index)->nodeData().name; }
+    void click(const QModelIndex &index) { page->clickButtonAction(nullptr, index); }
+    bool deleteTicked()
+    {
+        page->removeBtnClicked();
+        return QTest::qWaitFor([&] { return !page->isCanClick(); }, 5000) &&
+               QTest::qWaitFor([&] { return page->isCanClick() && page->bSearchFinished(); }, 5000);
+    }
+    int groupsIn(int segment) const { return page->trees().treeForSegment(segment)->numberOfChildren(); }
+};
+
+} // namespace
+
+TEST(DuplicateDeletion, TwoOfThreeLeaveOneCopySoTheGroupGoes)
+{
+    Review r;
+    ASSERT_EQ(r.groupsIn(0), 2);
+    const std::string first = r.pathOf(r.copy(0, 0)), second = r.pathOf(r.copy(0, 1));
+    r.click(r.copy(0, 0));
+    r.click(r.copy(0, 1));
+    ASSERT_TRUE(r.deleteTicked());
+    EXPECT_EQ(r.removed, (std::vector<std::string>{first, second}));
+    EXPECT_EQ(r.groupsIn(0), 1);
+    EXPECT_EQ(r.groupsIn(1), 0) << "gone from the Documents tree too";
+    EXPECT_EQ(r.page->model()->rowCount(), 1);
+    EXPECT_TRUE(r.page->selection().isEmpty());
+    EXPECT_FALSE(r.page->removeButton()->isButtonEnabled()) << "Delete follows the ticks";
+    EXPECT_TRUE(r.sheets.isEmpty());
+}
+
+TEST(DuplicateDeletion, AGroupWithEveryCopyTickedGoesWithItsLast)
+{
+    Review r;
+    r.page->segmentSelect(5); // Pictures: the b.jpg group
+    ASSERT_EQ(r.groupsIn(5), 1);
+    r.click(r.copy(0, 0));
+    r.click(r.copy(0, 1)); // asks, and the sheet says OK
+    EXPECT_EQ(r.sheets, QStringList{"Are you sure you want to delete all the duplicate files?"});
+    EXPECT_EQ(r.page->model()->index(0, DuplicateOutlineModel::AllSelectNum).data().toString(), "2/2");
+    ASSERT_TRUE(r.deleteTicked());
+    EXPECT_EQ(r.removed.size(), 2u);
+    EXPECT_EQ(r.groupsIn(5), 0);
+    EXPECT_EQ(r.groupsIn(0), 1) << "gone from the All tree too";
+}
+
+TEST(DuplicateDeletion, OneFailureGivesOneSheetAndNoTicksAfterwards)
+{
+    Review r;
+    r.page->headerButton()->click(); // every copy but each group's last: 2 + 1
+    ASSERT_EQ(r.page->selection().allSelectNumArr().size(), 3u);
+    const std::string refused = r.pathOf(r.copy(0, 0));
+    r.refuse.insert(refused);
+    ASSERT_TRUE(r.deleteTicked());
+    EXPECT_EQ(r.removed.size(), 2u);
+    EXPECT_EQ(r.sheets, QStringList{"Some files that require admin access can't be removed!"});
+    EXPECT_TRUE(r.page->selection().isEmpty());
+    EXPECT_EQ(r.page->model()->index(0, DuplicateOutlineModel::AllSelectNum).data().toString(), "0/2");
+    EXPECT_EQ(r.pathOf(r.copy(0, 0)), refused) << "the copy that was not removed stays";
+}
+
+TEST(DuplicateDeletion, NavigationIsHeldWhileDeleting)
+{
+    Review r;
+    r.click(r.copy(0, 0));
+    r.hold = true;
+    r.page->removeBtnClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !r.page->isCanClick(); }, 5000));
+    EXPECT_FALSE(r.tool.isCanClick());
+    EXPECT_FALSE(r.page->backToHome()->isEnabled());
+    EXPECT_FALSE(r.page->removeButton()->isButtonEnabled());
+    r.hold = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.tool.isCanClick(); }, 5000));
+    EXPECT_TRUE(r.page->backToHome()->isEnabled());
+}
+
+TEST(DuplicateDeletion, RemovesRealFiles)
+{
+    Review r(false);
+    const std::string victim = r.pathOf(r.copy(1, 0)), kept = r.pathOf(r.copy(1, 1));
+    r.click(r.copy(1, 0));
+    ASSERT_TRUE(r.deleteTicked());
+    EXPECT_FALSE(std::filesystem::exists(victim));
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_EQ(r.groupsIn(0), 1) << "one copy left is no group";
+}
