@@ -1,8 +1,11 @@
 #include "platform/Services.h"
 
 #include "platform/Catalog.h"
+#include "platform/Elevation.h"
 #include "platform/Log.h"
 #include "platform/ModalRunner.h"
+#include "platform/MountTable.h"
+#include "platform/StandardFolders.h"
 
 namespace platform {
 
@@ -12,6 +15,9 @@ static Services makeLinuxServices()
     s.log = std::make_shared<SystemLog>();
     s.modal = std::make_shared<QtModalRunner>();
     s.catalog = std::make_shared<LinuxCatalog>();
+    s.folders = std::make_shared<StandardFolders>(StandardFolders::forCurrentUser());
+    s.mounts = std::make_shared<LinuxMountTable>();
+    s.elevation = std::make_shared<PkexecElevation>();
     return s;
 }
 

@@ -7,6 +7,9 @@ namespace platform {
 class Log;
 class ModalRunner;
 class Catalog;
+class StandardFolders;
+class MountTable;
+class Elevation;
 
 // Every platform service the program calls, reached through one place so that tests can
 // replace any entry with a double. Entries are set before any worker starts and not changed
@@ -15,6 +18,9 @@ struct Services {
     std::shared_ptr<Log> log;
     std::shared_ptr<ModalRunner> modal;
     std::shared_ptr<Catalog> catalog;
+    std::shared_ptr<StandardFolders> folders;
+    std::shared_ptr<MountTable> mounts;
+    std::shared_ptr<Elevation> elevation;
 };
 
 Services &services();
