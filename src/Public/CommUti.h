@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+class QFont;
+class QPixmap;
+class QUrl;
+
 // Stateless helpers every tool uses; no instances.
 class CommUti {
 public:
@@ -43,4 +47,38 @@ public:
     static std::vector<std::string> pluginPaths();
 
     // --- System version, settings-list fonts and small helpers ---
+
+    // major * 100 + minor (10.9 gives 1009, 13.0 gives 1300); 1000 when the system cannot say.
+    static int32_t getSystemVersion();
+    // Fills the places given (each may be null); 10.0.0 when the system cannot say.
+    static void getSystemVersionMajor(uint32_t *major, uint32_t *minor, uint32_t *bugFix);
+
+    // The program's three faces, kept by name in the settings list ("FontLight",
+    // "FontRegular", "FontBold"); a write does nothing when there is no settings list.
+    static void writLightFont(const QFont &font);
+    static void writRegularFont(const QFont &font);
+    static void writBoldFont(const QFont &font);
+    // The stored name (platform::fontWithName turns it into a font), or a null text.
+    static QString getLightFontName();
+    static QString getRegularFontName();
+    static QString getBoldFontName();
+
+    // Whether the maker's site answers with any data within 5 seconds. Blocks the calling
+    // thread (call it off the main thread); any thread with or without an event loop.
+    static bool isCanBeUseNetWork();
+    static bool isCanBeUseNetWork(const QUrl &address, int timeoutMs);
+
+    // Rich text for a QLabel: `mainStr` in `mainColor` and `normalFont`, with the first
+    // occurrence of `changeStr` in `changeColor` and `font`'s face at `fontFloat` pixels, the
+    // paragraph centred. When `changeStr` does not occur, "Failed _1" is logged and the whole
+    // text is in the main colour and normal font, not centred. Texts are escaped.
+    static QString setStringFontWithMainStr(const QString &mainStr, const QColor &mainColor, const QString &changeStr,
+                                            const QColor &changeColor, const QFont &font, const QFont &normalFont,
+                                            float fontFloat);
+
+    // Scales `image` itself to 120 x 120 (turned upside down when `flipFlag`) and answers a copy.
+    static QPixmap get120X120BigImage(QPixmap &image, bool flipFlag);
 };
+
+// A colour from 0-255 device RGB components and an alpha from 0 to 1.
+QColor getColor(float red, float green, float blue, float alpha);

@@ -2,7 +2,14 @@
 
 class QWidget;
 
-// What every tool controller offers the page switcher.
+// Every tool page gets this size: right of the navigation column, the window's full content
+// height.
+inline constexpr int kToolPageWidth = 740;
+inline constexpr int kToolPageHeight = 600;
+
+// What every tool controller offers the page switcher. The switcher owns the controller for
+// the whole run; the page belongs to the window it is placed in, so a controller never
+// deletes its page.
 class ViewDelegate {
 public:
     virtual ~ViewDelegate() = default;

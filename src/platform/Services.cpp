@@ -6,6 +6,8 @@
 #include "platform/ModalRunner.h"
 #include "platform/MountTable.h"
 #include "platform/StandardFolders.h"
+#include "platform/SystemVersion.h"
+#include "platform/Workspace.h"
 
 namespace platform {
 
@@ -18,6 +20,8 @@ static Services makeLinuxServices()
     s.folders = std::make_shared<StandardFolders>(StandardFolders::forCurrentUser());
     s.mounts = std::make_shared<LinuxMountTable>();
     s.elevation = std::make_shared<PkexecElevation>();
+    s.workspace = std::make_shared<LinuxWorkspace>();
+    s.systemVersion = std::make_shared<LinuxSystemVersion>();
     return s;
 }
 

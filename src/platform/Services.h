@@ -10,6 +10,8 @@ class Catalog;
 class StandardFolders;
 class MountTable;
 class Elevation;
+class Workspace;
+class SystemVersion;
 
 // Every platform service the program calls, reached through one place so that tests can
 // replace any entry with a double. Entries are set before any worker starts and not changed
@@ -21,6 +23,8 @@ struct Services {
     std::shared_ptr<StandardFolders> folders;
     std::shared_ptr<MountTable> mounts;
     std::shared_ptr<Elevation> elevation;
+    std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<SystemVersion> systemVersion;
 };
 
 Services &services();

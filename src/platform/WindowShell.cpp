@@ -19,11 +19,13 @@ WindowShell::WindowShell(QWidget *parent)
 void WindowShell::setContentSize(const QSize &size)
 {
     resize(size.width(), size.height() + titleBar_->height());
+    // A hidden window gets its resize event only when shown; pages are placed before that.
+    layoutParts();
 }
 
 void WindowShell::setTitleBarHeight(int height)
 {
-    const QSize content = content_->size();
+    const QSize content(width(), this->height() - titleBar_->height());
     titleBar_->setBarHeight(height);
     setContentSize(content);
 }
@@ -40,6 +42,11 @@ void WindowShell::centerOnScreen()
 void WindowShell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    layoutParts();
+}
+
+void WindowShell::layoutParts()
+{
     titleBar_->setGeometry(0, 0, width(), titleBar_->height());
     content_->setGeometry(0, titleBar_->height(), width(), height() - titleBar_->height());
 }

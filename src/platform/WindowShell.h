@@ -26,6 +26,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    void layoutParts();
+
     TitleBar *titleBar_;
     QWidget *content_;
     QPoint dragOffset_;

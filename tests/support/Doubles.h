@@ -3,8 +3,13 @@
 #include "platform/Log.h"
 #include "platform/ModalRunner.h"
 #include "platform/Services.h"
+#include "platform/SystemVersion.h"
+#include "platform/Workspace.h"
 
+#include <QList>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <functional>
 #include <mutex>
 
@@ -35,8 +40,40 @@ public:
     void open(QDialog *dialog) override;
 };
 
-// Installs fresh doubles for the log and the modal runner and puts the real services back
-// when it goes out of scope.
+// Keeps every request to the desktop and answers each with `answer`.
+class RecordingWorkspace : public platform::Workspace {
+public:
+    bool answer = true;
+
+    bool openUrl(const QUrl &url) override;
+    bool openPath(const std::string &path) override;
+    bool revealInFileManager(const std::vector<std::string> &paths) override;
+    bool openSystemSettings() override;
+
+    QList<QUrl> urls() const;
+    std::vector<std::string> openedPaths() const;
+    std::vector<std::vector<std::string>> revealed() const;
+    int settingsOpened() const;
+
+private:
+    mutable std::mutex mutex_;
+    QList<QUrl> urls_;
+    std::vector<std::string> paths_;
+    std::vector<std::vector<std::string>> revealed_;
+    int settings_ = 0;
+};
+
+// Answers the version a test sets, or fails with `error` when it is not 0.
+class FixedSystemVersion : public platform::SystemVersion {
+public:
+    Numbers numbers{13, 0, 0};
+    long error = 0;
+
+    long query(Numbers &out) override;
+};
+
+// Installs fresh doubles (log, modal runner, workspace, system version 13.0), points the
+// config folder at a temporary one, and puts everything back when it goes out of scope.
 class ServicesScope {
 public:
     ServicesScope();
@@ -44,4 +81,7 @@ public:
 
     std::shared_ptr<RecordingLog> log;
     std::shared_ptr<ScriptedModalRunner> modal;
+    std::shared_ptr<RecordingWorkspace> workspace;
+    std::shared_ptr<FixedSystemVersion> systemVersion;
+    QTemporaryDir configDir;
 };

@@ -1,0 +1,52 @@
+#include "Public/CustemOutlineView.h"
+
+#include "Public/CustomHeaderCell.h"
+#include "Public/ListLook.h"
+
+#include <QPainter>
+
+CustemOutlineView::CustemOutlineView(QWidget *parent) : QTreeView(parent)
+{
+    ListLook::apply(this);
+    setHeader(new CustomHeaderCell(this));
+}
+
+void CustemOutlineView::setRowNum(int64_t row)
+{
+    rowNum_ = row;
+    viewport()->update();
+}
+
+int64_t CustemOutlineView::rowForIndex(const QModelIndex &index) const
+{
+    if (!model() || !index.isValid())
+        return -1;
+    const QModelIndex target = index.siblingAtColumn(0);
+    int64_t row = 0;
+    for (QModelIndex i = model()->index(0, 0, rootIndex()); i.isValid(); i = indexBelow(i), ++row) {
+        if (i == target)
+            return row;
+    }
+    return -1;
+}
+
+void CustemOutlineView::paintEvent(QPaintEvent *event)
+{
+    // Find the highlighted row's index once per paint; rows are then matched by index.
+    highlighted_ = QModelIndex();
+    if (model() && rowNum_ >= 0) {
+        QModelIndex i = model()->index(0, 0, rootIndex());
+        for (int64_t row = 0; row < rowNum_ && i.isValid(); ++row)
+            i = indexBelow(i);
+        highlighted_ = i;
+    }
+    QTreeView::paintEvent(event);
+}
+
+void CustemOutlineView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const bool highlighted = highlighted_.isValid() && index.siblingAtColumn(0) == highlighted_;
+    painter->fillRect(QRect(0, option.rect.y(), viewport()->width(), option.rect.height()),
+                      ListLook::rowFill(highlighted));
+    QTreeView::drawRow(painter, option, index);
+}

@@ -1,0 +1,38 @@
+#include "Public/CustomTableView.h"
+
+#include "Public/CustomHeaderCell.h"
+#include "Public/ListLook.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+CustomTableView::CustomTableView(QWidget *parent) : QTableView(parent)
+{
+    ListLook::apply(this);
+    setHorizontalHeader(new CustomHeaderCell(this));
+    verticalHeader()->hide();
+    setShowGrid(false);
+}
+
+void CustomTableView::setRowNum(int32_t row)
+{
+    rowNum_ = row;
+    viewport()->update();
+}
+
+void CustomTableView::paintEvent(QPaintEvent *event)
+{
+    if (model()) {
+        QPainter painter(viewport());
+        const int first = std::max(0, rowAt(0));
+        const int last = rowAt(viewport()->height() - 1) < 0 ? model()->rowCount(rootIndex()) - 1
+                                                              : rowAt(viewport()->height() - 1);
+        for (int row = first; row <= last; ++row) {
+            if (isRowHidden(row))
+                continue;
+            const QRect fill(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
+            painter.fillRect(fill, ListLook::rowFill(row == rowNum_));
+        }
+    }
+    QTableView::paintEvent(event);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QTableView>
+
+#include <cstdint>
+
+// A table with the program's flat look; the row `rowNum` (the one the user clicked last, as
+// its owner reports) is filled pale blue-grey.
+class CustomTableView : public QTableView {
+    Q_OBJECT
+public:
+    explicit CustomTableView(QWidget *parent = nullptr);
+
+    int32_t rowNum() const { return rowNum_; }
+    void setRowNum(int32_t row);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int32_t rowNum_ = 0;
+};

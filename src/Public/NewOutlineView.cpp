@@ -1,0 +1,13 @@
+#include "Public/NewOutlineView.h"
+
+#include <QMouseEvent>
+
+void NewOutlineView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::RightButton) {
+        CustemOutlineView::mouseReleaseEvent(event);
+        return;
+    }
+    if (aDelegate_)
+        aDelegate_->listRightMouseDown(event);
+}

@@ -1,0 +1,177 @@
+#include "main/AppDelegate.h"
+
+#include "Public/CommUti.h"
+#include "main/LeftView.h"
+#include "main/LeftViewCtl.h"
+#include "main/ToolTipStyle.h"
+#include "main/ViewMan.h"
+#include "platform/Bundle.h"
+#include "platform/Services.h"
+#include "platform/SettingsList.h"
+#include "platform/TitleBar.h"
+#include "platform/UserDefaults.h"
+#include "platform/WindowShell.h"
+#include "platform/Workspace.h"
+
+#include <QApplication>
+#include <QLabel>
+
+static_assert(AppDelegate::mainWidth == LeftViewCtl::columnWidth + kToolPageWidth);
+
+AppDelegate::AppDelegate(ViewMan *viewMan, ToolFactory factory, QObject *parent)
+    : QObject(parent), viewMan_(viewMan), factory_(std::move(factory))
+{
+    buildMainWindow();
+}
+
+AppDelegate::~AppDelegate() = default;
+
+std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
+{
+    switch (id) {
+    default:
+        return nullptr;
+    }
+}
+
+void AppDelegate::buildMainWindow()
+{
+    window_ = std::make_unique<platform::WindowShell>();
+    window_->setWindowTitle("Pumicor");
+    window_->setContentSize(QSize(mainWidth, mainHeight));
+    QWidget *content = window_->contentView();
+
+    aLeftView_ = new LeftView(content);
+    aLeftView_->setGeometry(0, 0, LeftViewCtl::columnWidth, mainHeight);
+
+    // Hidden labels that carry the program's light, regular and bold faces.
+    const auto faceLabel = [content](QFont::Weight weight) {
+        auto *label = new QLabel(content);
+        QFont font = QApplication::font();
+        font.setWeight(weight);
+        label->setFont(font);
+        label->hide();
+        return label;
+    };
+    lightLabel_ = faceLabel(QFont::Light);
+    regLabe_ = faceLabel(QFont::Normal);
+    boldLabel_ = faceLabel(QFont::Bold);
+}
+
+void AppDelegate::awakeFromNib()
+{
+    // Before any page exists, so every page finds the fonts on the first launch too.
+    setFontValue();
+    createLeftView();
+    creatrRightView();
+    viewMan_->showView(0);
+}
+
+void AppDelegate::createLeftView()
+{
+    leftViewCtl_ = new LeftViewCtl(viewMan_, window_->contentView());
+    leftViewCtl_->setGeometry(aLeftView_->geometry());
+    delete aLeftView_;
+    aLeftView_ = nullptr;
+}
+
+QRect AppDelegate::pageFrame() const
+{
+    QRect frame = window_->contentView()->rect();
+    frame.setLeft(leftViewCtl_->width());
+    return frame;
+}
+
+void AppDelegate::creatrRightView()
+{
+    const QRect frame = pageFrame();
+    for (int id = 0; id < 9; ++id) {
+        std::unique_ptr<ViewDelegate> controller = factory_(id);
+        if (!controller)
+            continue;
+        if (QWidget *page = controller->getView()) {
+            page->setParent(window_->contentView());
+            page->setGeometry(frame);
+        }
+        viewMan_->addView(std::move(controller));
+    }
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (!qobject_cast<ToolTipStyle *>(QApplication::style()))
+        QApplication::setStyle(new ToolTipStyle);
+    setTitleBar();
+    openFirstLaunchPage();
+    addMenuBar();
+    bringToFront();
+}
+
+void AppDelegate::setTitleBar()
+{
+    window_->setTitleBarHeight(20);
+    platform::TitleBar *titleBar = window_->titleBar();
+    titleBar->setButtonOffset(-3);
+    auto *background = new QLabel(titleBar);
+    background->setGeometry(0, 0, mainWidth, 20);
+    background->setScaledContents(true);
+    background->setPixmap(platform::Bundle::image("bg_top"));
+    background->lower();
+    connect(titleBar, &platform::TitleBar::closeClicked, this, &AppDelegate::closeWindow);
+    window_->centerOnScreen();
+}
+
+void AppDelegate::setFontValue()
+{
+    CommUti::writLightFont(lightLabel_->font());
+    CommUti::writRegularFont(regLabe_->font());
+    CommUti::writBoldFont(boldLabel_->font());
+}
+
+void AppDelegate::openFirstLaunchPage()
+{
+    if (platform::UserDefaults::value("FristLoad").toString() == QLatin1String("YES"))
+        return;
+    platform::UserDefaults::setValue("FristLoad", "YES");
+    const QString address = platform::SettingsList::value("en").toMap().value("InstallURL").toString();
+    if (!address.isEmpty())
+        platform::services().workspace->openUrl(QUrl(address));
+}
+
+void AppDelegate::addMenuBar()
+{
+    // No tray icon yet: the window is the only way back, so closing it quits.
+}
+
+bool AppDelegate::isOpenMainWindow() const
+{
+    return window_->isVisible() && !window_->isMinimized();
+}
+
+void AppDelegate::showMainWindow()
+{
+    if (isOpenMainWindow())
+        window_->close();
+    else
+        bringToFront();
+}
+
+void AppDelegate::applicationShouldHandleReopen()
+{
+    if (isOpenMainWindow() && QApplication::quitOnLastWindowClosed())
+        bringToFront();
+    else
+        showMainWindow();
+}
+
+void AppDelegate::closeWindow()
+{
+    window_->close();
+}
+
+void AppDelegate::bringToFront()
+{
+    window_->showNormal();
+    window_->raise();
+    window_->activateWindow();
+}

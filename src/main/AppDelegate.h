@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Public/ViewDelegate.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class LeftView;
+class LeftViewCtl;
+class ViewMan;
+
+namespace platform {
+class WindowShell;
+}
+
+// Builds the main window (navigation column on the left, one page per tool on the right),
+// gives it its look, opens the welcome page on the first launch and shows or hides the
+// window on request. While there is no tray icon, closing the window ends Pumicor (the
+// application quits when its last window closes).
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // Makes the controller of a tool id, or null when that tool has none.
+    using ToolFactory = std::function<std::unique_ptr<ViewDelegate>(int id)>;
+
+    static constexpr int mainWidth = 940;
+    static constexpr int mainHeight = kToolPageHeight;
+
+    explicit AppDelegate(ViewMan *viewMan, ToolFactory factory = &AppDelegate::createViewWith,
+                         QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // Every tool's controller, by id; a tool gets a page once its controller exists here.
+    static std::unique_ptr<ViewDelegate> createViewWith(int id);
+
+    // Stores the program's fonts, builds the column and the tool pages (each tool sets
+    // itself up here, in id order) and shows tool 0.
+    void awakeFromNib();
+    // Window look and title bar, the first-launch page, then shows the window.
+    void applicationDidFinishLaunching();
+
+    // The main-window toggle: shows the window when it is not on screen, else closes it.
+    void showMainWindow();
+    // A later launch of Pumicor: toggles the window, but never closes the window that
+    // would end the program (no tray icon yet); it is brought to the front instead.
+    void applicationShouldHandleReopen();
+    // The close button: closes the main window.
+    void closeWindow();
+    bool isOpenMainWindow() const;
+
+    platform::WindowShell *window() const { return window_.get(); }
+    LeftViewCtl *leftViewCtl() const { return leftViewCtl_; }
+    QRect pageFrame() const;
+
+private:
+    void buildMainWindow();
+    void createLeftView();
+    void creatrRightView();
+    void setTitleBar();
+    void setFontValue();
+    void openFirstLaunchPage();
+    void addMenuBar();
+    void bringToFront();
+
+    ViewMan *viewMan_;
+    ToolFactory factory_;
+    std::unique_ptr<platform::WindowShell> window_;
+    LeftView *aLeftView_ = nullptr;
+    LeftViewCtl *leftViewCtl_ = nullptr;
+    QLabel *lightLabel_ = nullptr;
+    QLabel *regLabe_ = nullptr;
+    QLabel *boldLabel_ = nullptr;
+};

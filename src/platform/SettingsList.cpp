@@ -1,0 +1,72 @@
+#include "platform/SettingsList.h"
+
+#include "platform/Bundle.h"
+#include "platform/ConfigDir.h"
+#include "platform/PropertyList.h"
+
+#include <QMutex>
+
+namespace platform {
+
+namespace {
+
+QMutex &fileMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+bool readBundle(QVariantMap &map)
+{
+    const QString path = SettingsList::bundlePath();
+    if (path.isEmpty())
+        return false;
+    const QVariant root = PropertyList::read(path);
+    if (root.typeId() != QMetaType::QVariantMap)
+        return false;
+    map = root.toMap();
+    return true;
+}
+
+} // namespace
+
+QString SettingsList::bundlePath()
+{
+    return Bundle::resourcePath("StringMessage", "plist");
+}
+
+QString SettingsList::userPath()
+{
+    return ConfigDir::path() + "/StringMessage.plist";
+}
+
+QVariantMap SettingsList::read()
+{
+    QMutexLocker lock(&fileMutex());
+    QVariantMap map;
+    if (!readBundle(map))
+        return {};
+    const QVariantMap written = PropertyList::read(userPath()).toMap();
+    for (auto it = written.begin(); it != written.end(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+
+QVariant SettingsList::value(const QString &key)
+{
+    return read().value(key);
+}
+
+bool SettingsList::setValue(const QString &key, const QVariant &value)
+{
+    QMutexLocker lock(&fileMutex());
+    QVariantMap bundle;
+    if (!readBundle(bundle))
+        return false;
+    const QString path = ConfigDir::filePath("StringMessage.plist");
+    QVariantMap written = PropertyList::read(path).toMap();
+    written.insert(key, value);
+    return PropertyList::write(path, written);
+}
+
+} // namespace platform

@@ -1,0 +1,149 @@
+#include "FakeTool.h"
+#include "main/AppDelegate.h"
+#include "main/LeftViewCtl.h"
+#include "main/ViewMan.h"
+#include "platform/PropertyList.h"
+#include "platform/SettingsList.h"
+#include "platform/TitleBar.h"
+#include "platform/UserDefaults.h"
+#include "platform/WindowShell.h"
+#include "support/Doubles.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    AppDelegateTest() { QApplication::setQuitOnLastWindowClosed(false); }
+    ~AppDelegateTest() override { QApplication::setQuitOnLastWindowClosed(true); }
+
+    // A factory that has controllers for some tools only and notes what it was asked.
+    AppDelegate::ToolFactory factoryFor(std::vector<int> existing)
+    {
+        return [this, existing](int id) -> std::unique_ptr<ViewDelegate> {
+            asked.push_back(id);
+            fontsStoredFirst.push_back(platform::PropertyList::read(platform::SettingsList::userPath())
+                                           .toMap()
+                                           .contains("FontRegular"));
+            if (std::find(existing.begin(), existing.end(), id) == existing.end())
+                return nullptr;
+            return std::make_unique<FakeTool>(id);
+        };
+    }
+
+    ServicesScope scope;
+    ViewMan man;
+    std::vector<int> asked;
+    std::vector<bool> fontsStoredFirst;
+};
+
+TEST_F(AppDelegateTest, PagesAreMadeInIdOrderAndFillTheAreaRightOfTheColumn)
+{
+    AppDelegate delegate(&man, factoryFor({0, 3, 8}));
+    delegate.awakeFromNib();
+
+    EXPECT_EQ(asked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(fontsStoredFirst, std::vector<bool>(9, true));
+
+    QWidget *content = delegate.window()->contentView();
+    EXPECT_EQ(content->size(), QSize(940, 600));
+    EXPECT_EQ(delegate.leftViewCtl()->geometry(), QRect(0, 0, 200, 600));
+    ASSERT_EQ(man.views().size(), 3u);
+    for (const auto &tool : man.views()) {
+        EXPECT_EQ(tool->getView()->parentWidget(), content);
+        EXPECT_EQ(tool->getView()->geometry(), QRect(200, 0, kToolPageWidth, kToolPageHeight));
+        EXPECT_EQ(tool->getView()->isHidden(), tool->getViewID() != 0) << tool->getViewID();
+    }
+
+    // The title bar does not change where the pages sit.
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(delegate.window()->titleBar()->height(), 20);
+    EXPECT_EQ(delegate.window()->size(), QSize(940, 620));
+    EXPECT_EQ(man.views().front()->getView()->geometry(), QRect(200, 0, kToolPageWidth, kToolPageHeight));
+    EXPECT_TRUE(delegate.isOpenMainWindow());
+}
+
+TEST_F(AppDelegateTest, FontsAreStoredInTheSettingsList)
+{
+    AppDelegate delegate(&man, factoryFor({}));
+    delegate.awakeFromNib();
+    const QVariantMap written = platform::PropertyList::read(platform::SettingsList::userPath()).toMap();
+    for (const char *key : {"FontLight", "FontRegular", "FontBold"})
+        EXPECT_FALSE(written.value(key).toString().isEmpty()) << key;
+    EXPECT_TRUE(written.value("FontBold").toString().endsWith("-Bold"));
+}
+
+TEST_F(AppDelegateTest, WelcomePageOpensOnTheFirstLaunchOnly)
+{
+    struct Case {
+        QVariant stored;
+        bool opens;
+    };
+    const Case cases[] = {{QVariant(), true}, {"NO", true}, {"", true}, {"YES", false}};
+    for (const Case &c : cases) {
+        ServicesScope launch;
+        if (c.stored.isValid())
+            platform::UserDefaults::setValue("FristLoad", c.stored);
+        for (int run = 0; run < 2; ++run) {
+            ViewMan runMan;
+            AppDelegate delegate(&runMan, factoryFor({}));
+            delegate.awakeFromNib();
+            delegate.applicationDidFinishLaunching();
+        }
+        EXPECT_EQ(launch.workspace->urls().size(), c.opens ? 1 : 0) << c.stored.toString().toStdString();
+        if (c.opens)
+            EXPECT_EQ(launch.workspace->urls().front(), QUrl("https://example.org/pumicor/welcome"));
+        EXPECT_EQ(platform::UserDefaults::value("FristLoad").toString(), "YES");
+    }
+}
+
+TEST_F(AppDelegateTest, ToggleFollowsTheWindowsRealVisibility)
+{
+    AppDelegate delegate(&man, factoryFor({0}));
+    delegate.awakeFromNib();
+    delegate.applicationDidFinishLaunching();
+    ASSERT_TRUE(delegate.window()->isVisible());
+
+    delegate.showMainWindow();
+    EXPECT_FALSE(delegate.window()->isVisible());
+    delegate.showMainWindow();
+    EXPECT_TRUE(delegate.window()->isVisible());
+
+    // Closed behind our back (by the window manager, say): the first toggle shows it.
+    delegate.window()->close();
+    EXPECT_FALSE(delegate.isOpenMainWindow());
+    delegate.showMainWindow();
+    EXPECT_TRUE(delegate.window()->isVisible());
+
+    delegate.window()->titleBar()->closeButton()->click();
+    EXPECT_FALSE(delegate.window()->isVisible());
+    EXPECT_FALSE(delegate.isOpenMainWindow());
+}
+
+TEST_F(AppDelegateTest, LaterLaunchNeverClosesTheWindowWhileClosingWouldQuit)
+{
+    AppDelegate delegate(&man, factoryFor({0}));
+    delegate.awakeFromNib();
+    delegate.applicationDidFinishLaunching();
+
+    QApplication::setQuitOnLastWindowClosed(true);
+    delegate.applicationShouldHandleReopen();
+    EXPECT_TRUE(delegate.window()->isVisible());
+
+    QApplication::setQuitOnLastWindowClosed(false); // a tray icon keeps Pumicor running
+    delegate.applicationShouldHandleReopen();
+    EXPECT_FALSE(delegate.window()->isVisible());
+    delegate.applicationShouldHandleReopen();
+    EXPECT_TRUE(delegate.window()->isVisible());
+}
+
+TEST(CreateViewWithTest, UnknownIdsHaveNoController)
+{
+    EXPECT_EQ(AppDelegate::createViewWith(-1), nullptr);
+    EXPECT_EQ(AppDelegate::createViewWith(9), nullptr);
+}
+
+} // namespace
