@@ -1,0 +1,304 @@
+#include "LagFile/Controller.h"
+
+#include "LagFile/EumeRoot.h"
+#include "LagFile/FileTree.h"
+#include "LagFile/Progress.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+bool removeItemAtPath(const std::string &path, QString &error)
+{
+    std::error_code code;
+    std::filesystem::remove_all(path, code); // removes a link itself, never its target
+    if (!code)
+        return true;
+    error = QString::fromStdString(code.message()) + ": " + QFile::decodeName(QByteArray::fromStdString(path));
+    return false;
+}
+
+} // namespace
+
+struct Controller::Removal {
+    struct Item {
+        FileNode *node;
+        std::string path;
+    };
+    std::shared_ptr<FileTree> tree;
+    std::vector<Item> items;
+    std::shared_ptr<std::atomic<bool>> stop;
+    Remover remover;
+    uint64_t generation = 0;
+};
+
+Controller &Controller::getController()
+{
+    static Controller *instance = new Controller; // never destroyed: workers may outlive exit
+    return *instance;
+}
+
+Controller::Controller() : remover_(removeItemAtPath)
+{
+    if (auto *app = QCoreApplication::instance()) {
+        // A scan paused or running at quit ends at its next check.
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] {
+            stopScan();
+            stopRemove();
+            Progress::shareInit().setIsScanPause(false);
+        });
+    }
+}
+
+void Controller::setRemover(Remover remover)
+{
+    remover_ = remover ? std::move(remover) : Remover(removeItemAtPath);
+}
+
+void Controller::eumeAllRootFileNodeWithRootArr(std::shared_ptr<FileTree> tree)
+{
+    eumeRoot_ = std::make_shared<EumeRoot>();
+    eumeRoot_->eumeAllRootFileNodeWithRootArr(tree);
+    aRootArr_ = std::move(tree);
+}
+
+void Controller::stopScan()
+{
+    if (eumeRoot_)
+        eumeRoot_->stopScan();
+}
+
+float Controller::getProgress() const
+{
+    return eumeRoot_ ? eumeRoot_->getProgress() : 0.0f;
+}
+
+void Controller::downward(FileNode &node, bool select)
+{
+    node.setState(select ? 1 : 0);
+    if (!node.isDirectory())
+        return;
+    for (auto &child : node.children()) {
+        if (child->isDirectory() && node.isExpand())
+            downward(*child, select);
+        else
+            child->setState(select ? 1 : 0);
+    }
+}
+
+void Controller::upward(FileNode &node)
+{
+    // A folder that holds a sub-folder is never ticked through its children, only partly.
+    for (FileNode *father = node.father(); father; father = father->father()) {
+        size_t ticked = 0;
+        bool holdsFolder = false;
+        for (const auto &child : father->children()) {
+            ticked += child->state() != 0;
+            holdsFolder = holdsFolder || child->isDirectory();
+        }
+        if (ticked == father->children().size() && !holdsFolder)
+            father->setState(1);
+        else
+            father->setState(ticked > 0 ? 2 : 0);
+    }
+}
+
+void Controller::header(const FileTree &tree, int &state, int &count)
+{
+    count = 0;
+    bool partly = false;
+    for (const auto &node : tree.roots()) {
+        count += node->state() == 1;
+        partly = partly || node->state() == 2;
+    }
+    const auto total = static_cast<int>(tree.roots().size());
+    if (total == 0)
+        state = 0;
+    else if (count == total)
+        state = 1;
+    else
+        state = count > 0 || partly ? 2 : 0;
+}
+
+void Controller::untickAll(FileTree &tree)
+{
+    for (auto &node : tree.roots()) {
+        if (node->isExpand())
+            downward(*node, false);
+        else
+            node->setState(0);
+    }
+}
+
+void Controller::sendHeader(const FileTree &tree)
+{
+    int state = 0;
+    int count = 0;
+    {
+        auto lock = tree.lock();
+        header(tree, state, count);
+    }
+    if (aDelegate_)
+        aDelegate_->changeSelectAllButtonState(state, count);
+}
+
+void Controller::changeSelectWithNode(FileNode &node, bool select)
+{
+    if (!aRootArr_)
+        return;
+    {
+        auto lock = aRootArr_->lock();
+        downward(node, select);
+    }
+    sendHeader(*aRootArr_);
+    reloadTree();
+}
+
+void Controller::changeFatherNodeSelectStateWithFileNode(FileNode &node)
+{
+    if (!aRootArr_)
+        return;
+    {
+        auto lock = aRootArr_->lock();
+        upward(node);
+    }
+    sendHeader(*aRootArr_);
+    reloadTree();
+}
+
+void Controller::changeSelectAllButtonState()
+{
+    if (aRootArr_)
+        sendHeader(*aRootArr_);
+}
+
+void Controller::selectAllFileNode(bool select)
+{
+    if (!aRootArr_)
+        return;
+    {
+        auto lock = aRootArr_->lock();
+        for (auto &node : aRootArr_->roots()) {
+            if (node->isExpand())
+                downward(*node, select);
+            else
+                node->setState(select ? 1 : 0);
+        }
+    }
+    sendHeader(*aRootArr_);
+    reloadTree();
+}
+
+void Controller::reloadTree()
+{
+    if (aDelegate_)
+        aDelegate_->reloadTreeList();
+}
+
+void Controller::openFileWithFileNode(const FileNode &node)
+{
+    std::string path;
+    if (aRootArr_) {
+        auto lock = aRootArr_->lock();
+        path = node.path();
+    }
+    if (!path.empty())
+        platform::services().workspace->revealInFileManager({path});
+}
+
+void Controller::deleteFilesWithDic(std::shared_ptr<FileTree> tree)
+{
+    if (!tree)
+        return;
+    auto removal = std::make_shared<Removal>();
+    {
+        auto lock = tree->lock();
+        // Depth first in list order; a ticked folder is taken whole.
+        std::vector<FileNode *> stack;
+        const auto push = [&stack](const FileNode::Children &list) {
+            for (auto it = list.rbegin(); it != list.rend(); ++it)
+                stack.push_back(it->get());
+        };
+        push(tree->roots());
+        while (!stack.empty()) {
+            FileNode *node = stack.back();
+            stack.pop_back();
+            if (node->state() == 1)
+                removal->items.push_back({node, node->path()});
+            else if (node->state() == 2)
+                push(node->children());
+        }
+    }
+    if (removal->items.empty())
+        return;
+    removal->tree = std::move(tree);
+    removal->stop = std::make_shared<std::atomic<bool>>(false);
+    removal->remover = remover_;
+    removal->generation = ++removalGeneration_;
+    isStopRemove_ = removal->stop;
+    platform::Dispatch::global([this, removal] { runRemoval(removal); });
+}
+
+void Controller::stopRemove()
+{
+    if (auto stop = isStopRemove_)
+        *stop = true;
+}
+
+void Controller::endRemoval(const std::shared_ptr<Removal> &removal, const std::string &path)
+{
+    platform::Dispatch::mainSync([&] {
+        if (removal->generation != removalGeneration_)
+            return;
+        {
+            auto lock = removal->tree->lock();
+            untickAll(*removal->tree);
+        }
+        sendHeader(*removal->tree);
+        reloadTree();
+        if (aDelegate_)
+            aDelegate_->changeProgressWithPoint(100, QFile::decodeName(QByteArray::fromStdString(path)));
+    });
+}
+
+void Controller::runRemoval(const std::shared_ptr<Removal> &removal)
+{
+    const size_t count = removal->items.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Removal::Item &item = removal->items[i];
+        if (*removal->stop) {
+            endRemoval(removal, item.path);
+            return;
+        }
+        const int percent = count == 1 ? 30 : static_cast<int>(i * 100 / count);
+        const QString shown = QFile::decodeName(QByteArray::fromStdString(item.path));
+        const bool onMain = platform::Dispatch::mainSync([&] {
+            if (removal->generation == removalGeneration_ && aDelegate_)
+                aDelegate_->changeProgressWithPoint(percent, shown);
+        });
+        if (!onMain)
+            return; // quitting
+
+        QString error;
+        if (!removal->remover(item.path, error))
+            platform::log("--delete file error ---::" + error);
+
+        // The node leaves the tree whether or not the removal worked.
+        platform::Dispatch::mainSync([&] {
+            auto lock = removal->tree->lock();
+            FileNode *father = item.node->father();
+            removal->tree->detach(*item.node);
+            if (father)
+                downward(*father, false);
+        });
+    }
+    endRemoval(removal, removal->items.back().path);
+}

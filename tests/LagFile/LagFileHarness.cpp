@@ -1,0 +1,90 @@
+#include "LagFileHarness.h"
+
+#include "LagFile/Progress.h"
+#include "platform/Services.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+LagFileHarness::LagFileHarness() : controller(Controller::getController())
+{
+    Progress::shareInit().setIsScanPause(false);
+    controller.setDelegate(&delegate);
+    controller.setRemover({});
+}
+
+LagFileHarness::~LagFileHarness()
+{
+    controller.stopScan();
+    Progress::shareInit().setIsScanPause(false);
+    controller.setDelegate(nullptr);
+    controller.setRemover({});
+}
+
+void LagFileHarness::useCatalog(std::shared_ptr<platform::Catalog> catalog)
+{
+    platform::services().catalog = std::move(catalog);
+}
+
+std::shared_ptr<FileTree> LagFileHarness::start(const std::string &folder)
+{
+    auto tree = std::make_shared<FileTree>(folder);
+    controller.eumeAllRootFileNodeWithRootArr(tree);
+    return tree;
+}
+
+std::shared_ptr<FileTree> LagFileHarness::scan(const std::string &folder)
+{
+    auto tree = start(folder);
+    EXPECT_TRUE(waitFor([this] { return controller.getProgress() >= 100; })) << "scan of " << folder;
+    return tree;
+}
+
+bool LagFileHarness::waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+FileNode *LagFileHarness::find(FileTree &tree, const std::string &relative)
+{
+    auto lock = tree.lock();
+    const FileNode::Children *list = &tree.roots();
+    FileNode *node = nullptr;
+    size_t from = 0;
+    while (from <= relative.size()) {
+        const size_t slash = std::min(relative.find('/', from), relative.size());
+        const std::string name = relative.substr(from, slash - from);
+        node = nullptr;
+        for (const auto &member : *list)
+            if (member->name() == name)
+                node = member.get();
+        if (!node)
+            return nullptr;
+        list = &node->children();
+        from = slash + 1;
+    }
+    return node;
+}
+
+std::vector<std::string> LagFileHarness::listing(const FileNode::Children &list)
+{
+    std::vector<std::string> result;
+    for (const auto &node : list)
+        result.push_back(node->name() + ':' + std::to_string(node->size()));
+    return result;
+}
+
+bool LagFileHarness::deleteTicked(const std::shared_ptr<FileTree> &tree)
+{
+    delegate.progress.clear();
+    controller.deleteFilesWithDic(tree);
+    return waitFor([this] { return !delegate.progress.empty() && delegate.progress.back().first == 100; });
+}
