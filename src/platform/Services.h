@@ -7,6 +7,9 @@ namespace platform {
 class Log;
 class ModalRunner;
 class Catalog;
+class StandardFolders;
+class MountTable;
+class Elevation;
 class Workspace;
 class SystemVersion;
 
@@ -17,6 +20,9 @@ struct Services {
     std::shared_ptr<Log> log;
     std::shared_ptr<ModalRunner> modal;
     std::shared_ptr<Catalog> catalog;
+    std::shared_ptr<StandardFolders> folders;
+    std::shared_ptr<MountTable> mounts;
+    std::shared_ptr<Elevation> elevation;
     std::shared_ptr<Workspace> workspace;
     std::shared_ptr<SystemVersion> systemVersion;
 };
