@@ -66,7 +66,22 @@ protected:
         };
     }
 
+    // Starts a scan of /mem (a/f, b/g) that waits at the listing of b.
+    std::shared_ptr<ReadLatch> startHeldScan()
+    {
+        catalog = std::make_shared<MemoryCatalog>();
+        catalog->file("/mem/a/f", 10);
+        catalog->file("/mem/b/g", 20);
+        auto latch = std::make_shared<ReadLatch>("/mem/b");
+        catalog->beforeRead = [latch](const std::string &path) { (*latch)(path); };
+        harness.useCatalog(catalog);
+        page->viewDragAction("/mem");
+        EXPECT_TRUE(latch->waitUntilHeld());
+        return latch;
+    }
+
     LagFileHarness harness;
+    std::shared_ptr<MemoryCatalog> catalog;
     std::unique_ptr<LagFileViewController> tool;
     ListFileViewController *page = nullptr;
 };
@@ -114,15 +129,7 @@ TEST_F(Page, ChosenFolderIsScannedAndTheEndIsNoticedAtARefresh)
 
 TEST_F(Page, ClicksAreIgnoredWhileScanningAndWorkAfterAPause)
 {
-    auto catalog = std::make_shared<MemoryCatalog>();
-    catalog->file("/mem/a/f", 10);
-    catalog->file("/mem/b/g", 20);
-    auto latch = std::make_shared<ReadLatch>("/mem/b");
-    catalog->beforeRead = [latch](const std::string &path) { (*latch)(path); };
-    harness.useCatalog(catalog);
-
-    page->viewDragAction("/mem");
-    ASSERT_TRUE(latch->waitUntilHeld());
+    auto latch = startHeldScan();
     page->reloadTreeList();
     ASSERT_TRUE(indexOf("a").isValid());
 
@@ -156,14 +163,7 @@ TEST_F(Page, ClicksAreIgnoredWhileScanningAndWorkAfterAPause)
 
 TEST_F(Page, BackDuringAPausedScanEndsItAndTheNextScanStartsFresh)
 {
-    auto catalog = std::make_shared<MemoryCatalog>();
-    catalog->file("/mem/a/f", 10);
-    catalog->file("/mem/b/g", 20);
-    auto latch = std::make_shared<ReadLatch>("/mem/b");
-    catalog->beforeRead = [latch](const std::string &path) { (*latch)(path); };
-    harness.useCatalog(catalog);
-    page->viewDragAction("/mem");
-    ASSERT_TRUE(latch->waitUntilHeld());
+    auto latch = startHeldScan();
     page->pauseButtonAction();
     latch->open();
 
