@@ -3,14 +3,18 @@
 #include <QWidget>
 
 LagFileViewController::LagFileViewController()
-    : view_(std::make_unique<QWidget>()), listFileVC_(new ListFileViewController(view_.get(), view_.get()))
+    : view_(new QWidget), listFileVC_(new ListFileViewController(view_, view_))
 {
     view_->resize(kToolPageWidth, kToolPageHeight);
     listFileVC_->setDetagate(this);
     listFileBackButtonAction();
 }
 
-LagFileViewController::~LagFileViewController() = default;
+LagFileViewController::~LagFileViewController()
+{
+    if (view_ && !view_->parent())
+        delete view_;
+}
 
 void LagFileViewController::listFileBackButtonAction()
 {

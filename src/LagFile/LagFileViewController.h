@@ -3,9 +3,8 @@
 #include "LagFile/ListFileViewController.h"
 #include "Public/ViewDelegate.h"
 
-#include <memory>
-
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 // Tool 3, the Large File Cleaner: its page shows either the start page or the list page of
 // the ListFileViewController it holds for the whole run.
@@ -16,7 +15,7 @@ public:
     LagFileViewController();
     ~LagFileViewController() override;
 
-    QWidget *getView() override { return view_.get(); }
+    QWidget *getView() override { return view_; }
     int getViewID() const override { return viewID; }
     // A scan never holds navigation, and a deletion runs under a modal window.
     bool isCanClick() const override { return true; }
@@ -27,6 +26,7 @@ public:
     void showDetailPage() override;
 
 private:
-    std::unique_ptr<QWidget> view_;
+    // Owned until the main window takes it in.
+    QPointer<QWidget> view_;
     ListFileViewController *listFileVC_;
 };
