@@ -1,5 +1,6 @@
 #include "main/AppDelegate.h"
 
+#include "LagFile/LagFileViewController.h"
 #include "Public/CommUti.h"
 #include "main/LeftView.h"
 #include "main/LeftViewCtl.h"
@@ -29,6 +30,8 @@ AppDelegate::~AppDelegate() = default;
 std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
 {
     switch (id) {
+    case LagFileViewController::viewID:
+        return std::make_unique<LagFileViewController>();
     default:
         return nullptr;
     }

@@ -220,9 +220,9 @@ TEST_F(SystemFileTable, TopOfTheRootJoinsWithoutADoubledSlash)
 {
     write({{"0", "/usr"}});
     const std::string root = "/";
-    FileNode usr("usr", true, &root);
-    EXPECT_EQ(usr.path(), "/usr");
-    EXPECT_TRUE(usr.isSystemFile());
+    const auto usr = FileNode::make("usr", true, &root);
+    EXPECT_EQ(usr->path(), "/usr");
+    EXPECT_TRUE(usr->isSystemFile());
 }
 
 TEST(SystemFileBundle, ProtectsTheSystemFolders)
