@@ -1,6 +1,7 @@
 #include "main/AppDelegate.h"
 
 #include "Public/CommUti.h"
+#include "fastClean/FastCleanViewController.h"
 #include "main/LeftView.h"
 #include "main/LeftViewCtl.h"
 #include "main/ToolTipStyle.h"
@@ -29,6 +30,8 @@ AppDelegate::~AppDelegate() = default;
 std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
 {
     switch (id) {
+    case 0:
+        return std::make_unique<FastCleanViewController>();
     default:
         return nullptr;
     }
