@@ -173,7 +173,6 @@ TEST_F(Page, BackDuringAPausedScanEndsItAndTheNextScanStartsFresh)
     EXPECT_EQ(page->pauseImageName(), "pause_normal");
     EXPECT_EQ(page->model()->rowCount(), 0);
 
-    catalog->beforeRead = nullptr;
     page->viewDragAction("/mem");
     ASSERT_TRUE(scanEnded());
     EXPECT_EQ(LagFileHarness::listing(page->rootNodeArr()->roots()), (std::vector<std::string>{"b:20", "a:10"}));
