@@ -123,10 +123,10 @@ void NodeTreeOperator::list(Sizing &sizing, const std::shared_ptr<platform::Cata
         uint64_t files = 0;
         for (auto &entry : batch) {
             if (entry.isDirectory()) {
-                nodes.push_back(std::make_unique<FileNode>(entry.name, true, &node));
+                nodes.push_back(FileNode::make(entry.name, true, &node));
                 subfolders.push_back(Job{new Sizing{nodes.back().get(), &sizing}, folder, std::move(entry), nullptr});
             } else {
-                nodes.push_back(std::make_unique<FileNode>(std::move(entry.name), false, &node));
+                nodes.push_back(FileNode::make(entry.name, false, &node));
                 nodes.back()->setSize(entry.size);
                 files += entry.size;
             }

@@ -1,5 +1,6 @@
 #include "main/AppDelegate.h"
 
+#include "LagFile/LagFileViewController.h"
 #include "Public/CommUti.h"
 #include "fastClean/FastCleanViewController.h"
 #include "main/LeftView.h"
@@ -32,6 +33,8 @@ std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
     switch (id) {
     case 0:
         return std::make_unique<FastCleanViewController>();
+    case LagFileViewController::viewID:
+        return std::make_unique<LagFileViewController>();
     default:
         return nullptr;
     }
