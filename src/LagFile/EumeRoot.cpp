@@ -111,4 +111,5 @@ void EumeRoot::scan()
             ++eumeFileCount_;
     }
     flush();
+    treeOperator_->endWorkers();
 }

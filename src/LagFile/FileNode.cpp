@@ -28,7 +28,7 @@ std::unique_ptr<FileNode> FileNode::make(std::string_view name, bool isDirectory
 }
 
 FileNode::FileNode(std::string_view name, bool isDirectory, bool top)
-    : nameLength_(static_cast<uint16_t>(name.size())), isDirectory_(isDirectory), isExpand_(false), top_(top)
+    : nameLength_(static_cast<uint16_t>(name.size())), isDirectory_(isDirectory), top_(top)
 {
     up_.father = nullptr;
     std::memcpy(reinterpret_cast<char *>(this + 1), name.data(), name.size());

@@ -44,7 +44,7 @@ public:
     void setSize(uint64_t size) { size_ = size; }
 
     int64_t state() const { return state_; }
-    void setState(int64_t state) { state_ = static_cast<int8_t>(state); }
+    void setState(int64_t state) { state_ = static_cast<uint8_t>(state) & 3; }
 
     bool isExpand() const { return isExpand_; }
     void setIsExpand(bool expand) { isExpand_ = expand; }
@@ -73,8 +73,12 @@ private:
     uint64_t size_ = 0;
     uint32_t row_ = 0;
     uint16_t nameLength_;
-    int8_t state_ = 0;
-    bool isDirectory_ : 1;
-    bool isExpand_ : 1;
-    bool top_ : 1;
+    // The main thread's flags and the scan's never share a byte.
+    uint8_t state_ : 2 = 0;
+    bool isExpand_ : 1 = false;
+    uint8_t : 0;
+    const bool isDirectory_ : 1;
+    const bool top_ : 1;
 };
+
+static_assert(sizeof(FileNode) == 32);

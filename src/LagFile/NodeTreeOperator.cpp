@@ -38,12 +38,19 @@ NodeTreeOperator::NodeTreeOperator(std::shared_ptr<FileTree> tree, std::shared_p
 
 NodeTreeOperator::~NodeTreeOperator()
 {
+    endWorkers();
+}
+
+void NodeTreeOperator::endWorkers()
+{
+    std::vector<std::thread> workers;
     {
         std::lock_guard lock(jobsMutex_);
         quit_ = true;
+        workers.swap(workers_);
     }
     jobsReady_.notify_all();
-    for (auto &worker : workers_)
+    for (auto &worker : workers)
         worker.join();
 }
 
@@ -68,6 +75,7 @@ uint64_t NodeTreeOperator::getFileSizeWithPat(std::unique_ptr<platform::Catalog:
 {
     std::unique_lock lock(jobsMutex_);
     if (workers_.empty()) {
+        quit_ = false;
         const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, mostWorkers);
         for (unsigned i = 0; i < count; ++i)
             workers_.emplace_back([this] { work(); });

@@ -2,6 +2,7 @@
 
 #include "LagFile/LagFileViewController.h"
 #include "Public/CommUti.h"
+#include "fastClean/FastCleanViewController.h"
 #include "main/LeftView.h"
 #include "main/LeftViewCtl.h"
 #include "main/ToolTipStyle.h"
@@ -30,6 +31,8 @@ AppDelegate::~AppDelegate() = default;
 std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
 {
     switch (id) {
+    case 0:
+        return std::make_unique<FastCleanViewController>();
     case LagFileViewController::viewID:
         return std::make_unique<LagFileViewController>();
     default:

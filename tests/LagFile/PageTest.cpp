@@ -1,6 +1,7 @@
 #include "LagFileHarness.h"
 #include "MemoryCatalog.h"
 
+#include "LagFile/AnimationHoverImageView.h"
 #include "LagFile/FileTreeModel.h"
 #include "LagFile/LagFileViewController.h"
 #include "LagFile/Progress.h"
@@ -173,7 +174,6 @@ TEST_F(Page, BackDuringAPausedScanEndsItAndTheNextScanStartsFresh)
     EXPECT_EQ(page->pauseImageName(), "pause_normal");
     EXPECT_EQ(page->model()->rowCount(), 0);
 
-    catalog->beforeRead = nullptr;
     page->viewDragAction("/mem");
     ASSERT_TRUE(scanEnded());
     EXPECT_EQ(LagFileHarness::listing(page->rootNodeArr()->roots()), (std::vector<std::string>{"b:20", "a:10"}));
@@ -272,4 +272,29 @@ TEST(ProgressWindow, ClosingStopsTheDeletionAndItsEndStillArrivesOnce)
     window.changeProgressValue(100, "/x/two");
     window.changeProgressValue(100, "/x/two");
     EXPECT_EQ(owner.ends, 1);
+}
+
+TEST(AnimationHoverImage, ShowsTheHoverImageOnlyWhileEnabled)
+{
+    QPixmap normal(4, 4), hover(4, 4);
+    normal.fill(Qt::white);
+    hover.fill(Qt::green);
+    AnimationHoverImageView view;
+    view.setNormalImage(normal);
+    view.setHoverImage(hover);
+    const auto enter = [&view] {
+        QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    const auto leave = [&view] {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    enter();
+    EXPECT_EQ(view.pixmap().cacheKey(), hover.cacheKey());
+    leave();
+    EXPECT_EQ(view.pixmap().cacheKey(), normal.cacheKey());
+    view.setEnabled(false);
+    enter();
+    EXPECT_EQ(view.pixmap().cacheKey(), normal.cacheKey());
 }

@@ -26,7 +26,7 @@ TEST(LagFileScreenshot, StartPageAndListPageDuringAndAfterAScan)
     catalog->file(home + "/render-cache/thumbs/index.db", 3'400'000);
     catalog->file(home + "/video/interview-raw.mov", 2'147'483'648);
     catalog->file(home + "/video/interview-cut.mp4", 402'653'184);
-    catalog->file(home + "/Tool.app/Contents/MacOS/tool", 48'000'000);
+    catalog->file(home + "/Tool.app/bin/tool", 48'000'000);
     catalog->file(home + "/backup-2024.tar.gz", 1'288'490'188);
     catalog->file(home + "/notes.txt", 12'288);
     catalog->file(home + "/.cache/pip/wheel.whl", 88'000'000);
