@@ -25,8 +25,7 @@ TEST(Animation, PlacesTheBarAndPollsOnce)
     animation.startUpdatePrograss();
     animation.startUpdatePrograss();
     EXPECT_EQ(animation.findChildren<QTimer *>().size(), 1) << "a second start makes no second timer";
-    QTest::qWait(60);
-    EXPECT_GT(polls, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return polls > 2; }, 5000));
 
     animation.stop();
     EXPECT_FALSE(animation.isPolling());
