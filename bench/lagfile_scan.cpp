@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -15,7 +16,7 @@ void count(const FileNode::Children &list, uint64_t &entries)
 {
     for (const auto &node : list) {
         ++entries;
-        count(node->children(), entries);
+        count(std::as_const(*node).children(), entries);
     }
 }
 

@@ -38,6 +38,9 @@ struct Controller::Removal {
     std::shared_ptr<std::atomic<bool>> stop;
     Remover remover;
     uint64_t generation = 0;
+    // Nodes taken out of the tree live until the page has reloaded: rows on display may
+    // still point at them.
+    std::vector<std::unique_ptr<FileNode>> detached;
 };
 
 Controller &Controller::getController()
@@ -264,6 +267,7 @@ void Controller::endRemoval(const std::shared_ptr<Removal> &removal, const std::
         }
         sendHeader(*removal->tree);
         reloadTree();
+        removal->detached.clear();
         if (aDelegate_)
             aDelegate_->changeProgressWithPoint(100, QFile::decodeName(QByteArray::fromStdString(path)));
     });
@@ -295,7 +299,7 @@ void Controller::runRemoval(const std::shared_ptr<Removal> &removal)
         platform::Dispatch::mainSync([&] {
             auto lock = removal->tree->lock();
             FileNode *father = item.node->father();
-            removal->tree->detach(*item.node);
+            removal->detached.push_back(removal->tree->detach(*item.node));
             if (father)
                 downward(*father, false);
         });

@@ -92,14 +92,14 @@ void EumeRoot::scan()
             }
         }
         if (!entry.isDirectory()) {
-            pending.push_back(std::make_unique<FileNode>(std::move(entry.name), false, &tree.folder()));
+            pending.push_back(FileNode::make(entry.name, false, &tree.folder()));
             pending.back()->setSize(entry.size);
             if (pending.size() >= want)
                 flush();
             continue;
         }
         flush();
-        auto node = std::make_unique<FileNode>(std::move(entry.name), true, &tree.folder());
+        auto node = FileNode::make(entry.name, true, &tree.folder());
         FileNode &added = *node;
         {
             auto lock = tree.lock();
@@ -111,4 +111,5 @@ void EumeRoot::scan()
             ++eumeFileCount_;
     }
     flush();
+    treeOperator_->endWorkers();
 }

@@ -5,16 +5,46 @@
 
 #include <QFile>
 
-FileNode::FileNode(std::string name, bool isDirectory, const std::string *folder)
-    : name_(std::move(name)), isDirectory_(isDirectory), isExpand_(false), top_(true)
+#include <cstring>
+
+std::unique_ptr<FileNode> FileNode::make(std::string_view name, bool isDirectory, bool top, void *up)
 {
-    up_.folder = folder;
+    std::unique_ptr<FileNode> node(new (NameBytes{name.size()}) FileNode(name, isDirectory, top));
+    if (top)
+        node->up_.folder = static_cast<const std::string *>(up);
+    else
+        node->up_.father = static_cast<FileNode *>(up);
+    return node;
 }
 
-FileNode::FileNode(std::string name, bool isDirectory, FileNode *father)
-    : name_(std::move(name)), isDirectory_(isDirectory), isExpand_(false), top_(false)
+std::unique_ptr<FileNode> FileNode::make(std::string_view name, bool isDirectory, const std::string *folder)
 {
-    up_.father = father;
+    return make(name, isDirectory, true, const_cast<std::string *>(folder));
+}
+
+std::unique_ptr<FileNode> FileNode::make(std::string_view name, bool isDirectory, FileNode *father)
+{
+    return make(name, isDirectory, false, father);
+}
+
+FileNode::FileNode(std::string_view name, bool isDirectory, bool top)
+    : nameLength_(static_cast<uint16_t>(name.size())), isDirectory_(isDirectory), top_(top)
+{
+    up_.father = nullptr;
+    std::memcpy(reinterpret_cast<char *>(this + 1), name.data(), name.size());
+}
+
+const FileNode::Children &FileNode::children() const
+{
+    static const Children none;
+    return children_ ? *children_ : none;
+}
+
+FileNode::Children &FileNode::children()
+{
+    if (!children_)
+        children_ = std::make_unique<Children>();
+    return *children_;
 }
 
 std::string FileNode::path() const
@@ -23,15 +53,18 @@ std::string FileNode::path() const
     const FileNode *node = this;
     for (; !node->top_; node = node->up_.father)
         chain.push_back(node);
-    std::string result = platform::joinPath(*node->up_.folder, node->name_);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        result = platform::joinPath(result, (*it)->name_);
+    std::string result = platform::joinPath(*node->up_.folder, std::string(node->name()));
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        result += '/';
+        result += (*it)->name();
+    }
     return result;
 }
 
 QString FileNode::displayName() const
 {
-    return QFile::decodeName(QByteArray::fromStdString(name_));
+    const std::string_view bytes = name();
+    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 QString FileNode::displayPath() const

@@ -5,27 +5,33 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One listed entry of the Large File Cleaner's tree. A node lives in exactly one list (its
 // father's children, or the tree's top level) and knows its index there, so the model and
 // the re-ordering never search for it. Everything but `state` and `isExpand` is guarded by
 // the lock of the FileTree that owns the node; those two belong to the main thread.
+//
+// A scan holds a node per entry of a whole disk, so a node is small: its name is stored
+// right behind it in the same allocation, its path is built from its fathers, and a file
+// carries no list of children.
 class FileNode {
 public:
     using Children = std::vector<std::unique_ptr<FileNode>>;
 
     // A top-level node: its path is `folder` joined with `name`. `folder` must outlive the
     // node (the tree keeps it).
-    FileNode(std::string name, bool isDirectory, const std::string *folder);
+    static std::unique_ptr<FileNode> make(std::string_view name, bool isDirectory, const std::string *folder);
     // A node below `father`.
-    FileNode(std::string name, bool isDirectory, FileNode *father);
+    static std::unique_ptr<FileNode> make(std::string_view name, bool isDirectory, FileNode *father);
 
     FileNode(const FileNode &) = delete;
     FileNode &operator=(const FileNode &) = delete;
+    static void operator delete(void *memory) { ::operator delete(memory); }
 
-    const std::string &name() const { return name_; }
-    // Full path as the file system gave it; built from the fathers, not stored per node.
+    std::string_view name() const { return {reinterpret_cast<const char *>(this + 1), nameLength_}; }
+    // Full path as the file system gave it.
     std::string path() const;
     QString displayName() const;
     QString displayPath() const;
@@ -38,29 +44,41 @@ public:
     void setSize(uint64_t size) { size_ = size; }
 
     int64_t state() const { return state_; }
-    void setState(int64_t state) { state_ = static_cast<int8_t>(state); }
+    void setState(int64_t state) { state_ = static_cast<uint8_t>(state) & 3; }
 
     bool isExpand() const { return isExpand_; }
     void setIsExpand(bool expand) { isExpand_ = expand; }
 
-    const Children &children() const { return children_; }
-    Children &children() { return children_; }
+    const Children &children() const;
+    Children &children();
 
     // Index of this node in the list that holds it.
     uint32_t row() const { return row_; }
     void setRow(uint32_t row) { row_ = row; }
 
 private:
-    std::string name_;
+    struct NameBytes {
+        size_t count;
+    };
+    static void *operator new(size_t size, NameBytes name) { return ::operator new(size + name.count); }
+    static void operator delete(void *memory, NameBytes) { ::operator delete(memory); }
+    static std::unique_ptr<FileNode> make(std::string_view name, bool isDirectory, bool top, void *up);
+    FileNode(std::string_view name, bool isDirectory, bool top);
+
     union {
         FileNode *father;
         const std::string *folder;
     } up_;
-    Children children_;
+    std::unique_ptr<Children> children_;
     uint64_t size_ = 0;
     uint32_t row_ = 0;
-    int8_t state_ = 0;
-    bool isDirectory_ : 1;
-    bool isExpand_ : 1;
-    bool top_ : 1;
+    uint16_t nameLength_;
+    // The main thread's flags and the scan's never share a byte.
+    uint8_t state_ : 2 = 0;
+    bool isExpand_ : 1 = false;
+    uint8_t : 0;
+    const bool isDirectory_ : 1;
+    const bool top_ : 1;
 };
+
+static_assert(sizeof(FileNode) == 32);

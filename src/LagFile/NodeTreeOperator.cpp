@@ -38,12 +38,19 @@ NodeTreeOperator::NodeTreeOperator(std::shared_ptr<FileTree> tree, std::shared_p
 
 NodeTreeOperator::~NodeTreeOperator()
 {
+    endWorkers();
+}
+
+void NodeTreeOperator::endWorkers()
+{
+    std::vector<std::thread> workers;
     {
         std::lock_guard lock(jobsMutex_);
         quit_ = true;
+        workers.swap(workers_);
     }
     jobsReady_.notify_all();
-    for (auto &worker : workers_)
+    for (auto &worker : workers)
         worker.join();
 }
 
@@ -68,6 +75,7 @@ uint64_t NodeTreeOperator::getFileSizeWithPat(std::unique_ptr<platform::Catalog:
 {
     std::unique_lock lock(jobsMutex_);
     if (workers_.empty()) {
+        quit_ = false;
         const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, mostWorkers);
         for (unsigned i = 0; i < count; ++i)
             workers_.emplace_back([this] { work(); });
@@ -123,10 +131,10 @@ void NodeTreeOperator::list(Sizing &sizing, const std::shared_ptr<platform::Cata
         uint64_t files = 0;
         for (auto &entry : batch) {
             if (entry.isDirectory()) {
-                nodes.push_back(std::make_unique<FileNode>(entry.name, true, &node));
+                nodes.push_back(FileNode::make(entry.name, true, &node));
                 subfolders.push_back(Job{new Sizing{nodes.back().get(), &sizing}, folder, std::move(entry), nullptr});
             } else {
-                nodes.push_back(std::make_unique<FileNode>(std::move(entry.name), false, &node));
+                nodes.push_back(FileNode::make(entry.name, false, &node));
                 nodes.back()->setSize(entry.size);
                 files += entry.size;
             }

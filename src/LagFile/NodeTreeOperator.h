@@ -28,6 +28,8 @@ public:
     uint64_t getFileSizeWithPat(std::unique_ptr<platform::Catalog::Folder> folder, FileNode &node);
 
     void stopScan();
+    // Lets the worker threads go once the scan has no more folders to size.
+    void endWorkers();
     bool isStopScan() const { return isStopScan_.load(std::memory_order_relaxed); }
     // Waits while the scan is paused; false when the scan was stopped.
     bool goOn();

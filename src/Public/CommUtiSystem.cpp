@@ -45,9 +45,10 @@ QString cssColor(const QColor &color)
 
 QString cssFont(const QFont &font, qreal pixelSize)
 {
+    // Rich text takes whole pixels only: "20.0px" would be ignored.
     return QString("font-family:'%1'; font-size:%2px; font-weight:%3; font-style:%4")
         .arg(font.family().toHtmlEscaped())
-        .arg(pixelSize, 0, 'f', 1)
+        .arg(qRound(pixelSize))
         .arg(font.weight())
         .arg(font.italic() ? "italic" : "normal");
 }

@@ -58,18 +58,10 @@ void TextImageButton::paintOverImage(QPainter &painter)
 
 void TextImageButton::mousePressEvent(QMouseEvent *event)
 {
+    // Decided at the press: a press that is let through ends as an ordinary click.
     if (!isDisabled_) {
         event->ignore();
         return;
     }
     ImageButton::mousePressEvent(event);
-}
-
-void TextImageButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!isDisabled_) {
-        event->ignore();
-        return;
-    }
-    ImageButton::mouseReleaseEvent(event);
 }

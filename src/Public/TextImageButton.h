@@ -27,7 +27,6 @@ protected:
     bool showsEnabledLook() const override;
     void paintOverImage(QPainter &painter) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     // Despite the name, true means enabled; the name is the one every page uses.

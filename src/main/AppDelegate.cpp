@@ -1,7 +1,9 @@
 #include "main/AppDelegate.h"
 
+#include "LagFile/LagFileViewController.h"
 #include "Public/CommUti.h"
 #include "duplicat/DuplicateViewController.h"
+#include "fastClean/FastCleanViewController.h"
 #include "main/LeftView.h"
 #include "main/LeftViewCtl.h"
 #include "main/ToolTipStyle.h"
@@ -30,8 +32,12 @@ AppDelegate::~AppDelegate() = default;
 std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
 {
     switch (id) {
+    case 0:
+        return std::make_unique<FastCleanViewController>();
     case 2:
         return std::make_unique<DuplicateViewController>();
+    case LagFileViewController::viewID:
+        return std::make_unique<LagFileViewController>();
     default:
         return nullptr;
     }

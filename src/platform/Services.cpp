@@ -2,8 +2,11 @@
 
 #include "platform/Catalog.h"
 #include "platform/FileReader.h"
+#include "platform/Elevation.h"
 #include "platform/Log.h"
 #include "platform/ModalRunner.h"
+#include "platform/MountTable.h"
+#include "platform/StandardFolders.h"
 #include "platform/SystemVersion.h"
 #include "platform/Workspace.h"
 
@@ -16,6 +19,9 @@ static Services makeLinuxServices()
     s.modal = std::make_shared<QtModalRunner>();
     s.catalog = std::make_shared<LinuxCatalog>();
     s.fileReader = std::make_shared<LinuxFileReader>();
+    s.folders = std::make_shared<StandardFolders>(StandardFolders::forCurrentUser());
+    s.mounts = std::make_shared<LinuxMountTable>();
+    s.elevation = std::make_shared<PkexecElevation>();
     s.workspace = std::make_shared<LinuxWorkspace>();
     s.systemVersion = std::make_shared<LinuxSystemVersion>();
     return s;

@@ -8,6 +8,9 @@ class Log;
 class ModalRunner;
 class Catalog;
 class FileReader;
+class StandardFolders;
+class MountTable;
+class Elevation;
 class Workspace;
 class SystemVersion;
 
@@ -19,6 +22,9 @@ struct Services {
     std::shared_ptr<ModalRunner> modal;
     std::shared_ptr<Catalog> catalog;
     std::shared_ptr<FileReader> fileReader;
+    std::shared_ptr<StandardFolders> folders;
+    std::shared_ptr<MountTable> mounts;
+    std::shared_ptr<Elevation> elevation;
     std::shared_ptr<Workspace> workspace;
     std::shared_ptr<SystemVersion> systemVersion;
 };

@@ -10,7 +10,7 @@ const std::string top = "/top";
 
 std::unique_ptr<FileNode> node(const std::string &name, uint64_t size, FileNode *father = nullptr)
 {
-    auto made = father ? std::make_unique<FileNode>(name, false, father) : std::make_unique<FileNode>(name, false, &top);
+    auto made = father ? FileNode::make(name, false, father) : FileNode::make(name, false, &top);
     made->setSize(size);
     return made;
 }
@@ -19,7 +19,7 @@ std::string names(const FileNode::Children &list)
 {
     std::string result;
     for (const auto &member : list)
-        result += member->name() + ' ';
+        result += std::string(member->name()) + ' ';
     return result;
 }
 
@@ -90,11 +90,11 @@ TEST(FileTree, ResizedNodeMovesToItsPlaceBothWays)
 TEST(FileTree, DetachTakesTheSizeFromEveryFather)
 {
     FileTree tree(top);
-    tree.append(tree.roots(), std::make_unique<FileNode>("big", true, &top));
+    tree.append(tree.roots(), FileNode::make("big", true, &top));
     tree.insert(tree.roots(), node("other", 70));
     FileNode &big = *tree.roots()[1];
     tree.resize(big, 100);
-    auto mid = std::make_unique<FileNode>("mid", true, &big);
+    auto mid = FileNode::make("mid", true, &big);
     FileNode &midRef = *mid;
     tree.append(big.children(), std::move(mid));
     tree.resize(midRef, 90);

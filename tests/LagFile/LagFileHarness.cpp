@@ -78,7 +78,7 @@ std::vector<std::string> LagFileHarness::listing(const FileNode::Children &list)
 {
     std::vector<std::string> result;
     for (const auto &node : list)
-        result.push_back(node->name() + ':' + std::to_string(node->size()));
+        result.push_back(std::string(node->name()) + ':' + std::to_string(node->size()));
     return result;
 }
 

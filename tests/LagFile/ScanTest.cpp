@@ -168,8 +168,7 @@ TEST(Scan, PausesAndStopsAtTheNextCheck)
     QTest::qWait(50);
     EXPECT_EQ(LagFileHarness::find(*tree, "c"), nullptr) << "a stopped scan starts nothing new";
 
-    // A new scan of the same folder starts fresh.
-    catalog->beforeRead = nullptr;
+    // A new scan of the same folder starts fresh (the opened latch holds nothing now).
     auto again = harness.scan("/mem");
     EXPECT_EQ(LagFileHarness::listing(again->roots()), (std::vector<std::string>{"c:30", "b:20", "a:10"}));
 }
@@ -220,9 +219,9 @@ TEST_F(SystemFileTable, TopOfTheRootJoinsWithoutADoubledSlash)
 {
     write({{"0", "/usr"}});
     const std::string root = "/";
-    FileNode usr("usr", true, &root);
-    EXPECT_EQ(usr.path(), "/usr");
-    EXPECT_TRUE(usr.isSystemFile());
+    const auto usr = FileNode::make("usr", true, &root);
+    EXPECT_EQ(usr->path(), "/usr");
+    EXPECT_TRUE(usr->isSystemFile());
 }
 
 TEST(SystemFileBundle, ProtectsTheSystemFolders)

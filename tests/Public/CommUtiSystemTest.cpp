@@ -104,6 +104,12 @@ struct Rendered {
         cursor.setPosition(position + 1);
         return cursor.charFormat().foreground().color();
     }
+    int pixelSizeAt(int position)
+    {
+        QTextCursor cursor(&document);
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().font().pixelSize();
+    }
     Qt::Alignment alignment() const { return document.begin().blockFormat().alignment(); }
     QTextDocument document;
 };
@@ -117,6 +123,7 @@ TEST(EmphasisedTextTest, PartGetsItsOwnColourAndFontInACentredParagraph)
     EXPECT_EQ(r.document.toPlainText(), "1.20 GB junk files <removed>");
     EXPECT_EQ(r.colorAt(0), QColor(78, 187, 71));
     EXPECT_EQ(r.colorAt(10), QColor(Qt::black));
+    EXPECT_EQ(r.pixelSizeAt(0), 24) << "the part's own size takes";
     EXPECT_EQ(r.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_TRUE(scope.log->lines().isEmpty());
 }

@@ -1,13 +1,16 @@
 // Lays out every control of the kit in each of its states on one white sheet. The test checks
 // that the sheet renders; with PUMICOR_SCREENSHOT_DIR set it also saves it as kit-gallery.png
 // for a person to look at.
+#include "Public/ArrowPopupWindow.h"
 #include "Public/CheckButtonCell.h"
 #include "Public/CustomHeaderCell.h"
 #include "Public/CustomTableView.h"
 #include "Public/DTextImageButton.h"
+#include "Public/MarkSureDeleteWC.h"
 #include "Public/NewOutlineView.h"
 #include "Public/junkView.h"
 #include "platform/Bundle.h"
+#include "platform/Compositor.h"
 #include "Public/QVHandButton.h"
 #include "Public/QVProgressView.h"
 #include "Public/TextImageButton.h"
@@ -222,6 +225,62 @@ void lists(Sheet &sheet)
     sheet.newLine();
 }
 
+QLabel *picture(QWidget *window)
+{
+    auto *label = new QLabel;
+    label->setPixmap(window->grab());
+    label->adjustSize();
+    return label;
+}
+
+QWidget *formatTypes()
+{
+    auto *list = new QWidget;
+    list->resize(150, 90);
+    int y = 0;
+    for (const QString type : {"ExFAT", "MS-DOS FAT32", "Journaled HFS+"}) {
+        auto *row = new QLabel("  " + type, list);
+        row->setGeometry(0, y, 150, 30);
+        if (y == 30)
+            row->setStyleSheet("background: rgb(10,132,255); color: white");
+        y += 30;
+    }
+    return list;
+}
+
+void windows(Sheet &sheet)
+{
+    sheet.heading("MarkSureDeleteWC and ArrowPopupWindow");
+    MarkSureDeleteWC dialog;
+    sheet.place(picture(&dialog), "MarkSureDeleteWC");
+
+    platform::Compositor::setOverride(false);
+    std::unique_ptr<ArrowPopupWindow> opaque(
+        ArrowPopupWindow::create(formatTypes(), QPointF(400, 300), nullptr, ArrowPopupWindow::Right, 0, 1));
+    sheet.place(picture(opaque.get()), "format list, no compositor");
+
+    platform::Compositor::setOverride(true);
+    std::unique_ptr<ArrowPopupWindow> shadowed(
+        ArrowPopupWindow::create(formatTypes(), QPointF(400, 300), nullptr, ArrowPopupWindow::Right, 0, 1));
+    sheet.place(picture(shadowed.get()), "format list, composited");
+
+    auto *panel = new QLabel("  tray panel content");
+    panel->resize(160, 80);
+    ArrowPopupWindow tray(panel, QPointF(400, 10), nullptr, ArrowPopupWindow::Below, 5);
+    ArrowPopupWindow::Bubble bubble;
+    bubble.fill = QColor(255, 255, 255, 153);
+    bubble.border = QColor(0, 0, 0, 87);
+    bubble.borderWidth = 1;
+    bubble.arrowBaseWidth = 15;
+    bubble.arrowHeight = 10;
+    bubble.cornerRadius = 4;
+    tray.setBubble(bubble);
+    tray.setHasShadow(true);
+    sheet.place(picture(&tray), "side Below with arrow, composited");
+    platform::Compositor::setOverride(std::nullopt);
+    sheet.newLine();
+}
+
 } // namespace
 
 TEST(Gallery, EveryControlInEveryState)
@@ -231,6 +290,7 @@ TEST(Gallery, EveryControlInEveryState)
     buttons(sheet, pressed);
     progress(sheet);
     lists(sheet);
+    windows(sheet);
     sheet.page.resize(Sheet::Width, sheet.y + 16);
     sheet.page.show();
     for (ImageButton *button : pressed)

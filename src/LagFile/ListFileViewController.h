@@ -1,0 +1,144 @@
+#pragma once
+
+#include "LagFile/Controller.h"
+#include "LagFile/ProgressWindowController.h"
+#include "Public/CheckButtonCell.h"
+#include "Public/DragOneFileView.h"
+#include "Public/MarkSureDeleteWC.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+
+class AnimationHoverImageView;
+class FileNode;
+class FileTree;
+class FileTreeModel;
+class NewOutlineView;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QVProgressView;
+class TextImageButton;
+class ZKImageButton;
+class junkView;
+
+// What the Large File Cleaner's tool controller hears from its page. The defaults do nothing.
+class ListFileViewControllerDelagate {
+public:
+    virtual ~ListFileViewControllerDelagate() = default;
+    virtual void listFileBackButtonAction() {}
+    virtual void showDetailPage() {}
+    virtual void pereviewFileWithFileNodePath(const std::string &) {}
+};
+
+// The Large File Cleaner's two faces and their work: the start page, where a folder is
+// chosen or dropped, and the list page, where the folder's entries are shown largest first
+// while the scan runs, ticked, revealed and deleted.
+class ListFileViewController : public QObject,
+                               public DragOneFileViewDelegate,
+                               public ControllerDelegate,
+                               public ProgressWindowControllerDelegate,
+                               public MarkSureDeleteWCDelegate,
+                               public CheckButtonCellDelegate {
+    Q_OBJECT
+public:
+    // Delays the page waits, in milliseconds; tests shorten them.
+    struct Timing {
+        int refresh = 2000;
+        int removeDelay = 500;
+    };
+    static Timing &timing();
+
+    // Builds both faces as children of `host` (hidden until the tool controller shows one).
+    explicit ListFileViewController(QWidget *host, QObject *parent = nullptr);
+    ~ListFileViewController() override;
+
+    void setDetagate(ListFileViewControllerDelagate *delegate) { detagate_ = delegate; }
+
+    QWidget *aLoadView() const { return aLoadView_; }
+    QWidget *listView() const { return listView_; }
+    NewOutlineView *outlineView() const { return outlineView_; }
+    FileTreeModel *model() const { return model_; }
+    TextImageButton *addFileBut() const { return addFileBut_; }
+    TextImageButton *deleteButton() const { return deleteButton_; }
+    ZKImageButton *pauseButton() const { return pauseButton_; }
+    ZKImageButton *stopScanButton() const { return stopScanButton_; }
+    ZKImageButton *backButton() const { return backButton_; }
+    QPushButton *selectAllButton() const { return selectAllButton_; }
+    QLabel *selectCountLabel() const { return selectCountLabel_; }
+    QLabel *progressLabel() const { return progressLabel_; }
+    QWidget *progressBgView() const;
+    QWidget *selectLabelView() const;
+    ProgressWindowController *progressWindow() const { return progress_; }
+    bool isScan() const { return isScan_; }
+    int selectAllButSt() const { return selectAllButSt_; }
+    const std::shared_ptr<FileTree> &rootNodeArr() const { return rootNodeArr_; }
+    QString pauseImageName() const { return pauseImageName_; }
+
+    // The start page's choices.
+    void selectFileButtonAction(QObject *sender) override;
+    void viewDragAction(const std::string &path) override;
+
+    void pauseButtonAction();
+    void stopScanButtonAction();
+    void backButtonAction();
+    void deleteFiles();
+    void setAllSelectOrNoSelect();
+
+    void reloadTreeList() override;
+    void changeProgressWithPoint(int percent, const QString &path) override;
+    void changeSelectAllButtonState(int state, int count) override;
+    void stopRemove() override;
+    void removeEnd() override;
+    void deleteFileButtonAction() override;
+    void clickButtonAction(CheckButtonCell *cell, const QModelIndex &index) override;
+
+private:
+    void loadStartPage(QWidget *host);
+    void loadListPage(QWidget *host);
+    void startScan(const std::string &folder);
+    void endScan();
+    void stopTimer();
+    void setPauseImage(const QString &name);
+    void doRemoveAction();
+    void outlineClicked(const QModelIndex &index);
+    void outlineExpanded(const QModelIndex &index);
+    void outlineCollapsed(const QModelIndex &index);
+    void restoreExpansion();
+
+    QWidget *aLoadView_ = nullptr;
+    QWidget *listView_ = nullptr;
+    DragOneFileView *dragView_ = nullptr;
+    AnimationHoverImageView *dropImage_ = nullptr;
+    TextImageButton *addFileBut_ = nullptr;
+    NewOutlineView *outlineView_ = nullptr;
+    FileTreeModel *model_ = nullptr;
+    CheckButtonCell *selectButton_ = nullptr;
+    junkView *progressBgView_ = nullptr;
+    QVProgressView *aProgressView_ = nullptr;
+    QLabel *progressLabel_ = nullptr;
+    QLabel *folderLabel_ = nullptr;
+    ZKImageButton *pauseButton_ = nullptr;
+    ZKImageButton *stopScanButton_ = nullptr;
+    junkView *selectLabelView_ = nullptr;
+    QLabel *selectCountLabel_ = nullptr;
+    TextImageButton *deleteButton_ = nullptr;
+    ZKImageButton *backButton_ = nullptr;
+    QPushButton *selectAllButton_ = nullptr;
+
+    std::shared_ptr<FileTree> rootNodeArr_;
+    int selectAllButSt_ = 0;
+    int64_t selectedRow_ = -1;
+    QTimer *sortTimer_ = nullptr;
+    bool isScan_ = false;
+    // From the start of a scan until it reaches 100 or is stopped.
+    bool isUnfinished_ = false;
+    bool restoring_ = false;
+    bool expanding_ = false;
+    QString pauseImageName_;
+    QPointer<ProgressWindowController> progress_;
+    ListFileViewControllerDelagate *detagate_ = nullptr;
+};

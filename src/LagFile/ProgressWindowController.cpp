@@ -1,0 +1,84 @@
+#include "LagFile/ProgressWindowController.h"
+
+#include "Public/CommUti.h"
+#include "Public/QVProgressView.h"
+#include "Public/TextImageButton.h"
+
+#include <QLabel>
+
+namespace {
+
+constexpr int contentWidth = 440;
+constexpr int contentHeight = 150;
+
+} // namespace
+
+ProgressWindowController::ProgressWindowController(QWidget *parent)
+    : ShellDialog(parent),
+      titleLabel_(new QLabel(contentView())),
+      pathLabel_(new QLabel(contentView())),
+      progressView_(new QVProgressView(contentView())),
+      stopButton_(new TextImageButton(contentView()))
+{
+    windowDidLoad();
+}
+
+void ProgressWindowController::windowDidLoad()
+{
+    setContentSize(QSize(contentWidth, contentHeight));
+    setTitleBarImage("bg_title_bar", QSize(contentWidth, 20));
+
+    titleLabel_->setText(tr("Deleting the selected files..."));
+    titleLabel_->setGeometry(24, 18, contentWidth - 48, 22);
+    QFont font = titleLabel_->font();
+    font.setPixelSize(14);
+    font.setBold(true);
+    titleLabel_->setFont(font);
+
+    progressView_->setGeometry(24, 52, contentWidth - 48, 4);
+    progressView_->changeProgressValue(0);
+
+    pathLabel_->setGeometry(24, 64, contentWidth - 48, 20);
+    pathLabel_->setTextFormat(Qt::PlainText);
+    QFont small = pathLabel_->font();
+    small.setPixelSize(12);
+    pathLabel_->setFont(small);
+    QPalette palette = pathLabel_->palette();
+    palette.setColor(QPalette::WindowText, getColor(123, 133, 148, 1));
+    pathLabel_->setPalette(palette);
+
+    stopButton_->setGeometry(contentWidth - 24 - 96, contentHeight - 24 - 32, 96, 32);
+    stopButton_->setImageFromFileNormalName("btn_sec", "btn_sec_press", "btn_sec_press", "btn_sec_disable");
+    stopButton_->setTextWithName(tr("Stop"));
+    stopButton_->setButtonEnabled(true);
+    connect(stopButton_, &QAbstractButton::clicked, this, &ProgressWindowController::stopButtonAction);
+}
+
+void ProgressWindowController::changeProgressValue(int percent, const QString &path)
+{
+    if (ended_)
+        return;
+    pathLabel_->setText(pathLabel_->fontMetrics().elidedText(path, Qt::ElideMiddle, pathLabel_->width()));
+    pathLabel_->setToolTip(path);
+    progressView_->changeProgressValue(static_cast<float>(percent));
+    if (percent < 100)
+        return;
+    ended_ = true;
+    if (isVisible())
+        done(QDialog::Accepted);
+    if (delegate_)
+        delegate_->removeEnd();
+}
+
+void ProgressWindowController::stopButtonAction()
+{
+    if (delegate_)
+        delegate_->stopRemove();
+}
+
+void ProgressWindowController::closeWindow()
+{
+    if (!ended_ && delegate_)
+        delegate_->stopRemove();
+    ShellDialog::closeWindow();
+}

@@ -1,0 +1,56 @@
+#include "Public/MarkSureDeleteWC.h"
+
+#include "Public/CommUti.h"
+#include "Public/TextImageButton.h"
+
+#include <QLabel>
+
+MarkSureDeleteWC::MarkSureDeleteWC(QWidget *parent)
+    : ShellDialog(parent),
+      titleLabel_(new QLabel(contentView())),
+      cancelButton_(new TextImageButton(contentView())),
+      okButton_(new TextImageButton(contentView()))
+{
+    windowDidLoad();
+}
+
+void MarkSureDeleteWC::windowDidLoad()
+{
+    setContentSize(QSize(398, 128));
+    setTitleBarImage("bg_title_bar", QSize(398, 22));
+
+    titleLabel_->setText(tr("Are you sure you want to delete the selected files?\n"
+                            "They will be removed permanently."));
+    titleLabel_->setGeometry(24, 20, 350, 44);
+    titleLabel_->setWordWrap(true);
+    QFont font = titleLabel_->font();
+    font.setPixelSize(13);
+    titleLabel_->setFont(font);
+    QPalette palette = titleLabel_->palette();
+    palette.setColor(QPalette::WindowText, getColor(51, 51, 51, 1));
+    titleLabel_->setPalette(palette);
+
+    cancelButton_->setGeometry(174, 76, 96, 32);
+    cancelButton_->setButtonEnabled(true);
+    cancelButton_->setImageFromFileNormalName("btn_sec", "btn_sec_press", "btn_sec_press", "btn_sec_disable");
+    cancelButton_->setTextWithName(tr("Cancel"));
+    connect(cancelButton_, &QAbstractButton::clicked, this, &MarkSureDeleteWC::cancelButtonAction);
+
+    okButton_->setGeometry(282, 76, 96, 32);
+    okButton_->setButtonEnabled(true);
+    okButton_->setImageFromFileNormalName("btn_pri", "btn_pri_press", "btn_pri_press", "btn_pri_disable");
+    okButton_->setTextWithName(tr("Delete"));
+    connect(okButton_, &QAbstractButton::clicked, this, &MarkSureDeleteWC::okButtonAction);
+}
+
+void MarkSureDeleteWC::cancelButtonAction()
+{
+    closeWindow();
+}
+
+void MarkSureDeleteWC::okButtonAction()
+{
+    if (delegate_)
+        delegate_->deleteFileButtonAction();
+    done(QDialog::Accepted);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+// Removes paths for the cleaning tools: with the user's own rights first, then through a
+// helper program that holds the administrator right. The right is asked for at the first
+// removal that needs it and kept for the rest of the run; a refusal is not remembered.
+class QvAuthorization {
+public:
+    // The process-wide instance; it lives until the process ends.
+    static QvAuthorization &shareQvAuthorization();
+
+    QvAuthorization();
+    ~QvAuthorization();
+    QvAuthorization(const QvAuthorization &) = delete;
+    QvAuthorization &operator=(const QvAuthorization &) = delete;
+
+    // True when the path is gone afterwards (an item already gone counts as removed).
+    bool synFastRemovePath(const std::string &path);
+    // The privileged removal alone, through the process-wide instance.
+    static bool removeItemAtPath(const std::string &path);
+    bool removeWithRight(const std::string &path);
+
+    // True when the right is held afterwards; asks the user when it is not held yet.
+    bool allocAuthorization();
+    // Gives the right up; always true.
+    bool freeAuthorization();
+    bool isValidAuth() const;
+
+    // How long the user may take to answer the password prompt, and one removal may take.
+    void setTimeouts(int authorizationMs, int removalMs);
+
+private:
+    class Helper;
+
+    bool allocLocked();
+    void freeLocked();
+
+    mutable std::mutex mutex_; // one right for every thread: one prompt at a time
+    std::unique_ptr<Helper> helper_;
+    int authorizationMs_ = 5 * 60 * 1000;
+    int removalMs_ = 30 * 60 * 1000;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/ShellDialog.h"
+
+class QLabel;
+class TextImageButton;
+
+// A small window that explains a permission Pumicor lacks and opens the desktop's settings on
+// request. The caller makes one per showing and runs it with runModal(); it reports nothing.
+class PermissionPrompt : public platform::ShellDialog {
+    Q_OBJECT
+public:
+    QWidget *aWindow() { return this; }
+    platform::TitleBar *titleBarView() const { return titleBar(); }
+    QLabel *titleLabel() const { return titleLabel_; }
+    QLabel *messageLabel() const { return messageLabel_; }
+    TextImageButton *settingsButton() const { return settingsButton_; }
+
+public slots:
+    // Opens the desktop's settings; the prompt stays open.
+    void openSetView();
+
+protected:
+    PermissionPrompt(const QString &title, const QString &message, const QString &image, QWidget *parent);
+
+private:
+    void awakeFromNib();
+
+    QLabel *titleLabel_;
+    QLabel *messageLabel_;
+    QLabel *imageView_;
+    TextImageButton *settingsButton_;
+};

@@ -1,0 +1,86 @@
+#include "fastClean/FastCleanFileListModel.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+FastCleanFileListModel::FastCleanFileListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void FastCleanFileListModel::setCategory(std::shared_ptr<ZKTreeNode> category)
+{
+    category_ = std::move(category);
+    reload();
+}
+
+void FastCleanFileListModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+ZKTreeNode *FastCleanFileListModel::item(int row) const
+{
+    if (!category_ || row < 0 || row >= int(category_->detailChildren.size()))
+        return nullptr;
+    return category_->detailChildren[size_t(row)].get();
+}
+
+int FastCleanFileListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !category_ ? 0 : int(category_->detailChildren.size());
+}
+
+int FastCleanFileListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant FastCleanFileListModel::data(const QModelIndex &index, int role) const
+{
+    const ZKTreeNode *node = item(index.row());
+    if (!node)
+        return {};
+    switch (index.column()) {
+    case CheckBox:
+        if (role == Qt::DecorationRole)
+            return QString(node->selectState == 1 ? "checkbox-checked" : "checkbox-unsel");
+        break;
+    case Name:
+        if (role == Qt::DisplayRole)
+            return node->title;
+        if (role == Qt::ToolTipRole)
+            return QFile::decodeName(QByteArray::fromStdString(node->path));
+        if (role == Qt::DecorationRole) {
+            // The file manager's icon, made here on the main thread and kept per path.
+            const QByteArray key = QByteArray::fromStdString(node->path);
+            auto found = iconCache_.find(key);
+            if (found == iconCache_.end())
+                found = iconCache_.insert(key, icons_.icon(QFileInfo(QFile::decodeName(key))));
+            return *found;
+        }
+        break;
+    case Size:
+        if (role == Qt::DisplayRole)
+            return node->size;
+        break;
+    }
+    return {};
+}
+
+QVariant FastCleanFileListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case Name:
+        return tr("Name");
+    case Size:
+        return tr("Size");
+    default:
+        return QString();
+    }
+}
+
+Qt::ItemFlags FastCleanFileListModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+class QvAuthorization;
+
+// Removes one junk item through the removal service, with the administrator right when needed.
+class FastCleanFileNode {
+public:
+    static FastCleanFileNode &shareInstall();
+
+    // True when the item is gone afterwards. An entry of a trash folder takes its
+    // ".trashinfo" record along, so the trash does not list a ghost.
+    bool removeFile(const std::string &path);
+
+    // The record a trash keeps of its entry `path`; empty when `path` is not a trash entry.
+    static std::string trashInfoPath(const std::string &path);
+
+private:
+    QvAuthorization *author = nullptr;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "fastClean/ZKTreeNode.h"
+
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// What the junk scanner tells its page, always on the main thread: each item's path as it is
+// found, then the index of each category when it is done.
+class FastCleanScanFileDelegate {
+public:
+    virtual ~FastCleanScanFileDelegate() = default;
+    virtual void getProgress(int) {}
+    virtual void getPath(const std::string &) {}
+};
+
+// Turns the six junk categories into a tree: one node per category, and below it one item per
+// entry of the category's folders, sized with everything it holds.
+class FastCleanScanFile {
+public:
+    static constexpr int categoryCount = 6;
+
+    // Appends the folders of a category (CommUti::folderPath unless a test says otherwise).
+    using FolderProvider = std::function<void(int64_t index, std::vector<std::string> &folders)>;
+
+    static FastCleanScanFile &shareInstall();
+    FastCleanScanFile();
+
+    QStringList getIcon() const;
+    QStringList getName() const;
+    QStringList subName() const;
+
+    // Scans the six categories on the calling thread (a worker) and returns their nodes in
+    // index order. A stop request is looked at before each category; the categories after it
+    // come back empty.
+    ZKTreeNodes beginScan();
+
+    // Callbacks go to this delegate on the main thread; none while it is null.
+    void setDelegate(std::shared_ptr<FastCleanScanFileDelegate> delegate);
+    void setFolderProvider(FolderProvider provider) { folderProvider_ = std::move(provider); }
+    void setBeStop(bool stop) { beStop_ = stop; }
+    bool beStop() const { return beStop_; }
+
+private:
+    std::shared_ptr<FastCleanScanFileDelegate> delegate() const;
+
+    FolderProvider folderProvider_;
+    std::atomic<bool> beStop_{false};
+    mutable std::mutex delegateMutex_;
+    std::shared_ptr<FastCleanScanFileDelegate> delegate_;
+};

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "Public/CheckButtonCell.h"
+#include "Public/ViewDelegate.h"
+#include "fastClean/FastTypeViewDelegate.h"
+#include "fastClean/ZKTreeNode.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+
+class CustomTableView;
+class FastCleanFileListModel;
+class FastCleanScanFile;
+class FastTypeView;
+class QLabel;
+class QVProgressView;
+class TextImageButton;
+class ZKImageButton;
+class junkView;
+
+// The Junk Cleaner (tool 0): scans the six junk categories, shows them for review with a file
+// list per category, and removes the ticked items, holding navigation while it does.
+class FastCleanViewController : public QObject,
+                                public ViewDelegate,
+                                public FastTypeViewDelegate,
+                                public CheckButtonCellDelegate {
+    Q_OBJECT
+public:
+    // Removes one item; true when it is gone. Called on a worker, one item at a time.
+    using Remover = std::function<bool(const std::string &path)>;
+
+    explicit FastCleanViewController(QObject *parent = nullptr);
+    ~FastCleanViewController() override;
+
+    QWidget *getView() override { return view_; }
+    int getViewID() const override { return 0; }
+    bool isCanClick() const override { return isCanClick_; }
+
+    // Tests give the page a scanner and a remover of their own.
+    void setScanner(FastCleanScanFile *scanner) { scanner_ = scanner; }
+    void setRemover(Remover remover) { remover_ = std::move(remover); }
+
+    // FastTypeViewDelegate
+    void checkBoxButtonAction(int index) override;
+    void detailButtonAction(int index) override;
+    // CheckButtonCellDelegate
+    void clickButtonAction(CheckButtonCell *cell, const QModelIndex &index) override;
+
+    // Scanner callbacks, on the main thread.
+    void getProgress(int index);
+    void getPath(const std::string &path);
+
+    // What the page shows, for its owner and tests.
+    QWidget *mainView() const { return mainView_; }
+    junkView *scanView() const { return scanView_; }
+    QWidget *detailView() const { return detailView_; }
+    QWidget *subDetailView() const { return subDetailView_; }
+    QLabel *pathLabel() const { return pathLabel_; }
+    QLabel *totalSizeLabel() const { return totalSizeLabel_; }
+    QLabel *completedLabel() const { return completedLabel_; }
+    QLabel *selectFileLabel() const { return selectFileLabel_; }
+    QLabel *subDetailTitleLabel() const { return subDetailTitleLabel_; }
+    CustomTableView *subDetailTableView() const { return subDetailTableView_; }
+    TextImageButton *scanBut() const { return scanBut_; }
+    TextImageButton *cleanBut() const { return cleanBut_; }
+    TextImageButton *stopBut() const { return stopBut_; }
+    ZKImageButton *backHomeButton() const { return backHomeButton_; }
+    ZKImageButton *backToDetailButton() const { return backToDetailButton_; }
+    ZKImageButton *selectAllButton() const { return selectAllButton_; }
+    QVProgressView *progressView() const { return progressView_; }
+    const ZKTreeNodes &allTypeArr() const { return allTypeArr_; }
+    const std::vector<FastTypeView *> &allListViewArr() const { return allListViewArr_; }
+    int64_t totalSize() const { return totalSize_; }
+    int64_t cleanTotalSize() const { return cleanTotalSize_; }
+    int32_t aSelectAllState() const { return aSelectAllState_; }
+
+public slots:
+    void beginScanFile();
+    void stopButtonAction();
+    void backHomeButtonAction();
+    void beginCleanFile();
+    void backToDetailButtonAction();
+    void setAllSelectOrNoSelect();
+
+private:
+    struct Removal;
+    class ScanListener;
+
+    void loadFastCleanViewController();
+    void awakeFromNib();
+    void tableViewTitleCheckBox();
+
+    void addDetailView();
+    void reloadRows();
+    void changeCleanButtonEnabled();
+    void changeSelectLabel();
+    void setAllSelectBut();
+    void setTotalSizeLabel();
+    void cleanEnd(const std::vector<std::shared_ptr<ZKTreeNode>> &removed, int64_t bytes);
+    void showCleanTotalSize();
+    void selectTableRow(const QModelIndex &index);
+
+    QPointer<QWidget> view_;
+    QWidget *mainView_ = nullptr;
+    junkView *scanView_ = nullptr;
+    QLabel *pathLabel_ = nullptr;
+    QWidget *detailView_ = nullptr;
+    QLabel *totalSizeLabel_ = nullptr;
+    QLabel *completedLabel_ = nullptr;
+    ZKImageButton *backHomeButton_ = nullptr;
+    QWidget *subDetailView_ = nullptr;
+    ZKImageButton *backToDetailButton_ = nullptr;
+    QLabel *subDetailTitleLabel_ = nullptr;
+    QLabel *selectFileLabel_ = nullptr;
+    CustomTableView *subDetailTableView_ = nullptr;
+    FastCleanFileListModel *fileListModel_ = nullptr;
+    QLabel *normalLable_ = nullptr;
+    TextImageButton *scanBut_ = nullptr;
+    TextImageButton *cleanBut_ = nullptr;
+    TextImageButton *stopBut_ = nullptr;
+    QVProgressView *progressView_ = nullptr;
+    ZKImageButton *selectAllButton_ = nullptr;
+
+    ZKTreeNodes allTypeArr_;
+    std::vector<FastTypeView *> allListViewArr_;
+    int64_t totalSize_ = 0;
+    int64_t cleanTotalSize_ = 0;
+    bool isCanClick_ = true;
+    std::shared_ptr<ZKTreeNode> selectTreeNode_;
+    int32_t aSelectAllState_ = 0;
+
+    FastCleanScanFile *scanner_;
+    Remover remover_;
+    // Results of a superseded scan are dropped.
+    uint64_t scanGeneration_ = 0;
+};

@@ -1,0 +1,99 @@
+#include "fastClean/FastTypeView.h"
+
+#include "Public/CommUti.h"
+#include "Public/ZKImageButton.h"
+#include "Public/junkView.h"
+#include "fastClean/FastTypeViewDelegate.h"
+#include "fastClean/PlainLabel.h"
+#include "platform/Bundle.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+
+#include <cmath>
+
+namespace {
+
+QFont titleFont()
+{
+    QFont font("Helvetica");
+    font.setWeight(QFont::Light);
+    font.setPixelSize(16);
+    return font;
+}
+
+} // namespace
+
+FastTypeView::FastTypeView(QWidget *parent)
+    : QWidget(parent),
+      iconImageView_(new QLabel(this)),
+      titleLabel_(plainLabel(this, QRect(72, 14, 391, 20), 16, getColor(51, 51, 51, 1))),
+      subTitleLabel_(plainLabel(this, QRect(72, 40, 420, 18), 12, getColor(153, 153, 153, 1))),
+      sizeLabel_(plainLabel(this, QRect(480, 26, 150, 20), 15, getColor(78, 187, 71, 1), Qt::AlignRight | Qt::AlignVCenter)),
+      checkBox_(new ZKImageButton(this)),
+      detailButton_(new ZKImageButton(this)),
+      loadingView_(new junkView(this)),
+      loadingImageView_(new QLabel(loadingView_))
+{
+    loadView();
+}
+
+// The row's own layout, in the row's coordinates.
+void FastTypeView::loadView()
+{
+    resize(rowWidth, rowHeight);
+    titleLabel_->setFont(titleFont());
+
+    checkBox_->move(8, 28);
+    setCheckBoxImage("checkbox-unsel");
+    connect(checkBox_, &QAbstractButton::clicked, this, &FastTypeView::checkBoxButtonAction);
+
+    iconImageView_->setGeometry(32, 18, 36, 36);
+    iconImageView_->setScaledContents(true);
+
+    detailButton_->move(72, 15);
+    detailButton_->hide();
+
+    auto *line = new QWidget(this);
+    line->setGeometry(32, rowHeight - 1, rowWidth - 32, 1);
+    line->setStyleSheet("background: #EEF0F3");
+
+    loadingView_->setGeometry(480, 18, 150, 36);
+    loadingImageView_->setGeometry(114, 0, 36, 36);
+    loadingImageView_->setScaledContents(true);
+    loadingImageView_->setPixmap(platform::Bundle::image("junk_loading"));
+    loadingView_->hide();
+}
+
+void FastTypeView::setCheckBoxImage(const QString &name)
+{
+    checkBoxImage_ = name;
+    checkBox_->setImageFromFileNormalName(name, name, name, name);
+}
+
+qreal FastTypeView::titleWidth(const QString &title)
+{
+    return QFontMetricsF(titleFont()).boundingRect(QRectF(0, 0, 391, 19), Qt::TextSingleLine, title).width();
+}
+
+void FastTypeView::setDetailButtonFrame()
+{
+    detailButton_->setImageFromFileNormalName("btn_detail", "btn_detail_press", "btn_detail_press", "btn_detail");
+    detailButton_->move(int(72 + titleWidth(titleLabel_->text())), detailButton_->y());
+    if (!detailWired_) {
+        connect(detailButton_, &QAbstractButton::clicked, this, &FastTypeView::detailButtonAction);
+        detailWired_ = true;
+    }
+}
+
+void FastTypeView::checkBoxButtonAction()
+{
+    if (delegate_)
+        delegate_->checkBoxButtonAction(tag_);
+}
+
+void FastTypeView::detailButtonAction()
+{
+    if (delegate_)
+        delegate_->detailButtonAction(tag_);
+}

@@ -1,0 +1,120 @@
+#include "platform/MountTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/statvfs.h>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+bool isKernelFileSystem(const std::string &fsType)
+{
+    static const std::array<const char *, 24> kinds = {
+        "proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "ramfs", "cgroup", "cgroup2",
+        "securityfs", "debugfs", "tracefs", "pstore", "bpf", "mqueue", "hugetlbfs", "configfs",
+        "fusectl", "autofs", "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs", "selinuxfs", "fuse.portal"};
+    return std::find(kinds.begin(), kinds.end(), fsType) != kinds.end();
+}
+
+// Mount points in mountinfo write blanks, tabs, newlines and backslashes as \ooo.
+std::string unescape(const std::string &field)
+{
+    std::string out;
+    out.reserve(field.size());
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()
+            && std::all_of(field.begin() + i + 1, field.begin() + i + 4, [](char c) { return c >= '0' && c <= '7'; })) {
+            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+std::string firstLine(const fs::path &file)
+{
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+} // namespace
+
+bool MountTable::isNetworkFileSystem(const std::string &fsType)
+{
+    static const std::array<const char *, 14> kinds = {
+        "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p", "ceph", "glusterfs",
+        "fuse.sshfs", "davfs", "fuse.davfs2", "fuse.glusterfs"};
+    return std::find(kinds.begin(), kinds.end(), fsType) != kinds.end();
+}
+
+LinuxMountTable::LinuxMountTable(std::string mountInfoPath, std::string sysRoot)
+    : mountInfoPath_(std::move(mountInfoPath)), sysRoot_(std::move(sysRoot))
+{
+}
+
+std::vector<MountTable::Mount> LinuxMountTable::mounts() const
+{
+    std::vector<Mount> found;
+    std::ifstream in(mountInfoPath_);
+    for (std::string line; std::getline(in, line);) {
+        // id parent major:minor root mount-point options [optional...] - type source super-options
+        std::istringstream fields(line);
+        Mount mount;
+        std::string parent, device, root, point, options, field;
+        if (!(fields >> mount.id >> parent >> device >> root >> point >> options))
+            continue;
+        while (fields >> field && field != "-") {
+        }
+        if (field != "-" || !(fields >> mount.fsType >> mount.source))
+            continue;
+        if (std::sscanf(device.c_str(), "%u:%u", &mount.major, &mount.minor) != 2)
+            continue;
+        if (isKernelFileSystem(mount.fsType))
+            continue;
+        mount.root = unescape(point);
+        mount.source = unescape(mount.source);
+        found.push_back(std::move(mount));
+    }
+    return found;
+}
+
+bool LinuxMountTable::space(const std::string &root, Space &space) const
+{
+    struct statvfs st {};
+    if (statvfs(root.c_str(), &st) != 0)
+        return false;
+    space.total = static_cast<uint64_t>(st.f_blocks) * st.f_frsize;
+    space.free = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+    return true;
+}
+
+MountTable::Disk LinuxMountTable::disk(unsigned major, unsigned minor) const
+{
+    Disk disk;
+    std::error_code error;
+    fs::path device = fs::canonical(sysRoot_ + "/dev/block/" + std::to_string(major) + ':' + std::to_string(minor), error);
+    if (error)
+        return disk;
+    if (fs::exists(device / "partition", error))
+        device = device.parent_path();
+    disk.known = true;
+    disk.removable = firstLine(device / "removable") == "1";
+    disk.optical = device.filename().string().rfind("sr", 0) == 0 || firstLine(device / "device/type") == "5";
+    const std::string where = device.string();
+    disk.externalBus = where.find("/usb") != std::string::npos || where.find("/firewire") != std::string::npos
+        || where.find("/ieee1394") != std::string::npos || where.find("/thunderbolt") != std::string::npos;
+    return disk;
+}
+
+} // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The mounted file systems and what the volume list needs to know about each one's disk.
+class MountTable {
+public:
+    struct Mount {
+        int id = 0;
+        unsigned major = 0;
+        unsigned minor = 0;
+        std::string root; // where it is mounted
+        std::string fsType;
+        std::string source;
+    };
+    struct Space {
+        uint64_t total = 0;
+        uint64_t free = 0; // what the user may use
+    };
+    // The whole disk under a block device.
+    struct Disk {
+        bool known = false;
+        bool removable = false;
+        bool optical = false;
+        bool externalBus = false; // USB, FireWire, Thunderbolt
+    };
+
+    virtual ~MountTable() = default;
+    // In mount order; file systems of the kernel's own (proc, sysfs, cgroup, tmpfs ...) left out.
+    virtual std::vector<Mount> mounts() const = 0;
+    virtual bool space(const std::string &root, Space &space) const = 0;
+    virtual Disk disk(unsigned major, unsigned minor) const = 0;
+
+    static bool isNetworkFileSystem(const std::string &fsType);
+};
+
+// /proc/self/mountinfo, statvfs and the block devices of sysfs; both files are injectable.
+class LinuxMountTable : public MountTable {
+public:
+    explicit LinuxMountTable(std::string mountInfoPath = "/proc/self/mountinfo", std::string sysRoot = "/sys");
+
+    std::vector<Mount> mounts() const override;
+    bool space(const std::string &root, Space &space) const override;
+    Disk disk(unsigned major, unsigned minor) const override;
+
+private:
+    std::string mountInfoPath_;
+    std::string sysRoot_;
+};
+
+} // namespace platform

@@ -1,0 +1,165 @@
+#include "platform/StandardFolders.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::string accountHome(uid_t uid)
+{
+    const passwd *pw = getpwuid(uid);
+    return pw && pw->pw_dir ? pw->pw_dir : "/";
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the default.
+std::string xdgFolder(const char *variable, const std::string &fallback)
+{
+    const char *value = std::getenv(variable);
+    return value && value[0] == '/' ? value : fallback;
+}
+
+std::vector<std::string> xdgDataDirs()
+{
+    const char *value = std::getenv("XDG_DATA_DIRS");
+    const std::string list = value && *value ? value : "/usr/local/share:/usr/share";
+    std::vector<std::string> dirs;
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t end = std::min(list.find(':', start), list.size());
+        const std::string dir = list.substr(start, end - start);
+        if (!dir.empty() && dir[0] == '/')
+            dirs.push_back(dir);
+        start = end + 1;
+    }
+    return dirs;
+}
+
+// XDG_DOWNLOAD_DIR of user-dirs.dirs: "$HOME/Downloads" or an absolute path in quotes.
+std::string downloadFolder(const std::string &home, const std::string &configHome)
+{
+    std::ifstream file(configHome + "/user-dirs.dirs");
+    const std::string key = "XDG_DOWNLOAD_DIR=\"";
+    for (std::string line; std::getline(file, line);) {
+        if (line.compare(0, key.size(), key) != 0 || line.size() < key.size() + 1 || line.back() != '"')
+            continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.compare(0, 5, "$HOME") == 0)
+            value = home + value.substr(5);
+        if (!value.empty() && value[0] == '/')
+            return value;
+    }
+    return home + "/Downloads";
+}
+
+bool isBelowOrAt(const std::string &path, const std::string &folder)
+{
+    return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0
+        && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+} // namespace
+
+StandardFolders::StandardFolders(Roots roots) : roots_(std::move(roots)) {}
+
+std::string StandardFolders::userNameFrom(const char *environment, uid_t uid)
+{
+    const std::string name = environment ? environment : "";
+    if (!name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos)
+        return name;
+    const passwd *pw = getpwuid(uid);
+    return pw && pw->pw_name ? pw->pw_name : std::to_string(uid);
+}
+
+StandardFolders StandardFolders::forCurrentUser()
+{
+    Roots r;
+    r.uid = getuid();
+    r.userName = userNameFrom(std::getenv("USER"), r.uid);
+    r.home = xdgFolder("HOME", accountHome(r.uid));
+    r.cacheHome = xdgFolder("XDG_CACHE_HOME", r.home + "/.cache");
+    r.dataHome = xdgFolder("XDG_DATA_HOME", r.home + "/.local/share");
+    r.dataDirs = xdgDataDirs();
+    r.downloadDir = downloadFolder(r.home, xdgFolder("XDG_CONFIG_HOME", r.home + "/.config"));
+    r.usersFolder = "/home";
+    r.externalVolumeRoots = {"/media/" + r.userName, "/run/media/" + r.userName, "/mnt"};
+    return StandardFolders(std::move(r));
+}
+
+std::string StandardFolders::systemPath(const std::string &absolute) const
+{
+    return roots_.systemRoot + absolute;
+}
+
+std::vector<std::string> StandardFolders::search(Kind kind, unsigned domains) const
+{
+    std::vector<std::string> found;
+    const std::string &home = roots_.home;
+    if (domains & UserDomain) {
+        switch (kind) {
+        case Kind::Library: found.push_back(home + "/Library"); break;
+        case Kind::Caches: found.push_back(roots_.cacheHome); break;
+        case Kind::ApplicationSupport: found.push_back(roots_.dataHome); break;
+        case Kind::Applications:
+            found.push_back(home + "/Applications");
+            found.push_back(roots_.dataHome + "/applications");
+            break;
+        case Kind::InputMethods: found.push_back(home + "/Library/Input Methods"); break;
+        case Kind::Downloads: found.push_back(roots_.downloadDir); break;
+        case Kind::DeveloperApplications: break;
+        }
+    }
+    if (domains & LocalDomain) {
+        switch (kind) {
+        case Kind::Library: found.push_back(systemPath("/Library")); break;
+        case Kind::Caches: found.push_back(systemPath("/Library/Caches")); break;
+        case Kind::ApplicationSupport: found.push_back(systemPath("/Library/Application Support")); break;
+        case Kind::Applications:
+            found.push_back(systemPath("/Applications"));
+            for (const std::string &dir : roots_.dataDirs)
+                found.push_back(dir + "/applications");
+            break;
+        case Kind::DeveloperApplications: found.push_back(systemPath("/Developer/Applications")); break;
+        case Kind::InputMethods: found.push_back(systemPath("/Library/Input Methods")); break;
+        case Kind::Downloads: break;
+        }
+    }
+    if (domains & NetworkDomain) {
+        switch (kind) {
+        case Kind::Library: found.push_back(systemPath("/Network/Library")); break;
+        case Kind::Applications: found.push_back(systemPath("/Network/Applications")); break;
+        default: break;
+        }
+    }
+    return found;
+}
+
+std::string StandardFolders::userHomeInUsersFolder() const
+{
+    return roots_.usersFolder + '/' + roots_.userName;
+}
+
+std::string StandardFolders::homeTrash() const
+{
+    return roots_.dataHome + "/Trash/files";
+}
+
+bool StandardFolders::isExternalVolume(const std::string &volumeRoot) const
+{
+    for (const std::string &root : roots_.externalVolumeRoots)
+        if (isBelowOrAt(volumeRoot, root))
+            return true;
+    return false;
+}
+
+std::string StandardFolders::volumeTrash(const std::string &volumeRoot) const
+{
+    if (!isExternalVolume(volumeRoot))
+        return {};
+    return (volumeRoot == "/" ? std::string() : volumeRoot) + "/.Trash-" + std::to_string(roots_.uid) + "/files";
+}
+
+} // namespace platform

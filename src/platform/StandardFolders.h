@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+// Where the standard folders of the user, local and network domains are on this machine.
+// The user's Caches, Application Support and Downloads are the XDG folders; every other
+// folder keeps its shape below the home folder or the system root. Paths are byte strings.
+class StandardFolders {
+public:
+    enum class Kind { Library, Caches, ApplicationSupport, Applications, DeveloperApplications, InputMethods, Downloads };
+    enum Domain : unsigned { UserDomain = 1, LocalDomain = 2, NetworkDomain = 4 };
+
+    // Every root the lookup hangs from; tests point them into a temporary folder.
+    struct Roots {
+        std::string home;
+        std::string cacheHome;              // $XDG_CACHE_HOME
+        std::string dataHome;               // $XDG_DATA_HOME
+        std::vector<std::string> dataDirs;  // $XDG_DATA_DIRS
+        std::string downloadDir;            // the XDG download folder
+        std::string systemRoot;             // "" on the real machine: "/Library", "/Applications"
+        std::string usersFolder;            // the folder of the users' homes
+        std::vector<std::string> externalVolumeRoots; // where removable volumes are mounted
+        std::string userName;
+        uid_t uid = 0;
+    };
+
+    explicit StandardFolders(Roots roots);
+    // The folders of the running user, from the environment and the account database.
+    static StandardFolders forCurrentUser();
+
+    // The folders of that kind in the given domains, user before local before network.
+    std::vector<std::string> search(Kind kind, unsigned domains) const;
+
+    const Roots &roots() const { return roots_; }
+    // A path below the system root ("/private/var/log" on the real machine).
+    std::string systemPath(const std::string &absolute) const;
+    // The user's home as the users folder holds it.
+    std::string userHomeInUsersFolder() const;
+    std::string homeTrash() const;
+    // A removable volume's trash for this user; empty when `volumeRoot` is not one.
+    std::string volumeTrash(const std::string &volumeRoot) const;
+    bool isExternalVolume(const std::string &volumeRoot) const;
+
+    // The user's name: $USER when it is a plain name, else the account database's.
+    static std::string userNameFrom(const char *environment, uid_t uid);
+
+private:
+    Roots roots_;
+};
+
+} // namespace platform

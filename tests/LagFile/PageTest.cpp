@@ -1,0 +1,300 @@
+#include "LagFileHarness.h"
+#include "MemoryCatalog.h"
+
+#include "LagFile/AnimationHoverImageView.h"
+#include "LagFile/FileTreeModel.h"
+#include "LagFile/LagFileViewController.h"
+#include "LagFile/Progress.h"
+#include "LagFile/ProgressWindowController.h"
+#include "Public/MarkSureDeleteWC.h"
+#include "Public/NewOutlineView.h"
+#include "Public/TextImageButton.h"
+#include "Public/ZKImageButton.h"
+#include "platform/Bundle.h"
+#include "platform/PropertyList.h"
+#include "support/TempTree.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Page : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ListFileViewController::timing() = {20, 0};
+        tool = std::make_unique<LagFileViewController>();
+        page = tool->listFileVC();
+        tool->getView()->show();
+    }
+    void TearDown() override
+    {
+        tool.reset();
+        ListFileViewController::timing() = {};
+    }
+
+    bool onStartPage() const { return page->aLoadView()->isVisible() && !page->listView()->isVisible(); }
+    bool scanEnded() const
+    {
+        return LagFileHarness::waitFor([this] { return !page->isScan() && page->selectLabelView()->isVisible(); });
+    }
+    QModelIndex indexOf(const std::string &relative, int column = FileTreeModel::CheckBox)
+    {
+        return page->model()->indexForNode(LagFileHarness::find(*page->rootNodeArr(), relative), column);
+    }
+    void clickBox(const std::string &relative) { page->clickButtonAction(nullptr, indexOf(relative)); }
+    int stateOf(const std::string &relative) { return LagFileHarness::find(*page->rootNodeArr(), relative)->state(); }
+    // Confirms the deletion and waits for its progress window to close.
+    void answerDialogs()
+    {
+        harness.services.modal->responder = [](QDialog *dialog) {
+            if (auto *confirm = qobject_cast<MarkSureDeleteWC *>(dialog)) {
+                confirm->okButton()->click();
+                return int(QDialog::Accepted);
+            }
+            LagFileHarness::waitFor([dialog] { return !dialog->isVisible(); });
+            return dialog->result();
+        };
+    }
+
+    // Starts a scan of /mem (a/f, b/g) that waits at the listing of b.
+    std::shared_ptr<ReadLatch> startHeldScan()
+    {
+        catalog = std::make_shared<MemoryCatalog>();
+        catalog->file("/mem/a/f", 10);
+        catalog->file("/mem/b/g", 20);
+        auto latch = std::make_shared<ReadLatch>("/mem/b");
+        catalog->beforeRead = [latch](const std::string &path) { (*latch)(path); };
+        harness.useCatalog(catalog);
+        page->viewDragAction("/mem");
+        EXPECT_TRUE(latch->waitUntilHeld());
+        return latch;
+    }
+
+    LagFileHarness harness;
+    std::shared_ptr<MemoryCatalog> catalog;
+    std::unique_ptr<LagFileViewController> tool;
+    ListFileViewController *page = nullptr;
+};
+
+} // namespace
+
+TEST_F(Page, ToolIdThreeNeverHoldsNavigation)
+{
+    EXPECT_EQ(tool->getViewID(), 3);
+    EXPECT_TRUE(tool->isCanClick());
+    EXPECT_EQ(tool->getView()->size(), QSize(kToolPageWidth, kToolPageHeight));
+    EXPECT_TRUE(onStartPage());
+}
+
+TEST_F(Page, EmptyOrMissingFolderStaysOnTheStartPage)
+{
+    TempTree dir;
+    page->viewDragAction(dir.folder("empty"));
+    page->viewDragAction(dir.path("missing"));
+    EXPECT_TRUE(onStartPage());
+    EXPECT_EQ(page->rootNodeArr(), nullptr);
+}
+
+TEST_F(Page, ChosenFolderIsScannedAndTheEndIsNoticedAtARefresh)
+{
+    TempTree dir;
+    dir.sizedFile("big", 300);
+    dir.sizedFile("sub/small", 20);
+    harness.services.modal->responder = [&dir](QDialog *dialog) {
+        static_cast<QFileDialog *>(dialog)->selectFile(QString::fromStdString(dir.root()));
+        return int(QDialog::Accepted);
+    };
+    page->addFileBut()->click();
+    EXPECT_EQ(harness.services.modal->openCount, 1);
+    ASSERT_FALSE(onStartPage());
+    ASSERT_TRUE(scanEnded());
+    EXPECT_FALSE(page->progressBgView()->isVisible());
+    EXPECT_EQ(page->selectCountLabel()->text(), "Selected: 0 items");
+    ASSERT_EQ(page->model()->rowCount(), 2);
+    EXPECT_EQ(page->model()->index(0, FileTreeModel::Name).data().toString(), "big");
+    EXPECT_EQ(page->model()->index(1, FileTreeModel::Name).data().toString(), "sub");
+    EXPECT_FALSE(page->model()->index(0, FileTreeModel::Size).data().toString().isEmpty());
+    EXPECT_EQ(page->model()->index(0, FileTreeModel::Path).data().toString(), QString::fromStdString(dir.path("big")));
+}
+
+TEST_F(Page, ClicksAreIgnoredWhileScanningAndWorkAfterAPause)
+{
+    auto latch = startHeldScan();
+    page->reloadTreeList();
+    ASSERT_TRUE(indexOf("a").isValid());
+
+    clickBox("a");
+    page->setAllSelectOrNoSelect();
+    page->deleteFiles();
+    EXPECT_EQ(stateOf("a"), 0);
+    EXPECT_EQ(stateOf("b"), 0);
+    EXPECT_EQ(harness.services.modal->execCount, 0);
+
+    page->pauseButtonAction();
+    EXPECT_EQ(page->pauseImageName(), "play_normal");
+    EXPECT_TRUE(Progress::shareInit().isScanPause());
+    clickBox("a");
+    EXPECT_EQ(stateOf("a"), 1);
+    EXPECT_EQ(page->selectAllButSt(), 2);
+    page->setAllSelectOrNoSelect();
+    EXPECT_EQ(stateOf("b"), 1);
+    EXPECT_EQ(page->selectAllButSt(), 1);
+    EXPECT_FALSE(page->deleteButton()->isButtonEnabled()) << "Delete waits for the scan to end";
+    page->deleteFiles();
+    EXPECT_EQ(harness.services.modal->execCount, 0);
+
+    latch->open();
+    page->stopScanButtonAction();
+    EXPECT_EQ(page->pauseImageName(), "pause_normal");
+    EXPECT_FALSE(Progress::shareInit().isScanPause());
+    EXPECT_EQ(page->selectCountLabel()->text(), "Selected: 2 items") << "the real count after a stop";
+    EXPECT_TRUE(page->deleteButton()->isButtonEnabled());
+}
+
+TEST_F(Page, BackDuringAPausedScanEndsItAndTheNextScanStartsFresh)
+{
+    auto latch = startHeldScan();
+    page->pauseButtonAction();
+    latch->open();
+
+    page->backButtonAction();
+    EXPECT_TRUE(onStartPage());
+    EXPECT_FALSE(Progress::shareInit().isScanPause());
+    EXPECT_EQ(page->pauseImageName(), "pause_normal");
+    EXPECT_EQ(page->model()->rowCount(), 0);
+
+    page->viewDragAction("/mem");
+    ASSERT_TRUE(scanEnded());
+    EXPECT_EQ(LagFileHarness::listing(page->rootNodeArr()->roots()), (std::vector<std::string>{"b:20", "a:10"}));
+}
+
+TEST_F(Page, BundlesAreSingleRowsAndProtectedPathsHaveNoBox)
+{
+    TempTree dir;
+    dir.sizedFile("Tool.app/Contents/x", 5);
+    dir.sizedFile("Kit.framework/y", 5);
+    dir.sizedFile("plain/z", 5);
+    dir.sizedFile("system-file", 1);
+    QTemporaryDir resources;
+    ASSERT_TRUE(platform::PropertyList::write(resources.path() + "/SystemFile.plist",
+                                              QVariantMap{{"0", QString::fromStdString(dir.path("system-file"))}}));
+    platform::Bundle::setDirs(resources.path(), {});
+
+    page->viewDragAction(dir.root());
+    ASSERT_TRUE(scanEnded());
+    EXPECT_FALSE(page->model()->hasChildren(indexOf("Tool.app")));
+    EXPECT_FALSE(page->model()->hasChildren(indexOf("Kit.framework")));
+    EXPECT_TRUE(page->model()->hasChildren(indexOf("plain")));
+
+    EXPECT_FALSE(indexOf("system-file").data(Qt::DecorationRole).isValid());
+    EXPECT_EQ(indexOf("plain").data(Qt::DecorationRole).toString(), "checkbox-unsel");
+    clickBox("system-file");
+    EXPECT_EQ(stateOf("system-file"), 0);
+    page->setAllSelectOrNoSelect();
+    EXPECT_EQ(stateOf("system-file"), 1) << "the header box ticks it like any other";
+    platform::Bundle::setDirs({}, {});
+}
+
+TEST_F(Page, ExpandingPassesTheTickDownAndKeepsTheRowOpenAcrossReloads)
+{
+    TempTree dir;
+    dir.sizedFile("folder/one", 5);
+    dir.sizedFile("folder/inner/two", 5);
+    page->viewDragAction(dir.root());
+    ASSERT_TRUE(scanEnded());
+    clickBox("folder");
+    EXPECT_EQ(stateOf("folder"), 1);
+    EXPECT_EQ(stateOf("folder/one"), 0) << "a collapsed folder's rows take the tick when it opens";
+
+    page->outlineView()->expand(indexOf("folder", 0));
+    ASSERT_TRUE(LagFileHarness::waitFor([&] { return stateOf("folder/one") == 1; }));
+    EXPECT_EQ(stateOf("folder/inner/two"), 1) << "one step below the folder that opened";
+    page->reloadTreeList();
+    EXPECT_TRUE(page->outlineView()->isExpanded(indexOf("folder", 0)));
+    EXPECT_TRUE(indexOf("folder/inner").isValid());
+}
+
+TEST_F(Page, DeletingEverythingReturnsToTheStartPageAndSomeKeepsTheList)
+{
+    TempTree dir;
+    dir.sizedFile("a", 30);
+    dir.sizedFile("b", 20);
+    dir.sizedFile("c", 10);
+    answerDialogs();
+    page->viewDragAction(dir.root());
+    ASSERT_TRUE(scanEnded());
+
+    clickBox("a");
+    page->deleteButton()->click();
+    ASSERT_TRUE(LagFileHarness::waitFor([&] { return !fs::exists(dir.path("a")) && page->progressWindow() && !page->progressWindow()->isVisible(); }));
+    EXPECT_FALSE(onStartPage());
+    EXPECT_EQ(page->model()->rowCount(), 2);
+    EXPECT_EQ(page->selectAllButSt(), 0);
+    EXPECT_EQ(page->selectCountLabel()->text(), "Selected: 0 items");
+
+    page->selectAllButton()->click();
+    page->deleteFiles();
+    ASSERT_TRUE(LagFileHarness::waitFor([&] { return onStartPage(); }));
+    EXPECT_FALSE(fs::exists(dir.path("b")));
+    EXPECT_FALSE(fs::exists(dir.path("c")));
+}
+
+TEST(ProgressWindow, ClosingStopsTheDeletionAndItsEndStillArrivesOnce)
+{
+    struct Owner : ProgressWindowControllerDelegate {
+        void stopRemove() override { ++stops; }
+        void removeEnd() override { ++ends; }
+        int stops = 0;
+        int ends = 0;
+    } owner;
+    ServicesScope services;
+    ProgressWindowController window;
+    window.setDelegate(&owner);
+    window.show();
+    window.changeProgressValue(30, "/x/one");
+    EXPECT_EQ(window.pathLabel()->text(), "/x/one");
+    window.stopButtonAction();
+    EXPECT_TRUE(window.isVisible()) << "Stop waits for the deletion's last report";
+    window.closeWindow();
+    EXPECT_EQ(owner.stops, 2);
+    EXPECT_FALSE(window.isVisible());
+    window.changeProgressValue(100, "/x/two");
+    window.changeProgressValue(100, "/x/two");
+    EXPECT_EQ(owner.ends, 1);
+}
+
+TEST(AnimationHoverImage, ShowsTheHoverImageOnlyWhileEnabled)
+{
+    QPixmap normal(4, 4), hover(4, 4);
+    normal.fill(Qt::white);
+    hover.fill(Qt::green);
+    AnimationHoverImageView view;
+    view.setNormalImage(normal);
+    view.setHoverImage(hover);
+    const auto enter = [&view] {
+        QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    const auto leave = [&view] {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    enter();
+    EXPECT_EQ(view.pixmap().cacheKey(), hover.cacheKey());
+    leave();
+    EXPECT_EQ(view.pixmap().cacheKey(), normal.cacheKey());
+    view.setEnabled(false);
+    enter();
+    EXPECT_EQ(view.pixmap().cacheKey(), normal.cacheKey());
+}

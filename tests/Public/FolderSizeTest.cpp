@@ -1,0 +1,141 @@
+#include "Public/CommUti.h"
+
+#include "support/Doubles.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using platform::Catalog;
+
+namespace {
+
+// The real catalog, counting reads and refusing to open the folders the test names.
+class CountingCatalog : public Catalog {
+public:
+    struct Counts {
+        int reads = 0;
+        size_t largestAsk = 0;
+    };
+
+    std::unique_ptr<Folder> open(const std::string &path, bool followLink) override
+    {
+        return wrap(real_.open(path, followLink));
+    }
+    bool stat(const std::string &path, Entry &entry, bool followLink) override { return real_.stat(path, entry, followLink); }
+
+    std::shared_ptr<Counts> counts = std::make_shared<Counts>();
+    std::vector<std::string> locked;
+
+private:
+    class CountingFolder : public Folder {
+    public:
+        CountingFolder(std::unique_ptr<Folder> inner, CountingCatalog &owner) : inner_(std::move(inner)), owner_(owner) {}
+        int read(std::vector<Entry> &batch, size_t max) override
+        {
+            ++owner_.counts->reads;
+            owner_.counts->largestAsk = std::max(owner_.counts->largestAsk, max);
+            return inner_->read(batch, max);
+        }
+        std::unique_ptr<Folder> openChild(const Entry &entry) override
+        {
+            if (std::find(owner_.locked.begin(), owner_.locked.end(), entry.name) != owner_.locked.end())
+                return nullptr;
+            return owner_.wrap(inner_->openChild(entry));
+        }
+        dev_t device() const override { return inner_->device(); }
+        ino_t inode() const override { return inner_->inode(); }
+
+    private:
+        std::unique_ptr<Folder> inner_;
+        CountingCatalog &owner_;
+    };
+
+    std::unique_ptr<Folder> wrap(std::unique_ptr<Folder> folder)
+    {
+        return folder ? std::make_unique<CountingFolder>(std::move(folder), *this) : nullptr;
+    }
+
+    platform::LinuxCatalog real_;
+};
+
+uint64_t sizeOf(const std::string &path)
+{
+    return CommUti::sizeOfFileRef(CommUti::fsref(path));
+}
+
+class FolderSize : public ::testing::Test {
+protected:
+    FolderSize() { platform::services().catalog = catalog; }
+    ServicesScope scope;
+    std::shared_ptr<CountingCatalog> catalog = std::make_shared<CountingCatalog>();
+    TempTree tree;
+};
+
+} // namespace
+
+TEST_F(FolderSize, SumsLogicalSizesOfEverythingBelow)
+{
+    tree.folder("empty");
+    tree.sizedFile("file", 1234);
+    tree.sizedFile("nested/a", 10);
+    tree.sizedFile("nested/.hidden", 5);
+    tree.sizedFile("nested/deeper/b", 20);
+    tree.sizedFile("nested/deeper/still/c", 30);
+    tree.folder("nested/deeper/empty");
+    const std::string oddName = tree.sizedFile("odd/\xff\xfe-not-utf8", 7);
+    tree.sizedFile("odd/\xff\xfe-folder/x", 3);
+
+    EXPECT_EQ(sizeOf(tree.path("empty")), 0u);
+    EXPECT_EQ(sizeOf(tree.path("file")), 1234u);
+    EXPECT_EQ(sizeOf(tree.path("nested")), 65u);
+    EXPECT_EQ(sizeOf(tree.path("odd")), 10u);
+    EXPECT_EQ(sizeOf(oddName), 7u);
+    EXPECT_EQ(sizeOf(tree.path("missing")), 0u);
+    EXPECT_EQ(sizeOf(tree.path("file/not-below-a-file")), 0u);
+    EXPECT_EQ(sizeOf(""), 0u);
+    EXPECT_TRUE(CommUti::fsref(tree.path("missing")).isNull());
+}
+
+TEST_F(FolderSize, ReadsInBatchesOfForty)
+{
+    for (int i = 0; i < 41; ++i)
+        tree.sizedFile("many/" + std::to_string(i), 1);
+    EXPECT_EQ(sizeOf(tree.path("many")), 41u);
+    EXPECT_EQ(catalog->counts->reads, 2);
+    EXPECT_EQ(catalog->counts->largestAsk, 40u);
+}
+
+TEST_F(FolderSize, SparseFileCountsItsLogicalSize)
+{
+    const std::string path = tree.path("sparse");
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 1000000000), 0);
+    close(fd);
+    tree.sizedFile("with-sparse/small", 1);
+    ASSERT_EQ(rename(path.c_str(), tree.path("with-sparse/sparse").c_str()), 0);
+    EXPECT_EQ(sizeOf(tree.path("with-sparse")), 1000000001u);
+}
+
+TEST_F(FolderSize, LinksCountAsLinks)
+{
+    tree.sizedFile("large/big", 100000);
+    const std::string target = tree.path("large");
+    const std::string link = tree.link("item-link", target);
+    tree.link("holder/inner-link", target);
+    tree.sizedFile("holder/own", 3);
+
+    EXPECT_EQ(sizeOf(link), target.size()) << "a link is sized as the link";
+    EXPECT_EQ(sizeOf(tree.path("holder")), 3u + target.size());
+}
+
+TEST_F(FolderSize, AFolderThatCannotBeOpenedAddsNothing)
+{
+    tree.sizedFile("top/readable/a", 4);
+    tree.sizedFile("top/locked/b", 1000);
+    catalog->locked = {"locked"};
+    EXPECT_EQ(sizeOf(tree.path("top")), 4u);
+}
