@@ -12,7 +12,6 @@
 #include "Public/ViewDelegate.h"
 #include "Public/ZKImageButton.h"
 #include "platform/Bundle.h"
-#include "platform/Dispatch.h"
 #include "platform/FontName.h"
 #include "platform/ModalRunner.h"
 #include "platform/Services.h"
@@ -33,6 +32,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -76,6 +78,30 @@ QPixmap icon120(const std::string &path)
     return CommUti::get120X120BigImage(image, false);
 }
 
+// One hand-over from a worker to the main thread that the worker waits for, unless the
+// page goes away meanwhile.
+class Handover {
+public:
+    void finish()
+    {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+        cv_.notify_all();
+    }
+    bool waitUnless(const std::atomic<bool> &cancel)
+    {
+        std::unique_lock lock(mutex_);
+        while (!done_ && !cancel.load())
+            cv_.wait_for(lock, std::chrono::milliseconds(20));
+        return done_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+};
+
 const QColor kTextColor = getColor(51, 51, 51, 1);
 const QColor kGreyText = getColor(140, 146, 156, 1);
 
@@ -106,10 +132,12 @@ SameFileDeleteViewController::~SameFileDeleteViewController()
     cancelDeletion_->store(true);
     if (duplicateOpt_)
         duplicateOpt_->stopSearch();
+    // Workers never wait for the main thread once cancelled, so they end on their own.
     for (const QPointer<QThread> &worker : workers_) {
-        // A deleting worker may be waiting for the main thread; let it see the cancel.
-        while (worker && !worker->wait(10))
-            QCoreApplication::processEvents();
+        if (worker) {
+            worker->wait();
+            delete worker.data();
+        }
     }
 }
 
@@ -260,10 +288,8 @@ void SameFileDeleteViewController::buildDetailPage(QWidget *toolArea)
     header->resizeSection(DuplicateOutlineModel::ModifyDate, 170);
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this, &SameFileDeleteViewController::outlineDidClickTableColumn);
-    connect(outline_, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        outline_->setRowNum(outline_->rowForIndex(index));
-        openItemPath_ = model_->nodeAt(index)->nodeData().shownName();
-    });
+    connect(outline_, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { outline_->setRowNum(outline_->rowForIndex(index)); });
 
     // The header check box.
     headerButton_ = new QToolButton(header);
@@ -632,12 +658,6 @@ void SameFileDeleteViewController::listRightMouseDown(QMouseEvent *event)
     contextMenu_->popup(event->globalPosition().toPoint());
 }
 
-void SameFileDeleteViewController::openFinderBtnClicked()
-{
-    if (bSearchFinished_ && isCanClick_ && !openItemPath_.isEmpty() && delegate_)
-        delegate_->pereviewFileWithFileNodePath(openItemPath_);
-}
-
 // ---------------------------------------------------------------- deletion
 
 void SameFileDeleteViewController::removeBtnClicked()
@@ -678,13 +698,21 @@ void SameFileDeleteViewController::doRemoveDuplicateAction()
                 return;
             if (!remover(path))
                 continue; // stays ticked; reported at the end
-            platform::Dispatch::mainSync([&, copy = copy, path = path] {
-                if (cancel->load() || !self)
-                    return;
-                self->deleteUpView(path);
-                self->delNodesArr_.push_back(copy);
-                self->refreshOutlineView(copy);
-            });
+            // The outline loses the copy before the next one is removed.
+            auto shown = std::make_shared<Handover>();
+            QMetaObject::invokeMethod(
+                qApp,
+                [shown, cancel, self, copy = copy, path = path] {
+                    if (!cancel->load() && self) {
+                        self->deleteUpView(path);
+                        self->delNodesArr_.push_back(copy);
+                        self->refreshOutlineView(copy);
+                    }
+                    shown->finish();
+                },
+                Qt::QueuedConnection);
+            if (!shown->waitUnless(*cancel))
+                return;
         }
     });
     connect(worker, &QThread::finished, this, &SameFileDeleteViewController::deleteFinished);

@@ -83,7 +83,6 @@ public:
     void setSelectCount();
     void listRightMouseDown(QMouseEvent *event) override;
     void outlineDidClickTableColumn(int column);
-    void openFinderBtnClicked();
 
     // --- Deletion ---
     void removeBtnClicked();
@@ -184,7 +183,6 @@ private:
     DuplicateSelection selection_;
     int lastColumn_ = -1;
     bool sortDescending_ = false;
-    QString openItemPath_;
     QString filesPart_; // "N files in <name>", kept apart so a comma in a name is harmless
 
     // Deletion.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 // What the Duplicate Cleaner's page asks of the tool controller that holds it.
 class SameFileDeleteViewControllerDelegate {
 public:
@@ -9,5 +7,4 @@ public:
     virtual void changeToProgressView() {}
     virtual void changeToDetailView() {}
     virtual void backButtonAction() {}
-    virtual void pereviewFileWithFileNodePath(const QString &) {}
 };
