@@ -35,6 +35,7 @@ public:
     std::atomic<bool> stopped{false};
     TreeNodePtr result;
     std::atomic<int> resultsAsked{0};
+    std::string current = "/data/current";
 
     void beginSearchAtPath(const std::string &, uint64_t) override
     {
@@ -43,7 +44,7 @@ public:
     }
     uint64_t getProgress() override { return progress; }
     void stopSearch() override { stopped = true; }
-    std::string getCurrentSearchFile() override { return "/data/current"; }
+    std::string getCurrentSearchFile() override { return current; }
     bool getDuplicateFiles(TreeNodePtr &root) override
     {
         ++resultsAsked;
@@ -379,6 +380,7 @@ TEST(DuplicatePages, Screenshots)
         area->show();
         area->grab().save(dir + "/duplicate-start.png");
         p.page->viewDragAction(root);
+        p.searches[0]->current = root + "/dir1";
         p.searches[0]->progress = 42;
         p.page->getPrograss();
         QTest::qWait(50);
