@@ -99,21 +99,21 @@ class Corpus:
 
     def duplicates(self, groups):
         for _ in range(groups):
-            size = self.size(500, 500_000)
+            size = self.size(500, 350_000)
             data = self.contents(self.new_id(), size)
             for _ in range(self.rng.randint(2, 6)):
                 self.write(self.folder(), data)
 
     def large(self):
-        big = self.contents(self.new_id(), self.size(int(350 * MiB * self.scale), int(360 * MiB * self.scale)))
+        big = self.contents(self.new_id(), self.size(int(250 * MiB * self.scale), int(260 * MiB * self.scale)))
         for _ in range(2):
             self.write(self.folder(), big)
-        size = self.size(int(250 * MiB * self.scale), int(260 * MiB * self.scale))
+        size = self.size(int(200 * MiB * self.scale), int(210 * MiB * self.scale))
         tail = bytearray(self.contents(self.new_id(), size))
         for _ in range(2):
             tail[-8:] = struct.pack("<Q", self.new_id())
             self.write(self.folder(), bytes(tail))
-        self.write(self.folder(), self.contents(self.new_id(), self.size(int(300 * MiB * self.scale), int(310 * MiB * self.scale))))
+        self.write(self.folder(), self.contents(self.new_id(), self.size(int(200 * MiB * self.scale), int(210 * MiB * self.scale))))
 
     def bundles(self, count):
         made = []

@@ -6,32 +6,8 @@
 #include "platform/Services.h"
 
 #include <algorithm>
-#include <sys/mman.h>
 
 namespace {
-
-// The block buffer of one whole-file digest, mapped for the call and given back at its end,
-// so that the threads of a search do not each keep a block they read once.
-class BlockBuffer {
-public:
-    explicit BlockBuffer(size_t size) : size_(size)
-    {
-        void *p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        data_ = p == MAP_FAILED ? nullptr : static_cast<char *>(p);
-    }
-    ~BlockBuffer()
-    {
-        if (data_)
-            munmap(data_, size_);
-    }
-    BlockBuffer(const BlockBuffer &) = delete;
-    BlockBuffer &operator=(const BlockBuffer &) = delete;
-    char *get() const { return data_; }
-
-private:
-    size_t size_;
-    char *data_;
-};
 
 QString shown(const std::string &path)
 {
@@ -79,11 +55,9 @@ bool algorithm::getMD5(fileAttrbItem &item)
     }
 
     const size_t blockSize = limits_.blockSize;
-    BlockBuffer block(blockSize);
-    if (!block.get()) {
-        reader_->close(fd);
-        return false;
-    }
+    // From the thread's heap: pages a previous call touched are reused, where a fresh
+    // mapping per call would fault in and zero every page again.
+    std::unique_ptr<char[]> block(new char[blockSize]);
     uint64_t value = 0;
     uint64_t offset = 0;       // where the current descriptor started
     uint64_t readThrough = 0;  // bytes read through the current descriptor
