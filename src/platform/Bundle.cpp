@@ -81,11 +81,12 @@ bool Bundle::hasImage(const QString &name)
     return !name.isEmpty() && QFileInfo::exists(resourcesDir() + "/images/" + imageBaseName(name) + ".svg");
 }
 
-QPixmap Bundle::image(const QString &name)
+QPixmap Bundle::image(const QString &name, const QSize &size)
 {
     const QString base = imageBaseName(name);
+    const QString key = size.isValid() ? QStringLiteral("%1@%2x%3").arg(base).arg(size.width()).arg(size.height()) : base;
     auto &cache = imageCache();
-    const auto found = cache.constFind(base);
+    const auto found = cache.constFind(key);
     if (found != cache.constEnd())
         return *found;
 
@@ -93,15 +94,15 @@ QPixmap Bundle::image(const QString &name)
     QSvgRenderer renderer(resourcesDir() + "/images/" + base + ".svg");
     if (renderer.isValid()) {
         const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-        const QSize size = renderer.defaultSize();
-        pixmap = QPixmap(size * ratio);
+        const QSize drawn = size.isValid() ? renderer.defaultSize().scaled(size, Qt::KeepAspectRatio) : renderer.defaultSize();
+        pixmap = QPixmap(drawn * ratio);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         renderer.render(&painter);
         painter.end();
         pixmap.setDevicePixelRatio(ratio);
     }
-    cache.insert(base, pixmap);
+    cache.insert(key, pixmap);
     return pixmap;
 }
 

@@ -20,8 +20,9 @@ public:
     static QString toolPath(const QString &name);
 
     // Image by the name the code uses ("btn_pri", "ic_junk@2x.png"), from images/<base>.svg.
-    // A null pixmap when there is no such image. Main thread only.
-    static QPixmap image(const QString &name);
+    // A null pixmap when there is no such image. Main thread only. With a size, the vector
+    // image is drawn to fit it (aspect kept) instead of scaling a small picture up.
+    static QPixmap image(const QString &name, const QSize &size = {});
     static bool hasImage(const QString &name);
     // "ic_junk@2x.png" -> "ic_junk"
     static QString imageBaseName(const QString &name);
