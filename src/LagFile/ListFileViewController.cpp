@@ -7,6 +7,7 @@
 #include "Public/CommUti.h"
 #include "Public/Geometry.h"
 #include "Public/NewOutlineView.h"
+#include "Public/PlainLabel.h"
 #include "Public/QVProgressView.h"
 #include "Public/TextImageButton.h"
 #include "Public/ViewDelegate.h"
@@ -36,14 +37,7 @@ constexpr int bottomBarHeight = 70;
 QLabel *makeLabel(QWidget *parent, int pixelSize, const QColor &color, bool bold = false)
 {
     auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    PlainLabel::style(label, pixelSize, color, bold ? QFont::Bold : QFont::Normal);
     return label;
 }
 

@@ -1,6 +1,7 @@
 #include "LagFile/ProgressWindowController.h"
 
 #include "Public/CommUti.h"
+#include "Public/PlainLabel.h"
 #include "Public/QVProgressView.h"
 #include "Public/TextImageButton.h"
 
@@ -39,13 +40,7 @@ void ProgressWindowController::windowDidLoad()
     progressView_->changeProgressValue(0);
 
     pathLabel_->setGeometry(24, 64, contentWidth - 48, 20);
-    pathLabel_->setTextFormat(Qt::PlainText);
-    QFont small = pathLabel_->font();
-    small.setPixelSize(12);
-    pathLabel_->setFont(small);
-    QPalette palette = pathLabel_->palette();
-    palette.setColor(QPalette::WindowText, getColor(123, 133, 148, 1));
-    pathLabel_->setPalette(palette);
+    PlainLabel::style(pathLabel_, 12, getColor(123, 133, 148, 1));
 
     stopButton_->setGeometry(contentWidth - 24 - 96, contentHeight - 24 - 32, 96, 32);
     stopButton_->setImageFromFileNormalName("btn_sec", "btn_sec_press", "btn_sec_press", "btn_sec_disable");

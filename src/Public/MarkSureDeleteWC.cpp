@@ -1,6 +1,7 @@
 #include "Public/MarkSureDeleteWC.h"
 
 #include "Public/CommUti.h"
+#include "Public/PlainLabel.h"
 #include "Public/TextImageButton.h"
 
 #include <QLabel>
@@ -23,12 +24,7 @@ void MarkSureDeleteWC::windowDidLoad()
                             "They will be removed permanently."));
     titleLabel_->setGeometry(24, 20, 350, 44);
     titleLabel_->setWordWrap(true);
-    QFont font = titleLabel_->font();
-    font.setPixelSize(13);
-    titleLabel_->setFont(font);
-    QPalette palette = titleLabel_->palette();
-    palette.setColor(QPalette::WindowText, getColor(51, 51, 51, 1));
-    titleLabel_->setPalette(palette);
+    PlainLabel::style(titleLabel_, 13, getColor(51, 51, 51, 1));
 
     cancelButton_->setGeometry(174, 76, 96, 32);
     cancelButton_->setButtonEnabled(true);

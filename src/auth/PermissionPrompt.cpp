@@ -1,6 +1,7 @@
 #include "auth/PermissionPrompt.h"
 
 #include "Public/CommUti.h"
+#include "Public/PlainLabel.h"
 #include "Public/TextImageButton.h"
 #include "auth/DMImageView.h"
 #include "platform/Bundle.h"
@@ -34,25 +35,12 @@ void PermissionPrompt::awakeFromNib()
     imageView_->setScaledContents(true);
 
     titleLabel_->setGeometry(140, 22, 316, 26);
-    titleLabel_->setTextFormat(Qt::PlainText);
-    QFont titleFont = titleLabel_->font();
-    titleFont.setPixelSize(17);
-    titleFont.setWeight(QFont::DemiBold);
-    titleLabel_->setFont(titleFont);
-    QPalette dark = titleLabel_->palette();
-    dark.setColor(QPalette::WindowText, getColor(51, 51, 51, 1));
-    titleLabel_->setPalette(dark);
+    PlainLabel::style(titleLabel_, 17, getColor(51, 51, 51, 1), QFont::DemiBold);
 
     messageLabel_->setGeometry(140, 56, 316, 104);
-    messageLabel_->setTextFormat(Qt::PlainText);
     messageLabel_->setWordWrap(true);
     messageLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont messageFont = messageLabel_->font();
-    messageFont.setPixelSize(13);
-    messageLabel_->setFont(messageFont);
-    QPalette grey = messageLabel_->palette();
-    grey.setColor(QPalette::WindowText, getColor(102, 102, 102, 1));
-    messageLabel_->setPalette(grey);
+    PlainLabel::style(messageLabel_, 13, getColor(102, 102, 102, 1));
 
     settingsButton_->setGeometry(360, 176, 96, 32);
     settingsButton_->setButtonEnabled(true);

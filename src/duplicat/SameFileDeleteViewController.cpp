@@ -6,6 +6,7 @@
 
 #include "Public/CommUti.h"
 #include "Public/Geometry.h"
+#include "Public/PlainLabel.h"
 #include "Public/QVProgressView.h"
 #include "Public/QvAuthorization.h"
 #include "Public/TextImageButton.h"
@@ -44,20 +45,6 @@ constexpr int kHeight = kToolPageHeight;
 QString shown(const std::string &path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-QLabel *plainLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &color, Qt::Alignment alignment)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    label->setAlignment(alignment);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 QWidget *page(QWidget *toolArea)
@@ -161,10 +148,10 @@ void SameFileDeleteViewController::buildStartPage(QWidget *toolArea)
     fristView_ = new QWidget(view_);
     fristView_->setGeometry(0, 0, kWidth, kHeight);
 
-    auto *title = plainLabel(fristView_, "Duplicate Cleaner", 26, kTextColor, Qt::AlignCenter);
+    auto *title = PlainLabel::make(fristView_, 26, kTextColor, Qt::AlignCenter, "Duplicate Cleaner");
     title->setGeometry(0, 70, kWidth, 40);
-    auto *hint = plainLabel(fristView_, "Find the copies of your files in a folder and remove the ones you do not need.",
-                            14, kGreyText, Qt::AlignCenter);
+    auto *hint = PlainLabel::make(fristView_, 14, kGreyText, Qt::AlignCenter,
+                                  "Find the copies of your files in a folder and remove the ones you do not need.");
     hint->setGeometry(0, 112, kWidth, 24);
 
     dragView_ = new DragOneFileView(fristView_);
@@ -174,11 +161,11 @@ void SameFileDeleteViewController::buildStartPage(QWidget *toolArea)
     dragView_->setStyleSheet("#dragView { border: 2px dashed #C9D3DF; border-radius: 12px; background: #F7F9FC; }");
     dragView_->setAttribute(Qt::WA_StyledBackground);
     auto *dropImage = new QLabel(dragView_);
-    dropImage->setPixmap(platform::Bundle::image("duplicates").scaled(72, 72, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    dropImage->setPixmap(platform::Bundle::image("duplicates", QSize(72, 72)));
     dropImage->setAlignment(Qt::AlignCenter);
     dropImage->setGeometry(0, 40, 400, 90);
     dropImage->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *dropText = plainLabel(dragView_, "Drag a folder here", 15, kGreyText, Qt::AlignCenter);
+    auto *dropText = PlainLabel::make(dragView_, 15, kGreyText, Qt::AlignCenter, "Drag a folder here");
     dropText->setGeometry(0, 140, 400, 30);
     dropText->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -195,11 +182,11 @@ void SameFileDeleteViewController::buildProgressPage(QWidget *toolArea)
 {
     progressageView_ = page(toolArea);
 
-    auto *title = plainLabel(progressageView_, "Searching for duplicate files...", 20, kTextColor, Qt::AlignCenter);
+    auto *title =
+        PlainLabel::make(progressageView_, 20, kTextColor, Qt::AlignCenter, "Searching for duplicate files...");
     title->setGeometry(0, 50, kWidth, 32);
     rightImageView_ = new QLabel(progressageView_);
-    rightImageView_->setPixmap(platform::Bundle::image("checkbox-checked").scaled(24, 24, Qt::KeepAspectRatio,
-                                                                                     Qt::SmoothTransformation));
+    rightImageView_->setPixmap(platform::Bundle::image("checkbox-checked", QSize(24, 24)));
     rightImageView_->setGeometry(200, 54, 24, 24);
     rightImageView_->hide();
 
@@ -208,7 +195,7 @@ void SameFileDeleteViewController::buildProgressPage(QWidget *toolArea)
     imageView_ = new QLabel(loadPathView_);
     imageView_->setGeometry(240, 0, 120, 120);
     imageView_->setAlignment(Qt::AlignCenter);
-    nameTextStr_ = plainLabel(loadPathView_, " ", 13, kGreyText, Qt::AlignCenter);
+    nameTextStr_ = PlainLabel::make(loadPathView_, 13, kGreyText, Qt::AlignCenter, " ");
     nameTextStr_->setGeometry(0, 140, 600, 24);
 
     animation_ = new Animation(progressageView_);
@@ -248,7 +235,7 @@ void SameFileDeleteViewController::buildDetailPage(QWidget *toolArea)
     deleteImageView_ = new QLabel(deleteStatusView_);
     deleteImageView_->setGeometry(0, 3, 32, 32);
     deleteImageView_->setScaledContents(true);
-    deletePathLabel_ = plainLabel(deleteStatusView_, "", 13, kGreyText, Qt::AlignLeft | Qt::AlignVCenter);
+    deletePathLabel_ = PlainLabel::make(deleteStatusView_, 13, kGreyText, Qt::AlignLeft | Qt::AlignVCenter, "");
     deletePathLabel_->setGeometry(40, 0, 420, 38);
     deleteStatusView_->hide();
 

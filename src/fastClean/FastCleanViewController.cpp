@@ -12,7 +12,7 @@
 #include "fastClean/FastCleanFileNode.h"
 #include "fastClean/FastCleanScanFile.h"
 #include "fastClean/FastTypeView.h"
-#include "fastClean/PlainLabel.h"
+#include "Public/PlainLabel.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 
@@ -133,18 +133,18 @@ void FastCleanViewController::loadFastCleanViewController()
 
     mainView_ = panel(view_);
     imageLabel(mainView_, QRect(290, 80, 160, 160), "junk_main");
-    plainLabel(mainView_, QRect(0, 268, pageWidth, 34), 26, dark, Qt::AlignCenter, tr("Junk Cleaner"));
-    plainLabel(mainView_, QRect(0, 310, pageWidth, 20), 14, grey, Qt::AlignCenter,
+    PlainLabel::make(mainView_, QRect(0, 268, pageWidth, 34), 26, dark, Qt::AlignCenter, tr("Junk Cleaner"));
+    PlainLabel::make(mainView_, QRect(0, 310, pageWidth, 20), 14, grey, Qt::AlignCenter,
                tr("Find caches, logs, trash and other junk files, and free up space on your disk."));
 
     scanView_ = new junkView(view_);
     scanView_->setGeometry(0, 0, pageWidth, pageHeight);
     scanView_->hide();
     imageLabel(scanView_, QRect(290, 80, 160, 160), "junk_main");
-    plainLabel(scanView_, QRect(0, 268, pageWidth, 34), 22, dark, Qt::AlignCenter, tr("Scanning for junk files..."));
+    PlainLabel::make(scanView_, QRect(0, 268, pageWidth, 34), 22, dark, Qt::AlignCenter, tr("Scanning for junk files..."));
     progressView_ = new QVProgressView(scanView_);
     progressView_->setGeometry(flippedRect(pageHeight, 153, 177, 400, 4));
-    pathLabel_ = plainLabel(scanView_, QRect(153, 432, 400, 18), 12, grey, Qt::AlignCenter);
+    pathLabel_ = PlainLabel::make(scanView_, QRect(153, 432, 400, 18), 12, grey, Qt::AlignCenter);
     stopBut_ = new TextImageButton(scanView_);
     stopBut_->setGeometry(322, 480, 96, 32);
 
@@ -152,7 +152,7 @@ void FastCleanViewController::loadFastCleanViewController()
     detailView_->hide();
     backHomeButton_ = new ZKImageButton(detailView_);
     backHomeButton_->move(14, 22);
-    completedLabel_ = plainLabel(detailView_, QRect(0, 462, pageWidth, 20), 14, getColor(108, 200, 121, 1),
+    completedLabel_ = PlainLabel::make(detailView_, QRect(0, 462, pageWidth, 20), 14, getColor(108, 200, 121, 1),
                                  Qt::AlignCenter, tr("Done! Your disk has room to breathe again."));
     completedLabel_->hide();
     totalSizeLabel_ = new QLabel(detailView_);
@@ -163,10 +163,10 @@ void FastCleanViewController::loadFastCleanViewController()
     subDetailView_->hide();
     backToDetailButton_ = new ZKImageButton(subDetailView_);
     backToDetailButton_->move(14, 22);
-    subDetailTitleLabel_ = plainLabel(subDetailView_, QRect(48, 20, 500, 28), 18, dark);
+    subDetailTitleLabel_ = PlainLabel::make(subDetailView_, QRect(48, 20, 500, 28), 18, dark);
     subDetailTableView_ = new CustomTableView(subDetailView_);
     subDetailTableView_->setGeometry(48, 60, 644, 450);
-    selectFileLabel_ = plainLabel(subDetailView_, QRect(48, 524, 644, 20), 13, getColor(68, 68, 68, 1));
+    selectFileLabel_ = PlainLabel::make(subDetailView_, QRect(48, 524, 644, 20), 13, getColor(68, 68, 68, 1));
 
     normalLable_ = new QLabel(view_);
     QFont sizeFont = normalLable_->font();

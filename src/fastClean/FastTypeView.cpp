@@ -4,7 +4,7 @@
 #include "Public/ZKImageButton.h"
 #include "Public/junkView.h"
 #include "fastClean/FastTypeViewDelegate.h"
-#include "fastClean/PlainLabel.h"
+#include "Public/PlainLabel.h"
 #include "platform/Bundle.h"
 
 #include <QFontMetricsF>
@@ -27,9 +27,9 @@ QFont titleFont()
 FastTypeView::FastTypeView(QWidget *parent)
     : QWidget(parent),
       iconImageView_(new QLabel(this)),
-      titleLabel_(plainLabel(this, QRect(72, 14, 391, 20), 16, getColor(51, 51, 51, 1))),
-      subTitleLabel_(plainLabel(this, QRect(72, 40, 420, 18), 12, getColor(153, 153, 153, 1))),
-      sizeLabel_(plainLabel(this, QRect(480, 26, 150, 20), 15, getColor(78, 187, 71, 1), Qt::AlignRight | Qt::AlignVCenter)),
+      titleLabel_(PlainLabel::make(this, QRect(72, 14, 391, 20), 16, getColor(51, 51, 51, 1))),
+      subTitleLabel_(PlainLabel::make(this, QRect(72, 40, 420, 18), 12, getColor(153, 153, 153, 1))),
+      sizeLabel_(PlainLabel::make(this, QRect(480, 26, 150, 20), 15, getColor(78, 187, 71, 1), Qt::AlignRight | Qt::AlignVCenter)),
       checkBox_(new ZKImageButton(this)),
       detailButton_(new ZKImageButton(this)),
       loadingView_(new junkView(this)),
