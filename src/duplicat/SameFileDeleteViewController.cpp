@@ -7,6 +7,7 @@
 #include "Public/CommUti.h"
 #include "Public/Geometry.h"
 #include "Public/PlainLabel.h"
+#include "Public/ToolPanel.h"
 #include "Public/QVProgressView.h"
 #include "Public/QvAuthorization.h"
 #include "Public/TextImageButton.h"
@@ -45,17 +46,6 @@ constexpr int kHeight = kToolPageHeight;
 QString shown(const std::string &path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-QWidget *page(QWidget *toolArea)
-{
-    auto *widget = new QWidget(toolArea);
-    widget->setGeometry(0, 0, kWidth, kHeight);
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    widget->setPalette(palette);
-    return widget;
 }
 
 QPixmap icon120(const std::string &path)
@@ -144,7 +134,7 @@ QWidget *SameFileDeleteViewController::mainWindow() const
 
 void SameFileDeleteViewController::buildStartPage(QWidget *toolArea)
 {
-    view_ = page(toolArea);
+    view_ = ToolPanel::make(toolArea);
     fristView_ = new QWidget(view_);
     fristView_->setGeometry(0, 0, kWidth, kHeight);
 
@@ -180,7 +170,7 @@ void SameFileDeleteViewController::buildStartPage(QWidget *toolArea)
 
 void SameFileDeleteViewController::buildProgressPage(QWidget *toolArea)
 {
-    progressageView_ = page(toolArea);
+    progressageView_ = ToolPanel::make(toolArea);
 
     auto *title =
         PlainLabel::make(progressageView_, 20, kTextColor, Qt::AlignCenter, "Searching for duplicate files...");
@@ -217,7 +207,7 @@ void SameFileDeleteViewController::buildProgressPage(QWidget *toolArea)
 
 void SameFileDeleteViewController::buildDetailPage(QWidget *toolArea)
 {
-    detailView_ = page(toolArea);
+    detailView_ = ToolPanel::make(toolArea);
 
     backToHome_ = new ZKImageButton(detailView_);
     backToHome_->setImageFromFileNormalName("btn_detail_back", "btn_detail_back_press", "btn_detail_back_hover",

@@ -13,6 +13,7 @@
 #include "fastClean/FastCleanScanFile.h"
 #include "fastClean/FastTypeView.h"
 #include "Public/PlainLabel.h"
+#include "Public/ToolPanel.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 
@@ -26,17 +27,6 @@ namespace {
 
 constexpr int pageWidth = kToolPageWidth;
 constexpr int pageHeight = kToolPageHeight;
-
-QWidget *panel(QWidget *parent)
-{
-    auto *view = new QWidget(parent);
-    view->setGeometry(0, 0, pageWidth, pageHeight);
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    view->setPalette(palette);
-    return view;
-}
 
 QLabel *imageLabel(QWidget *parent, const QRect &frame, const QString &image)
 {
@@ -131,7 +121,7 @@ void FastCleanViewController::loadFastCleanViewController()
     view_->resize(pageWidth, pageHeight);
     const QColor dark = getColor(51, 51, 51, 1), grey = getColor(153, 153, 153, 1);
 
-    mainView_ = panel(view_);
+    mainView_ = ToolPanel::make(view_);
     imageLabel(mainView_, QRect(290, 80, 160, 160), "junk_main");
     PlainLabel::make(mainView_, QRect(0, 268, pageWidth, 34), 26, dark, Qt::AlignCenter, tr("Junk Cleaner"));
     PlainLabel::make(mainView_, QRect(0, 310, pageWidth, 20), 14, grey, Qt::AlignCenter,
@@ -148,7 +138,7 @@ void FastCleanViewController::loadFastCleanViewController()
     stopBut_ = new TextImageButton(scanView_);
     stopBut_->setGeometry(322, 480, 96, 32);
 
-    detailView_ = panel(view_);
+    detailView_ = ToolPanel::make(view_);
     detailView_->hide();
     backHomeButton_ = new ZKImageButton(detailView_);
     backHomeButton_->move(14, 22);
@@ -159,7 +149,7 @@ void FastCleanViewController::loadFastCleanViewController()
     totalSizeLabel_->setGeometry(0, 484, pageWidth, 34);
     totalSizeLabel_->setAlignment(Qt::AlignCenter);
 
-    subDetailView_ = panel(view_);
+    subDetailView_ = ToolPanel::make(view_);
     subDetailView_->hide();
     backToDetailButton_ = new ZKImageButton(subDetailView_);
     backToDetailButton_->move(14, 22);
