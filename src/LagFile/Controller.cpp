@@ -3,6 +3,7 @@
 #include "LagFile/EumeRoot.h"
 #include "LagFile/FileTree.h"
 #include "LagFile/Progress.h"
+#include "platform/DisplayPath.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -22,7 +23,7 @@ bool removeItemAtPath(const std::string &path, QString &error)
     std::filesystem::remove_all(path, code); // removes a link itself, never its target
     if (!code)
         return true;
-    error = QString::fromStdString(code.message()) + ": " + QFile::decodeName(QByteArray::fromStdString(path));
+    error = QString::fromStdString(code.message()) + ": " + platform::displayPath(path);
     return false;
 }
 
@@ -269,7 +270,7 @@ void Controller::endRemoval(const std::shared_ptr<Removal> &removal, const std::
         reloadTree();
         removal->detached.clear();
         if (aDelegate_)
-            aDelegate_->changeProgressWithPoint(100, QFile::decodeName(QByteArray::fromStdString(path)));
+            aDelegate_->changeProgressWithPoint(100, platform::displayPath(path));
     });
 }
 
@@ -283,7 +284,7 @@ void Controller::runRemoval(const std::shared_ptr<Removal> &removal)
             return;
         }
         const int percent = count == 1 ? 30 : static_cast<int>(i * 100 / count);
-        const QString shown = QFile::decodeName(QByteArray::fromStdString(item.path));
+        const QString shown = platform::displayPath(item.path);
         const bool onMain = platform::Dispatch::mainSync([&] {
             if (removal->generation == removalGeneration_ && aDelegate_)
                 aDelegate_->changeProgressWithPoint(percent, shown);

@@ -1,6 +1,7 @@
 #include "LagFile/FileNode.h"
 
 #include "LagFile/SystemFolder.h"
+#include "platform/DisplayPath.h"
 #include "platform/Catalog.h"
 
 #include <QFile>
@@ -69,7 +70,7 @@ QString FileNode::displayName() const
 
 QString FileNode::displayPath() const
 {
-    return QFile::decodeName(QByteArray::fromStdString(path()));
+    return platform::displayPath(path());
 }
 
 bool FileNode::isSystemFile() const

@@ -13,6 +13,7 @@
 #include "Public/ViewDelegate.h"
 #include "Public/ZKImageButton.h"
 #include "Public/junkView.h"
+#include "platform/DisplayPath.h"
 #include "platform/Bundle.h"
 #include "platform/Catalog.h"
 #include "platform/ModalRunner.h"
@@ -242,7 +243,7 @@ void ListFileViewController::startScan(const std::string &folder)
     model_->setTree(rootNodeArr_);
     progressLabel_->setText("0%");
     aProgressView_->changeProgressValue(0);
-    folderLabel_->setText(QFile::decodeName(QByteArray::fromStdString(folder)));
+    folderLabel_->setText(platform::displayPath(folder));
     selectedRow_ = -1;
     outlineView_->setRowNum(-1);
     deleteButton_->setButtonEnabled(false);

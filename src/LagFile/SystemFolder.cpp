@@ -1,5 +1,6 @@
 #include "LagFile/SystemFolder.h"
 
+#include "platform/DisplayPath.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 
@@ -11,7 +12,7 @@ bool SystemFolder::isSystemFileWithFilePath(const std::string &path)
     if (file.isEmpty())
         return false;
     const QVariantMap list = platform::PropertyList::read(file).toMap();
-    const QString wanted = QFile::decodeName(QByteArray::fromStdString(path));
+    const QString wanted = platform::displayPath(path);
     for (int i = 0;; ++i) {
         const auto found = list.constFind(QString::number(i));
         if (found == list.constEnd())

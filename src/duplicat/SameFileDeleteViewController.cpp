@@ -13,6 +13,7 @@
 #include "Public/TextImageButton.h"
 #include "Public/ViewDelegate.h"
 #include "Public/ZKImageButton.h"
+#include "platform/DisplayPath.h"
 #include "platform/Bundle.h"
 #include "platform/FontName.h"
 #include "platform/ModalRunner.h"
@@ -43,15 +44,10 @@ namespace {
 constexpr int kWidth = kToolPageWidth;
 constexpr int kHeight = kToolPageHeight;
 
-QString shown(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
 QPixmap icon120(const std::string &path)
 {
     static QFileIconProvider provider;
-    QPixmap image = provider.icon(QFileInfo(shown(path))).pixmap(120, 120);
+    QPixmap image = provider.icon(QFileInfo(platform::displayPath(path))).pixmap(120, 120);
     return CommUti::get120X120BigImage(image, false);
 }
 
@@ -101,7 +97,7 @@ SameFileDeleteViewController::SameFileDeleteViewController(QWidget *toolArea)
 
     // The user's home folder until one is chosen.
     searchPath_ = QFile::encodeName(QDir::homePath()).toStdString();
-    titleLabel_->setText(shown(searchPath_));
+    titleLabel_->setText(platform::displayPath(searchPath_));
 }
 
 SameFileDeleteViewController::~SameFileDeleteViewController()
@@ -298,7 +294,7 @@ void SameFileDeleteViewController::clickScanBtn()
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly);
     panel->setLabelText(QFileDialog::Accept, "Choose");
-    panel->setDirectory(shown(searchPath_));
+    panel->setDirectory(platform::displayPath(searchPath_));
     connect(panel, &QFileDialog::finished, this, [this, panel](int result) {
         const QStringList chosen = panel->selectedFiles();
         if (result != QDialog::Accepted || chosen.isEmpty())
@@ -310,7 +306,7 @@ void SameFileDeleteViewController::clickScanBtn()
 
 void SameFileDeleteViewController::viewDragAction(const std::string &path)
 {
-    if (!QFileInfo(shown(path)).isDir())
+    if (!QFileInfo(platform::displayPath(path)).isDir())
         return;
     updatePathString(path);
 }
@@ -319,7 +315,7 @@ void SameFileDeleteViewController::updatePathString(const std::string &path)
 {
     isStopScan_ = false;
     progressView_->changeProgressValue(0);
-    const QString text = shown(path);
+    const QString text = platform::displayPath(path);
     titleLabel_->setText(text.size() > 25 ? text.left(25) + "..." : text);
     titleLabel_->setToolTip(text);
     searchPath_ = path;
@@ -366,7 +362,7 @@ void SameFileDeleteViewController::getPathForSreachDuplicate()
     if (!duplicateOpt_)
         return;
     const std::string current = duplicateOpt_->getCurrentSearchFile();
-    nameTextStr_->setText(shown(current));
+    nameTextStr_->setText(platform::displayPath(current));
     imageView_->setPixmap(icon120(current));
     loadPathView_->update();
 }
@@ -482,7 +478,7 @@ qulonglong SameFileDeleteViewController::copiesInTree() const
 
 void SameFileDeleteViewController::rebuildSummary()
 {
-    const QString folder = QFileInfo(shown(searchPath_)).fileName();
+    const QString folder = QFileInfo(platform::displayPath(searchPath_)).fileName();
     showSelectCountWithFileCount(copiesInTree(), DuplicateTypeTrees::segmentName(remberWitchSelect_, folder));
 }
 
@@ -701,7 +697,7 @@ void SameFileDeleteViewController::doRemoveDuplicateAction()
 
 void SameFileDeleteViewController::deleteUpView(const std::string &path)
 {
-    deletePathLabel_->setText(shown(path));
+    deletePathLabel_->setText(platform::displayPath(path));
     deleteImageView_->setPixmap(platform::Bundle::image(QStringLiteral("loading_%1.png").arg(progressNum_)));
     progressNum_ = progressNum_ % 12 + 1;
     deleteStatusView_->update();

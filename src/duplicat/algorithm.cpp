@@ -1,20 +1,12 @@
 #include "duplicat/algorithm.h"
 
 #include "duplicat/crc.h"
+#include "platform/DisplayPath.h"
 #include "platform/FileReader.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 
 #include <algorithm>
-
-namespace {
-
-QString shown(const std::string &path)
-{
-    return QString::fromStdString(path);
-}
-
-} // namespace
 
 algorithm::algorithm(const std::atomic<bool> *stop, DigestLimits limits)
     : reader_(platform::services().fileReader), stop_(stop), limits_(limits),
@@ -27,7 +19,7 @@ bool algorithm::getMD5_1K(fileAttrbItem &item)
     uint64_t size = 0;
     const int fd = reader_->open(item.filePathName, size, limits_.followLinks);
     if (fd < 0) {
-        platform::log(QStringLiteral("open file:%1 failed").arg(shown(item.filePathName)));
+        platform::log(QStringLiteral("open file:%1 failed").arg(platform::displayPath(item.filePathName)));
         return false;
     }
     const ssize_t n = reader_->read(fd, buffer_.get(), kPrefixBytes, 0);
@@ -35,7 +27,7 @@ bool algorithm::getMD5_1K(fileAttrbItem &item)
         item.md5_1k = crc::crc64(buffer_.get(), static_cast<uint32_t>(n));
         reader_->dropCache(fd, 0, static_cast<uint64_t>(n));
     } else {
-        platform::log(QStringLiteral("read file:%1 failed").arg(shown(item.filePathName)));
+        platform::log(QStringLiteral("read file:%1 failed").arg(platform::displayPath(item.filePathName)));
     }
     reader_->close(fd);
     return n >= 0;
@@ -46,7 +38,7 @@ bool algorithm::getMD5(fileAttrbItem &item)
     uint64_t size = 0;
     int fd = reader_->open(item.filePathName, size, limits_.followLinks);
     if (fd < 0) {
-        platform::log(QStringLiteral("open file failed:%1").arg(shown(item.filePathName)));
+        platform::log(QStringLiteral("open file failed:%1").arg(platform::displayPath(item.filePathName)));
         return false;
     }
     if (size == 0) {
@@ -70,7 +62,7 @@ bool algorithm::getMD5(fileAttrbItem &item)
         const uint64_t at = offset + readThrough;
         const ssize_t n = reader_->read(fd, block.get(), blockSize, at);
         if (n < 0) {
-            platform::log(QStringLiteral("read file:%1 failed").arg(shown(item.filePathName)));
+            platform::log(QStringLiteral("read file:%1 failed").arg(platform::displayPath(item.filePathName)));
             reader_->close(fd);
             return false;
         }
@@ -91,7 +83,7 @@ bool algorithm::getMD5(fileAttrbItem &item)
             readThrough = 0;
             fd = reader_->open(item.filePathName, size, limits_.followLinks);
             if (fd < 0) {
-                platform::log(QStringLiteral("open file :%1 failed").arg(shown(item.filePathName)));
+                platform::log(QStringLiteral("open file :%1 failed").arg(platform::displayPath(item.filePathName)));
                 return false;
             }
         }

@@ -1,5 +1,6 @@
 #include "duplicat/getFileList.h"
 
+#include "platform/DisplayPath.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 
@@ -14,11 +15,6 @@
 namespace {
 
 constexpr size_t kBatch = 512;
-
-QString shown(const std::string &path)
-{
-    return QString::fromStdString(path);
-}
 
 bool equalsIgnoringCase(const std::string &a, const char *b)
 {
@@ -157,7 +153,9 @@ bool getFileList::getListAtPath(const std::string &path, std::vector<FileItemPtr
     for (size_t i = first; i < files.size(); ++i) {
         if (again[i - first])
             continue;
-        platform::logDebug(QStringLiteral("file:%1 filesize:%2").arg(shown(files[i]->filePathName)).arg(files[i]->fileSize));
+        platform::logDebug(QStringLiteral("file:%1 filesize:%2")
+                               .arg(platform::displayPath(files[i]->filePathName))
+                               .arg(files[i]->fileSize));
         files[kept++] = std::move(files[i]);
     }
     files.resize(kept);
@@ -218,7 +216,7 @@ bool getFileList::collectTop(const std::string &path)
             const std::string full = platform::joinPath(path, entry.name);
             const bool isLink = entry.isSymlink();
             if (isLink && !m_Manager->stat(full, entry, true)) {
-                platform::log(QStringLiteral("directory not exsts:%1").arg(shown(full)));
+                platform::log(QStringLiteral("directory not exsts:%1").arg(platform::displayPath(full)));
                 continue;
             }
             if (entry.isDirectory()) {

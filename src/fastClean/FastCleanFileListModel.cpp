@@ -1,4 +1,5 @@
 #include "fastClean/FastCleanFileListModel.h"
+#include "platform/DisplayPath.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ QVariant FastCleanFileListModel::data(const QModelIndex &index, int role) const
         if (role == Qt::DisplayRole)
             return node->title;
         if (role == Qt::ToolTipRole)
-            return QFile::decodeName(QByteArray::fromStdString(node->path));
+            return platform::displayPath(node->path);
         if (role == Qt::DecorationRole) {
             // The file manager's icon, made here on the main thread and kept per path.
             const QByteArray key = QByteArray::fromStdString(node->path);

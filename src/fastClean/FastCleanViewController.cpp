@@ -14,6 +14,7 @@
 #include "fastClean/FastTypeView.h"
 #include "Public/PlainLabel.h"
 #include "Public/ToolPanel.h"
+#include "platform/DisplayPath.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 
@@ -260,7 +261,7 @@ void FastCleanViewController::stopButtonAction()
 
 void FastCleanViewController::getPath(const std::string &path)
 {
-    const QString text = QFile::decodeName(QByteArray::fromStdString(path));
+    const QString text = platform::displayPath(path);
     pathLabel_->setText(pathLabel_->fontMetrics().elidedText(text, Qt::ElideMiddle, pathLabel_->width()));
 }
 
