@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // One file found by the duplicate search. Despite their names, md5 and md5_1k hold CRC-64
@@ -12,6 +13,9 @@
 struct fileAttrbItem {
     std::string filePathName;
     uint64_t fileSize = 0;
+    // Who the file was when the search saw it: a copy is deleted only while it still is.
+    dev_t device = 0;
+    ino_t inode = 0;
     uint64_t md5 = 0;
     uint64_t md5_1k = 0;
     QDateTime ModificationDate;

@@ -185,6 +185,8 @@ void getFileList::take(std::string &&path, const platform::Catalog::Entry &entry
     l.ids.push_back({entry.device, entry.inode, l.files.size()});
     auto item = std::make_shared<fileAttrbItem>();
     item->fileSize = entry.size;
+    item->device = entry.device;
+    item->inode = entry.inode;
     item->filePathName = std::move(path);
     item->ModificationDate = QDateTime::fromMSecsSinceEpoch(entry.modified / 1000000, Qt::UTC);
     l.files.push_back(std::move(item));
