@@ -1,0 +1,334 @@
+#include "platform/RunningApplications.h"
+
+#include "platform/StandardFolders.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::string readFile(const std::string &path, size_t limit = 65536)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string text(limit, '\0');
+    in.read(text.data(), std::streamsize(limit));
+    text.resize(size_t(in.gcount()));
+    return text;
+}
+
+std::string baseName(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Programs that start other programs: an entry that runs one of them says nothing about
+// which process is the application, and matching them would list every shell.
+bool isLauncher(const std::string &program)
+{
+    static const std::set<std::string> launchers = {
+        "sh", "bash", "dash", "zsh", "fish", "env", "flatpak", "snap", "gio", "xdg-open", "kioclient",
+        "kioclient5", "python", "python3", "perl", "ruby", "java", "gjs", "node", "wine", "mono", "pkexec", "sudo"};
+    return launchers.count(program) > 0;
+}
+
+// The desktop's own processes, listed never even when an entry names them.
+bool isSessionProgram(const std::string &program)
+{
+    static const std::set<std::string> session = {
+        "Xorg", "Xwayland", "X", "gnome-shell", "gnome-session-binary", "gnome-session", "plasmashell", "kwin_x11",
+        "kwin_wayland", "ksmserver", "xfce4-session", "xfce4-panel", "xfwm4", "xfdesktop", "lxsession", "lxpanel",
+        "lxqt-panel", "lxqt-session", "openbox", "mate-session", "mate-panel", "marco", "cinnamon", "cinnamon-session",
+        "budgie-panel", "budgie-wm", "mutter", "weston", "sway", "fluxbox", "icewm", "dbus-daemon", "systemd"};
+    return session.count(program) > 0;
+}
+
+bool isPid(const char *name)
+{
+    if (!*name)
+        return false;
+    for (const char *c = name; *c; ++c)
+        if (*c < '0' || *c > '9')
+            return false;
+    return true;
+}
+
+int64_t modificationStamp(const std::string &dir)
+{
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0)
+        return -1;
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+ProcStat ProcStat::parse(const std::string &text)
+{
+    ProcStat stat;
+    // The name sits in parentheses and may hold blanks and parentheses of its own.
+    const size_t open = text.find('(');
+    const size_t close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return stat;
+    stat.comm = text.substr(open + 1, close - open - 1);
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    // Field 3 is the state, field 4 the parent, field 22 the start time.
+    for (int index = 3; index <= 22 && fields >> field; ++index) {
+        if (index == 3)
+            stat.state = field.empty() ? '?' : field[0];
+        else if (index == 4)
+            stat.ppid = std::atoi(field.c_str());
+        else if (index == 22) {
+            stat.startTime = std::strtoull(field.c_str(), nullptr, 10);
+            stat.ok = true;
+        }
+    }
+    return stat;
+}
+
+ProcStat ProcStat::read(const std::string &procRoot, int pid)
+{
+    return parse(readFile(procRoot + "/" + std::to_string(pid) + "/stat", 4096));
+}
+
+RunningApplications::Roots RunningApplications::defaultRoots()
+{
+    Roots roots;
+    const StandardFolders::Roots folders = StandardFolders::forCurrentUser().roots();
+    roots.applicationDirs.push_back(folders.dataHome + "/applications");
+    for (const std::string &dir : folders.dataDirs)
+        roots.applicationDirs.push_back(dir + "/applications");
+    roots.uid = ::getuid();
+    roots.self = int(::getpid());
+    return roots;
+}
+
+RunningApplications::RunningApplications(Roots roots) : roots_(std::move(roots)) {}
+
+std::string RunningApplications::execProgram(const std::string &exec)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : exec) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (any)
+                words.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any)
+        words.push_back(word);
+    size_t first = 0;
+    if (!words.empty() && baseName(words[0]) == "env") {
+        first = 1;
+        while (first < words.size() && (words[first].find('=') != std::string::npos || words[first][0] == '-'))
+            ++first;
+    }
+    return first < words.size() ? words[first] : std::string();
+}
+
+void RunningApplications::loadEntriesIfChanged()
+{
+    std::vector<int64_t> stamps;
+    for (const std::string &dir : roots_.applicationDirs)
+        stamps.push_back(modificationStamp(dir));
+    if (stamps == dirStamps_ && !entries_.empty())
+        return;
+    dirStamps_ = std::move(stamps);
+    loadEntries();
+    // Matches made against the old entries no longer hold.
+    processes_.clear();
+}
+
+void RunningApplications::loadEntries()
+{
+    entries_.clear();
+    entryByProgram_.clear();
+    std::set<std::string> seenIds;
+    for (const std::string &dir : roots_.applicationDirs) {
+        DIR *listing = ::opendir(dir.c_str());
+        if (!listing)
+            continue;
+        std::vector<std::string> names;
+        while (dirent *item = ::readdir(listing)) {
+            const std::string name = item->d_name;
+            if (name.size() > 8 && name.compare(name.size() - 8, 8, ".desktop") == 0)
+                names.push_back(name);
+        }
+        ::closedir(listing);
+        std::sort(names.begin(), names.end());
+        for (const std::string &id : names) {
+            if (!seenIds.insert(id).second)
+                continue;
+            const std::string path = dir + "/" + id;
+            std::istringstream text(readFile(path));
+            std::map<std::string, std::string> keys;
+            bool inMain = false;
+            for (std::string line; std::getline(text, line);) {
+                if (!line.empty() && line[0] == '[') {
+                    inMain = line.rfind("[Desktop Entry]", 0) == 0;
+                    continue;
+                }
+                const size_t equals = line.find('=');
+                if (!inMain || equals == std::string::npos || line[0] == '#')
+                    continue;
+                std::string key = line.substr(0, equals);
+                while (!key.empty() && key.back() == ' ')
+                    key.pop_back();
+                size_t start = equals + 1;
+                while (start < line.size() && line[start] == ' ')
+                    ++start;
+                keys.emplace(key, line.substr(start));
+            }
+            if (keys["Type"] != "Application" || keys["Hidden"] == "true" || keys["NoDisplay"] == "true")
+                continue;
+            const int index = int(entries_.size());
+            entries_.push_back({QString::fromStdString(keys["Name"]), QString::fromStdString(keys["Icon"]), path});
+            for (const std::string &program : {execProgram(keys["Exec"]), keys["TryExec"]}) {
+                const std::string base = baseName(program);
+                if (!base.empty() && !isLauncher(base) && !isSessionProgram(base))
+                    entryByProgram_.emplace(base, index);
+            }
+        }
+    }
+}
+
+RunningApplications::Process RunningApplications::readProcess(int pid) const
+{
+    Process process;
+    const std::string dir = roots_.proc + "/" + std::to_string(pid);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0)
+        return process;
+    const ProcStat stat = ProcStat::read(roots_.proc, pid);
+    process.ppid = stat.ppid;
+    process.startTime = stat.startTime;
+    if (!stat.ok || st.st_uid != roots_.uid || stat.state == 'Z' || stat.state == 'X')
+        return process;
+    // argv[0] names the program; the short name in stat is the kernel's, cut to 15 bytes.
+    const std::string cmdline = readFile(dir + "/cmdline", 4096);
+    const std::string program = baseName(cmdline.substr(0, cmdline.find('\0')));
+    auto found = entryByProgram_.find(program);
+    if (found == entryByProgram_.end())
+        found = entryByProgram_.find(stat.comm);
+    if (found == entryByProgram_.end() && stat.comm.size() == 15) {
+        const auto longer = entryByProgram_.lower_bound(stat.comm);
+        if (longer != entryByProgram_.end() && longer->first.compare(0, 15, stat.comm) == 0)
+            found = longer;
+    }
+    if (found == entryByProgram_.end() || isSessionProgram(program))
+        return process;
+    process.candidate = true;
+    process.entry = found->second;
+    return process;
+}
+
+std::set<int> RunningApplications::ancestorsOfSelf() const
+{
+    std::set<int> chain;
+    for (int pid = roots_.self; pid > 1 && chain.insert(pid).second;)
+        pid = ProcStat::read(roots_.proc, pid).ppid;
+    return chain;
+}
+
+std::vector<RunningApplication> RunningApplications::list()
+{
+    loadEntriesIfChanged();
+    if (!ancestorsKnown_) {
+        ancestors_ = ancestorsOfSelf();
+        ancestorsKnown_ = true;
+    }
+
+    std::set<int> alive;
+    if (DIR *listing = ::opendir(roots_.proc.c_str())) {
+        while (dirent *item = ::readdir(listing))
+            if (isPid(item->d_name))
+                alive.insert(std::atoi(item->d_name));
+        ::closedir(listing);
+    }
+    for (auto it = processes_.begin(); it != processes_.end();)
+        it = alive.count(it->first) ? std::next(it) : processes_.erase(it);
+    for (int pid : alive)
+        if (!processes_.count(pid))
+            processes_.emplace(pid, readProcess(pid));
+
+    // The main process of an entry is one whose parent does not run the same entry; of
+    // several such, the earliest.
+    std::map<int, std::pair<int, const Process *>> mainByEntry;
+    for (const auto &[pid, process] : processes_) {
+        if (!process.candidate || ancestors_.count(pid))
+            continue;
+        const auto parent = processes_.find(process.ppid);
+        if (parent != processes_.end() && parent->second.candidate && parent->second.entry == process.entry)
+            continue;
+        auto &best = mainByEntry[process.entry];
+        if (!best.second || process.startTime < best.second->startTime)
+            best = {pid, &process};
+    }
+
+    std::vector<RunningApplication> apps;
+    for (const auto &[entry, main] : mainByEntry) {
+        const Entry &e = entries_[size_t(entry)];
+        apps.push_back({main.first, main.second->startTime, e.name, e.icon, e.path});
+    }
+    std::sort(apps.begin(), apps.end(), [](const RunningApplication &a, const RunningApplication &b) {
+        return a.startTime != b.startTime ? a.startTime < b.startTime : a.pid < b.pid;
+    });
+    return apps;
+}
+
+RunningApplications::Quit RunningApplications::forceQuit(const RunningApplication &app, int signal) const
+{
+    if (app.pid <= 1 || app.pid == roots_.self)
+        return Quit::Refused;
+    // A pidfd taken before the check keeps naming the process that was checked, so the pid
+    // cannot be handed to another process between the check and the signal.
+    const int pidfd = int(::syscall(SYS_pidfd_open, app.pid, 0));
+    if (pidfd < 0 && errno == ESRCH)
+        return Quit::Gone;
+    const ProcStat now = ProcStat::read(roots_.proc, app.pid);
+    Quit result;
+    if (!now.ok)
+        result = Quit::Gone;
+    else if (now.startTime != app.startTime)
+        result = Quit::Reused;
+    else {
+        const long sent = pidfd >= 0 ? ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0)
+                                     : long(::kill(app.pid, signal));
+        result = sent == 0 ? Quit::Sent : (errno == ESRCH ? Quit::Gone : Quit::Refused);
+    }
+    if (pidfd >= 0)
+        ::close(pidfd);
+    return result;
+}
+
+uint64_t RunningApplications::residentBytes(int pid) const
+{
+    std::istringstream fields(readFile(roots_.proc + "/" + std::to_string(pid) + "/statm", 256));
+    uint64_t size = 0, resident = 0;
+    if (!(fields >> size >> resident))
+        return 0;
+    return resident * uint64_t(::sysconf(_SC_PAGESIZE));
+}
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Finds a disk's folder in sysfs and its temperature sensor.
+class SmartDiskPath {
+public:
+    SmartDiskPath() = delete;
+
+    // The whole disk under a block device: a partition gives its disk, a device-mapper
+    // device the disk under its first underlying device. Empty when unknown.
+    static std::string wholeDisk(const std::string &sysRoot, unsigned major, unsigned minor);
+    // The whole disk under the file system mounted at "/".
+    static std::string rootDisk(const std::string &mountInfo, const std::string &sysRoot);
+    // The disk's temperature input in millidegrees (drivetemp or NVMe); empty when none.
+    static std::string hwmonInput(const std::string &diskDir);
+};
+
+} // namespace platform
