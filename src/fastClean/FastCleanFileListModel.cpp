@@ -4,18 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 
-FastCleanFileListModel::FastCleanFileListModel(QObject *parent) : QAbstractTableModel(parent) {}
+FastCleanFileListModel::FastCleanFileListModel(QObject *parent)
+    : ListTableModel({QString(), tr("Name"), tr("Size")}, parent)
+{
+}
 
 void FastCleanFileListModel::setCategory(std::shared_ptr<ZKTreeNode> category)
 {
     category_ = std::move(category);
     reload();
-}
-
-void FastCleanFileListModel::reload()
-{
-    beginResetModel();
-    endResetModel();
 }
 
 ZKTreeNode *FastCleanFileListModel::item(int row) const
@@ -28,11 +25,6 @@ ZKTreeNode *FastCleanFileListModel::item(int row) const
 int FastCleanFileListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() || !category_ ? 0 : int(category_->detailChildren.size());
-}
-
-int FastCleanFileListModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant FastCleanFileListModel::data(const QModelIndex &index, int role) const
@@ -65,23 +57,4 @@ QVariant FastCleanFileListModel::data(const QModelIndex &index, int role) const
         break;
     }
     return {};
-}
-
-QVariant FastCleanFileListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-    case Name:
-        return tr("Name");
-    case Size:
-        return tr("Size");
-    default:
-        return QString();
-    }
-}
-
-Qt::ItemFlags FastCleanFileListModel::flags(const QModelIndex &index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }

@@ -1,30 +1,26 @@
 #pragma once
 
+#include "Public/ListTableModel.h"
 #include "fastClean/ZKTreeNode.h"
 
-#include <QAbstractTableModel>
 #include <QFileIconProvider>
 #include <QHash>
 #include <QIcon>
 
 // The items of one junk category as the file list shows them: box, icon and name, size.
-class FastCleanFileListModel : public QAbstractTableModel {
+class FastCleanFileListModel : public ListTableModel {
     Q_OBJECT
 public:
-    enum Column { CheckBox, Name, Size, ColumnCount };
+    enum Column { CheckBox, Name, Size };
 
     explicit FastCleanFileListModel(QObject *parent = nullptr);
 
     // Shows that category's items (none for null) and reads them afresh.
     void setCategory(std::shared_ptr<ZKTreeNode> category);
-    void reload();
     ZKTreeNode *item(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
     std::shared_ptr<ZKTreeNode> category_;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "QuitApps/CSMARTAttribute.h"
+#include "QuitApps/TaskManagerViewController.h"
+#include "support/Doubles.h"
+#include "support/TempTree.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+// A Quit APPs page whose applications, /proc figures and disk are the test's, with its
+// timers off and a killer that records what it was asked to quit.
+class QuitAppsPage {
+public:
+    struct Shared {
+        std::mutex mutex;
+        std::vector<platform::RunningApplication> running;
+        std::vector<int> killed;
+        std::set<int> refusing;
+        int temperature = 42; // what the fake disk reports; below -128 for no disk
+        int opens = 0;
+    };
+
+    QuitAppsPage();
+
+    void setRunning(const std::vector<std::pair<int, QString>> &apps);
+    // Waits until the page's workers are done.
+    void settle();
+    std::vector<int> rowPids() const;
+    std::vector<bool> ticks() const;
+
+    ServicesScope scope;
+    TempTree proc;
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+    std::unique_ptr<TaskManagerViewController> page;
+};
+
+bool waitUntil(const std::function<bool()> &done, int ms = 5000);
