@@ -5,6 +5,7 @@
 
 #include "platform/RunningApplications.h"
 
+#include <ctime>
 #include <fstream>
 
 namespace {
@@ -22,6 +23,17 @@ void process(const std::string &proc, int pid, int ppid, const std::string &prog
     write(dir + "/stat", std::to_string(pid) + " (" + program.substr(0, 15) + ") S " + std::to_string(ppid)
                              + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 " + std::to_string(start) + " 1000 20\n");
     write(dir + "/cmdline", "/usr/bin/" + program + std::string(1, '\0') + "--flag" + std::string(1, '\0'));
+}
+
+// Processor time of this process, which a busy shared machine does not stretch as it does
+// the wall clock.
+double cpuSecondsOf(const std::function<void()> &work)
+{
+    timespec start{}, end{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
 }
 
 } // namespace
@@ -50,17 +62,19 @@ int main(int argc, char **argv)
     }
 
     const platform::RunningApplications::Roots roots{proc, {apps}, ::getuid(), 1};
-    std::vector<double> first, tick;
+    std::vector<double> first, firstCpu, tick;
     size_t listed = 0;
     for (int run = 0; run < 15; ++run) {
         platform::RunningApplications running(roots);
-        first.push_back(bench::secondsOf([&] { listed = running.list().size(); }));
+        firstCpu.push_back(cpuSecondsOf([&] {
+            first.push_back(bench::secondsOf([&] { listed = running.list().size(); }));
+        }));
         tick.push_back(bench::secondsOf([&] { running.list(); }));
     }
     bench::printConditions();
     std::printf("%d processes, 300 entries: %zu applications listed\n", processes, listed);
-    std::printf("first listing: median %.2f ms, best %.2f ms (limit 50 ms)\n", bench::median(first) * 1e3,
-                bench::minimum(first) * 1e3);
+    std::printf("first listing: median %.2f ms, best %.2f ms (limit 50 ms); processor time median %.2f ms\n",
+                bench::median(first) * 1e3, bench::minimum(first) * 1e3, bench::median(firstCpu) * 1e3);
     std::printf("later tick:    median %.2f ms, best %.2f ms\n", bench::median(tick) * 1e3, bench::minimum(tick) * 1e3);
     return bench::median(first) < 0.050 ? 0 : 1;
 }

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -17,12 +16,26 @@ namespace platform {
 
 namespace {
 
-std::string readFile(const std::string &path, size_t limit = 65536)
+// Reads at most `limit` bytes. Files of /proc are read in one go, so a small stack buffer
+// serves without filling a large one first.
+std::string readFile(const std::string &path, size_t limit = 65536, int dirFd = AT_FDCWD)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string text(limit, '\0');
-    in.read(text.data(), std::streamsize(limit));
-    text.resize(size_t(in.gcount()));
+    std::string text;
+    const int fd = ::openat(dirFd, path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    while (text.size() < limit) {
+        const size_t wanted = std::min(sizeof buffer, limit - text.size());
+        const ssize_t got = ::read(fd, buffer, wanted);
+        if (got <= 0)
+            break;
+        text.append(buffer, size_t(got));
+        // A short read is the end: no second call just to hear it.
+        if (size_t(got) < wanted)
+            break;
+    }
+    ::close(fd);
     return text;
 }
 
@@ -213,20 +226,27 @@ void RunningApplications::loadEntries()
     }
 }
 
-RunningApplications::Process RunningApplications::readProcess(int pid) const
+RunningApplications::Process RunningApplications::readProcess(int procFd, const char *pid) const
 {
     Process process;
-    const std::string dir = roots_.proc + "/" + std::to_string(pid);
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0)
+    // The pid's folder, opened once: its files then all describe one process, and each is
+    // found without walking the whole path again.
+    const int dirFd = ::openat(procFd, pid, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
         return process;
-    const ProcStat stat = ProcStat::read(roots_.proc, pid);
+    struct stat st {};
+    if (::fstat(dirFd, &st) != 0 || st.st_uid != roots_.uid) {
+        ::close(dirFd);
+        return process;
+    }
+    const ProcStat stat = ProcStat::parse(readFile("stat", 4096, dirFd));
+    const std::string cmdline = stat.ok ? readFile("cmdline", 4096, dirFd) : std::string();
+    ::close(dirFd);
     process.ppid = stat.ppid;
     process.startTime = stat.startTime;
-    if (!stat.ok || st.st_uid != roots_.uid || stat.state == 'Z' || stat.state == 'X')
+    if (!stat.ok || stat.state == 'Z' || stat.state == 'X')
         return process;
     // argv[0] names the program; the short name in stat is the kernel's, cut to 15 bytes.
-    const std::string cmdline = readFile(dir + "/cmdline", 4096);
     const std::string program = baseName(cmdline.substr(0, cmdline.find('\0')));
     auto found = entryByProgram_.find(program);
     if (found == entryByProgram_.end())
@@ -259,18 +279,28 @@ std::vector<RunningApplication> RunningApplications::list()
         ancestorsKnown_ = true;
     }
 
+    const int procFd = ::open(roots_.proc.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (procFd < 0)
+        return {};
     std::set<int> alive;
-    if (DIR *listing = ::opendir(roots_.proc.c_str())) {
-        while (dirent *item = ::readdir(listing))
-            if (isPid(item->d_name))
-                alive.insert(std::atoi(item->d_name));
+    const int listFd = ::dup(procFd);
+    DIR *listing = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (listing) {
+        while (dirent *item = ::readdir(listing)) {
+            if (!isPid(item->d_name))
+                continue;
+            const int pid = std::atoi(item->d_name);
+            alive.insert(pid);
+            if (!processes_.count(pid))
+                processes_.emplace(pid, readProcess(procFd, item->d_name));
+        }
         ::closedir(listing);
+    } else if (listFd >= 0) {
+        ::close(listFd);
     }
+    ::close(procFd);
     for (auto it = processes_.begin(); it != processes_.end();)
         it = alive.count(it->first) ? std::next(it) : processes_.erase(it);
-    for (int pid : alive)
-        if (!processes_.count(pid))
-            processes_.emplace(pid, readProcess(pid));
 
     // The main process of an entry is one whose parent does not run the same entry; of
     // several such, the earliest.

@@ -67,7 +67,7 @@ private:
 
     void loadEntriesIfChanged();
     void loadEntries();
-    Process readProcess(int pid) const;
+    Process readProcess(int procFd, const char *pid) const;
     std::set<int> ancestorsOfSelf() const;
 
     Roots roots_;
