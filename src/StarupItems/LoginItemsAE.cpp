@@ -4,6 +4,7 @@
 #include "platform/DisplayPath.h"
 #include "platform/Log.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cctype>
 #include <dirent.h>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,10 +97,10 @@ bool makeFolders(const std::string &folder)
     }
 }
 
-std::optional<QByteArray> readEntry(int folder, const std::string &name)
+std::optional<QByteArray> readEntry(int folder, const std::string &name, int flags = 0)
 {
     // Non-blocking, so that a FIFO linked in as an entry cannot hold the read.
-    Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags));
     struct stat info;
     if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxEntrySize)
         return std::nullopt;
@@ -115,6 +117,23 @@ std::optional<QByteArray> readEntry(int folder, const std::string &name)
             return std::nullopt;
     }
     return text;
+}
+
+// What tells this entry from another that later got its name and inode number: the digest of
+// a file's text, or a link's target.
+std::optional<QByteArray> signatureOf(int folder, const std::string &name, mode_t type)
+{
+    if (S_ISLNK(type)) {
+        char target[PATH_MAX];
+        const ssize_t length = ::readlinkat(folder, name.c_str(), target, sizeof target);
+        if (length < 0)
+            return std::nullopt;
+        return "link:" + QByteArray(target, length);
+    }
+    const std::optional<QByteArray> text = readEntry(folder, name, O_NOFOLLOW);
+    if (!text)
+        return std::nullopt;
+    return QCryptographicHash::hash(*text, QCryptographicHash::Sha256);
 }
 
 QUrl urlOf(const platform::DesktopEntry &entry, const std::string &folder, const std::string &name)
@@ -332,6 +351,11 @@ OSStatus LIAECopyLoginItems(std::optional<std::vector<LoginItem>> &items)
         item.folderInode = folderInfo.st_ino;
         item.device = info.st_dev;
         item.inode = info.st_ino;
+        item.type = info.st_mode & S_IFMT;
+        const std::optional<QByteArray> signature = signatureOf(dir.get(), name, info.st_mode);
+        if (!signature)
+            continue; // replaced since it was read
+        item.signature = *signature;
         found.push_back(std::move(item));
     }
     items = std::move(found);
@@ -392,7 +416,8 @@ OSStatus LIAERemoveItem(const LoginItem &item)
     struct stat info;
     if (::fstatat(dir.get(), item.fileName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return statusFor(errno);
-    if (info.st_dev != item.device || info.st_ino != item.inode || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
+    if (info.st_dev != item.device || info.st_ino != item.inode || (info.st_mode & S_IFMT) != item.type
+        || signatureOf(dir.get(), item.fileName, info.st_mode) != item.signature)
         return fnfErr; // not the entry that was listed
     if (::unlinkat(dir.get(), item.fileName.c_str(), 0) != 0)
         return statusFor(errno);

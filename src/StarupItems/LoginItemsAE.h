@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QUrl>
 
 #include <cstdint>
@@ -24,8 +25,12 @@ struct LoginItem {
     std::string fileName; // in the autostart folder
     dev_t folderDevice = 0;
     ino_t folderInode = 0;
-    dev_t device = 0; // of the entry itself, not of what a link points to
+    // The entry itself, not what a link points to: an inode number can be reused, so a
+    // digest of the file's text (or the link's target) tells a rewritten entry apart.
+    dev_t device = 0;
     ino_t inode = 0;
+    mode_t type = 0;
+    QByteArray signature;
 };
 
 // Lists the login items. `items` must come in empty; it is set exactly on success.

@@ -78,6 +78,10 @@ TEST_F(LoginItemsAE, ListsWellFormedEntriesInFileNameOrder)
     t.file("config/autostart/org.example.Editor.desktop", read(editor));
     t.file("config/autostart/notes.txt", "not an entry");
     t.folder("config/autostart/folder.desktop");
+    // Neither a pipe nor a link to one may hold the listing.
+    ASSERT_EQ(::mkfifo(t.path("config/autostart/h-pipe.desktop").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(t.path("pipe").c_str(), 0600), 0);
+    t.link("config/autostart/i-pipe-link.desktop", t.path("pipe"));
 
     const std::vector<LoginItem> items = list();
     ASSERT_EQ(items.size(), 5u);
@@ -90,7 +94,7 @@ TEST_F(LoginItemsAE, ListsWellFormedEntriesInFileNameOrder)
     }
     EXPECT_EQ(items[4].fileName, "org.example.Editor.desktop");
     const QStringList lines = fixture.services.log->lines();
-    EXPECT_EQ(lines.filter("Skipping malformed autostart entry").size(), 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("Skipping malformed autostart entry").size(), 2) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter("Skipping deleted autostart entry").size(), 1);
 }
 
