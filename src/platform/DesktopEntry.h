@@ -18,7 +18,6 @@ public:
     // nullopt when the text breaks those rules or lacks Type or Name.
     static std::optional<DesktopEntry> parse(const QByteArray &text);
 
-    bool has(const QString &key) const { return values_.contains(key); }
     // The value with the string escapes (\s \n \t \r \\) undone; empty when missing.
     QString value(const QString &key) const;
     // "true" only; anything else is false.

@@ -153,7 +153,7 @@ TEST_F(LoginItemsAE, ChosenApplicationEntryIsCopiedAndReadsBackAsItself)
     ASSERT_EQ(fixture.entries(), QStringList{"org.example.Editor.desktop"});
     const platform::DesktopEntry copy = entryAt(fixture.autostart("org.example.Editor.desktop"));
     EXPECT_EQ(copy.value("Exec"), "editor %F");
-    EXPECT_FALSE(copy.has("Hidden"));
+    EXPECT_TRUE(copy.value("Hidden").isEmpty());
     EXPECT_NE(read(fixture.autostart("org.example.Editor.desktop")).find("[Desktop Action new]"), std::string::npos);
     const std::vector<LoginItem> items = list();
     ASSERT_EQ(items.size(), 1u);
