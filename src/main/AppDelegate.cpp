@@ -2,6 +2,7 @@
 
 #include "LagFile/LagFileViewController.h"
 #include "Public/CommUti.h"
+#include "StarupItems/StartupItemsViewController.h"
 #include "duplicat/DuplicateViewController.h"
 #include "fastClean/FastCleanViewController.h"
 #include "main/LeftView.h"
@@ -68,6 +69,8 @@ std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
         return std::make_unique<DuplicateViewController>();
     case LagFileViewController::viewID:
         return std::make_unique<LagFileViewController>();
+    case StartupItemsViewController::viewID:
+        return std::make_unique<StartupItemsViewController>();
     default:
         return nullptr;
     }

@@ -149,4 +149,11 @@ TEST(CreateViewWithTest, UnknownIdsHaveNoController)
     EXPECT_EQ(AppDelegate::createViewWith(9), nullptr);
 }
 
+TEST(CreateViewWithTest, StartupItemsIsToolSix)
+{
+    const std::unique_ptr<ViewDelegate> tool = AppDelegate::createViewWith(6);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->getViewID(), 6);
+}
+
 } // namespace
