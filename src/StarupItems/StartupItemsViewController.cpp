@@ -154,7 +154,7 @@ void StartupItemsViewController::updateLoginItemsList()
         // A failed read counts as an empty list.
         const auto entries = LoginItemRegistry::allLoginItems();
         std::vector<LoginItemList::Item> listing = LoginItemList::itemsFor(entries.value_or(std::vector<LoginItem>{}));
-        platform::Dispatch::main([page, generation, listing = std::move(listing)] {
+        platform::Dispatch::mainAsync([page, generation, listing = std::move(listing)] {
             if (page && page->generation_ == generation)
                 page->merge(listing);
         });
