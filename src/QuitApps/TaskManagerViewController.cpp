@@ -204,7 +204,7 @@ void TaskManagerViewController::getAllProcess()
             row.memSize = sources.residentBytes ? float(sources.residentBytes(app.pid)) : 0;
             found.push_back(std::move(row));
         }
-        platform::Dispatch::main([page, found = std::move(found)] {
+        platform::Dispatch::mainAsync([page, found = std::move(found)] {
             if (!page)
                 return;
             page->listing_ = false;
@@ -255,7 +255,7 @@ void TaskManagerViewController::updateSysStat()
         std::optional<float> used;
         if (memory)
             used = memory->usagePercent().usedPercent();
-        platform::Dispatch::main([page, load, used] {
+        platform::Dispatch::mainAsync([page, load, used] {
             if (!page)
                 return;
             page->sampling_ = false;
@@ -281,7 +281,7 @@ void TaskManagerViewController::setiTemperature()
         else
             reader->GetThreaholds();
         const int32_t degrees = reader->GetTemperature();
-        platform::Dispatch::main([page, degrees] {
+        platform::Dispatch::mainAsync([page, degrees] {
             if (!page)
                 return;
             page->readingTemperature_ = false;
