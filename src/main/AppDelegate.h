@@ -8,7 +8,9 @@
 #include <memory>
 
 class QLabel;
+class AppMenu;
 class LeftView;
+class UpdateWindowController;
 class LeftViewCtl;
 class ViewMan;
 
@@ -51,7 +53,19 @@ public:
     void closeWindow();
     bool isOpenMainWindow() const;
 
+    // The application menu's actions.
+    void checkUpdateAction();
+    void aboutAction();
+    void supportCenterAction();
+    void onlineHelp();
+    void recoveryMenuItmeAction();
+    void eraserMenuItemAction();
+    void cloneHardDriveMenuItemAction();
+    void formatHardDriveOnMacGuideMenu();
+
     platform::WindowShell *window() const { return window_.get(); }
+    AppMenu *appMenu() const { return appMenu_; }
+    UpdateWindowController *checkUpdateWindow() const { return checkUpdateWindow_.get(); }
     LeftViewCtl *leftViewCtl() const { return leftViewCtl_; }
     QRect pageFrame() const;
 
@@ -63,6 +77,8 @@ private:
     void setFontValue();
     void openFirstLaunchPage();
     void addMenuBar();
+    void addAppMenu();
+    void openPage(const QString &key);
     void bringToFront();
 
     ViewMan *viewMan_;
@@ -73,4 +89,6 @@ private:
     QLabel *lightLabel_ = nullptr;
     QLabel *regLabe_ = nullptr;
     QLabel *boldLabel_ = nullptr;
+    AppMenu *appMenu_ = nullptr;
+    std::unique_ptr<UpdateWindowController> checkUpdateWindow_;
 };
