@@ -21,16 +21,22 @@ QString ToolRunner::Result::failure(const QString &program) const
 
 ToolRunner::ToolRunner(QStringList searchPath) : searchPath_(std::move(searchPath)) {}
 
+QString ToolRunner::find(const QString &program) const
+{
+    // findExecutable falls back to $PATH when given no folders; tools come only from ours
+    return searchPath_.isEmpty() ? QString() : QStandardPaths::findExecutable(program, searchPath_);
+}
+
 bool ToolRunner::has(const QString &program) const
 {
-    return !QStandardPaths::findExecutable(program, searchPath_).isEmpty();
+    return !find(program).isEmpty();
 }
 
 ToolRunner::Result ToolRunner::run(const QString &program, const QStringList &arguments,
     std::chrono::milliseconds limit, const LineSink &lines) const
 {
     Result result;
-    const QString path = QStandardPaths::findExecutable(program, searchPath_);
+    const QString path = find(program);
     if (path.isEmpty())
         return result;
     result.found = true;

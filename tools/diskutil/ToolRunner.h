@@ -35,6 +35,8 @@ public:
         const LineSink &lines = {}) const;
 
 private:
+    QString find(const QString &program) const;
+
     QStringList searchPath_;
 };
 

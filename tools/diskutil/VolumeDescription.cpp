@@ -14,6 +14,9 @@ const std::string espGpt = "c12a7328-f81f-11d2-ba4b-00a0c93ec93b";
 QString content(const BlockDevice &device, bool wholeDisk)
 {
     if (wholeDisk) {
+        // A disk without partitions is described by its own file system, if it has one.
+        if (device.children.empty())
+            return {};
         if (device.ptType == "gpt")
             return QStringLiteral("GUID_partition_scheme");
         if (device.ptType == "dos")
