@@ -26,7 +26,7 @@ void probeUnknown(BlockDevice &device, const ToolRunner &tools)
 {
     for (BlockDevice &child : device.children)
         probeUnknown(child, tools);
-    if (device.hasFileSystem() || !device.ptType.empty() || !device.children.empty() || device.size == 0)
+    if (device.hasFileSystem() || !device.ptType.empty() || device.size == 0)
         return;
     const ToolRunner::Result probe
         = tools.run(QStringLiteral("blkid"), {QStringLiteral("-p"), QStringLiteral("-o"), QStringLiteral("export"),

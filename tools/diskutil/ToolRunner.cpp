@@ -14,7 +14,10 @@ QString ToolRunner::Result::failure(const QString &program) const
         return program + QStringLiteral(" could not be started");
     if (timedOut)
         return program + QStringLiteral(" did not finish in time and was stopped");
-    const QString said = QString::fromLocal8Bit(err.isEmpty() ? out : err).trimmed().section(QLatin1Char('\n'), -1);
+    // a tool's complaint opens its standard error; without one, its last word is on standard output
+    const QString said = err.trimmed().isEmpty()
+        ? QString::fromLocal8Bit(out).trimmed().section(QLatin1Char('\n'), -1)
+        : QString::fromLocal8Bit(err).trimmed().section(QLatin1Char('\n'), 0, 0);
     return program + QStringLiteral(" failed (exit status %1)").arg(exitCode)
         + (said.isEmpty() ? QString() : QStringLiteral(": ") + said);
 }
