@@ -52,8 +52,8 @@ TEST_P(GoldenListTest, ListAndInfoMatchTheGoldenPropertyList)
 
 INSTANTIATE_TEST_SUITE_P(Machines, GoldenListTest,
     ::testing::Values("laptop", "usb-stick", "usb-gpt", "lvm-luks", "squashfs-loop", "small-partition", "cd-drive"),
-    [](const auto &info) {
-        std::string name = info.param;
+    [](const auto &param) {
+        std::string name = param.param;
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });

@@ -56,7 +56,7 @@ TEST_P(SystemDeviceTest, IsRefusedAndNothingRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Right, SystemDeviceTest, ::testing::Bool(),
-    [](const auto &info) { return info.param ? "administrator" : "user"; });
+    [](const auto &param) { return param.param ? "administrator" : "user"; });
 
 // A volume mounted in the removable-media folders is unmounted, found to be the one chosen,
 // erased and mounted again under its new name.
