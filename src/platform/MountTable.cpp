@@ -23,8 +23,17 @@ bool isKernelFileSystem(const std::string &fsType)
     return std::find(kinds.begin(), kinds.end(), fsType) != kinds.end();
 }
 
-// Mount points in mountinfo write blanks, tabs, newlines and backslashes as \ooo.
-std::string unescape(const std::string &field)
+std::string firstLine(const fs::path &file)
+{
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+} // namespace
+
+std::string MountTable::unescape(const std::string &field)
 {
     std::string out;
     out.reserve(field.size());
@@ -39,16 +48,6 @@ std::string unescape(const std::string &field)
     }
     return out;
 }
-
-std::string firstLine(const fs::path &file)
-{
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
-} // namespace
 
 bool MountTable::isNetworkFileSystem(const std::string &fsType)
 {

@@ -36,6 +36,8 @@ public:
     virtual Disk disk(unsigned major, unsigned minor) const = 0;
 
     static bool isNetworkFileSystem(const std::string &fsType);
+    // Paths in mountinfo, fstab and swaps write blanks, tabs, newlines and backslashes as \ooo.
+    static std::string unescape(const std::string &field);
 };
 
 // /proc/self/mountinfo, statvfs and the block devices of sysfs; both files are injectable.
