@@ -94,8 +94,9 @@ TEST_F(AppDelegateTest, WelcomePageOpensOnTheFirstLaunchOnly)
             delegate.applicationDidFinishLaunching();
         }
         EXPECT_EQ(launch.workspace->urls().size(), c.opens ? 1 : 0) << c.stored.toString().toStdString();
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(launch.workspace->urls().front(), QUrl("https://example.org/pumicor/welcome"));
+        }
         EXPECT_EQ(platform::UserDefaults::value("FristLoad").toString(), "YES");
     }
 }
