@@ -149,7 +149,7 @@ Qt::ItemFlags DuplicateOutlineModel::flags(const QModelIndex &index) const
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void DuplicateOutlineModel::sortWith(void (TreeNode::*sort)())
+void DuplicateOutlineModel::sortWith(void (TreeNode::*order)())
 {
     if (!tree_)
         return;
@@ -158,7 +158,7 @@ void DuplicateOutlineModel::sortWith(void (TreeNode::*sort)())
     std::vector<TreeNode *> nodes;
     for (const QModelIndex &i : before)
         nodes.push_back(nodeAt(i));
-    (tree_.get()->*sort)();
+    (tree_.get()->*order)();
     QModelIndexList after;
     for (size_t k = 0; k < nodes.size(); ++k)
         after.append(indexOf(nodes[k], before[int(k)].column()));

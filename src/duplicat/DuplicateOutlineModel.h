@@ -24,7 +24,7 @@ public:
     QModelIndex indexOf(const TreeNode *node, int column = 0) const;
 
     // Rows keep their expansion while the tree below is reordered.
-    void sortWith(void (TreeNode::*sort)());
+    void sortWith(void (TreeNode::*order)());
     // A copy or a group leaves the tree on display.
     void removeNode(const TreeNodePtr &node, const std::function<void()> &takeOut);
     // Every cell shows its current state again.

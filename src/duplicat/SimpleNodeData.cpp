@@ -23,8 +23,8 @@ int compareDates(const QDateTime &a, const QDateTime &b)
 
 } // namespace
 
-SimpleNodeData::SimpleNodeData(std::string name, bool isLeaf)
-    : name(std::move(name)), isLeaf(isLeaf), isExpandable(!isLeaf)
+SimpleNodeData::SimpleNodeData(std::string nodeName, bool leaf)
+    : name(std::move(nodeName)), isLeaf(leaf), isExpandable(!leaf)
 {
 }
 

@@ -13,7 +13,7 @@
 // deleting it removes, kept as the file system's bytes.
 class SimpleNodeData : public TreeNodeData {
 public:
-    SimpleNodeData(std::string name, bool isLeaf);
+    SimpleNodeData(std::string nodeName, bool leaf);
     static std::unique_ptr<SimpleNodeData> leafDataWithName(std::string name);
     static std::unique_ptr<SimpleNodeData> groupDataWithName(std::string name);
 

@@ -10,7 +10,6 @@
 #include "platform/FileReader.h"
 #include "platform/Elevation.h"
 #include "platform/Log.h"
-#include "platform/ModalRunner.h"
 #include "platform/MountTable.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemVersion.h"
@@ -22,7 +21,6 @@ static Services makeLinuxServices()
 {
     Services s;
     s.log = std::make_shared<SystemLog>();
-    s.modal = std::make_shared<QtModalRunner>();
     s.catalog = std::make_shared<LinuxCatalog>();
     s.fileReader = std::make_shared<LinuxFileReader>();
     s.folders = std::make_shared<StandardFolders>(StandardFolders::forCurrentUser());

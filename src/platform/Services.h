@@ -25,6 +25,7 @@ class SettingsList;
 // while one runs.
 struct Services {
     std::shared_ptr<Log> log;
+    // Empty in the engine library: the program sets a QtModalRunner when it starts, tests a double.
     std::shared_ptr<ModalRunner> modal;
     std::shared_ptr<Catalog> catalog;
     std::shared_ptr<FileReader> fileReader;

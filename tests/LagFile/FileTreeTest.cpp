@@ -27,8 +27,9 @@ void expectConsistent(const FileNode::Children &list)
 {
     for (size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(list[i]->row(), i);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(list[i - 1]->size(), list[i]->size()) << names(list);
+        }
     }
 }
 

@@ -22,8 +22,9 @@ void expectDescending(const FileNode::Children &list)
 {
     for (size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(list[i]->row(), i) << list[i]->path();
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(list[i - 1]->size(), list[i]->size()) << list[i]->path();
+        }
         expectDescending(list[i]->children());
     }
 }

@@ -103,10 +103,12 @@ TEST_F(Scanner, AnEntryIsOneItemSizedWithEverythingBelowIt)
     for (const auto &item : system.detailChildren) {
         EXPECT_EQ(item->selectState, 1);
         EXPECT_TRUE(item->detailChildren.empty());
-        if (item->path == tree.path("cache/app"))
+        if (item->path == tree.path("cache/app")) {
             EXPECT_EQ(item->size, "2.00 KB");
-        if (item->path == tree.path("cache/big-link"))
+        }
+        if (item->path == tree.path("cache/big-link")) {
             EXPECT_EQ(item->size, CommUti::convertVolSpace(tree.path("elsewhere").size())) << "the link, not its target";
+        }
         bytes += CommUti::volSpaceFromString(item->size);
     }
     EXPECT_EQ(system.children.size(), 5u);
