@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 #include <condition_variable>
 #include <mutex>
 
@@ -83,7 +85,10 @@ const QColor kGreyText = getColor(140, 146, 156, 1);
 SameFileDeleteViewController::SameFileDeleteViewController(QWidget *toolArea)
     : QObject(toolArea),
       searchFactory_([] { return std::make_shared<DuplicateFilesOpt>(); }),
-      remover_([](const std::string &path) { return QvAuthorization::shareQvAuthorization().synFastRemovePath(path); })
+      remover_([](const platform::RemovalRoot &root, const std::string &path,
+                  const std::optional<platform::ItemIdentity> &expected) {
+          return QvAuthorization::shareQvAuthorization().synFastRemovePath(root, path, expected);
+      })
 {
     buildStartPage(toolArea);
     buildProgressPage(toolArea);
@@ -344,6 +349,7 @@ void SameFileDeleteViewController::searchBtnClicked()
     progressFloor_ = 0;
 
     const uint64_t generation = ++generation_;
+    searchRoot_ = platform::RemovalRoot::open(searchPath_);
     duplicateOpt_ = searchFactory_();
     auto search = duplicateOpt_;
     const std::string path = searchPath_;
@@ -640,6 +646,35 @@ void SameFileDeleteViewController::removeBtnClicked()
     window.runModal();
 }
 
+SameFileDeleteViewController::CopyRemoval SameFileDeleteViewController::copyRemoval(const TreeNodePtr &copy) const
+{
+    CopyRemoval removal {copy, copy->nodeData().name, copy->nodeData().identity, {}};
+    // A group whose every copy the user ticked goes whole, as asked; otherwise the copies
+    // that stay are the proof that deleting this one loses nothing.
+    if (const TreeNode *group = copy->nodeParent())
+        for (const TreeNodePtr &other : group->children())
+            if (other != copy && other->nodeData().selectNum != 1)
+                removal.kept.push_back({other->nodeData().name, other->nodeData().identity});
+    removal.everyCopyTicked = removal.kept.empty();
+    return removal;
+}
+
+bool SameFileDeleteViewController::CopyRemoval::keptCopyIntact(const platform::RemovalRoot &root) const
+{
+    if (everyCopyTicked)
+        return true;
+    for (const auto &[keptPath, keptIdentity] : kept) {
+        struct stat st {};
+        if (platform::lookBelow(root, keptPath, st) != 0)
+            continue;
+        if (!keptIdentity ? S_ISDIR(st.st_mode)
+                          : st.st_dev == keptIdentity->device && st.st_ino == keptIdentity->inode
+                                && (!keptIdentity->size || uint64_t(st.st_size) == *keptIdentity->size))
+            return true;
+    }
+    return false;
+}
+
 void SameFileDeleteViewController::deleteFileButtonAction()
 {
     QTimer::singleShot(timing_.confirmToDelete, this, &SameFileDeleteViewController::doRemoveDuplicateAction);
@@ -659,18 +694,23 @@ void SameFileDeleteViewController::doRemoveDuplicateAction()
     delNodesArr_.clear();
 
     // The worker gets its own list: ticks changed meanwhile do not change what it removes.
-    std::vector<std::pair<TreeNodePtr, std::string>> work;
+    std::vector<CopyRemoval> work;
     for (const TreeNodePtr &copy : selection_.allSelectNumArr())
-        work.emplace_back(copy, copy->nodeData().name);
+        work.push_back(copyRemoval(copy));
     auto cancel = cancelDeletion_;
     const Remover remover = remover_;
+    const std::optional<platform::RemovalRoot> root = searchRoot_;
     QPointer<SameFileDeleteViewController> self(this);
-    QThread *worker = QThread::create([work, cancel, remover, self] {
-        for (const auto &[copy, path] : work) {
+    QThread *worker = QThread::create([work, cancel, remover, root, self] {
+        for (const CopyRemoval &removal : work) {
+            const TreeNodePtr &copy = removal.copy;
+            const std::string &path = removal.path;
             if (cancel->load())
                 return;
-            if (!remover(path))
-                continue; // stays ticked; reported at the end
+            // Deleted only while a copy that stays is still there, unchanged, and this one
+            // is still what the search saw; otherwise it stays ticked and is reported.
+            if (!root || !removal.keptCopyIntact(*root) || !remover(*root, path, removal.identity))
+                continue;
             // The outline loses the copy before the next one is removed.
             auto shown = std::make_shared<Handover>();
             QMetaObject::invokeMethod(

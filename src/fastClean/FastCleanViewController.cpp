@@ -103,7 +103,9 @@ private:
 
 FastCleanViewController::FastCleanViewController(QObject *parent)
     : QObject(parent), scanner_(&FastCleanScanFile::shareInstall()),
-      remover_([](const std::string &path) { return FastCleanFileNode::shareInstall().removeFile(path); })
+      remover_([](const platform::RemovalRoot &root, const std::string &path) {
+          return FastCleanFileNode::shareInstall().removeFile(root, path);
+      })
 {
     loadFastCleanViewController();
     awakeFromNib();
@@ -471,7 +473,7 @@ void FastCleanViewController::beginCleanFile()
         std::vector<std::shared_ptr<ZKTreeNode>> removed;
         int64_t bytes = 0;
         for (const Removal &removal : removals)
-            if (remover(removal.path)) {
+            if (removal.item->root && remover(*removal.item->root, removal.path)) {
                 removed.push_back(removal.item);
                 bytes += removal.bytes;
             }

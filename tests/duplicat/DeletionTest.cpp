@@ -39,7 +39,8 @@ struct Review {
     {
         page->setTiming({.pathPoll = 5, .animationPoll = 5, .stopToStart = 20, .finishToReview = 10, .confirmToDelete = 5});
         if (fakeRemoval)
-            page->setRemover([this](const std::string &path) {
+            page->setRemover([this](const platform::RemovalRoot &, const std::string &path,
+                                    const std::optional<platform::ItemIdentity> &) {
             while (hold)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             std::lock_guard lock(mutex);
