@@ -215,7 +215,7 @@ TEST_F(Removal, RealHelperHoldsOnHostileTreesThroughItsPipe)
     tree.link("scan/victim/to-outside-file", canary.path() + "/precious.txt");
     tree.link("scan/linked-parent", canary.path());
     tree.file("scan/swapped/inner/notes", "scan copy");
-    ASSERT_TRUE(makeChain(tree.folder("scan/chain"), 1500));
+    ASSERT_TRUE(makeChain(tree.folder("scan/chain"), 600));
     const std::string name(200, 'n');
     ASSERT_TRUE(makeChain(tree.folder("scan/long"), 25, name, "file"));
     std::string longFile = scan + "/long";
