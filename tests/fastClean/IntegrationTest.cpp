@@ -57,8 +57,6 @@ TEST(JunkCleanerEndToEnd, ScansAndCleansAFixtureHomeThroughTheRemovalService)
 TEST(JunkCleanerEndToEnd, HostileJunkFoldersLoseNothingOutside)
 {
     JunkPageFixture home;
-    auto elevation = std::make_shared<NoElevation>();
-    platform::services().elevation = elevation;
     TempTree outside;
     Canary canary(outside.path("canary"));
     home.tree.link("home/u/.cache/holder/to-canary", canary.path());
