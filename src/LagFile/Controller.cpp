@@ -12,18 +12,17 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <filesystem>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-bool removeItemAtPath(const std::string &path, QString &error)
+bool removeItemAtPath(const platform::RemovalRoot &root, const std::string &path, QString &error)
 {
-    std::error_code code;
-    std::filesystem::remove_all(path, code); // removes a link itself, never its target
-    if (!code)
+    const int code = platform::ItemRemover().remove(root, path);
+    if (code == 0)
         return true;
-    error = QString::fromStdString(code.message()) + ": " + platform::displayPath(path);
+    error = QString::fromLocal8Bit(std::strerror(code)) + ": " + platform::displayPath(path);
     return false;
 }
 
@@ -36,6 +35,7 @@ struct Controller::Removal {
     };
     std::shared_ptr<FileTree> tree;
     std::vector<Item> items;
+    std::vector<FileNode *> failed; // stay in the tree, ticked
     std::shared_ptr<platform::Run> run;
     Remover remover;
     // Nodes taken out of the tree live until the page has reloaded: rows on display may
@@ -69,6 +69,7 @@ void Controller::setRemover(Remover remover)
 void Controller::eumeAllRootFileNodeWithRootArr(std::shared_ptr<FileTree> tree)
 {
     stopScan();
+    tree->setRemovalRoot(platform::RemovalRoot::open(tree->folder()));
     eumeRoot_ = std::make_shared<EumeRoot>();
     eumeRoot_->eumeAllRootFileNodeWithRootArr(tree);
     aRootArr_ = std::move(tree);
@@ -262,12 +263,19 @@ void Controller::endRemoval(const std::shared_ptr<Removal> &removal, const std::
         {
             auto lock = removal->tree->lock();
             untickAll(*removal->tree);
+            for (FileNode *node : removal->failed) {
+                node->setState(1);
+                upward(*node);
+            }
         }
         sendHeader(*removal->tree);
         reloadTree();
         removal->detached.clear();
-        if (aDelegate_)
+        if (aDelegate_) {
             aDelegate_->changeProgressWithPoint(100, platform::displayPath(path));
+            if (!removal->failed.empty())
+                aDelegate_->removalFailed(int(removal->failed.size()));
+        }
     });
 }
 
@@ -290,10 +298,16 @@ void Controller::runRemoval(const std::shared_ptr<Removal> &removal)
             return; // quitting
 
         QString error;
-        if (!removal->remover(item.path, error))
+        // A folder that could not be recorded matches no folder: only its being gone
+        // altogether lets an entry count as removed.
+        const platform::RemovalRoot root =
+            removal->tree->removalRoot().value_or(platform::RemovalRoot {removal->tree->folder()});
+        if (!removal->remover(root, item.path, error)) {
             platform::log("--delete file error ---::" + error);
+            removal->failed.push_back(item.node); // what is still there stays listed
+            continue;
+        }
 
-        // The node leaves the tree whether or not the removal worked.
         platform::Dispatch::mainSync([&] {
             auto lock = removal->tree->lock();
             FileNode *father = item.node->father();

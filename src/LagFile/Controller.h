@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ItemRemover.h"
 #include "platform/Run.h"
 
 #include <QString>
@@ -22,6 +23,9 @@ public:
     virtual void changeProgressWithPoint(int /*percent*/, const QString & /*path*/) {}
     // Header state (0 none, 1 all, 2 some) and the number of ticked top-level entries.
     virtual void changeSelectAllButtonState(int /*state*/, int /*count*/) {}
+    // Once at the end of a deletion in which some entries could not be removed; they stay
+    // in the list, ticked.
+    virtual void removalFailed(int /*count*/) {}
 };
 
 // The Large File Cleaner's working object between the list page and the file tree: starts
@@ -29,8 +33,9 @@ public:
 // worker. Main thread only, except where a call says otherwise.
 class Controller {
 public:
-    // Removes one path permanently, never following a link; false with a reason on failure.
-    using Remover = std::function<bool(const std::string &path, QString &error)>;
+    // Removes one entry below the scanned folder permanently, never following a link nor
+    // entering another mount; false with a reason on failure.
+    using Remover = std::function<bool(const platform::RemovalRoot &root, const std::string &path, QString &error)>;
 
     static Controller &getController();
 

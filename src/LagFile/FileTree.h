@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/ItemRemover.h"
+
 #include "LagFile/FileNode.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 // The root list of one scan: the top-level nodes of the chosen folder and the lock that
@@ -14,6 +17,10 @@ public:
     explicit FileTree(std::string folder = {});
 
     const std::string &folder() const { return folder_; }
+    // The chosen folder as it was when the scan started: deletions stay below it. Set on
+    // the main thread before the scan starts.
+    const std::optional<platform::RemovalRoot> &removalRoot() const { return removalRoot_; }
+    void setRemovalRoot(std::optional<platform::RemovalRoot> root) { removalRoot_ = std::move(root); }
     std::unique_lock<std::mutex> lock() const { return std::unique_lock(mutex_); }
 
     // The calls below expect the lock to be held.
@@ -40,6 +47,7 @@ private:
     static void renumber(FileNode::Children &list, size_t from, size_t to);
 
     std::string folder_;
+    std::optional<platform::RemovalRoot> removalRoot_;
     FileNode::Children roots_;
     mutable std::mutex mutex_;
 };

@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -469,6 +470,15 @@ void ListFileViewController::changeProgressWithPoint(int percent, const QString 
 void ListFileViewController::stopRemove()
 {
     Controller::getController().stopRemove();
+}
+
+void ListFileViewController::removalFailed(int)
+{
+    auto *sheet = new QMessageBox(QMessageBox::Warning, "Pumicor", "Some files that require admin access can't be removed!",
+                                  QMessageBox::Ok, listView_->window());
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    platform::services().modal->open(sheet);
 }
 
 void ListFileViewController::removeEnd()

@@ -110,8 +110,13 @@ void CommUti::trashPaths(std::vector<std::string> &paths)
 {
     ZKDiskVolums volumes;
     for (const ZKVolumDetail &volume : volumes.allDiskVolums()) {
-        const std::string trash = folders().volumeTrash(volume.volRootDir);
-        appendOnce(paths, trash.empty() ? folders().homeTrash() : trash);
+        if (!folders().isExternalVolume(volume.volRootDir)) {
+            if (const std::string home = folders().usableHomeTrash(); !home.empty())
+                appendOnce(paths, home);
+            continue;
+        }
+        for (const std::string &trash : folders().volumeTrashes(volume.volRootDir))
+            appendOnce(paths, trash);
     }
 
     const std::string mobileDocuments = folders().userHomeInUsersFolder() + "/Library/Mobile Documents/";

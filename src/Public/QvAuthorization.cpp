@@ -2,9 +2,10 @@
 
 #include "platform/Bundle.h"
 #include "platform/Elevation.h"
+#include "platform/DisplayPath.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
-#include "platform/TreeRemover.h"
+
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -17,10 +18,36 @@
 
 namespace {
 
-bool isGone(const std::string &path)
+// Whether the item is gone, looked at the way a removal reaches it (no whole-path lstat,
+// which fails beyond the path limit).
+bool isGone(const platform::RemovalRoot &root, const std::string &path)
 {
     struct stat st {};
-    return lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    const int error = platform::lookBelow(root, path, st);
+    return error == ENOENT || error == ENOTDIR;
+}
+
+QByteArray identityField(const QvAuthorization::Expected &expected)
+{
+    if (!expected)
+        return {};
+    return QByteArray::number(qulonglong(expected->device)) + ' ' + QByteArray::number(qulonglong(expected->inode)) + ' '
+        + (expected->size ? QByteArray::number(qulonglong(*expected->size)) : QByteArray("-"));
+}
+
+// One request of the helper's protocol (tools/authhelper/main.cpp).
+QByteArray request(const platform::RemovalRoot &root, const std::string &path, const QvAuthorization::Expected &expected)
+{
+    QByteArray bytes(root.path.data(), qsizetype(root.path.size()));
+    bytes += '\0';
+    bytes += QByteArray::number(qulonglong(root.device)) + ' ' + QByteArray::number(qulonglong(root.inode)) + ' '
+        + QByteArray::number(qulonglong(root.mountId));
+    bytes += '\0';
+    bytes += QByteArray(path.data(), qsizetype(path.size()));
+    bytes += '\0';
+    bytes += identityField(expected);
+    bytes += '\0';
+    return bytes;
 }
 
 } // namespace
@@ -76,12 +103,10 @@ public:
         return true;
     }
 
-    // The helper's answer for one path: 0 when it removed it, an errno value otherwise, -1
-    // when it gave no answer (it is then stopped and the right is gone).
-    int remove(const std::string &path, int timeoutMs)
+    // The helper's answer for one request: 0 when it removed the item, an errno value
+    // otherwise, -1 when it gave no answer (it is then stopped and the right is gone).
+    int remove(const QByteArray &request, int timeoutMs)
     {
-        QByteArray request(path.data(), qsizetype(path.size()));
-        request.append('\0');
         if (process_->write(request) != request.size() || !process_->waitForBytesWritten(timeoutMs)) {
             platform::log(QStringLiteral("Creat Ret failed: %1").arg(int(process_->error())));
             discard();
@@ -158,41 +183,46 @@ void QvAuthorization::setTimeouts(int authorizationMs, int removalMs)
     removalMs_ = removalMs;
 }
 
-bool QvAuthorization::synFastRemovePath(const std::string &path)
+bool QvAuthorization::synFastRemovePath(const platform::RemovalRoot &root, const std::string &path,
+                                        const Expected &expected)
 {
-    if (isGone(path))
-        return true;
-    platform::TreeRemover remover(platform::TreeRemover::Parents::Resolve);
+    platform::ItemRemover remover;
     remover.makeOwnFoldersDeletable([&path](int error) {
         platform::log(QStringLiteral("Set deletable attributed failed: %1 (%2)")
-                          .arg(QString::fromLocal8Bit(std::strerror(error)), QString::fromStdString(path)));
+                          .arg(QString::fromLocal8Bit(std::strerror(error)), platform::displayPath(path)));
     });
-    if (remover.remove(path) == 0)
+    const int error = remover.remove(root, path, expected);
+    if (error == 0)
         return true;
-    return removeWithRight(path);
+    // Only missing rights are worth the administrator's: a link, another mount or a changed
+    // item is refused with the right as well, and asking for it would be in vain.
+    if (error != EACCES && error != EPERM)
+        return false;
+    return removeWithRight(root, path, expected);
 }
 
-bool QvAuthorization::removeItemAtPath(const std::string &path)
+bool QvAuthorization::removeItemAtPath(const platform::RemovalRoot &root, const std::string &path)
 {
-    return shareQvAuthorization().removeWithRight(path);
+    return shareQvAuthorization().removeWithRight(root, path);
 }
 
-bool QvAuthorization::removeWithRight(const std::string &path)
+bool QvAuthorization::removeWithRight(const platform::RemovalRoot &root, const std::string &path,
+                                      const Expected &expected)
 {
     if (path.empty())
         return false;
-    if (isGone(path))
+    if (isGone(root, path))
         return true;
-    const platform::TreeRemover remover(platform::TreeRemover::Parents::NeverFollow);
     if (platform::services().elevation->isAdministrator())
-        return remover.remove(path) == 0 && isGone(path);
+        return platform::ItemRemover().remove(root, path, expected) == 0;
 
     std::lock_guard lock(mutex_);
     if (!allocLocked())
         return false;
     int status = -1;
-    helper_->run([&] { status = helper_->remove(path, removalMs_); });
-    return status == 0 && isGone(path);
+    const QByteArray bytes = request(root, path, expected);
+    helper_->run([&] { status = helper_->remove(bytes, removalMs_); });
+    return status == 0 && isGone(root, path);
 }
 
 bool QvAuthorization::allocAuthorization()

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "platform/ItemRemover.h"
+
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
-// Removes paths for the cleaning tools: with the user's own rights first, then through a
-// helper program that holds the administrator right. The right is asked for at the first
-// removal that needs it and kept for the rest of the run; a refusal is not remembered.
+// Removes items below a root a scan recorded, for the cleaning tools: with the user's own
+// rights first, then, when rights are what stopped it, through a helper program that holds
+// the administrator right. Both go through the one removal core, so neither follows a link
+// nor enters another mount. The right is asked for at the first removal that needs it and
+// kept for the rest of the run; a refusal is not remembered.
 class QvAuthorization {
 public:
     // The process-wide instance; it lives until the process ends.
@@ -17,11 +22,14 @@ public:
     QvAuthorization(const QvAuthorization &) = delete;
     QvAuthorization &operator=(const QvAuthorization &) = delete;
 
-    // True when the path is gone afterwards (an item already gone counts as removed).
-    bool synFastRemovePath(const std::string &path);
+    using Expected = std::optional<platform::ItemIdentity>;
+
+    // True when the item is gone afterwards (an item already gone counts as removed). With
+    // `expected`, an item that is not who the scan saw is kept.
+    bool synFastRemovePath(const platform::RemovalRoot &root, const std::string &path, const Expected &expected = {});
     // The privileged removal alone, through the process-wide instance.
-    static bool removeItemAtPath(const std::string &path);
-    bool removeWithRight(const std::string &path);
+    static bool removeItemAtPath(const platform::RemovalRoot &root, const std::string &path);
+    bool removeWithRight(const platform::RemovalRoot &root, const std::string &path, const Expected &expected = {});
 
     // True when the right is held afterwards; asks the user when it is not held yet.
     bool allocAuthorization();

@@ -63,12 +63,14 @@ std::shared_ptr<duplicateFind> DuplicateFilesOpt::engine()
 
 namespace {
 
-TreeNodePtr copyNode(std::string path, uint64_t size, const QDateTime &modified)
+TreeNodePtr copyNode(std::string path, uint64_t size, const QDateTime &modified,
+                     std::optional<platform::ItemIdentity> identity = std::nullopt)
 {
     auto data = SimpleNodeData::leafDataWithName(std::move(path));
     data->iconRep = data->name;
     data->fileSize = size;
     data->ModificationDate = modified;
+    data->identity = identity;
     return std::make_shared<SimpleTreeNode>(std::move(data));
 }
 
@@ -122,7 +124,8 @@ bool DuplicateFilesOpt::getDuplicateFiles(TreeNodePtr &root)
         std::vector<TreeNodePtr> copies;
         for (size_t i = 1; i <= group.size(); ++i) {
             const fileAttrbItem &item = *group[i % group.size()];
-            copies.push_back(copyNode(item.filePathName, item.fileSize, item.ModificationDate));
+            copies.push_back(copyNode(item.filePathName, item.fileSize, item.ModificationDate,
+                                      platform::ItemIdentity {item.device, item.inode, item.fileSize}));
         }
         const std::string name = group.front()->fileName();
         all->appendChild(groupNode(name, extensionOf(name), copies));

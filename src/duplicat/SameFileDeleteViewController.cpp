@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,7 +60,10 @@ const QColor kGreyText = getColor(140, 146, 156, 1);
 SameFileDeleteViewController::SameFileDeleteViewController(QWidget *toolArea)
     : QObject(toolArea),
       searchFactory_([] { return std::make_shared<DuplicateFilesOpt>(); }),
-      remover_([](const std::string &path) { return QvAuthorization::shareQvAuthorization().synFastRemovePath(path); })
+      remover_([](const platform::RemovalRoot &root, const std::string &path,
+                  const std::optional<platform::ItemIdentity> &expected) {
+          return QvAuthorization::shareQvAuthorization().synFastRemovePath(root, path, expected);
+      })
 {
     buildStartPage(toolArea);
     buildProgressPage(toolArea);
@@ -314,6 +318,7 @@ void SameFileDeleteViewController::searchBtnClicked()
     progressFloor_ = 0;
 
     const uint64_t generation = ++generation_;
+    searchRoot_ = platform::RemovalRoot::open(searchPath_);
     duplicateOpt_ = searchFactory_();
     auto search = duplicateOpt_;
     const std::shared_ptr<platform::Run> run = searches_.start();
@@ -612,6 +617,35 @@ void SameFileDeleteViewController::removeBtnClicked()
     window.runModal();
 }
 
+SameFileDeleteViewController::CopyRemoval SameFileDeleteViewController::copyRemoval(const TreeNodePtr &copy) const
+{
+    CopyRemoval removal {copy, copy->nodeData().name, copy->nodeData().identity, {}};
+    // A group whose every copy the user ticked goes whole, as asked; otherwise the copies
+    // that stay are the proof that deleting this one loses nothing.
+    if (const TreeNode *group = copy->nodeParent())
+        for (const TreeNodePtr &other : group->children())
+            if (other != copy && other->nodeData().selectNum != 1)
+                removal.kept.push_back({other->nodeData().name, other->nodeData().identity});
+    removal.everyCopyTicked = removal.kept.empty();
+    return removal;
+}
+
+bool SameFileDeleteViewController::CopyRemoval::keptCopyIntact(const platform::RemovalRoot &root) const
+{
+    if (everyCopyTicked)
+        return true;
+    for (const auto &[keptPath, keptIdentity] : kept) {
+        struct stat st {};
+        if (platform::lookBelow(root, keptPath, st) != 0)
+            continue;
+        if (!keptIdentity ? S_ISDIR(st.st_mode)
+                          : st.st_dev == keptIdentity->device && st.st_ino == keptIdentity->inode
+                                && (!keptIdentity->size || uint64_t(st.st_size) == *keptIdentity->size))
+            return true;
+    }
+    return false;
+}
+
 void SameFileDeleteViewController::deleteFileButtonAction()
 {
     platform::services().clock->after(timing_.confirmToDelete, this, [this] { doRemoveDuplicateAction(); });
@@ -631,18 +665,23 @@ void SameFileDeleteViewController::doRemoveDuplicateAction()
     delNodesArr_.clear();
 
     // The worker gets its own list: ticks changed meanwhile do not change what it removes.
-    std::vector<std::pair<TreeNodePtr, std::string>> work;
+    std::vector<CopyRemoval> work;
     for (const TreeNodePtr &copy : selection_.allSelectNumArr())
-        work.emplace_back(copy, copy->nodeData().name);
+        work.push_back(copyRemoval(copy));
     const Remover remover = remover_;
+    const std::optional<platform::RemovalRoot> root = searchRoot_;
     QPointer<SameFileDeleteViewController> self(this);
     const std::shared_ptr<platform::Run> run = deletions_.start();
-    platform::Run::thread(run, [work = std::move(work), remover, self](platform::Run &deletion) {
-        for (const auto &[copy, path] : work) {
+    platform::Run::thread(run, [work = std::move(work), remover, root, self](platform::Run &deletion) {
+        for (const CopyRemoval &removal : work) {
+            const TreeNodePtr &copy = removal.copy;
+            const std::string &path = removal.path;
             if (deletion.isStopped())
                 break;
-            if (!remover(path))
-                continue; // stays ticked; reported at the end
+            // Deleted only while a copy that stays is still there, unchanged, and this one
+            // is still what the search saw; otherwise it stays ticked and is reported.
+            if (!root || !removal.keptCopyIntact(*root) || !remover(*root, path, removal.identity))
+                continue;
             // The outline loses the copy before the next one is removed.
             const bool shown = platform::Dispatch::mainSync([&, copy = copy, path = path] {
                 if (deletion.isStopped() || !self)

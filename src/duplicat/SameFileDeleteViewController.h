@@ -48,7 +48,10 @@ public:
         int confirmToDelete = 500;
     };
     using SearchFactory = std::function<std::shared_ptr<DuplicateFilesOpt>()>;
-    using Remover = std::function<bool(const std::string &)>;
+    // Removes one copy below the searched folder; with an identity, only while the copy is
+    // still who the search saw. True when it is gone.
+    using Remover = std::function<bool(const platform::RemovalRoot &root, const std::string &path,
+                                       const std::optional<platform::ItemIdentity> &expected)>;
 
     explicit SameFileDeleteViewController(QWidget *toolArea);
     ~SameFileDeleteViewController() override;
@@ -111,6 +114,17 @@ public:
     const QString &selectionCountPart() const { return filesPart_; }
 
 private:
+    // One ticked copy to delete and what must still hold just before it goes.
+    struct CopyRemoval {
+        TreeNodePtr copy;
+        std::string path;
+        std::optional<platform::ItemIdentity> identity;
+        std::vector<std::pair<std::string, std::optional<platform::ItemIdentity>>> kept;
+        bool everyCopyTicked = false;
+        bool keptCopyIntact(const platform::RemovalRoot &root) const;
+    };
+    CopyRemoval copyRemoval(const TreeNodePtr &copy) const;
+
     void buildStartPage(QWidget *toolArea);
     void buildProgressPage(QWidget *toolArea);
     void buildDetailPage(QWidget *toolArea);
@@ -166,6 +180,7 @@ private:
 
     // Scan.
     std::string searchPath_;
+    std::optional<platform::RemovalRoot> searchRoot_; // the searched folder as the search opened it
     std::shared_ptr<DuplicateFilesOpt> duplicateOpt_;
     uint64_t generation_ = 0; // a stopped or superseded scan can never act on the pages
     platform::RunSlot searches_;

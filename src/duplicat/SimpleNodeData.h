@@ -1,12 +1,14 @@
 #pragma once
 
 #include "duplicat/TreeNodeData.h"
+#include "platform/ItemRemover.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // A group of equal files or bundles, or one copy. A copy's name is the full path that
@@ -33,6 +35,8 @@ public:
     bool isLeaf = false;
     bool isExpandable = true;
     uint64_t fileSize = 0;
+    // A file copy: who it was when the search saw it. It is deleted only while it still is.
+    std::optional<platform::ItemIdentity> identity;
     QString extendName;
     bool Mark = false;
     // A copy: 0 or 1 (ticked). A group: 0 none, 1 all, 2 some of its copies ticked.

@@ -18,23 +18,27 @@ std::string FastCleanFileNode::trashInfoPath(const std::string &path)
         return {};
     const std::string folder = path.substr(0, slash);
     const std::string name = path.substr(slash + 1);
-    const std::string volumeTrashEnd = "/.Trash-" + std::to_string(platform::services().folders->roots().uid) + "/files";
+    const std::string uid = std::to_string(platform::services().folders->roots().uid);
+    const auto endsWith = [&folder](const std::string &end) {
+        return folder.size() > end.size() && folder.compare(folder.size() - end.size(), end.size(), end) == 0;
+    };
     const bool inHomeTrash = folder == platform::services().folders->homeTrash();
-    const bool inVolumeTrash = folder.size() > volumeTrashEnd.size()
-        && folder.compare(folder.size() - volumeTrashEnd.size(), volumeTrashEnd.size(), volumeTrashEnd) == 0;
-    if (!inHomeTrash && !inVolumeTrash)
+    if (!inHomeTrash && !endsWith("/.Trash-" + uid + "/files") && !endsWith("/.Trash/" + uid + "/files"))
         return {};
     return folder.substr(0, folder.size() - 5) + "info/" + name + ".trashinfo";
 }
 
-bool FastCleanFileNode::removeFile(const std::string &path)
+bool FastCleanFileNode::removeFile(const platform::RemovalRoot &root, const std::string &path)
 {
     if (!author)
         author = &QvAuthorization::shareQvAuthorization();
-    if (!author->synFastRemovePath(path))
+    if (!author->synFastRemovePath(root, path))
         return false;
     const std::string info = trashInfoPath(path);
-    if (!info.empty())
-        author->synFastRemovePath(info);
+    if (info.empty())
+        return true;
+    // The record lies beside the trash's files folder, so it is reached from that folder's parent.
+    if (const auto trash = root.parent())
+        author->synFastRemovePath(*trash, info);
     return true;
 }

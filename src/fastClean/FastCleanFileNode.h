@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ItemRemover.h"
+
 #include <string>
 
 class QvAuthorization;
@@ -9,9 +11,10 @@ class FastCleanFileNode {
 public:
     static FastCleanFileNode &shareInstall();
 
-    // True when the item is gone afterwards. An entry of a trash folder takes its
-    // ".trashinfo" record along, so the trash does not list a ghost.
-    bool removeFile(const std::string &path);
+    // True when the item below `root` (the folder the scan found it in) is gone afterwards.
+    // An entry of a trash folder takes its ".trashinfo" record along, so the trash does not
+    // list a ghost.
+    bool removeFile(const platform::RemovalRoot &root, const std::string &path);
 
     // The record a trash keeps of its entry `path`; empty when `path` is not a trash entry.
     static std::string trashInfoPath(const std::string &path);

@@ -55,8 +55,10 @@ ZKTreeNodes FastCleanScanFile::beginScan(const std::atomic<bool> &stop,
         if (!stop) {
             for (const std::string &folder : folders) {
                 auto open = catalog->open(folder, true);
-                if (!open)
+                const auto recorded = platform::RemovalRoot::open(folder);
+                if (!open || !recorded || recorded->device != open->device() || recorded->inode != open->inode())
                     continue;
+                const auto root = std::make_shared<const platform::RemovalRoot>(*recorded);
                 std::vector<platform::Catalog::Entry> batch;
                 while (open->read(batch, 40) > 0) {
                     for (platform::Catalog::Entry &entry : batch) {
@@ -68,6 +70,7 @@ ZKTreeNodes FastCleanScanFile::beginScan(const std::atomic<bool> &stop,
                         const uint64_t bytes = CommUti::sizeOfFileRef(ref, *catalog);
                         auto item = std::make_shared<ZKTreeNode>();
                         item->path = ref.path;
+                        item->root = root;
                         item->size = CommUti::convertVolSpace(bytes);
                         item->title = QString::fromStdString(ref.entry.name);
                         item->selectState = index >= 3 ? 0 : 1;

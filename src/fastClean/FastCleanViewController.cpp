@@ -104,7 +104,9 @@ private:
 
 FastCleanViewController::FastCleanViewController(QObject *parent)
     : QObject(parent), scanner_(&FastCleanScanFile::shareInstall()),
-      remover_([](const std::string &path) { return FastCleanFileNode::shareInstall().removeFile(path); })
+      remover_([](const platform::RemovalRoot &root, const std::string &path) {
+          return FastCleanFileNode::shareInstall().removeFile(root, path);
+      })
 {
     loadFastCleanViewController();
     awakeFromNib();
@@ -476,7 +478,7 @@ void FastCleanViewController::beginCleanFile()
         for (const Removal &removal : removals) {
             if (clean.isStopped())
                 break;
-            if (remover(removal.path)) {
+            if (removal.item->root && remover(*removal.item->root, removal.path)) {
                 removed.push_back(removal.item);
                 bytes += removal.bytes;
             }

@@ -30,8 +30,9 @@ class FastCleanViewController : public QObject,
                                 public CheckButtonCellDelegate {
     Q_OBJECT
 public:
-    // Removes one item; true when it is gone. Called on a worker, one item at a time.
-    using Remover = std::function<bool(const std::string &path)>;
+    // Removes one item below the folder the scan found it in; true when it is gone. Called
+    // on a worker, one item at a time.
+    using Remover = std::function<bool(const platform::RemovalRoot &root, const std::string &path)>;
 
     explicit FastCleanViewController(QObject *parent = nullptr);
     ~FastCleanViewController() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ItemRemover.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -15,6 +17,8 @@ struct ZKTreeNode {
     QString image;
     QString size;     // size text of the category's total or of the item
     std::string path; // the item's full path; empty for a category
+    // The folder the item was found in, as the scan opened it: removals stay below it.
+    std::shared_ptr<const platform::RemovalRoot> root;
     int32_t selectState = 1; // 1 ticked, 0 not
     QString title;    // the category's title, or the entry's name
     QString subTitle; // the category's subtitle

@@ -1,6 +1,11 @@
 #include "platform/StandardFolders.h"
 
+#include "platform/Log.h"
+
+#include <QString>
+
 #include <cstdlib>
+#include <sys/stat.h>
 #include <fstream>
 #include <pwd.h>
 #include <unistd.h>
@@ -155,11 +160,82 @@ bool StandardFolders::isExternalVolume(const std::string &volumeRoot) const
     return false;
 }
 
-std::string StandardFolders::volumeTrash(const std::string &volumeRoot) const
+namespace {
+
+enum class Found { Nothing, RealFolder, Other };
+
+Found look(const std::string &path, struct stat &st)
+{
+    if (lstat(path.c_str(), &st) != 0)
+        return Found::Nothing;
+    return S_ISDIR(st.st_mode) ? Found::RealFolder : Found::Other;
+}
+
+void logSkipped(const std::string &trash, const char *why)
+{
+    platform::log(QStringLiteral("Trash skipped: %1 (%2)").arg(QString::fromLocal8Bit(trash.c_str()), QLatin1String(why)));
+}
+
+// "files" of a trash folder that passed its own rule, when it is a real folder.
+std::string filesOf(const std::string &trash)
+{
+    struct stat st {};
+    switch (look(trash + "/files", st)) {
+    case Found::RealFolder:
+        return trash + "/files";
+    case Found::Other:
+        logSkipped(trash, "files is a link or not a folder");
+        return {};
+    case Found::Nothing:
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<std::string> StandardFolders::volumeTrashes(const std::string &volumeRoot) const
 {
     if (!isExternalVolume(volumeRoot))
         return {};
-    return (volumeRoot == "/" ? std::string() : volumeRoot) + "/.Trash-" + std::to_string(roots_.uid) + "/files";
+    const std::string top = volumeRoot == "/" ? std::string() : volumeRoot;
+    const std::string uid = std::to_string(roots_.uid);
+    std::vector<std::string> trashes;
+    struct stat st {};
+
+    const std::string shared = top + "/.Trash";
+    const Found sharedFound = look(shared, st);
+    if (sharedFound == Found::Other || (sharedFound == Found::RealFolder && !(st.st_mode & S_ISVTX))) {
+        logSkipped(shared, "a link, not a folder or without the sticky bit");
+    } else if (sharedFound == Found::RealFolder) {
+        const Found own = look(shared + "/" + uid, st);
+        if (own == Found::Other)
+            logSkipped(shared + "/" + uid, "a link or not a folder");
+        else if (own == Found::RealFolder)
+            if (std::string files = filesOf(shared + "/" + uid); !files.empty())
+                trashes.push_back(std::move(files));
+    }
+
+    const std::string personal = top + "/.Trash-" + uid;
+    const Found personalFound = look(personal, st);
+    if (personalFound == Found::Other || (personalFound == Found::RealFolder && st.st_uid != roots_.uid))
+        logSkipped(personal, "a link, not a folder or not the user's");
+    else if (personalFound == Found::RealFolder)
+        if (std::string files = filesOf(personal); !files.empty())
+            trashes.push_back(std::move(files));
+    return trashes;
+}
+
+std::string StandardFolders::usableHomeTrash() const
+{
+    const std::string trash = roots_.dataHome + "/Trash";
+    struct stat st {};
+    const Found found = look(trash, st);
+    if (found == Found::Other) {
+        logSkipped(trash, "a link or not a folder");
+        return {};
+    }
+    return found == Found::RealFolder ? filesOf(trash) : std::string();
 }
 
 } // namespace platform

@@ -41,8 +41,14 @@ public:
     // The user's home as the users folder holds it.
     std::string userHomeInUsersFolder() const;
     std::string homeTrash() const;
-    // A removable volume's trash for this user; empty when `volumeRoot` is not one.
-    std::string volumeTrash(const std::string &volumeRoot) const;
+    // A removable volume's trash folders for this user ("<root>/.Trash/<uid>/files" and
+    // "<root>/.Trash-<uid>/files"), each only when it passes the trash rules: ".Trash" a real
+    // folder with the sticky bit, ".Trash-<uid>" a real folder of the user, "files" a real
+    // folder, no link anywhere. A trash that fails them is skipped with a log line. Empty
+    // when `volumeRoot` is not a removable volume.
+    std::vector<std::string> volumeTrashes(const std::string &volumeRoot) const;
+    // The home trash's "files" when it is a real folder (not a link); else empty, logged.
+    std::string usableHomeTrash() const;
     bool isExternalVolume(const std::string &volumeRoot) const;
 
     // The user's name: $USER when it is a plain name, else the account database's.

@@ -1,11 +1,13 @@
 #include "LagFileHarness.h"
 
+#include "support/HostileTree.h"
 #include "support/TempTree.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -54,7 +56,7 @@ TEST_F(Deletion, StopBeforeTheSecondOfThreeKeepsTheRestUnticked)
     for (const char *name : {"a", "b", "c"})
         at(name).setState(1);
     Controller &controller = harness.controller;
-    controller.setRemover([&controller](const std::string &path, QString &) {
+    controller.setRemover([&controller](const platform::RemovalRoot &, const std::string &path, QString &) {
         controller.stopRemove(); // the user presses Stop while the first item goes
         return fs::remove(path);
     });
@@ -87,7 +89,7 @@ TEST_F(Deletion, TickedFolderGoesWholeAndALinkGoesWithoutItsTarget)
     EXPECT_TRUE(tree->roots().empty());
 }
 
-TEST_F(Deletion, FailedRemovalIsLoggedAndStillLeavesTheTreeWithItsFathersResized)
+TEST_F(Deletion, AFailedRemovalStaysListedAndTickedAndIsReportedOnce)
 {
     dir.sizedFile("top/mid/gone", 40);
     dir.sizedFile("top/mid/stays", 30);
@@ -95,19 +97,77 @@ TEST_F(Deletion, FailedRemovalIsLoggedAndStillLeavesTheTreeWithItsFathersResized
     dir.sizedFile("second", 60);
     tree = harness.scan(dir.root());
     ASSERT_EQ(LagFileHarness::listing(tree->roots()), (std::vector<std::string>{"top:120", "second:60"}));
-    harness.controller.setRemover([](const std::string &, QString &error) {
+    harness.controller.setRemover([](const platform::RemovalRoot &, const std::string &path, QString &error) {
+        if (path.ends_with("second"))
+            return fs::remove(path);
         error = "refused";
         return false;
     });
     at("top").setState(2);
     at("top/mid").setState(2);
     at("top/mid/gone").setState(1);
+    at("top/other").setState(1);
+    at("second").setState(1);
     ASSERT_TRUE(harness.deleteTicked(tree));
     EXPECT_TRUE(exists("top/mid/gone")) << "the double refused";
-    EXPECT_EQ(LagFileHarness::find(*tree, "top/mid/gone"), nullptr);
-    EXPECT_EQ(at("top/mid").size(), 30u);
-    EXPECT_EQ(at("top").size(), 80u);
-    EXPECT_EQ(LagFileHarness::listing(at("top").children()), (std::vector<std::string>{"other:50", "mid:30"}));
-    EXPECT_EQ(LagFileHarness::listing(tree->roots()), (std::vector<std::string>{"top:80", "second:60"}));
+    EXPECT_FALSE(exists("second"));
+    EXPECT_EQ(LagFileHarness::listing(tree->roots()), (std::vector<std::string>{"top:120"}));
+    EXPECT_EQ(at("top/mid/gone").state(), 1) << "what failed stays ticked";
+    EXPECT_EQ(at("top/other").state(), 1);
+    EXPECT_EQ(at("top/mid").state(), 2);
+    EXPECT_EQ(at("top").state(), 2);
+    EXPECT_EQ(harness.delegate.failures, std::vector<int>{2}) << "one notice for the whole deletion";
     EXPECT_TRUE(harness.services.log->lines().contains("--delete file error ---::refused"));
+}
+
+// The real removal, on what a hostile user or an unlucky moment leaves in the chosen folder.
+TEST_F(Deletion, HostileTreesLoseNothingOutsideAndFailuresStayListed)
+{
+    TempTree outside;
+    Canary canary(outside.path("canary"));
+    const std::string scan = dir.folder("scan");
+    dir.file("scan/links/to-folder-target", "x");
+    dir.link("scan/links/to-canary", canary.path());
+    dir.file("scan/swap/inner/notes", "scan copy");
+    dir.file("scan/mount/before", "x");
+    dir.folder("scan/mount/at");
+    mkfifo(dir.path("scan/fifo").c_str(), 0600);
+    dir.file("scan/locked/file", "x");
+    ASSERT_TRUE(makeChain(dir.folder("scan/deep"), 300));
+    tree = harness.scan(scan);
+
+    for (const char *name : {"links", "fifo", "deep", "swap/inner/notes", "mount"})
+        at(name).setState(1);
+    at("swap").setState(2);
+    at("swap/inner").setState(2);
+    // After the scan: a parent swapped for a link to the canary, a mount inside an item,
+    // an immutable file.
+    fs::rename(scan + "/swap/inner", scan + "/swap/old-inner");
+    dir.link("scan/swap/inner", canary.path() + "/inner");
+    auto mounted = ScopedMount::bind(canary.path(), scan + "/mount/at");
+    const bool locked = setImmutable(scan + "/locked/file", true);
+    if (locked)
+        at("locked").setState(1);
+    const bool mountable = mounted != nullptr;
+
+    const bool done = harness.deleteTicked(tree);
+    if (locked)
+        setImmutable(scan + "/locked/file", false);
+    mounted.reset();
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(canary.unchanged());
+    EXPECT_FALSE(exists("scan/links"));
+    EXPECT_FALSE(exists("scan/fifo"));
+    EXPECT_FALSE(exists("scan/deep"));
+    EXPECT_TRUE(exists("scan/swap/old-inner/notes"));
+    EXPECT_EQ(harness.delegate.failures, std::vector<int>{1 + int(mountable) + int(locked)});
+    EXPECT_EQ(at("swap/inner/notes").state(), 1) << "a refused entry stays listed and ticked";
+    if (mountable)
+        EXPECT_EQ(at("mount").state(), 1);
+    if (locked) {
+        EXPECT_EQ(at("locked").state(), 1);
+        EXPECT_TRUE(exists("scan/locked/file"));
+    }
+    if (!mountable || !locked)
+        GTEST_SKIP() << "mounts or the immutable flag are refused here; the other cases passed";
 }

@@ -20,10 +20,12 @@ public:
     void reloadTreeList() override { ++reloads; }
     void changeProgressWithPoint(int percent, const QString &path) override { progress.emplace_back(percent, path); }
     void changeSelectAllButtonState(int state, int count) override { headers.emplace_back(state, count); }
+    void removalFailed(int count) override { failures.push_back(count); }
 
     int reloads = 0;
     std::vector<std::pair<int, QString>> progress;
     std::vector<std::pair<int, int>> headers;
+    std::vector<int> failures; // one entry per deletion that left something
 };
 
 // Services doubles, a recording delegate on the Controller, and helpers to scan and wait.

@@ -122,7 +122,7 @@ TEST_F(Selection, HeaderStateAndCount)
 
 TEST_F(Selection, CollectsDepthFirstInListOrderAndTakesATickedFolderWhole)
 {
-    harness.controller.setRemover([this](const std::string &path, QString &) {
+    harness.controller.setRemover([this](const platform::RemovalRoot &, const std::string &path, QString &) {
         removed.push_back(path);
         return true;
     });

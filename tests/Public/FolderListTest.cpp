@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Paths = std::vector<std::string>;
 
@@ -84,12 +87,22 @@ TEST_F(FolderLists, ContainerCachesListTheItemsInside)
 
 TEST_F(FolderLists, TrashesOfHomeVolumesAndCloudContainersEachOnce)
 {
+    fake.roots.uid = geteuid();
+    fake.roots.externalVolumeRoots = {tree.path("media/u"), tree.path("run/media/u"), tree.path("mnt")};
+    fake.apply();
+    const std::string uid = std::to_string(geteuid());
+    const std::string stick = tree.path("media/u/Stick"), mnt = tree.path("mnt");
+    tree.folder("media/u/Stick/.Trash-" + uid + "/files");
+    tree.folder("mnt/.Trash-" + uid + "/files");
+    tree.folder("mnt/.Trash/" + uid + "/files");
+    chmod((mnt + "/.Trash").c_str(), 01777);
+    tree.folder(home("/.local/share/Trash/files").substr(tree.root().size() + 1));
     fake.mounts->add("/boot");
-    fake.mounts->add("/media/u/Stick", "vfat", {true, true, false, true});
-    fake.mounts->add("/mnt");
+    fake.mounts->add(stick, "vfat", {true, true, false, true});
+    fake.mounts->add(mnt);
     fake.mounts->add("/media/other/NotMine");
     fake.mounts->volumes.push_back(fake.mounts->volumes.back());
-    fake.mounts->volumes.back().mount.root = "/run/media/u/Empty";
+    fake.mounts->volumes.back().mount.root = tree.path("run/media/u/Empty");
     fake.mounts->volumes.back().space.total = 0;
 
     const std::string cloud = "home/u/Library/Mobile Documents/";
@@ -100,10 +113,74 @@ TEST_F(FolderLists, TrashesOfHomeVolumesAndCloudContainersEachOnce)
 
     const Paths paths = category(4);
     ASSERT_GE(paths.size(), 3u);
-    EXPECT_EQ(Paths(paths.begin(), paths.begin() + 3),
-              (Paths{home("/.local/share/Trash/files"), "/media/u/Stick/.Trash-1000/files", "/mnt/.Trash-1000/files"}));
-    EXPECT_EQ(sorted(Paths(paths.begin() + 3, paths.end())),
+    ASSERT_GE(paths.size(), 4u);
+    EXPECT_EQ(Paths(paths.begin(), paths.begin() + 4),
+              (Paths{home("/.local/share/Trash/files"), stick + "/.Trash-" + uid + "/files",
+                     mnt + "/.Trash/" + uid + "/files", mnt + "/.Trash-" + uid + "/files"}));
+    EXPECT_EQ(sorted(Paths(paths.begin() + 4, paths.end())),
               (Paths{tree.path(cloud + "com~apple~CloudDocs/.Trash"), tree.path(cloud + "iCloud~app~one/.Trash")}));
+}
+
+// A trash is emptied only where it follows the trash rules: a prepared volume must not make
+// the Trash Bin category list (and so delete) what a link there points at.
+TEST_F(FolderLists, TrashesThatBreakTheTrashRulesAreSkipped)
+{
+    fake.roots.uid = geteuid();
+    fake.roots.externalVolumeRoots = {tree.path("media")};
+    fake.apply();
+    const std::string uid = std::to_string(geteuid());
+    tree.file("Documents/precious", "x");
+    const std::string documents = tree.path("Documents");
+
+    struct Case {
+        const char *volume;
+        std::function<void(const std::string &top)> prepare;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"good", [&](const std::string &top) { tree.folder(top + "/.Trash-" + uid + "/files"); }, true},
+        {"trash-is-link", [&](const std::string &top) { tree.link(top + "/.Trash-" + uid, documents); }, false},
+        {"files-is-link", [&](const std::string &top) {
+             tree.folder(top + "/.Trash-" + uid);
+             tree.link(top + "/.Trash-" + uid + "/files", documents);
+         }, false},
+        {"files-is-file", [&](const std::string &top) { tree.file(top + "/.Trash-" + uid + "/files", "x"); }, false},
+        {"shared-not-sticky", [&](const std::string &top) { tree.folder(top + "/.Trash/" + uid + "/files"); }, false},
+        {"shared-is-link", [&](const std::string &top) {
+             tree.folder("elsewhere/" + uid + "/files");
+             chmod(tree.path("elsewhere").c_str(), 01777);
+             tree.link(top + "/.Trash", tree.path("elsewhere"));
+         }, false},
+        {"shared-uid-is-link", [&](const std::string &top) {
+             tree.folder(top + "/.Trash");
+             chmod(tree.path(top + "/.Trash").c_str(), 01777);
+             tree.link(top + "/.Trash/" + uid, documents);
+         }, false},
+    };
+    for (const Case &c : cases) {
+        const std::string top = std::string("media/") + c.volume;
+        tree.folder(top);
+        c.prepare(top);
+        fake.mounts->add(tree.path(top));
+        Paths paths;
+        CommUti::trashPaths(paths);
+        const bool listed = std::any_of(paths.begin(), paths.end(), [&](const std::string &path) {
+            return path.rfind(tree.path(top) + "/", 0) == 0;
+        });
+        EXPECT_EQ(listed, c.listed) << c.volume;
+        fake.mounts->volumes.pop_back();
+    }
+    EXPECT_TRUE(scope.log->lines().join('\n').contains("Trash skipped"));
+
+    if (geteuid() == 0) { // a personal trash of another user
+        tree.folder("media/theirs/.Trash-0/files");
+        lchown(tree.path("media/theirs/.Trash-0").c_str(), 65534, 65534);
+        fake.mounts->add(tree.path("media/theirs"));
+        Paths paths;
+        CommUti::trashPaths(paths);
+        EXPECT_TRUE(std::none_of(paths.begin(), paths.end(),
+                                 [&](const std::string &p) { return p.find("theirs") != std::string::npos; }));
+    }
 }
 
 TEST_F(FolderLists, ApplicationWidgetAndPluginFolders)

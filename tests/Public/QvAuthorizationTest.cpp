@@ -2,6 +2,7 @@
 
 #include "platform/Elevation.h"
 #include "support/Doubles.h"
+#include "support/HostileTree.h"
 #include "support/Nobody.h"
 #include "support/TempTree.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 
@@ -44,7 +46,8 @@ protected:
     void fakeHelper(const std::string &mode, double readyDelay = 0)
     {
         const std::string script = "#!/bin/bash\nsleep " + std::to_string(readyDelay) + "\necho ready\n"
-            "while IFS= read -r -d '' p; do\n  printf '%s\\n' \"$p\" >> '" + helperLog + "'\n  case " + mode + " in\n"
+            "while IFS= read -r -d '' root && IFS= read -r -d '' identity && IFS= read -r -d '' p"
+            " && IFS= read -r -d '' expected; do\n  printf '%s\\n' \"$p\" >> '" + helperLog + "'\n  case " + mode + " in\n"
             "    leave) echo 0 ;;\n    die) exit 3 ;;\n"
             "    *) chattr -i -- \"$p\" 2>/dev/null; rm -rf -- \"$p\" && echo 0 || echo 1 ;;\n  esac\ndone\n";
         const std::string path = tree.file("fake-helper", script);
@@ -61,6 +64,8 @@ protected:
         immutable.push_back(path);
         return path;
     }
+
+    platform::RemovalRoot root() const { return *platform::RemovalRoot::open(tree.root()); }
 
     QStringList helperCalls() const
     {
@@ -88,8 +93,8 @@ TEST_F(Removal, PlainRemovalNeedsNoPrompt)
     chmod(tree.path("folder/read-only").c_str(), 0555);
 
     const auto removesAllWithoutAsking = [&] {
-        return auth.synFastRemovePath(file) && auth.synFastRemovePath(tree.path("folder")) &&
-               auth.synFastRemovePath(tree.path("never-there")) && // already gone counts as removed
+        return auth.synFastRemovePath(root(), file) && auth.synFastRemovePath(root(), tree.path("folder")) &&
+               auth.synFastRemovePath(root(), tree.path("never-there")) && // already gone counts as removed
                !exists(file) && !exists(tree.path("folder")) && elevation->prompts == 0 && helperCalls().isEmpty();
     };
     if (runningAsRoot())
@@ -112,9 +117,9 @@ TEST_F(Removal, OnePromptForTwoPrivilegedItems)
     if (first.empty() || second.empty())
         GTEST_SKIP() << "chattr +i is not available here";
 
-    EXPECT_TRUE(auth.synFastRemovePath(first));
+    EXPECT_TRUE(auth.synFastRemovePath(root(), first));
     EXPECT_TRUE(auth.isValidAuth());
-    EXPECT_TRUE(auth.synFastRemovePath(second));
+    EXPECT_TRUE(auth.synFastRemovePath(root(), second));
     EXPECT_FALSE(exists(first));
     EXPECT_FALSE(exists(second));
     EXPECT_EQ(elevation->prompts, 1);
@@ -126,20 +131,20 @@ TEST_F(Removal, ARefusalIsNotRememberedAndAGrantIsKept)
     fakeHelper("remove");
     const std::string file = tree.file("needs-the-right", "x");
     elevation->refuse = true;
-    EXPECT_FALSE(auth.removeWithRight(file));
-    EXPECT_FALSE(auth.removeWithRight(file));
+    EXPECT_FALSE(auth.removeWithRight(root(), file));
+    EXPECT_FALSE(auth.removeWithRight(root(), file));
     EXPECT_EQ(elevation->prompts, 2) << "each item after a refusal asks again";
     EXPECT_TRUE(scope.log->lines().contains(QStringLiteral("Copy Rights failed: 1")));
     EXPECT_TRUE(exists(file));
 
     elevation->refuse = false;
-    EXPECT_TRUE(auth.removeWithRight(file));
-    EXPECT_TRUE(auth.removeWithRight(tree.file("another", "y")));
+    EXPECT_TRUE(auth.removeWithRight(root(), file));
+    EXPECT_TRUE(auth.removeWithRight(root(), tree.file("another", "y")));
     EXPECT_EQ(elevation->prompts, 3);
 
     EXPECT_TRUE(auth.freeAuthorization());
     EXPECT_FALSE(auth.isValidAuth());
-    EXPECT_TRUE(auth.removeWithRight(tree.file("after-free", "z")));
+    EXPECT_TRUE(auth.removeWithRight(root(), tree.file("after-free", "z")));
     EXPECT_EQ(elevation->prompts, 4);
 }
 
@@ -149,8 +154,8 @@ TEST_F(Removal, TwoThreadsNeedingTheRightShareOnePrompt)
     const std::string a = tree.file("a", "x");
     const std::string b = tree.file("b", "y");
     std::atomic<bool> resultA{false}, resultB{false};
-    std::thread first([&] { resultA = auth.removeWithRight(a); });
-    std::thread second([&] { resultB = auth.removeWithRight(b); });
+    std::thread first([&] { resultA = auth.removeWithRight(root(), a); });
+    std::thread second([&] { resultB = auth.removeWithRight(root(), b); });
     first.join();
     second.join();
     EXPECT_TRUE(resultA);
@@ -162,16 +167,16 @@ TEST_F(Removal, SuccessIsTheAnswerAndThePathBeingGone)
 {
     const std::string file = tree.file("stays", "x");
     fakeHelper("leave");
-    EXPECT_FALSE(auth.removeWithRight(file)) << "the helper said yes but the path is still there";
+    EXPECT_FALSE(auth.removeWithRight(root(), file)) << "the helper said yes but the path is still there";
     EXPECT_TRUE(exists(file));
 
     fakeHelper("die");
     auth.freeAuthorization();
-    EXPECT_FALSE(auth.removeWithRight(file)) << "the helper ended without an answer";
+    EXPECT_FALSE(auth.removeWithRight(root(), file)) << "the helper ended without an answer";
     EXPECT_FALSE(auth.isValidAuth()) << "the right went with the helper";
-    EXPECT_TRUE(auth.removeWithRight(tree.path("never-there")));
+    EXPECT_TRUE(auth.removeWithRight(root(), tree.path("never-there")));
     fakeHelper("remove");
-    EXPECT_TRUE(auth.removeWithRight(file));
+    EXPECT_TRUE(auth.removeWithRight(root(), file));
     EXPECT_EQ(elevation->prompts, 3);
 }
 
@@ -179,30 +184,66 @@ TEST_F(Removal, AsAdministratorRemovesDirectly)
 {
     elevation->administrator = true;
     const std::string file = tree.file("root-owned", "x");
-    EXPECT_TRUE(auth.removeWithRight(file));
+    EXPECT_TRUE(auth.removeWithRight(root(), file));
     EXPECT_FALSE(exists(file));
     EXPECT_EQ(elevation->prompts, 0);
 }
 
-TEST_F(Removal, RealHelperNeverFollowsALink)
+// The real helper program, started without pkexec, on the hostile cases of the removal core.
+TEST_F(Removal, RealHelperHoldsOnHostileTreesThroughItsPipe)
 {
-    // The real helper program, started without pkexec.
-    const std::string outside = tree.sizedFile("outside/keep-me", 10);
-    tree.file("victim/data/file", "x");
-    tree.file("victim/\xff-not-utf8", "x");
-    tree.link("victim/data/to-outside", tree.path("outside"));
-    tree.link("victim/to-outside-file", outside);
-    const std::string linkedParent = tree.link("linked-parent", tree.path("outside"));
+    elevation->descriptorLimit = 256;
+    Canary canary(tree.path("canary"));
+    const std::string scan = tree.folder("scan");
+    tree.file("scan/victim/data/file", "x");
+    tree.file("scan/victim/\xff-not-utf8", "x");
+    tree.link("scan/victim/data/to-outside", canary.path());
+    tree.link("scan/victim/to-outside-file", canary.path() + "/precious.txt");
+    tree.link("scan/linked-parent", canary.path());
+    tree.file("scan/swapped/inner/notes", "scan copy");
+    ASSERT_TRUE(makeChain(tree.folder("scan/chain"), 600));
+    const std::string name(200, 'n');
+    ASSERT_TRUE(makeChain(tree.folder("scan/long"), 25, name, "file"));
+    std::string longFile = scan + "/long";
+    for (int i = 0; i < 25; ++i)
+        longFile += "/" + name;
+    longFile += "/file";
+    const platform::RemovalRoot scanRoot = *platform::RemovalRoot::open(scan);
+    std::filesystem::rename(scan + "/swapped/inner", scan + "/swapped/old-inner");
+    tree.link("scan/swapped/inner", canary.path() + "/inner");
+    tree.folder("scan/mounted/at");
+    auto mounted = ScopedMount::bind(canary.path(), scan + "/mounted/at");
 
-    EXPECT_TRUE(auth.removeWithRight(tree.path("victim")));
-    EXPECT_FALSE(exists(tree.path("victim")));
-    EXPECT_TRUE(exists(outside));
+    struct Case {
+        std::string item;
+        bool removed;
+    };
+    std::vector<Case> cases = {
+        {scan + "/victim", true},
+        {scan + "/linked-parent/precious.txt", false}, // a link among the parents
+        {scan + "/linked-parent", true},               // a link itself goes as a link
+        {scan + "/swapped/inner/notes", false},        // a parent swapped for a link after the scan
+        {scan + "/chain", true},                       // deep, under a small descriptor limit
+        {longFile, true},                              // beyond the path limit, reported removed
+        {scan + "/never-there", true},
+    };
+    const bool mountable = mounted != nullptr;
+    if (mountable)
+        cases.push_back({scan + "/mounted", false});
+    for (const Case &c : cases)
+        EXPECT_EQ(auth.removeWithRight(scanRoot, c.item), c.removed) << c.item.substr(0, 200);
+    EXPECT_TRUE(exists(scan + "/swapped/old-inner/notes"));
+    mounted.reset();
+    EXPECT_TRUE(canary.unchanged());
 
-    EXPECT_FALSE(auth.removeWithRight(linkedParent + "/keep-me")) << "a link among the parents is refused";
-    EXPECT_TRUE(exists(outside));
-
-    EXPECT_TRUE(auth.removeWithRight(linkedParent)) << "a link itself is removed as a link";
-    EXPECT_FALSE(exists(linkedParent));
-    EXPECT_TRUE(exists(outside));
+    // The root swapped for a link to the canary between the scan and the removal.
+    tree.file("scan2/precious.txt", "scan copy");
+    const platform::RemovalRoot swappedRoot = *platform::RemovalRoot::open(tree.path("scan2"));
+    std::filesystem::rename(tree.path("scan2"), tree.path("scan2-moved"));
+    tree.link("scan2", canary.path());
+    EXPECT_FALSE(auth.removeWithRight(swappedRoot, tree.path("scan2/precious.txt")));
+    EXPECT_TRUE(canary.unchanged());
     EXPECT_EQ(elevation->prompts, 1);
+    if (!mountable)
+        GTEST_SKIP() << "bind mounts are refused here; the other cases passed";
 }

@@ -9,6 +9,7 @@
 #include "Public/ZKImageButton.h"
 #include "platform/Run.h"
 #include "support/Doubles.h"
+#include "support/HostileTree.h"
 #include "support/TempTree.h"
 
 #include <QMessageBox>
@@ -41,7 +42,8 @@ struct Review {
     {
         page->setTiming({.pathPoll = 5, .animationPoll = 5, .stopToStart = 20, .finishToReview = 10, .confirmToDelete = 5});
         if (fakeRemoval)
-            page->setRemover([this](const std::string &path) {
+            page->setRemover([this](const platform::RemovalRoot &, const std::string &path,
+                                    const std::optional<platform::ItemIdentity> &) {
             ++entered;
             while (hold)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -170,4 +172,79 @@ TEST(DuplicateDeletion, RemovesRealFiles)
     EXPECT_FALSE(std::filesystem::exists(victim));
     EXPECT_TRUE(std::filesystem::exists(kept));
     EXPECT_EQ(r.groupsIn(0), 1) << "one copy left is no group";
+}
+
+// What happens on the disk between the search and Delete must never cost the last copy nor
+// anything outside the searched folder: the ticked copy is then kept and reported.
+TEST(DuplicateDeletion, ACopyIsDeletedOnlyWhileItAndAKeptCopyAreStillWhatTheSearchSaw)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Review &, const std::string &ticked, const std::vector<std::string> &kept,
+                           const std::string &canary)>
+            change;
+    };
+    const Case cases[] = {
+        {"every kept copy gone",
+         [](Review &, const std::string &, const std::vector<std::string> &kept, const std::string &) {
+             for (const std::string &path : kept)
+                 std::filesystem::remove(path);
+         }},
+        {"kept copy replaced by another file",
+         [](Review &r, const std::string &, const std::vector<std::string> &kept, const std::string &) {
+             for (const std::string &path : kept) { // same name and size, another file
+                 r.tree.file(path.substr(r.tree.root().size() + 1) + ".new", std::string(500, 'a'));
+                 std::filesystem::rename(path + ".new", path);
+             }
+         }},
+        {"ticked copy changed",
+         [](Review &r, const std::string &ticked, const std::vector<std::string> &, const std::string &) {
+             r.tree.file(ticked.substr(r.tree.root().size() + 1), "changed since the search");
+         }},
+        {"ticked copy swapped for a link",
+         [](Review &, const std::string &ticked, const std::vector<std::string> &, const std::string &canary) {
+             std::filesystem::remove(ticked);
+             std::filesystem::create_symlink(canary + "/precious.txt", ticked);
+         }},
+        {"its folder swapped for a link",
+         [](Review &, const std::string &ticked, const std::vector<std::string> &, const std::string &canary) {
+             const std::filesystem::path folder = std::filesystem::path(ticked).parent_path();
+             std::filesystem::rename(folder, folder.string() + "-moved");
+             std::filesystem::create_directories(canary + "/inner");
+             std::filesystem::create_symlink(canary + "/inner", folder);
+         }},
+        {"searched folder swapped for a link",
+         [](Review &r, const std::string &, const std::vector<std::string> &, const std::string &canary) {
+             std::filesystem::rename(r.tree.root(), r.tree.root() + "-moved");
+             std::filesystem::create_symlink(canary, r.tree.root());
+         }},
+    };
+    for (const Case &c : cases) {
+        TempTree outside;
+        Canary canary(outside.path("canary"));
+        bool ticked = false;
+        std::string path;
+        {
+            Review r(false);
+            const QModelIndex group = r.group(0);
+            std::vector<std::string> kept;
+            path = r.pathOf(r.copy(0, 0));
+            for (int row = 1; row < r.page->model()->rowCount(group); ++row)
+                kept.push_back(r.pathOf(r.copy(0, row)));
+            r.click(r.copy(0, 0));
+            c.change(r, path, kept, canary.path());
+            ASSERT_TRUE(r.deleteTicked()) << c.what;
+            EXPECT_EQ(r.sheets, QStringList{"Some files that require admin access can't be removed!"}) << c.what;
+            EXPECT_EQ(r.pathOf(r.copy(0, 0)), path) << "the copy stays listed: " << c.what;
+            // Swapped folders go back, so the ticked copy is looked for where it really is.
+            for (const std::string &folder : {r.tree.root(), std::filesystem::path(path).parent_path().string()})
+                if (std::filesystem::is_symlink(folder)) {
+                    std::filesystem::remove(folder);
+                    std::filesystem::rename(folder + "-moved", folder);
+                }
+            ticked = std::filesystem::exists(std::filesystem::symlink_status(path));
+        }
+        EXPECT_TRUE(ticked) << "the ticked copy is still there: " << c.what;
+        EXPECT_TRUE(canary.unchanged()) << c.what;
+    }
 }

@@ -2,10 +2,14 @@
 
 #include "Public/CommUti.h"
 #include "platform/Elevation.h"
+#include "support/HostileTree.h"
+#include "support/TempTree.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -46,4 +50,46 @@ TEST(JunkCleanerEndToEnd, ScansAndCleansAFixtureHomeThroughTheRemovalService)
     for (uint64_t bytes : {uint64_t(1500), uint64_t(500), uint64_t(20), uint64_t(10), uint64_t(home.tree.path("outside").size())})
         removed += int64_t(CommUti::volSpaceFromString(CommUti::convertVolSpace(bytes)));
     EXPECT_EQ(page.cleanTotalSize(), removed);
+}
+
+// What a hostile tree or a change after the scan leaves in the junk folders: nothing outside
+// them is touched, and what was refused stays listed.
+TEST(JunkCleanerEndToEnd, HostileJunkFoldersLoseNothingOutside)
+{
+    JunkPageFixture home;
+    TempTree outside;
+    Canary canary(outside.path("canary"));
+    home.tree.link("home/u/.cache/holder/to-canary", canary.path());
+    home.tree.folder("home/u/.cache/mounted/at");
+    home.tree.file("home/u/.cache/mounted/before", "x");
+    mkfifo(home.cache("fifo").c_str(), 0600);
+    // A volume trash whose files is a link to the canary: never listed, never emptied.
+    home.fake.roots.externalVolumeRoots = {home.tree.path("media/u")};
+    home.fake.apply();
+    home.tree.folder("media/u/Stick/.Trash-" + std::to_string(home.fake.roots.uid));
+    home.tree.link("media/u/Stick/.Trash-" + std::to_string(home.fake.roots.uid) + "/files", canary.path());
+    home.fake.mounts->add(home.tree.path("media/u/Stick"));
+
+    FastCleanViewController page;
+    ASSERT_TRUE(home.scan(page));
+    for (const auto &item : page.allTypeArr()[4]->detailChildren)
+        EXPECT_EQ(item->path.find(home.tree.path("media")), std::string::npos) << item->path;
+    page.checkBoxButtonAction(4);
+    // After the scan: a mount inside an item.
+    auto mounted = ScopedMount::bind(canary.path(), home.cache("mounted/at"));
+    const bool cleaned = home.clean(page);
+    const bool mountable = mounted != nullptr;
+    mounted.reset();
+    ASSERT_TRUE(cleaned);
+
+    EXPECT_TRUE(canary.unchanged());
+    EXPECT_FALSE(exists(home.cache("fifo")));
+    EXPECT_FALSE(exists(home.cache("holder")));
+    const auto &left = page.allTypeArr()[0]->detailChildren;
+    const bool mountedListed = std::any_of(left.begin(), left.end(), [&](const auto &item) {
+        return item->path == home.cache("mounted");
+    });
+    EXPECT_EQ(mountedListed, mountable) << "an item with a mount inside is reported not removed";
+    if (!mountable)
+        GTEST_SKIP() << "bind mounts are refused here; the other cases passed";
 }

@@ -25,7 +25,7 @@ JunkPageFixture::JunkPageFixture()
 
 void JunkPageFixture::useFakeRemover(FastCleanViewController &page)
 {
-    page.setRemover([remover = remover](const std::string &path) {
+    page.setRemover([remover = remover](const platform::RemovalRoot &, const std::string &path) {
         ++remover->running;
         while (remover->hold)
             QThread::msleep(2);

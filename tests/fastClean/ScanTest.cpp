@@ -198,7 +198,11 @@ TEST(JunkRemover, TrashEntriesTakeTheirRecordAlong)
     tree.sizedFile("home/u/.local/share/Trash/files/folder/inner", 5);
     tree.file("home/u/.local/share/Trash/info/folder.trashinfo", "[Trash Info]\n");
     tree.file("home/u/.local/share/Trash/info/other.trashinfo", "[Trash Info]\n");
-    EXPECT_TRUE(FastCleanFileNode::shareInstall().removeFile(trash + "/files/folder"));
+    EXPECT_EQ(FastCleanFileNode::trashInfoPath("/media/u/Stick/.Trash/1000/files/x"),
+              "/media/u/Stick/.Trash/1000/info/x.trashinfo");
+    const auto root = platform::RemovalRoot::open(trash + "/files");
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(FastCleanFileNode::shareInstall().removeFile(*root, trash + "/files/folder"));
     struct stat st {};
     EXPECT_NE(lstat((trash + "/files/folder").c_str(), &st), 0);
     EXPECT_NE(lstat((trash + "/info/folder.trashinfo").c_str(), &st), 0);

@@ -116,10 +116,13 @@ long FixedSystemVersion::query(Numbers &out)
 void FakeElevation::start(QProcess &process, const QString &program)
 {
     ++prompts;
+    const QString chosen = helper.isEmpty() ? program : helper;
     if (refuse)
         process.start(QStringLiteral("false"), {}); // ends without a word, as a refused prompt does
+    else if (descriptorLimit)
+        process.start(QStringLiteral("prlimit"), {QStringLiteral("--nofile=%1").arg(descriptorLimit), "--", chosen});
     else
-        process.start(helper.isEmpty() ? program : helper, {});
+        process.start(chosen, {});
 }
 
 QVariant MemoryUserDefaults::read(const QString &key) const

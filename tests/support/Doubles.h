@@ -90,6 +90,7 @@ public:
     std::atomic<bool> refuse{false};
     bool administrator = false;
     QString helper; // run instead of the real helper when set
+    int descriptorLimit = 0; // the helper runs under this descriptor limit when set
 
     void start(QProcess &process, const QString &program) override;
     bool isAdministrator() const override { return administrator; }

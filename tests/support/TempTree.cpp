@@ -1,5 +1,7 @@
 #include "support/TempTree.h"
 
+#include "platform/ItemRemover.h"
+
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -11,6 +13,16 @@ TempTree::TempTree() : root_(dir_.path().toStdString())
 {
     if (!dir_.isValid())
         throw std::runtime_error("cannot make a temporary folder");
+}
+
+TempTree::~TempTree()
+{
+    const auto root = platform::RemovalRoot::open(root_);
+    std::error_code error;
+    if (!root)
+        return;
+    for (const auto &entry : fs::directory_iterator(root_, error))
+        platform::ItemRemover().remove(*root, entry.path().string());
 }
 
 std::string TempTree::path(const std::string &relative) const

@@ -7,6 +7,8 @@
 class TempTree {
 public:
     TempTree();
+    // Also what QTemporaryDir cannot remove: chains deeper than the path limit.
+    ~TempTree();
     const std::string &root() const { return root_; }
     std::string path(const std::string &relative) const;
 

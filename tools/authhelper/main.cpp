@@ -1,28 +1,76 @@
-// Removes paths with the right it was started with (through pkexec) for as long as it runs.
+// Removes items with the right it was started with (through pkexec) for as long as it runs.
 //
-// Protocol: once running it writes "ready\n". It then reads absolute paths from standard
-// input, each ended by a NUL byte, removes each without following any link (neither among its
-// parent folders nor inside it) and answers one line per path: "0" when the path is gone, else
-// the errno value. It ends when standard input closes.
-#include "platform/TreeRemover.h"
+// Protocol: once running it writes "ready\n". It then reads requests from standard input,
+// each four fields ended by a NUL byte:
+//   1. the path of the root folder a scan recorded;
+//   2. the root's identity as the scan saw it: "<device> <inode> <mount id>" in decimal;
+//   3. the absolute path of the item below that root;
+//   4. the item's identity as "<device> <inode> <size>", or empty when it is not checked
+//      ("-" for the size of a folder).
+// It removes the item the way every removal of Pumicor does (the root checked, no link
+// followed, no other mount entered) and answers one line per request: "0" when the item is
+// gone, else the errno value. A malformed request is answered with EINVAL. It ends when
+// standard input closes.
+#include "platform/ItemRemover.h"
 
+#include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <string>
 
+namespace {
+
+bool readField(std::string &field)
+{
+    field.clear();
+    for (int c; (c = std::getchar()) != EOF;) {
+        if (c == '\0')
+            return true;
+        field += static_cast<char>(c);
+    }
+    return false;
+}
+
+int removeOne(const std::string &rootPath, const std::string &rootIdentity, const std::string &item,
+              const std::string &itemIdentity)
+{
+    platform::RemovalRoot root {rootPath};
+    uintmax_t device = 0, inode = 0, mountId = 0;
+    if (std::sscanf(rootIdentity.c_str(), "%ju %ju %ju", &device, &inode, &mountId) != 3)
+        return EINVAL;
+    root.device = static_cast<dev_t>(device);
+    root.inode = static_cast<ino_t>(inode);
+    root.mountId = mountId;
+
+    std::optional<platform::ItemIdentity> expected;
+    if (!itemIdentity.empty()) {
+        uintmax_t size = 0;
+        char sizeText[32] = {};
+        if (std::sscanf(itemIdentity.c_str(), "%ju %ju %31s", &device, &inode, sizeText) != 3)
+            return EINVAL;
+        expected = platform::ItemIdentity {static_cast<dev_t>(device), static_cast<ino_t>(inode), std::nullopt};
+        if (std::string(sizeText) != "-") {
+            if (std::sscanf(sizeText, "%ju", &size) != 1)
+                return EINVAL;
+            expected->size = size;
+        }
+    }
+    return platform::ItemRemover().remove(root, item, expected);
+}
+
+} // namespace
+
 int main()
 {
-    const platform::TreeRemover remover(platform::TreeRemover::Parents::NeverFollow);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
-    std::string path;
-    for (int c; (c = std::getchar()) != EOF;) {
-        if (c != '\0') {
-            path += static_cast<char>(c);
-            continue;
-        }
-        std::fprintf(stdout, "%d\n", remover.remove(path));
+    std::string rootPath, rootIdentity, item, itemIdentity;
+    while (readField(rootPath)) {
+        const bool whole = readField(rootIdentity) && readField(item) && readField(itemIdentity);
+        std::fprintf(stdout, "%d\n", whole ? removeOne(rootPath, rootIdentity, item, itemIdentity) : EINVAL);
         std::fflush(stdout);
-        path.clear();
+        if (!whole)
+            break;
     }
     return 0;
 }

@@ -1,0 +1,120 @@
+#include "support/HostileTree.h"
+
+#include <QCryptographicHash>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <linux/fs.h>
+#include <sstream>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+Canary::Canary(std::string folder) : folder_(std::move(folder))
+{
+    fs::create_directories(folder_ + "/inner/deeper");
+    std::ofstream(folder_ + "/precious.txt") << "keep me";
+    std::ofstream(folder_ + "/inner/deeper/data.bin") << std::string(5000, 'c');
+    std::ofstream(folder_ + "/inner/notes") << "notes";
+    before_ = digest();
+}
+
+std::map<std::string, std::string> Canary::digest() const
+{
+    std::map<std::string, std::string> result;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder_, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        std::string &entry = result[it->path().string()];
+        if (it->is_regular_file()) {
+            std::ifstream in(it->path(), std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            entry = QCryptographicHash::hash(QByteArray::fromStdString(bytes.str()), QCryptographicHash::Sha256)
+                        .toHex()
+                        .toStdString();
+        } else {
+            entry = "folder";
+        }
+    }
+    return result;
+}
+
+std::unique_ptr<ScopedMount> ScopedMount::bind(const std::string &source, const std::string &target)
+{
+    if (mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return nullptr;
+    return std::unique_ptr<ScopedMount>(new ScopedMount(target));
+}
+
+std::unique_ptr<ScopedMount> ScopedMount::tmpfs(const std::string &target, const char *options)
+{
+    if (mount("pumicor-test", target.c_str(), "tmpfs", 0, options) != 0)
+        return nullptr;
+    return std::unique_ptr<ScopedMount>(new ScopedMount(target));
+}
+
+ScopedMount::~ScopedMount()
+{
+    umount2(target_.c_str(), MNT_DETACH);
+}
+
+int inChild(const std::function<int()> &task)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(task());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 201;
+}
+
+int asNobody(const std::function<int()> &task)
+{
+    return inChild([&] {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            return 200;
+        return task();
+    });
+}
+
+bool setImmutable(const std::string &path, bool on)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return done;
+}
+
+bool makeChain(const std::string &folder, int depth, const std::string &name, const std::string &leaf)
+{
+    int at = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < depth && at >= 0; ++i) {
+        const int next = mkdirat(at, name.c_str(), 0755) == 0 ? openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        close(at);
+        at = next;
+    }
+    if (at < 0)
+        return false;
+    bool made = true;
+    if (!leaf.empty()) {
+        const int file = openat(at, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        made = file >= 0;
+        if (made)
+            close(file);
+    }
+    close(at);
+    return made;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+// Pieces for removal tests on trees that try to make a removal escape.
+
+// A tree outside what is removed; a removal must leave every byte of it as it was.
+class Canary {
+public:
+    explicit Canary(std::string folder);
+    const std::string &path() const { return folder_; }
+    bool unchanged() const { return digest() == before_; }
+
+private:
+    std::map<std::string, std::string> digest() const;
+
+    std::string folder_;
+    std::map<std::string, std::string> before_;
+};
+
+// A mount made for a test and taken away at its end; null where mounting is refused
+// (not root, or no right to mount here): the test then skips.
+class ScopedMount {
+public:
+    static std::unique_ptr<ScopedMount> bind(const std::string &source, const std::string &target);
+    static std::unique_ptr<ScopedMount> tmpfs(const std::string &target, const char *options = "size=1m");
+    ~ScopedMount();
+
+private:
+    explicit ScopedMount(std::string target) : target_(std::move(target)) {}
+    std::string target_;
+};
+
+// Runs `task` in a forked child and returns its exit code (201 when it did not exit).
+int inChild(const std::function<int()> &task);
+// Runs `task` in a forked child that has dropped to uid/gid 65534.
+int asNobody(const std::function<int()> &task);
+// Sets or clears the immutable flag; false where the file system or the right refuses.
+bool setImmutable(const std::string &path, bool on);
+// A chain of `depth` nested folders named `name` below `folder`, made without long paths;
+// a file `leaf` at its bottom when given.
+bool makeChain(const std::string &folder, int depth, const std::string &name = "d", const std::string &leaf = {});
