@@ -149,3 +149,9 @@ void ReadLatch::open()
     open_ = true;
     changed_.notify_all();
 }
+
+std::string MemoryCatalog::readLink(const std::string &path)
+{
+    const Item *item = find(path, false);
+    return item ? item->target : std::string();
+}

@@ -12,6 +12,7 @@ class SortedCatalog : public platform::Catalog {
 public:
     std::unique_ptr<Folder> open(const std::string &path, bool followLink) override;
     bool stat(const std::string &path, Entry &entry, bool followLink) override;
+    std::string readLink(const std::string &path) override { return real_.readLink(path); }
 
     std::function<void(const std::string &)> onOpen;
 

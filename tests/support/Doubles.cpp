@@ -1,5 +1,7 @@
 #include "support/Doubles.h"
 
+#include "support/FakeFolders.h"
+
 #include "platform/ConfigDir.h"
 
 #include <QDialog>
@@ -118,6 +120,8 @@ ServicesScope::ServicesScope()
     platform::services().modal = modal;
     platform::services().workspace = workspace;
     platform::services().systemVersion = systemVersion;
+    // No mounts unless the test adds them: walks never read the machine's mount table.
+    platform::services().mounts = std::make_shared<FakeMountTable>();
     platform::ConfigDir::setPath(configDir.path());
 }
 
