@@ -122,7 +122,7 @@ uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref)
     if (!ref.entry.isDirectory())
         return ref.entry.size;
 
-    const platform::PseudoFileSystems pseudo = platform::PseudoFileSystems::current();
+    const platform::PseudoFileSystems pseudo(*platform::services().mounts);
     auto top = platform::services().catalog->open(ref.path);
     if (!top || pseudo.contains(top->device()))
         return 0;

@@ -1,7 +1,5 @@
 #include "platform/MountTable.h"
 
-#include "platform/Services.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <array>
@@ -72,12 +70,6 @@ PseudoFileSystems::PseudoFileSystems(const MountTable &table)
 {
     for (const MountTable::Mount &mount : table.pseudoMounts())
         devices_.push_back(makedev(mount.major, mount.minor));
-}
-
-PseudoFileSystems PseudoFileSystems::current()
-{
-    const auto table = services().mounts;
-    return table ? PseudoFileSystems(*table) : PseudoFileSystems();
 }
 
 bool PseudoFileSystems::contains(dev_t device) const

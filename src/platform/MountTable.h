@@ -51,8 +51,6 @@ class PseudoFileSystems {
 public:
     PseudoFileSystems() = default;
     explicit PseudoFileSystems(const MountTable &table);
-    // From the mount table service.
-    static PseudoFileSystems current();
 
     bool contains(dev_t device) const;
 
