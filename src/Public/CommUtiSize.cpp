@@ -116,6 +116,11 @@ struct Level {
 
 uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref)
 {
+    return sizeOfFileRef(ref, *platform::services().catalog);
+}
+
+uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog)
+{
     constexpr size_t batchSize = 40;
     if (ref.isNull())
         return 0;
@@ -123,7 +128,7 @@ uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref)
         return ref.entry.size;
 
     const platform::PseudoFileSystems pseudo(*platform::services().mounts);
-    auto top = platform::services().catalog->open(ref.path);
+    auto top = catalog.open(ref.path);
     if (!top || pseudo.contains(top->device()))
         return 0;
     // Folders and files with several names, each counted once: a bind mount or a hard link

@@ -2,13 +2,16 @@
 
 #include "LagFile/LagFileViewController.h"
 #include "Public/CommUti.h"
+#include "StarupItems/StartupItemsViewController.h"
 #include "duplicat/DuplicateViewController.h"
 #include "fastClean/FastCleanViewController.h"
 #include "main/LeftView.h"
 #include "main/LeftViewCtl.h"
+#include "main/QuitWhileBusyDialog.h"
 #include "main/ToolTipStyle.h"
 #include "main/ViewMan.h"
 #include "platform/Bundle.h"
+#include "platform/Run.h"
 #include "platform/Services.h"
 #include "platform/SettingsList.h"
 #include "platform/TitleBar.h"
@@ -17,17 +20,45 @@
 #include "platform/Workspace.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 
 static_assert(AppDelegate::mainWidth == LeftViewCtl::columnWidth + kToolPageWidth);
 
 AppDelegate::AppDelegate(ViewMan *viewMan, ToolFactory factory, QObject *parent)
-    : QObject(parent), viewMan_(viewMan), factory_(std::move(factory))
+    : QObject(parent), viewMan_(viewMan), factory_(std::move(factory)), quit_(&QCoreApplication::quit)
 {
     buildMainWindow();
+    window_->installEventFilter(this);
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    viewMan_->removeAll();
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window_.get() && event->type() == QEvent::Close && !confirmCloseWhileBusy()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool AppDelegate::confirmCloseWhileBusy()
+{
+    // Navigation is held only while a tool removes something: that must not be cut off.
+    if (viewMan_->checkCanClick(-1))
+        return true;
+    QuitWhileBusyDialog dialog(window_.get());
+    if (dialog.runModal() != QDialog::Accepted)
+        return false;
+    // The item in hand is finished, the rest left as it is; the quit waits for that.
+    platform::Run::stopAll();
+    quit_();
+    return false;
+}
 
 std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
 {
@@ -38,6 +69,8 @@ std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
         return std::make_unique<DuplicateViewController>();
     case LagFileViewController::viewID:
         return std::make_unique<LagFileViewController>();
+    case StartupItemsViewController::viewID:
+        return std::make_unique<StartupItemsViewController>();
     default:
         return nullptr;
     }

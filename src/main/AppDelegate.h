@@ -19,7 +19,8 @@ class WindowShell;
 // Builds the main window (navigation column on the left, one page per tool on the right),
 // gives it its look, opens the welcome page on the first launch and shows or hides the
 // window on request. While there is no tray icon, closing the window ends Pumicor (the
-// application quits when its last window closes).
+// application quits when its last window closes); while a tool is busy the user is asked
+// first, and a Quit stops the work before the application ends.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +32,12 @@ public:
 
     explicit AppDelegate(ViewMan *viewMan, ToolFactory factory = &AppDelegate::createViewWith,
                          QObject *parent = nullptr);
+    // Releases the tool controllers, and their pages, before the window goes.
     ~AppDelegate() override;
+
+    // What a confirmed Quit calls once the work is told to stop (QCoreApplication::quit
+    // unless a test says otherwise).
+    void setQuitter(std::function<void()> quit) { quit_ = std::move(quit); }
 
     // Every tool's controller, by id; a tool gets a page once its controller exists here.
     static std::unique_ptr<ViewDelegate> createViewWith(int id);
@@ -55,7 +61,12 @@ public:
     LeftViewCtl *leftViewCtl() const { return leftViewCtl_; }
     QRect pageFrame() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // true when the window may close.
+    bool confirmCloseWhileBusy();
     void buildMainWindow();
     void createLeftView();
     void creatrRightView();
@@ -67,6 +78,7 @@ private:
 
     ViewMan *viewMan_;
     ToolFactory factory_;
+    std::function<void()> quit_;
     std::unique_ptr<platform::WindowShell> window_;
     LeftView *aLeftView_ = nullptr;
     LeftViewCtl *leftViewCtl_ = nullptr;

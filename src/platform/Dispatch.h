@@ -20,9 +20,10 @@ public:
     static void thread(Task task);
     // Queues the task on the main thread and returns at once. With a context object the
     // task is dropped when that object is gone.
-    static void main(Task task, QObject *context = nullptr);
+    static void mainAsync(Task task, QObject *context = nullptr);
     // Runs the task on the main thread and waits for it (directly when already there).
-    // Returns false without running it when the application is quitting.
+    // Returns false without running it once the application is quitting: a waiting worker
+    // is woken then, since the main loop will never run the task.
     static bool mainSync(const Task &task);
     static bool isMainThread();
 
@@ -35,6 +36,9 @@ public:
                             const std::atomic<bool> *stop = nullptr, unsigned width = 0);
     // The processors this process may run on (its affinity mask), at least 1.
     static unsigned processorCount();
+    // From now on no hand-over waits: the application is quitting (its aboutToQuit calls it).
+    static void beginQuit();
+    static bool isQuitting();
 };
 
 } // namespace platform

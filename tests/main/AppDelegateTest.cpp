@@ -25,7 +25,7 @@ protected:
     {
         return [this, existing](int id) -> std::unique_ptr<ViewDelegate> {
             asked.push_back(id);
-            fontsStoredFirst.push_back(platform::PropertyList::read(platform::SettingsList::userPath())
+            fontsStoredFirst.push_back(platform::PropertyList::read(platform::LinuxSettingsList::userPath())
                                            .toMap()
                                            .contains("FontRegular"));
             if (std::find(existing.begin(), existing.end(), id) == existing.end())
@@ -70,7 +70,7 @@ TEST_F(AppDelegateTest, FontsAreStoredInTheSettingsList)
 {
     AppDelegate delegate(&man, factoryFor({}));
     delegate.awakeFromNib();
-    const QVariantMap written = platform::PropertyList::read(platform::SettingsList::userPath()).toMap();
+    const QVariantMap written = platform::PropertyList::read(platform::LinuxSettingsList::userPath()).toMap();
     for (const char *key : {"FontLight", "FontRegular", "FontBold"})
         EXPECT_FALSE(written.value(key).toString().isEmpty()) << key;
     EXPECT_TRUE(written.value("FontBold").toString().endsWith("-Bold"));
@@ -85,6 +85,9 @@ TEST_F(AppDelegateTest, WelcomePageOpensOnTheFirstLaunchOnly)
     const Case cases[] = {{QVariant(), true}, {"NO", true}, {"", true}, {"YES", false}};
     for (const Case &c : cases) {
         ServicesScope launch;
+        platform::services().defaults = std::make_shared<MemoryUserDefaults>();
+        platform::services().settings = std::make_shared<MemorySettingsList>(
+            QVariantMap{{"en", QVariantMap{{"InstallURL", "https://example.org/pumicor/welcome"}}}});
         if (c.stored.isValid())
             platform::UserDefaults::setValue("FristLoad", c.stored);
         for (int run = 0; run < 2; ++run) {
@@ -144,6 +147,13 @@ TEST(CreateViewWithTest, UnknownIdsHaveNoController)
 {
     EXPECT_EQ(AppDelegate::createViewWith(-1), nullptr);
     EXPECT_EQ(AppDelegate::createViewWith(9), nullptr);
+}
+
+TEST(CreateViewWithTest, StartupItemsIsToolSix)
+{
+    const std::unique_ptr<ViewDelegate> tool = AppDelegate::createViewWith(6);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->getViewID(), 6);
 }
 
 } // namespace
