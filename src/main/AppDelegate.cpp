@@ -1,5 +1,8 @@
 #include "main/AppDelegate.h"
 
+#include "About/QVLinkUrl.h"
+#include "About/UpdateWindowController.h"
+#include "About/ZKPreferenceWindowController.h"
 #include "LagFile/LagFileViewController.h"
 #include "Public/CommUti.h"
 #include "StarupItems/StartupItemsViewController.h"
@@ -7,6 +10,7 @@
 #include "fastClean/FastCleanViewController.h"
 #include "main/LeftView.h"
 #include "main/LeftViewCtl.h"
+#include "main/AppMenu.h"
 #include "main/QuitWhileBusyDialog.h"
 #include "main/ToolTipStyle.h"
 #include "main/ViewMan.h"
@@ -145,6 +149,7 @@ void AppDelegate::applicationDidFinishLaunching()
         QApplication::setStyle(new ToolTipStyle);
     setTitleBar();
     openFirstLaunchPage();
+    addAppMenu();
     addMenuBar();
     bringToFront();
 }
@@ -175,7 +180,7 @@ void AppDelegate::openFirstLaunchPage()
     if (platform::UserDefaults::value("FristLoad").toString() == QLatin1String("YES"))
         return;
     platform::UserDefaults::setValue("FristLoad", "YES");
-    const QString address = platform::SettingsList::value("en").toMap().value("InstallURL").toString();
+    const QString address = QVLinkUrl::urlIn(platform::SettingsList::read(), "en", "InstallURL");
     if (!address.isEmpty())
         platform::services().workspace->openUrl(QUrl(address));
 }
@@ -183,6 +188,65 @@ void AppDelegate::openFirstLaunchPage()
 void AppDelegate::addMenuBar()
 {
     // No tray icon yet: the window is the only way back, so closing it quits.
+}
+
+void AppDelegate::addAppMenu()
+{
+    appMenu_ = new AppMenu(this, window_->titleBar());
+    appMenu_->setGeometry(mainWidth - 28, 0, 24, window_->titleBar()->height());
+    appMenu_->show();
+}
+
+void AppDelegate::checkUpdateAction()
+{
+    if (!checkUpdateWindow_)
+        checkUpdateWindow_ = std::make_unique<UpdateWindowController>();
+    checkUpdateWindow_->runModal();
+    bringToFront();
+}
+
+void AppDelegate::aboutAction()
+{
+    ZKPreferenceWindowController about;
+    about.runModal();
+    bringToFront();
+}
+
+void AppDelegate::openPage(const QString &key)
+{
+    const QString address = QVLinkUrl::GetUrl(key);
+    if (!address.isEmpty())
+        platform::services().workspace->openUrl(QUrl(address));
+}
+
+void AppDelegate::supportCenterAction()
+{
+    openPage("SupportTeam");
+}
+
+void AppDelegate::onlineHelp()
+{
+    openPage("OnlineHelp");
+}
+
+void AppDelegate::recoveryMenuItmeAction()
+{
+    openPage("RecoveryURL");
+}
+
+void AppDelegate::eraserMenuItemAction()
+{
+    openPage("EraserURL");
+}
+
+void AppDelegate::cloneHardDriveMenuItemAction()
+{
+    openPage("CloneURL");
+}
+
+void AppDelegate::formatHardDriveOnMacGuideMenu()
+{
+    openPage("FormatGuideURL");
 }
 
 bool AppDelegate::isOpenMainWindow() const

@@ -8,7 +8,9 @@
 #include <memory>
 
 class QLabel;
+class AppMenu;
 class LeftView;
+class UpdateWindowController;
 class LeftViewCtl;
 class ViewMan;
 
@@ -57,7 +59,19 @@ public:
     void closeWindow();
     bool isOpenMainWindow() const;
 
+    // The application menu's actions.
+    void checkUpdateAction();
+    void aboutAction();
+    void supportCenterAction();
+    void onlineHelp();
+    void recoveryMenuItmeAction();
+    void eraserMenuItemAction();
+    void cloneHardDriveMenuItemAction();
+    void formatHardDriveOnMacGuideMenu();
+
     platform::WindowShell *window() const { return window_.get(); }
+    AppMenu *appMenu() const { return appMenu_; }
+    UpdateWindowController *checkUpdateWindow() const { return checkUpdateWindow_.get(); }
     LeftViewCtl *leftViewCtl() const { return leftViewCtl_; }
     QRect pageFrame() const;
 
@@ -74,6 +88,8 @@ private:
     void setFontValue();
     void openFirstLaunchPage();
     void addMenuBar();
+    void addAppMenu();
+    void openPage(const QString &key);
     void bringToFront();
 
     ViewMan *viewMan_;
@@ -85,4 +101,6 @@ private:
     QLabel *lightLabel_ = nullptr;
     QLabel *regLabe_ = nullptr;
     QLabel *boldLabel_ = nullptr;
+    AppMenu *appMenu_ = nullptr;
+    std::unique_ptr<UpdateWindowController> checkUpdateWindow_;
 };

@@ -1,5 +1,6 @@
 #include "FakeTool.h"
 #include "main/AppDelegate.h"
+#include "main/AppMenu.h"
 #include "main/LeftViewCtl.h"
 #include "main/ViewMan.h"
 #include "platform/PropertyList.h"
@@ -10,6 +11,8 @@
 #include "support/Doubles.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QMenu>
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -97,10 +100,34 @@ TEST_F(AppDelegateTest, WelcomePageOpensOnTheFirstLaunchOnly)
             delegate.applicationDidFinishLaunching();
         }
         EXPECT_EQ(launch.workspace->urls().size(), c.opens ? 1 : 0) << c.stored.toString().toStdString();
-        if (c.opens)
-            EXPECT_EQ(launch.workspace->urls().front(), QUrl("https://example.org/pumicor/welcome"));
+        if (c.opens) {
+            const QUrl page = launch.workspace->urls().front();
+            EXPECT_TRUE(page.isLocalFile() && QFile::exists(page.toLocalFile())) << page.toString().toStdString();
+            EXPECT_TRUE(page.path().endsWith("/web/welcome.html")) << page.toString().toStdString();
+        }
         EXPECT_EQ(platform::UserDefaults::value("FristLoad").toString(), "YES");
     }
+}
+
+// Every page the menu names is shipped with the program, so no item leads nowhere.
+TEST_F(AppDelegateTest, MenuPagesOpenPagesOfTheBundle)
+{
+    AppDelegate delegate(&man, factoryFor({}));
+    delegate.awakeFromNib();
+    delegate.applicationDidFinishLaunching();
+    QStringList opened;
+    for (QAction *action : delegate.appMenu()->menu()->actions()) {
+        if (action->isSeparator() || action->text().contains("About") || action->text().contains("Update"))
+            continue;
+        const qsizetype before = scope.workspace->urls().size();
+        action->trigger();
+        ASSERT_EQ(scope.workspace->urls().size(), before + 1) << action->text().toStdString();
+        const QUrl page = scope.workspace->urls().last();
+        EXPECT_TRUE(page.isLocalFile() && QFile::exists(page.toLocalFile())) << page.toString().toStdString();
+        opened << page.fileName();
+    }
+    EXPECT_EQ(opened, QStringList({"support.html", "help.html", "recovery.html", "erasing.html", "cloning.html",
+                                   "formatting.html"}));
 }
 
 TEST_F(AppDelegateTest, ToggleFollowsTheWindowsRealVisibility)
