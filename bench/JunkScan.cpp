@@ -22,6 +22,7 @@ public:
         return true;
     }
     Disk disk(unsigned, unsigned) const override { return {}; }
+    std::vector<Mount> pseudoMounts() const override { return {}; }
 };
 
 } // namespace

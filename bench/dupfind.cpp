@@ -9,6 +9,7 @@
 #include "platform/Catalog.h"
 #include "platform/FileReader.h"
 #include "platform/Log.h"
+#include "platform/MountTable.h"
 #include "platform/Services.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@ Services &services()
         s.log = std::make_shared<SystemLog>();
         s.catalog = std::make_shared<LinuxCatalog>();
         s.fileReader = std::make_shared<LinuxFileReader>();
+        s.mounts = std::make_shared<LinuxMountTable>();
         return s;
     }();
     return instance;

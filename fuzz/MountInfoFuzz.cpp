@@ -26,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const platform::LinuxMountTable table(path, "/nonexistent-sys");
     for (const auto &mount : table.mounts())
         table.disk(mount.major, mount.minor);
+    platform::PseudoFileSystems(table).contains(0);
     return 0;
 }

@@ -3,19 +3,22 @@
 #include "LagFile/FileTree.h"
 #include "LagFile/NodeTreeOperator.h"
 #include "platform/Catalog.h"
+#include "platform/MountTable.h"
 #include "platform/Run.h"
 #include "platform/Services.h"
 
 #include <algorithm>
+#include <cerrno>
 
-EumeRoot::EumeRoot() : catalog_(platform::services().catalog) {}
+EumeRoot::EumeRoot() : catalog_(platform::services().catalog), mounts_(platform::services().mounts) {}
 
 EumeRoot::~EumeRoot() = default;
 
 void EumeRoot::eumeAllRootFileNodeWithRootArr(std::shared_ptr<FileTree> tree)
 {
     rootNodeArr_ = std::move(tree);
-    treeOperator_ = std::make_unique<NodeTreeOperator>(rootNodeArr_, catalog_);
+    treeOperator_ = std::make_unique<NodeTreeOperator>(
+        rootNodeArr_, catalog_, mounts_ ? platform::PseudoFileSystems(*mounts_) : platform::PseudoFileSystems());
     isStopScan_ = false;
     unlistable_ = false;
     allFileCount_ = 0;
@@ -50,14 +53,18 @@ void EumeRoot::scan()
 {
     FileTree &tree = *rootNodeArr_;
     const std::string &folderPath = tree.folder();
+    // The chosen folder may be a link: it is resolved here, once. Nothing below is followed.
     const auto top = catalog_->open(folderPath, true);
-    if (!top || treeOperator_->isPseudoFileSystem(top->device())) {
+    if (!top || !treeOperator_->firstVisit(top->device(), top->inode())) {
         unlistable_ = true;
         return;
     }
     std::vector<platform::Catalog::Entry> entries;
-    while (top->read(entries, 4096) > 0) {
+    int read;
+    while ((read = top->read(entries, 4096)) > 0) {
     }
+    if (read < 0)
+        NodeTreeOperator::logUnread(folderPath, -read);
     if (entries.empty()) {
         unlistable_ = true;
         return;
@@ -83,28 +90,17 @@ void EumeRoot::scan()
     for (auto &entry : entries) {
         if (!treeOperator_->goOn())
             break;
-        // A link to a folder counts as a folder at the top level and is sized through it.
-        std::unique_ptr<platform::Catalog::Folder> folder;
-        if (entry.isDirectory()) {
-            if (entry.device == top->device() || !treeOperator_->isPseudoFileSystem(entry.device))
-                folder = top->openChild(entry);
-        } else if (entry.isSymlink()) {
-            platform::Catalog::Entry target;
-            const std::string path = platform::joinPath(folderPath, entry.name);
-            if (catalog_->stat(path, target, true) && target.isDirectory()) {
-                if (!treeOperator_->isPseudoFileSystem(target.device))
-                    folder = catalog_->open(path, true);
-                entry.mode = target.mode;
-            }
-        }
         if (!entry.isDirectory()) {
             pending.push_back(FileNode::make(entry.name, false, &tree.folder()));
-            pending.back()->setSize(entry.size);
+            pending.back()->setSize(treeOperator_->sizeToCount(entry));
             if (pending.size() >= want)
                 flush();
             continue;
         }
         flush();
+        auto folder = top->openChild(entry);
+        if (!folder)
+            NodeTreeOperator::logUnread(platform::joinPath(folderPath, entry.name), errno);
         auto node = FileNode::make(entry.name, true, &tree.folder());
         FileNode &added = *node;
         {
@@ -117,5 +113,4 @@ void EumeRoot::scan()
             ++eumeFileCount_;
     }
     flush();
-    treeOperator_->endWorkers();
 }

@@ -8,6 +8,7 @@ class NodeTreeOperator;
 
 namespace platform {
 class Catalog;
+class MountTable;
 }
 
 // One scan of a chosen folder: lists its entries and sizes each top-level folder, filling
@@ -29,6 +30,7 @@ private:
 
     std::shared_ptr<FileTree> rootNodeArr_;
     std::shared_ptr<platform::Catalog> catalog_;
+    std::shared_ptr<platform::MountTable> mounts_;
     std::unique_ptr<NodeTreeOperator> treeOperator_;
     std::atomic<int> allFileCount_{0};
     std::atomic<int> eumeFileCount_{0};

@@ -2,8 +2,13 @@
 
 #include "LagFile/FileTree.h"
 #include "LagFile/Progress.h"
+#include "platform/DisplayPath.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -24,35 +29,13 @@ struct NodeTreeOperator::Sizing {
     std::atomic<int> open{1};
 };
 
-NodeTreeOperator::NodeTreeOperator(std::shared_ptr<FileTree> tree, std::shared_ptr<platform::Catalog> catalog)
-    : tree_(std::move(tree)), catalog_(std::move(catalog))
+NodeTreeOperator::NodeTreeOperator(std::shared_ptr<FileTree> tree, std::shared_ptr<platform::Catalog> catalog,
+                                   platform::PseudoFileSystems pseudo)
+    : tree_(std::move(tree)), catalog_(std::move(catalog)), pseudo_(std::move(pseudo))
 {
-    platform::Catalog::Entry root;
-    const bool haveRoot = catalog_->stat("/", root, true);
-    for (const char *path : {"/proc", "/sys", "/dev"}) {
-        platform::Catalog::Entry entry;
-        if (catalog_->stat(path, entry, true) && (!haveRoot || entry.device != root.device))
-            pseudoDevices_.push_back(entry.device);
-    }
 }
 
-NodeTreeOperator::~NodeTreeOperator()
-{
-    endWorkers();
-}
-
-void NodeTreeOperator::endWorkers()
-{
-    std::vector<std::thread> workers;
-    {
-        std::lock_guard lock(jobsMutex_);
-        quit_ = true;
-        workers.swap(workers_);
-    }
-    jobsReady_.notify_all();
-    for (auto &worker : workers)
-        worker.join();
-}
+NodeTreeOperator::~NodeTreeOperator() = default;
 
 void NodeTreeOperator::stopScan()
 {
@@ -66,39 +49,54 @@ bool NodeTreeOperator::goOn()
     return !isStopScan();
 }
 
-bool NodeTreeOperator::isPseudoFileSystem(dev_t device) const
+bool NodeTreeOperator::firstVisit(dev_t device, ino_t inode)
 {
-    return std::find(pseudoDevices_.begin(), pseudoDevices_.end(), device) != pseudoDevices_.end();
+    if (pseudo_.contains(device))
+        return false;
+    std::lock_guard lock(seenMutex_);
+    return seen_.insert({device, inode}).second;
+}
+
+uint64_t NodeTreeOperator::sizeToCount(const platform::Catalog::Entry &entry)
+{
+    if (entry.links <= 1 || entry.isDirectory())
+        return entry.size;
+    std::lock_guard lock(seenMutex_);
+    return seen_.insert({entry.device, entry.inode}).second ? entry.size : 0;
+}
+
+void NodeTreeOperator::logUnread(const std::string &path, int error)
+{
+    platform::log(QStringLiteral("Large File scan: %1 could not be read completely (%2); the sizes shown are too small")
+                      .arg(platform::displayPath(path), QString::fromLocal8Bit(std::strerror(error))));
 }
 
 uint64_t NodeTreeOperator::getFileSizeWithPat(std::unique_ptr<platform::Catalog::Folder> folder, FileNode &node)
 {
-    std::unique_lock lock(jobsMutex_);
-    if (workers_.empty()) {
-        quit_ = false;
-        const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, mostWorkers);
-        for (unsigned i = 0; i < count; ++i)
-            workers_.emplace_back([this] { work(); });
+    {
+        std::lock_guard lock(jobsMutex_);
+        jobs_.push_back(Job{new Sizing{&node, nullptr}, nullptr, {}, std::move(folder)});
     }
-    topFinished_ = false;
-    jobs_.push_back(Job{new Sizing{&node, nullptr}, nullptr, {}, std::move(folder)});
-    jobsReady_.notify_one();
-    topDone_.wait(lock, [this] { return topFinished_; });
+    platform::Dispatch::parallelFor(std::min(platform::Dispatch::processorCount(), mostWorkers), [this](size_t) { work(); });
     return topTotal_;
 }
 
 void NodeTreeOperator::work()
 {
     std::vector<platform::Catalog::Entry> batch;
+    std::unique_lock lock(jobsMutex_);
     for (;;) {
-        std::unique_lock lock(jobsMutex_);
-        jobsReady_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
-        if (quit_)
-            return;
+        jobsChanged_.wait(lock, [this] { return !jobs_.empty() || running_ == 0; });
+        if (jobs_.empty())
+            return; // nothing queued and nothing running that could queue more
         Job job = std::move(jobs_.back());
         jobs_.pop_back();
+        ++running_;
         lock.unlock();
         run(job, batch);
+        lock.lock();
+        if (--running_ == 0 && jobs_.empty())
+            jobsChanged_.notify_all();
     }
 }
 
@@ -106,12 +104,12 @@ void NodeTreeOperator::run(Job &job, std::vector<platform::Catalog::Entry> &batc
 {
     std::shared_ptr<platform::Catalog::Folder> folder = std::move(job.opened);
     if (!folder && goOn()) {
-        const bool pseudo = job.entry.device != job.parent->device() && isPseudoFileSystem(job.entry.device);
-        if (!pseudo)
-            folder = job.parent->openChild(job.entry); // cannot be listed: stays empty, size 0
+        folder = job.parent->openChild(job.entry);
+        if (!folder)
+            logUnread(job.sizing->node->path(), errno); // stays empty, size 0
     }
     job.parent.reset();
-    if (folder)
+    if (folder && firstVisit(folder->device(), folder->inode()))
         list(*job.sizing, folder, batch);
     finish(job.sizing);
 }
@@ -124,8 +122,11 @@ void NodeTreeOperator::list(Sizing &sizing, const std::shared_ptr<platform::Cata
     size_t want = firstBatch;
     while (goOn()) {
         batch.clear();
-        if (folder->read(batch, want) <= 0)
-            break; // the end, or a read that broke off: what was read stays
+        const int read = folder->read(batch, want);
+        if (read < 0)
+            logUnread(node.path(), -read); // what was read stays
+        if (read <= 0)
+            break;
         FileNode::Children nodes;
         nodes.reserve(batch.size());
         uint64_t files = 0;
@@ -134,9 +135,10 @@ void NodeTreeOperator::list(Sizing &sizing, const std::shared_ptr<platform::Cata
                 nodes.push_back(FileNode::make(entry.name, true, &node));
                 subfolders.push_back(Job{new Sizing{nodes.back().get(), &sizing}, folder, std::move(entry), nullptr});
             } else {
+                const uint64_t size = sizeToCount(entry);
                 nodes.push_back(FileNode::make(entry.name, false, &node));
-                nodes.back()->setSize(entry.size);
-                files += entry.size;
+                nodes.back()->setSize(size);
+                files += size;
             }
         }
         auto lock = tree_->lock();
@@ -154,7 +156,7 @@ void NodeTreeOperator::list(Sizing &sizing, const std::shared_ptr<platform::Cata
         // Taken from the back: the first listed goes first.
         std::move(subfolders.rbegin(), subfolders.rend(), std::back_inserter(jobs_));
     }
-    jobsReady_.notify_all();
+    jobsChanged_.notify_all();
 }
 
 void NodeTreeOperator::finish(Sizing *sizing)
@@ -166,10 +168,7 @@ void NodeTreeOperator::finish(Sizing *sizing)
             father->total += sizing->total;
             tree_->resize(*father->node, father->total);
         } else {
-            std::lock_guard lock(jobsMutex_);
             topTotal_ = sizing->total;
-            topFinished_ = true;
-            topDone_.notify_all();
         }
         delete sizing;
         sizing = father;

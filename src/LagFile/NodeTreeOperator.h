@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/Catalog.h"
+#include "platform/MountTable.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class FileNode;
@@ -14,13 +14,15 @@ class FileTree;
 
 // Sizes the folders of a scan, building their subtrees into the tree as it goes: one
 // hand-over (under the tree's lock) per catalog batch, and one per finished sub-folder.
-// Sub-folders are listed by a few worker threads at once, deepest first so that few
-// folders stay open. A folder's size is what its listed files and finished sub-folders
-// add up to, so sizes grow from the leaves upward. Links are listed as they are and never
-// followed; pseudo file systems (/proc, /sys, /dev) are listed as empty folders, never read.
+// Sub-folders are listed by a few threads at once, deepest first so that few folders stay
+// open. A folder's size is what its listed files and finished sub-folders add up to, so
+// sizes grow from the leaves upward. Links are listed as they are and never followed; pseudo
+// file systems and folders reached a second time (a bind mount) are listed as empty folders,
+// never read; a file with several names counts its size at the first name found.
 class NodeTreeOperator {
 public:
-    NodeTreeOperator(std::shared_ptr<FileTree> tree, std::shared_ptr<platform::Catalog> catalog);
+    NodeTreeOperator(std::shared_ptr<FileTree> tree, std::shared_ptr<platform::Catalog> catalog,
+                     platform::PseudoFileSystems pseudo);
     ~NodeTreeOperator();
 
     // Lists `folder` into `node` and sizes it with all it holds; returns when done (or
@@ -28,12 +30,16 @@ public:
     uint64_t getFileSizeWithPat(std::unique_ptr<platform::Catalog::Folder> folder, FileNode &node);
 
     void stopScan();
-    // Lets the worker threads go once the scan has no more folders to size.
-    void endWorkers();
     bool isStopScan() const { return isStopScan_.load(std::memory_order_relaxed); }
     // Waits while the scan is paused; false when the scan was stopped.
     bool goOn();
-    bool isPseudoFileSystem(dev_t device) const;
+    // Whether the scan may read a folder of this identity: not on a pseudo file system and
+    // not read before. Marks it read.
+    bool firstVisit(dev_t device, ino_t inode);
+    // The size an entry adds to the totals: 0 for a name of a file already counted.
+    uint64_t sizeToCount(const platform::Catalog::Entry &entry);
+    // Says in the log that the folder's listing is missing or broke off, so its size is short.
+    static void logUnread(const std::string &path, int error);
 
 private:
     struct Sizing;
@@ -52,15 +58,15 @@ private:
 
     std::shared_ptr<FileTree> tree_;
     std::shared_ptr<platform::Catalog> catalog_;
+    const platform::PseudoFileSystems pseudo_;
     std::atomic<bool> isStopScan_{false};
-    std::vector<dev_t> pseudoDevices_;
+
+    std::mutex seenMutex_;
+    platform::IdentitySet seen_;
 
     std::mutex jobsMutex_;
-    std::condition_variable jobsReady_;
-    std::condition_variable topDone_;
+    std::condition_variable jobsChanged_;
     std::vector<Job> jobs_;
-    bool quit_ = false;
-    bool topFinished_ = false;
+    unsigned running_ = 0;
     uint64_t topTotal_ = 0;
-    std::vector<std::thread> workers_;
 };

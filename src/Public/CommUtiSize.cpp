@@ -1,8 +1,13 @@
 #include "Public/CommUti.h"
 
+#include "platform/DisplayPath.h"
+#include "platform/Log.h"
+#include "platform/MountTable.h"
 #include "platform/Services.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -107,14 +112,6 @@ struct Level {
     bool atEnd = false;
 };
 
-bool isAncestor(const std::vector<Level> &stack, const platform::Catalog::Folder &folder)
-{
-    for (const Level &level : stack)
-        if (level.folder->device() == folder.device() && level.folder->inode() == folder.inode())
-            return true;
-    return false;
-}
-
 } // namespace
 
 uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref)
@@ -130,19 +127,30 @@ uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref, platform::Catalog 
     if (!ref.entry.isDirectory())
         return ref.entry.size;
 
-    std::vector<Level> stack;
+    const platform::PseudoFileSystems pseudo(*platform::services().mounts);
     auto top = catalog.open(ref.path);
-    if (!top)
+    if (!top || pseudo.contains(top->device()))
         return 0;
+    // Folders and files with several names, each counted once: a bind mount or a hard link
+    // brings them back.
+    platform::IdentitySet seen{{top->device(), top->inode()}};
+    std::vector<Level> stack;
     stack.push_back(Level{std::move(top)});
     uint64_t total = 0;
+    bool complete = true;
+    int unread = 0; // errno of the first failure to read a folder below
     while (!stack.empty()) {
         Level &level = stack.back();
         if (level.next == level.batch.size()) {
             level.batch.clear();
             level.next = 0;
             // A folder whose reading breaks off counts with what was read before.
-            if (level.atEnd || level.folder->read(level.batch, batchSize) <= 0) {
+            const int read = level.atEnd ? 0 : level.folder->read(level.batch, batchSize);
+            if (read <= 0) {
+                if (read < 0 && complete) {
+                    complete = false;
+                    unread = -read;
+                }
                 stack.pop_back();
                 continue;
             }
@@ -151,13 +159,25 @@ uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref, platform::Catalog 
         }
         const platform::Catalog::Entry &entry = level.batch[level.next++];
         if (!entry.isDirectory()) {
-            total += entry.size;
+            if (entry.links <= 1 || seen.insert({entry.device, entry.inode}).second)
+                total += entry.size;
             continue;
         }
-        // A bind mount can bring a folder back inside itself; such a folder is not walked again.
+        if (pseudo.contains(entry.device))
+            continue;
         auto child = level.folder->openChild(entry);
-        if (child && !isAncestor(stack, *child))
+        if (!child) {
+            if (complete) {
+                complete = false;
+                unread = errno;
+            }
+            continue;
+        }
+        if (seen.insert({child->device(), child->inode()}).second)
             stack.push_back(Level{std::move(child)});
     }
+    if (!complete)
+        platform::log(QStringLiteral("Size of %1 is incomplete: a folder below could not be read (%2)")
+                          .arg(platform::displayPath(ref.path), QString::fromLocal8Bit(std::strerror(unread))));
     return total;
 }

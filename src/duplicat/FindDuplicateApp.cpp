@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+FindDuplicateApp::FindDuplicateApp() : catalog_(platform::services().catalog) {}
+
 std::string FindDuplicateApp::currentSearchFile() const
 {
     std::lock_guard lock(pathMutex_);
@@ -57,13 +59,16 @@ bool FindDuplicateApp::FindAppInArray(const std::vector<std::string> &paths, std
 
 bool FindDuplicateApp::InitInputAppDirectory(AppAttrbItem &item)
 {
-    auto folder = platform::services().catalog->open(item.DirectoryPathName, true);
+    auto folder = catalog_->open(item.DirectoryPathName, true);
     if (!folder) {
         platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
                           .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     getAllFilePathName(*folder, item.DirectoryPathName, item);
+    // In name order, so that two bundles are compared name by name in one pass.
+    std::sort(item.AllFileInDirectory.begin(), item.AllFileInDirectory.end(),
+              [](const fileAttrbItem &a, const fileAttrbItem &b) { return a.filePathName < b.filePathName; });
     item.DirectorySize = 0;
     for (const fileAttrbItem &file : item.AllFileInDirectory)
         item.DirectorySize += file.fileSize;
@@ -82,12 +87,12 @@ void FindDuplicateApp::getAllFilePathName(platform::Catalog::Folder &folder, con
                     getAllFilePathName(*child, full, item);
                 continue;
             }
-            platform::Catalog::Entry target;
-            if (entry.isSymlink() && platform::services().catalog->stat(full, target, true) && target.isDirectory())
-                continue;
+            // A link is an entry of its own, equal to another link with the same target; it is
+            // never followed.
             fileAttrbItem file;
             file.filePathName = std::move(full);
             file.fileSize = entry.size;
+            file.isLink = entry.isSymlink();
             item.AllFileInDirectory.push_back(std::move(file));
         }
         batch.clear();
@@ -98,37 +103,37 @@ bool FindDuplicateApp::CompareDir(AppAttrbItem *a, AppAttrbItem *b)
 {
     if (!a || !b || a->AllFileInDirectory.size() != b->AllFileInDirectory.size())
         return false;
-    algorithm digester(&m_StopSearch, {.followLinks = true});
-    // A digest that fails for a file with contents proves nothing: the bundles count as
-    // different rather than equal.
-    for (AppAttrbItem *bundle : {a, b})
-        for (fileAttrbItem &file : bundle->AllFileInDirectory)
-            if (!digester.getMD5_1K(file) && file.fileSize > 0)
-                return false;
-
-    std::vector<fileAttrbItem *> unmatched;
-    for (fileAttrbItem &file : b->AllFileInDirectory)
-        unmatched.push_back(&file);
-    for (fileAttrbItem &file : a->AllFileInDirectory) {
-        auto partner = unmatched.end();
-        for (auto it = unmatched.begin(); it != unmatched.end(); ++it) {
-            fileAttrbItem &other = **it;
-            if (other.md5_1k != file.md5_1k || other.fileSize != file.fileSize)
-                continue;
-            if (file.fileSize > 0) {
-                if (file.md5 == 0 && !digester.getMD5(file))
-                    return false;
-                if (other.md5 == 0 && !digester.getMD5(other))
-                    return false;
-            }
-            if (other.md5 == file.md5) {
-                partner = it;
-                break;
-            }
-        }
-        if (partner == unmatched.end())
+    const size_t count = a->AllFileInDirectory.size();
+    const auto relative = [](const AppAttrbItem &bundle, const fileAttrbItem &file) {
+        return std::string_view(file.filePathName).substr(bundle.DirectoryPathName.size());
+    };
+    // Names, kinds and sizes first: they cost no read.
+    for (size_t i = 0; i < count; ++i) {
+        const fileAttrbItem &x = a->AllFileInDirectory[i];
+        const fileAttrbItem &y = b->AllFileInDirectory[i];
+        if (relative(*a, x) != relative(*b, y) || x.fileSize != y.fileSize || x.isLink != y.isLink)
             return false;
-        unmatched.erase(partner);
+    }
+    algorithm digester(&m_StopSearch);
+    std::vector<char> same;
+    for (size_t i = 0; i < count; ++i) {
+        fileAttrbItem &x = a->AllFileInDirectory[i];
+        fileAttrbItem &y = b->AllFileInDirectory[i];
+        if (x.isLink) {
+            if (catalog_->readLink(x.filePathName) != catalog_->readLink(y.filePathName))
+                return false;
+            continue;
+        }
+        if (x.fileSize == 0)
+            continue;
+        if (x.md5 != 0 && y.md5 != 0 && x.md5 != y.md5)
+            return false;
+        if (!digester.getMD5_1K(x) || !digester.getMD5_1K(y) || x.md5_1k != y.md5_1k)
+            return false;
+        // A digest that fails for a file with contents proves nothing: the bundles count as
+        // different rather than equal.
+        if (!digester.compareContents(x, {&y}, same) || !same[0])
+            return false;
     }
     return true;
 }

@@ -6,10 +6,12 @@
 #include <atomic>
 #include <mutex>
 
-// Finds equal application bundles: equal total size and files matched one to one by size
-// and contents, whatever their names and places inside the bundles.
+// Finds equal application bundles: the same relative names, each with the same kind, size
+// and contents (compared byte for byte; a link by its target).
 class FindDuplicateApp {
 public:
+    FindDuplicateApp();
+
     bool FindAppInArray(const std::vector<std::string> &paths, std::vector<AppGroup> &out);
     void stopSearch() { m_StopSearch = true; }
     uint32_t progress() const { return m_Progress.load(); }
@@ -18,13 +20,14 @@ public:
 
     // Fills the bundle's file list and total size; false when it cannot be listed.
     bool InitInputAppDirectory(AppAttrbItem &item);
-    // Equal when every file of a has a partner of equal size and contents in b.
+    // Equal when every file of a has a file of the same relative name, size and contents in b.
     bool CompareDir(AppAttrbItem *a, AppAttrbItem *b);
 
 private:
     void getAllFilePathName(platform::Catalog::Folder &folder, const std::string &path, AppAttrbItem &item);
     void setCurrent(const std::string &path);
 
+    std::shared_ptr<platform::Catalog> catalog_;
     std::vector<AppItemPtr> m_AllAppItem;
     std::atomic<uint32_t> m_Progress{0};
     uint64_t m_AppCount = 0;

@@ -7,6 +7,35 @@
 #include "platform/Services.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The probe is read once more for every share of this many other files, so that a large
+// group keeps a bounded number of descriptors open.
+constexpr size_t kOpenAtOnce = 32;
+// Blocks are no larger than the file needs, but not so small that reads become many.
+constexpr uint64_t kSmallestBlock = 64 * 1024;
+
+void logFailure(const char *format, const std::string &path)
+{
+    platform::log(QString::fromLatin1(format).arg(platform::displayPath(path)));
+}
+
+} // namespace
+
+// One file read from its start, block after block, reopened once its descriptor has read
+// past the bound.
+struct algorithm::Stream {
+    fileAttrbItem *item;
+    int fd = -1;
+    uint64_t base = 0;    // where the current descriptor started
+    uint64_t through = 0; // bytes read through it
+    uint64_t value = 0;
+    bool head = true;
+    bool ended = false;
+    bool same = true;     // every byte so far is the probe's
+};
 
 algorithm::algorithm(const std::atomic<bool> *stop, DigestLimits limits)
     : reader_(platform::services().fileReader), stop_(stop), limits_(limits),
@@ -17,9 +46,9 @@ algorithm::algorithm(const std::atomic<bool> *stop, DigestLimits limits)
 bool algorithm::getMD5_1K(fileAttrbItem &item)
 {
     uint64_t size = 0;
-    const int fd = reader_->open(item.filePathName, size, limits_.followLinks);
+    const int fd = reader_->open(item.filePathName, size);
     if (fd < 0) {
-        platform::log(QStringLiteral("open file:%1 failed").arg(platform::displayPath(item.filePathName)));
+        logFailure("open file:%1 failed", item.filePathName);
         return false;
     }
     const ssize_t n = reader_->read(fd, buffer_.get(), kPrefixBytes, 0);
@@ -27,7 +56,7 @@ bool algorithm::getMD5_1K(fileAttrbItem &item)
         item.md5_1k = crc::crc64(buffer_.get(), static_cast<uint32_t>(n));
         reader_->dropCache(fd, 0, static_cast<uint64_t>(n));
     } else {
-        platform::log(QStringLiteral("read file:%1 failed").arg(platform::displayPath(item.filePathName)));
+        logFailure("read file:%1 failed", item.filePathName);
     }
     reader_->close(fd);
     return n >= 0;
@@ -35,59 +64,116 @@ bool algorithm::getMD5_1K(fileAttrbItem &item)
 
 bool algorithm::getMD5(fileAttrbItem &item)
 {
-    uint64_t size = 0;
-    int fd = reader_->open(item.filePathName, size, limits_.followLinks);
-    if (fd < 0) {
-        platform::log(QStringLiteral("open file failed:%1").arg(platform::displayPath(item.filePathName)));
-        return false;
-    }
-    if (size == 0) {
-        reader_->close(fd);
-        return false;
-    }
+    std::vector<char> none;
+    return compareContents(item, {}, none);
+}
 
-    const size_t blockSize = limits_.blockSize;
+bool algorithm::openStream(Stream &stream, const char *failure)
+{
+    uint64_t size = 0;
+    stream.fd = reader_->open(stream.item->filePathName, size);
+    if (stream.fd < 0) {
+        logFailure(failure, stream.item->filePathName);
+        return false;
+    }
+    return true;
+}
+
+void algorithm::closeStream(Stream &stream)
+{
+    if (stream.fd >= 0)
+        reader_->close(stream.fd);
+    stream.fd = -1;
+}
+
+ssize_t algorithm::readStream(Stream &stream, char *block, size_t blockSize)
+{
+    if (stream.through > limits_.reopenBound) {
+        closeStream(stream);
+        stream.base += stream.through;
+        stream.through = 0;
+        if (!openStream(stream, "open file :%1 failed"))
+            return -1;
+    }
+    const uint64_t at = stream.base + stream.through;
+    const ssize_t n = reader_->read(stream.fd, block, blockSize, at);
+    if (n < 0) {
+        logFailure("read file:%1 failed", stream.item->filePathName);
+        return -1;
+    }
+    stream.value = crc::crc64Buffer(block, static_cast<uint32_t>(n), stream.head, stream.value);
+    if (stream.head && stream.item->md5_1k == 0)
+        stream.item->md5_1k = crc::crc64(block, static_cast<uint32_t>(std::min<size_t>(n, kPrefixBytes)));
+    stream.head = false;
+    reader_->dropCache(stream.fd, at, static_cast<uint64_t>(n));
+    stream.through += static_cast<uint64_t>(n);
+    if (static_cast<size_t>(n) < blockSize) {
+        stream.ended = true;
+        stream.item->md5 = stream.value;
+    }
+    return n;
+}
+
+bool algorithm::compareContents(fileAttrbItem &probe, const std::vector<fileAttrbItem *> &others,
+                                std::vector<char> &same)
+{
+    same.assign(others.size(), 0);
+    const size_t blockSize = std::clamp<uint64_t>(probe.fileSize + 1, std::min<uint64_t>(kSmallestBlock, limits_.blockSize),
+                                                  limits_.blockSize);
     // From the thread's heap: pages a previous call touched are reused, where a fresh
     // mapping per call would fault in and zero every page again.
-    std::unique_ptr<char[]> block(new char[blockSize]);
-    uint64_t value = 0;
-    uint64_t offset = 0;       // where the current descriptor started
-    uint64_t readThrough = 0;  // bytes read through the current descriptor
-    bool head = true;
-    for (;;) {
-        if (stopped()) {
-            reader_->close(fd);
+    std::unique_ptr<char[]> probeBlock(new char[blockSize]);
+    std::unique_ptr<char[]> otherBlock(others.empty() ? nullptr : new char[blockSize]);
+    size_t first = 0;
+    do {
+        Stream p{&probe};
+        if (!openStream(p, "open file failed:%1"))
             return false;
+        std::vector<Stream> share;
+        const size_t end = std::min(others.size(), first + kOpenAtOnce);
+        for (size_t k = first; k < end; ++k) {
+            share.push_back(Stream{others[k]});
+            if (!openStream(share.back(), "open file failed:%1"))
+                share.back().same = false;
         }
-        const uint64_t at = offset + readThrough;
-        const ssize_t n = reader_->read(fd, block.get(), blockSize, at);
-        if (n < 0) {
-            platform::log(QStringLiteral("read file:%1 failed").arg(platform::displayPath(item.filePathName)));
-            reader_->close(fd);
-            return false;
-        }
-        value = crc::crc64Buffer(block.get(), static_cast<uint32_t>(n), head, value);
-        if (head && item.md5_1k == 0)
-            item.md5_1k = crc::crc64(block.get(), static_cast<uint32_t>(std::min<size_t>(n, kPrefixBytes)));
-        head = false;
-        reader_->dropCache(fd, at, static_cast<uint64_t>(n));
-        if (static_cast<size_t>(n) < blockSize) {
-            reader_->close(fd);
-            item.md5 = value;
-            return true;
-        }
-        readThrough += static_cast<uint64_t>(n);
-        if (readThrough > limits_.reopenBound) {
-            reader_->close(fd);
-            offset += readThrough;
-            readThrough = 0;
-            fd = reader_->open(item.filePathName, size, limits_.followLinks);
-            if (fd < 0) {
-                platform::log(QStringLiteral("open file :%1 failed").arg(platform::displayPath(item.filePathName)));
+        const auto closeAll = [&] {
+            closeStream(p);
+            for (Stream &s : share)
+                closeStream(s);
+        };
+        bool empty = true;
+        while (!p.ended) {
+            const ssize_t n = stopped() ? -1 : readStream(p, probeBlock.get(), blockSize);
+            if (n < 0) {
+                closeAll();
+                same.assign(others.size(), 0);
                 return false;
             }
+            empty = empty && n == 0;
+            for (Stream &s : share) {
+                if (s.fd < 0 || s.ended) {
+                    s.same = false; // shorter than the probe, or unreadable
+                    continue;
+                }
+                const ssize_t m = readStream(s, otherBlock.get(), blockSize);
+                if (m < 0) {
+                    closeStream(s);
+                    s.same = false;
+                } else if (s.same) {
+                    s.same = m == n && std::memcmp(probeBlock.get(), otherBlock.get(), static_cast<size_t>(n)) == 0;
+                }
+            }
         }
-    }
+        closeAll();
+        if (empty) {
+            probe.md5 = 0; // an empty file never has a whole-file digest
+            return false;
+        }
+        for (size_t k = first; k < end; ++k)
+            same[k] = share[k - first].same && share[k - first].ended;
+        first = end;
+    } while (first < others.size());
+    return true;
 }
 
 bool algorithm::getDuplicateFile(const FileItemPtr &probe, const std::vector<FileItemPtr> &sameSize,
@@ -101,24 +187,32 @@ bool algorithm::getDuplicateFile(const FileItemPtr &probe, const std::vector<Fil
 bool algorithm::findFileWithMd5(const std::vector<FileItemPtr> &candidates, FileGroup &out,
                                 const FileItemPtr &probe)
 {
-    if (probe->md5 == 0 && !getMD5(*probe))
-        return false;
     if (probe->md5_1k == 0 && !getMD5_1K(*probe))
         return false;
+    std::vector<FileItemPtr> alike;
+    std::vector<fileAttrbItem *> others;
     for (const FileItemPtr &candidate : candidates) {
-        if (stopped()) {
-            out.clear();
+        if (stopped())
             return false;
-        }
         if (candidate->md5_1k == 0 && !getMD5_1K(*candidate))
             continue;
         if (candidate->md5_1k != probe->md5_1k)
             continue;
-        if (candidate->md5 == 0 && !getMD5(*candidate))
+        // Whole-file CRCs that differ prove different contents without a read; equal ones
+        // prove nothing.
+        if (candidate->md5 != 0 && probe->md5 != 0 && candidate->md5 != probe->md5)
             continue;
-        if (candidate->md5 == probe->md5)
-            out.push_back(candidate);
+        alike.push_back(candidate);
+        others.push_back(candidate.get());
     }
+    if (others.empty())
+        return true;
+    std::vector<char> same;
+    if (!compareContents(*probe, others, same))
+        return false;
+    for (size_t k = 0; k < alike.size(); ++k)
+        if (same[k])
+            out.push_back(alike[k]);
     if (!out.empty())
         out.push_back(probe);
     return true;

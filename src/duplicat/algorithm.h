@@ -15,8 +15,6 @@ struct DigestLimits {
     // past the bound (every 1 GiB with the defaults).
     size_t blockSize = 4 * 1024 * 1024;
     uint64_t reopenBound = 0x3FFFFFFF;
-    // Inside a bundle a link counts as the file it points to.
-    bool followLinks = false;
 };
 
 // The digester and comparer of the duplicate search: the CRC-64 of a file's first 1024
@@ -36,16 +34,28 @@ public:
     // Stores the CRC-64 of the whole file in md5 (and md5_1k when that is still 0, from the
     // same bytes). An empty file, a file that cannot be opened and a read error give no.
     bool getMD5(fileAttrbItem &item);
+    // Reads `probe` and `others` side by side, block by block, storing the whole-file CRC-64
+    // of each file read to its end, and tells for each of `others` whether all its bytes are
+    // the probe's. No (and nothing marked equal) when the probe itself cannot be read, is
+    // empty, or a stop came.
+    bool compareContents(fileAttrbItem &probe, const std::vector<fileAttrbItem *> &others, std::vector<char> &same);
 
     // The probe's group among `sameSize`, the other ungrouped files of its size in list
-    // order: the members with equal contents, in order, then the probe. No when there is
-    // no other file of its size or its own digest fails.
+    // order: the members with equal contents, in order, then the probe. Equal CRCs are not
+    // trusted alone: every member is compared with the probe byte for byte. No when there is
+    // no other file of its size or the probe cannot be read.
     bool getDuplicateFile(const FileItemPtr &probe, const std::vector<FileItemPtr> &sameSize,
                           FileGroup &result);
     bool findFileWithMd5(const std::vector<FileItemPtr> &candidates, FileGroup &out,
                          const FileItemPtr &probe);
 
 private:
+    struct Stream;
+    bool openStream(Stream &stream, const char *failure);
+    // Reads the stream's next block and continues its CRC; -1 on a failure (logged).
+    ssize_t readStream(Stream &stream, char *block, size_t blockSize);
+    void closeStream(Stream &stream);
+
     bool stopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }
 
     std::shared_ptr<platform::FileReader> reader_;

@@ -3,12 +3,12 @@
 #include "duplicat/FindDuplicateApp.h"
 #include "duplicat/getFileList.h"
 #include "platform/Catalog.h"
+#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 
 #include <algorithm>
 #include <condition_variable>
-#include <thread>
 
 // The files of one size, in list order, and the groups their probes found.
 struct duplicateFind::SizeClass {
@@ -200,61 +200,77 @@ bool duplicateFind::filePhase()
     std::mutex mutex;
     std::condition_variable classDone;
     std::atomic<size_t> nextWork{0};
-    auto worker = [&] {
-        algorithm digester(&m_Stop, limits_);
-        for (size_t w; (w = nextWork++) < work.size() && !m_Stop;) {
-            matchSizeClass(classes[work[w]], digester);
-            std::lock_guard lock(mutex);
-            classes[work[w]].done = true;
-            classDone.notify_all();
+    // Matches the next size still waiting; false when none is left.
+    const auto matchNext = [&](algorithm &digester) {
+        const size_t w = nextWork++;
+        if (w >= work.size())
+            return false;
+        matchSizeClass(classes[work[w]], digester);
+        std::lock_guard lock(mutex);
+        classes[work[w]].done = true;
+        classDone.notify_all();
+        return true;
+    };
+
+    // The probes, one by one in list order, as if each searched the remaining files. Their
+    // thread matches sizes too while the size it needs is not done, so that it never waits
+    // for work nobody has begun.
+    const auto takeProbes = [&](algorithm &digester) {
+        std::vector<char> placed(count, 0);
+        size_t left = count;
+        size_t cursor = 0;
+        while (!m_Stop) {
+            while (placed[cursor])
+                ++cursor;
+            placed[cursor] = 1;
+            --left;
+            currentProbe_ = int64_t(cursor);
+            if (left == 0)
+                break;
+            if (classOf[cursor] != kAlone) {
+                SizeClass &sizeClass = classes[classOf[cursor]];
+                std::unique_lock lock(mutex);
+                while (!sizeClass.done && !m_Stop) {
+                    lock.unlock();
+                    const bool matched = matchNext(digester);
+                    lock.lock();
+                    if (!matched && !sizeClass.done)
+                        classDone.wait_for(lock, std::chrono::milliseconds(20));
+                }
+                if (!sizeClass.done)
+                    break;
+                lock.unlock();
+                if (sizeClass.nextFound < sizeClass.found.size() && sizeClass.found[sizeClass.nextFound].probe == cursor) {
+                    FileGroup group;
+                    for (uint32_t index : sizeClass.found[sizeClass.nextFound].members) {
+                        if (index != cursor) {
+                            placed[index] = 1;
+                            --left;
+                        }
+                        group.push_back(m_allFileArray[index]);
+                    }
+                    ++sizeClass.nextFound;
+                    m_newFileArray.push_back(std::move(group));
+                }
+            }
+            m_iProgress = (m_allFileCount - left) * 100 / m_allFileCount;
+            if (left == 0)
+                break;
         }
     };
-    const unsigned threads = std::max(1u, std::min<unsigned>(workerCount_ ? workerCount_ : std::thread::hardware_concurrency(),
-                                                            unsigned(work.size())));
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads && !work.empty(); ++t)
-        pool.emplace_back(worker);
 
-    // The probes, one by one in list order, as if each searched the remaining files.
-    std::vector<char> placed(count, 0);
-    size_t left = count;
-    size_t cursor = 0;
-    for (;;) {
-        if (m_Stop)
-            break;
-        while (placed[cursor])
-            ++cursor;
-        placed[cursor] = 1;
-        --left;
-        currentProbe_ = int64_t(cursor);
-        if (left == 0)
-            break;
-        if (classOf[cursor] != kAlone) {
-            SizeClass &sizeClass = classes[classOf[cursor]];
-            std::unique_lock lock(mutex);
-            while (!sizeClass.done && !m_Stop)
-                classDone.wait_for(lock, std::chrono::milliseconds(20));
-            if (!sizeClass.done)
-                break;
-            lock.unlock();
-            if (sizeClass.nextFound < sizeClass.found.size() && sizeClass.found[sizeClass.nextFound].probe == cursor) {
-                FileGroup group;
-                for (uint32_t index : sizeClass.found[sizeClass.nextFound].members) {
-                    if (index != cursor) {
-                        placed[index] = 1;
-                        --left;
-                    }
-                    group.push_back(m_allFileArray[index]);
-                }
-                ++sizeClass.nextFound;
-                m_newFileArray.push_back(std::move(group));
+    const unsigned width = workerCount_ ? workerCount_ : platform::Dispatch::processorCount();
+    platform::Dispatch::parallelFor(
+        std::max<size_t>(1, std::min<size_t>(width, work.size())),
+        [&](size_t index) {
+            algorithm digester(&m_Stop, limits_);
+            if (index == 0) {
+                takeProbes(digester);
+                return;
             }
-        }
-        m_iProgress = (m_allFileCount - left) * 100 / m_allFileCount;
-        if (left == 0)
-            break;
-    }
-    for (std::thread &t : pool)
-        t.join();
+            while (!m_Stop && matchNext(digester)) {
+            }
+        },
+        &m_Stop);
     return true;
 }

@@ -70,5 +70,5 @@ private:
     std::atomic<int64_t> currentProbe_{-1};
 
     DigestLimits limits_;
-    unsigned workerCount_ = 0; // 0: one per processor
+    unsigned workerCount_ = 0; // 0: one per processor the process may use
 };

@@ -18,6 +18,7 @@ struct fileAttrbItem {
     ino_t inode = 0;
     uint64_t md5 = 0;
     uint64_t md5_1k = 0;
+    bool isLink = false; // inside a bundle only: a link, compared by its target
     QDateTime ModificationDate;
 
     // The last path component; worked out when asked, as tens of thousands of records are

@@ -2,15 +2,13 @@
 
 #include "platform/DisplayPath.h"
 #include "platform/Log.h"
+#include "platform/MountTable.h"
 #include "platform/Services.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <tuple>
 #include <cstring>
-#include <sys/stat.h>
-#include <sys/vfs.h>
-#include <linux/magic.h>
 
 namespace {
 
@@ -21,40 +19,9 @@ bool equalsIgnoringCase(const std::string &a, const char *b)
     return strcasecmp(a.c_str(), b) == 0;
 }
 
-// File systems that hold no user data and whose files can block or change the machine when
-// read (/proc, /sys, /dev/pts and the like).
-bool isPseudoFileSystem(const std::string &path)
-{
-    struct statfs fs {};
-    if (statfs(path.c_str(), &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case PROC_SUPER_MAGIC:
-    case SYSFS_MAGIC:
-    case DEVPTS_SUPER_MAGIC:
-    case CGROUP_SUPER_MAGIC:
-    case CGROUP2_SUPER_MAGIC:
-    case DEBUGFS_MAGIC:
-    case TRACEFS_MAGIC:
-    case SECURITYFS_MAGIC:
-    case PSTOREFS_MAGIC:
-    case BPF_FS_MAGIC:
-    case SELINUX_MAGIC:
-    case EFIVARFS_MAGIC:
-    case BINFMTFS_MAGIC:
-    case 0x19800202: // mqueue
-    case HUGETLBFS_MAGIC:
-    case 0x62656570: // configfs
-    case 0x65735543: // fusectl
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
-getFileList::getFileList() : m_Manager(platform::services().catalog) {}
+getFileList::getFileList() : m_Manager(platform::services().catalog), m_Mounts(platform::services().mounts) {}
 
 void getFileList::stopSearch()
 {
@@ -109,9 +76,9 @@ bool getFileList::isSystemFolderName(const std::string &name)
     return false;
 }
 
-bool getFileList::entersFolder(const std::string &path, dev_t device, dev_t parentDevice, ino_t inode)
+bool getFileList::entersFolder(dev_t device, ino_t inode)
 {
-    if (device != parentDevice && isPseudoFileSystem(path))
+    if (pseudo_.contains(device))
         return false;
     // A folder reached a second time (a link or a bind mount) is not walked again.
     return visitedFolders_.insert({device, inode}).second;
@@ -122,6 +89,7 @@ bool getFileList::getListAtPath(const std::string &path, std::vector<FileItemPtr
 {
     m_bStopSearch = false;
     visitedFolders_.clear();
+    pseudo_ = m_Mounts ? platform::PseudoFileSystems(*m_Mounts) : platform::PseudoFileSystems();
     // Each path is taken as the walk finds it, in the walk's order, rather than collected
     // first: the list of every path below a large folder would double what a search holds.
     Listing listing{files, bundles, limit, {bundles.begin(), bundles.end()}, {}, {}, files.size()};
@@ -194,8 +162,9 @@ void getFileList::take(std::string &&path, const platform::Catalog::Entry &entry
 
 bool getFileList::collectTop(const std::string &path)
 {
+    // The chosen folder may be a link: it is resolved here, once. Nothing below is followed.
     auto top = m_Manager->open(path, true);
-    if (!top || isPseudoFileSystem(path)) {
+    if (!top || pseudo_.contains(top->device())) {
         platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
                           .arg(QString::fromLocal8Bit(std::strerror(top ? ENOTDIR : errno))));
         return false;
@@ -214,11 +183,14 @@ bool getFileList::collectTop(const std::string &path)
         }
         if (n == 0)
             return true;
-        for (platform::Catalog::Entry &entry : batch) {
-            const std::string full = platform::joinPath(path, entry.name);
-            const bool isLink = entry.isSymlink();
-            if (isLink && !m_Manager->stat(full, entry, true)) {
-                platform::log(QStringLiteral("directory not exsts:%1").arg(platform::displayPath(full)));
+        for (const platform::Catalog::Entry &entry : batch) {
+            std::string full = platform::joinPath(path, entry.name);
+            if (entry.isSymlink()) {
+                // A link is not what it points to: listing its target would offer copies
+                // outside the chosen folder, or the only copy.
+                platform::Catalog::Entry target;
+                if (!m_Manager->stat(full, target, true))
+                    platform::log(QStringLiteral("directory not exsts:%1").arg(platform::displayPath(full)));
                 continue;
             }
             if (entry.isDirectory()) {
@@ -226,24 +198,32 @@ bool getFileList::collectTop(const std::string &path)
                     continue;
                 if (!m_bSearchSystemDirectory && path == "/" && isSystemFolderName(entry.name))
                     continue;
-                if (!entersFolder(full, entry.device, top->device(), entry.inode))
-                    continue;
-                auto folder = isLink ? m_Manager->open(full, true) : top->openChild(entry);
-                if (!folder) {
-                    platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
-                                      .arg(QString::fromLocal8Bit(std::strerror(errno))));
-                    continue;
-                }
-                walk(*folder, full, entry.device);
-            } else if (!isLink) {
-                // A link to a file is not the file: listing it would offer the only copy.
-                take(std::string(full), entry);
             }
+            visit(*top, std::move(full), entry);
         }
     }
 }
 
-bool getFileList::walk(platform::Catalog::Folder &folder, const std::string &path, dev_t device)
+void getFileList::visit(platform::Catalog::Folder &parent, std::string &&path, const platform::Catalog::Entry &entry)
+{
+    if (entry.isRegular()) {
+        take(std::move(path), entry);
+        return;
+    }
+    if (!entry.isDirectory() || !entersFolder(entry.device, entry.inode))
+        return;
+    auto child = parent.openChild(entry);
+    if (!child) {
+        platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return;
+    }
+    // Folders themselves are never listed, and with no size of their own they never name a
+    // bundle either: only their contents are collected.
+    walk(*child, path);
+}
+
+bool getFileList::walk(platform::Catalog::Folder &folder, const std::string &path)
 {
     if (stopped())
         return false;
@@ -258,27 +238,8 @@ bool getFileList::walk(platform::Catalog::Folder &folder, const std::string &pat
             return false;
         }
         if (n == 0)
-            break;
-        for (const platform::Catalog::Entry &entry : batch) {
-            if (entry.isSymlink())
-                continue;
-            std::string full = platform::joinPath(path, entry.name);
-            if (entry.isDirectory()) {
-                if (!entersFolder(full, entry.device, device, entry.inode))
-                    continue;
-                auto child = folder.openChild(entry);
-                if (!child) {
-                    platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
-                                      .arg(QString::fromLocal8Bit(std::strerror(errno))));
-                    continue;
-                }
-                // Folders themselves are never listed, and with no size of their own they
-                // never name a bundle either: only their contents are collected.
-                walk(*child, full, entry.device);
-            } else if (entry.isRegular()) {
-                take(std::move(full), entry);
-            }
-        }
+            return true;
+        for (const platform::Catalog::Entry &entry : batch)
+            visit(folder, platform::joinPath(path, entry.name), entry);
     }
-    return true;
 }

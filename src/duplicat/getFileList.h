@@ -2,6 +2,7 @@
 
 #include "duplicat/fileAttrbItem.h"
 #include "platform/Catalog.h"
+#include "platform/MountTable.h"
 
 #include <atomic>
 #include <mutex>
@@ -39,11 +40,6 @@ public:
     static bool isSystemFolderName(const std::string &name);
 
 private:
-    using Identity = std::pair<dev_t, ino_t>;
-    struct IdentityHash {
-        size_t operator()(const Identity &id) const { return std::hash<uint64_t>()(id.first * 1000003u ^ id.second); }
-    };
-
     // What one listing has taken so far.
     struct Listing {
         struct Id {
@@ -55,26 +51,30 @@ private:
         std::vector<std::string> &bundles;
         uint64_t limit;
         std::unordered_set<std::string> bundlePaths;
-        std::unordered_set<Identity, IdentityHash> bundleIds;
+        platform::IdentitySet bundleIds;
         std::vector<Id> ids;
         size_t first;
         size_t firstBundle = bundles.size();
     };
 
     bool collectTop(const std::string &path);
-    bool walk(platform::Catalog::Folder &folder, const std::string &path, dev_t device);
+    bool walk(platform::Catalog::Folder &folder, const std::string &path);
+    // A file is taken, a folder walked; links and everything else are left alone.
+    void visit(platform::Catalog::Folder &parent, std::string &&path, const platform::Catalog::Entry &entry);
     // Lists one entry found by the walk, or the bundle it lies in.
     void take(std::string &&path, const platform::Catalog::Entry &entry);
     void setCurrentPath(const std::string &path);
-    bool entersFolder(const std::string &path, dev_t device, dev_t parentDevice, ino_t inode);
+    bool entersFolder(dev_t device, ino_t inode);
     bool stopped() const { return m_bStopSearch.load(std::memory_order_relaxed); }
 
     std::atomic<bool> m_bStopSearch{false};
     bool m_bSearchHiddenFile = true;
     bool m_bSearchSystemDirectory = true;
     std::shared_ptr<platform::Catalog> m_Manager;
+    std::shared_ptr<platform::MountTable> m_Mounts;
+    platform::PseudoFileSystems pseudo_;
     mutable std::mutex pathMutex_;
     std::string m_CurrentPath;
-    std::unordered_set<Identity, IdentityHash> visitedFolders_;
+    platform::IdentitySet visitedFolders_;
     Listing *listing_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@ void fillEntry(Catalog::Entry &entry, const struct stat &st)
     entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
     entry.device = st.st_dev;
     entry.inode = st.st_ino;
+    entry.links = st.st_nlink;
     entry.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
@@ -111,6 +113,16 @@ bool LinuxCatalog::stat(const std::string &path, Entry &entry, bool followLink)
     entry.name = slash == std::string::npos ? path : path.substr(slash + 1);
     fillEntry(entry, st);
     return true;
+}
+
+std::string LinuxCatalog::readLink(const std::string &path)
+{
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0)
+        return {};
+    target.resize(static_cast<size_t>(n));
+    return target;
 }
 
 std::string joinPath(const std::string &folder, const std::string &name)

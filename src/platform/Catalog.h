@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -18,6 +20,7 @@ public:
         mode_t mode = 0;      // st_mode, link not followed
         dev_t device = 0;
         ino_t inode = 0;
+        nlink_t links = 1;    // names of the inode (st_nlink)
         int64_t modified = 0; // last modification, nanoseconds since the epoch
 
         bool isDirectory() const;
@@ -47,13 +50,23 @@ public:
     virtual std::unique_ptr<Folder> open(const std::string &path, bool followLink = false) = 0;
     // lstat (or stat when following) of one path; false when it does not exist.
     virtual bool stat(const std::string &path, Entry &entry, bool followLink = false) = 0;
+    // The target of a link; empty when the path is no link or cannot be read.
+    virtual std::string readLink(const std::string &path) = 0;
 };
 
 class LinuxCatalog : public Catalog {
 public:
     std::unique_ptr<Folder> open(const std::string &path, bool followLink = false) override;
     bool stat(const std::string &path, Entry &entry, bool followLink = false) override;
+    std::string readLink(const std::string &path) override;
 };
+
+// Who a file or folder is, whatever its path: walks keep a set of these to count each once.
+using Identity = std::pair<dev_t, ino_t>;
+struct IdentityHash {
+    size_t operator()(const Identity &id) const { return std::hash<uint64_t>()(uint64_t(id.first) * 1000003u ^ id.second); }
+};
+using IdentitySet = std::unordered_set<Identity, IdentityHash>;
 
 // Joins a folder path and a name without doubling the slash ("/" + "usr" is "/usr").
 std::string joinPath(const std::string &folder, const std::string &name);

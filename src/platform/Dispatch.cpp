@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <sched.h>
 #include <set>
 #include <thread>
 
@@ -174,6 +175,55 @@ bool Dispatch::mainSync(const Task &task)
     std::lock_guard lock(state.mutex);
     state.waiters.erase(waiter);
     return finished;
+}
+
+unsigned Dispatch::processorCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void Dispatch::parallelFor(size_t count, const std::function<void(size_t)> &body,
+                           const std::atomic<bool> *stop, unsigned width)
+{
+    // Shared with the helpers: one that starts after the caller has returned finds no index
+    // left and touches nothing else.
+    struct Run {
+        std::atomic<size_t> next{0};
+        std::mutex mutex;
+        std::condition_variable idle;
+        size_t running = 0;
+    };
+    auto run = std::make_shared<Run>();
+    auto take = [run, count, stop, &body] {
+        for (;;) {
+            {
+                std::lock_guard lock(run->mutex);
+                if (run->next >= count)
+                    return;
+                if (stop && stop->load(std::memory_order_relaxed)) {
+                    run->next = count; // later helpers must not look at `stop` again
+                    return;
+                }
+                ++run->running;
+            }
+            const size_t index = run->next++;
+            if (index < count)
+                body(index);
+            std::lock_guard lock(run->mutex);
+            if (--run->running == 0)
+                run->idle.notify_all();
+        }
+    };
+    const size_t helpers = std::min<size_t>(width ? width : processorCount(), count) - (count ? 1 : 0);
+    for (size_t i = 0; i < helpers; ++i)
+        global(take);
+    take();
+    std::unique_lock lock(run->mutex);
+    run->idle.wait(lock, [&] { return run->running == 0; });
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 
 class QObject;
@@ -24,6 +26,16 @@ public:
     // is woken then, since the main loop will never run the task.
     static bool mainSync(const Task &task);
     static bool isMainThread();
+
+    // Runs body(0) ... body(count - 1), spread over the global queue's threads and the
+    // calling thread, with at most `width` (0: as many as the processors this process may
+    // run on) at once, and returns when all have ended. The caller works too, so a task of
+    // the global queue may call it even when every other thread of the queue is busy.
+    // Once `stop` is set, indices not yet begun are left out.
+    static void parallelFor(size_t count, const std::function<void(size_t)> &body,
+                            const std::atomic<bool> *stop = nullptr, unsigned width = 0);
+    // The processors this process may run on (its affinity mask), at least 1.
+    static unsigned processorCount();
     // From now on no hand-over waits: the application is quitting (its aboutToQuit calls it).
     static void beginQuit();
     static bool isQuitting();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 
 namespace fs = std::filesystem;
 
@@ -14,13 +15,11 @@ namespace platform {
 
 namespace {
 
+// The volume list leaves out every file system of the kernel's own, pseudo or not.
 bool isKernelFileSystem(const std::string &fsType)
 {
-    static const std::array<const char *, 24> kinds = {
-        "proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "ramfs", "cgroup", "cgroup2",
-        "securityfs", "debugfs", "tracefs", "pstore", "bpf", "mqueue", "hugetlbfs", "configfs",
-        "fusectl", "autofs", "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs", "selinuxfs", "fuse.portal"};
-    return std::find(kinds.begin(), kinds.end(), fsType) != kinds.end();
+    static const std::array<const char *, 3> others = {"tmpfs", "ramfs", "fuse.portal"};
+    return MountTable::isPseudoFileSystem(fsType) || std::find(others.begin(), others.end(), fsType) != others.end();
 }
 
 std::string firstLine(const fs::path &file)
@@ -57,12 +56,42 @@ bool MountTable::isNetworkFileSystem(const std::string &fsType)
     return std::find(kinds.begin(), kinds.end(), fsType) != kinds.end();
 }
 
+bool MountTable::isPseudoFileSystem(const std::string &fsType)
+{
+    static const std::array<const char *, 21> kinds = {
+        "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "securityfs", "debugfs",
+        "tracefs", "pstore", "bpf", "mqueue", "hugetlbfs", "configfs", "fusectl", "autofs",
+        "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs", "selinuxfs"};
+    return std::find(kinds.begin(), kinds.end(), fsType) != kinds.end();
+}
+
+PseudoFileSystems::PseudoFileSystems(const MountTable &table)
+{
+    for (const MountTable::Mount &mount : table.pseudoMounts())
+        devices_.push_back(makedev(mount.major, mount.minor));
+}
+
+bool PseudoFileSystems::contains(dev_t device) const
+{
+    return std::find(devices_.begin(), devices_.end(), device) != devices_.end();
+}
+
 LinuxMountTable::LinuxMountTable(std::string mountInfoPath, std::string sysRoot)
     : mountInfoPath_(std::move(mountInfoPath)), sysRoot_(std::move(sysRoot))
 {
 }
 
 std::vector<MountTable::Mount> LinuxMountTable::mounts() const
+{
+    return read(false);
+}
+
+std::vector<MountTable::Mount> LinuxMountTable::pseudoMounts() const
+{
+    return read(true);
+}
+
+std::vector<MountTable::Mount> LinuxMountTable::read(bool pseudo) const
 {
     std::vector<Mount> found;
     std::ifstream in(mountInfoPath_);
@@ -79,7 +108,7 @@ std::vector<MountTable::Mount> LinuxMountTable::mounts() const
             continue;
         if (std::sscanf(device.c_str(), "%u:%u", &mount.major, &mount.minor) != 2)
             continue;
-        if (isKernelFileSystem(mount.fsType))
+        if (pseudo ? !isPseudoFileSystem(mount.fsType) : isKernelFileSystem(mount.fsType))
             continue;
         mount.root = unescape(point);
         mount.source = unescape(mount.source);

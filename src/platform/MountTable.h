@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace platform {
@@ -34,10 +35,29 @@ public:
     virtual std::vector<Mount> mounts() const = 0;
     virtual bool space(const std::string &root, Space &space) const = 0;
     virtual Disk disk(unsigned major, unsigned minor) const = 0;
+    // The pseudo file systems mounted now (see PseudoFileSystems), in mount order.
+    virtual std::vector<Mount> pseudoMounts() const = 0;
 
     static bool isNetworkFileSystem(const std::string &fsType);
     // Paths in mountinfo, fstab and swaps write blanks, tabs, newlines and backslashes as \ooo.
     static std::string unescape(const std::string &field);
+    // File systems of the kernel's own that hold no user data and whose files can block or
+    // change the machine when read: /proc, /sys, /dev, cgroups and the like. tmpfs is not one:
+    // it holds users' files.
+    static bool isPseudoFileSystem(const std::string &fsType);
+};
+
+// The one answer to "does this folder lie on a pseudo file system", by the device of the
+// folder, from a snapshot of the mount table taken when a walk starts. No walk enters one.
+class PseudoFileSystems {
+public:
+    PseudoFileSystems() = default;
+    explicit PseudoFileSystems(const MountTable &table);
+
+    bool contains(dev_t device) const;
+
+private:
+    std::vector<dev_t> devices_;
 };
 
 // /proc/self/mountinfo, statvfs and the block devices of sysfs; both files are injectable.
@@ -48,8 +68,11 @@ public:
     std::vector<Mount> mounts() const override;
     bool space(const std::string &root, Space &space) const override;
     Disk disk(unsigned major, unsigned minor) const override;
+    std::vector<Mount> pseudoMounts() const override;
 
 private:
+    std::vector<Mount> read(bool pseudo) const;
+
     std::string mountInfoPath_;
     std::string sysRoot_;
 };

@@ -79,7 +79,7 @@ TEST_F(Deletion, TickedFolderGoesWholeAndALinkGoesWithoutItsTarget)
     dir.sizedFile("folder/y", 10);
     dir.link("link", outside.path("target"));
     tree = harness.scan(dir.root());
-    ASSERT_TRUE(at("link").isDirectory());
+    ASSERT_FALSE(at("link").isDirectory()) << "a link is listed as itself";
     at("folder").setState(1);
     at("link").setState(1);
     ASSERT_TRUE(harness.deleteTicked(tree));

@@ -6,6 +6,7 @@
 #include "LagFile/SystemFolder.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
+#include "support/TempMount.h"
 #include "platform/Run.h"
 #include "support/TempTree.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -58,35 +60,29 @@ TEST(Scan, SizesLevelByLevelWithHiddenEntriesAndEveryListDescending)
     expectDescending(tree->roots());
 }
 
-TEST(Scan, FollowsLinksAtTheTopOnlyAndKeepsOddNames)
+TEST(Scan, NoLinkIsFollowedAndOddNamesAreKept)
 {
     LagFileHarness harness;
     TempTree dir, outside;
     outside.sizedFile("target/data", 1000);
     outside.sizedFile("file", 50);
     dir.link("to-folder", outside.path("target"));
+    dir.link("to-root", "/");
     dir.link("broken", dir.path("nowhere"));
     dir.link("sub/nested-to-folder", outside.path("target"));
     dir.sizedFile(std::string("odd-\xff\xfe"), 3);
 
+    // A link to "/" would be the whole machine: as an entry of its own it ends at once.
     auto tree = harness.scan(dir.root());
-    FileNode *through = LagFileHarness::find(*tree, "to-folder");
-    ASSERT_TRUE(through);
-    EXPECT_TRUE(through->isDirectory());
-    EXPECT_EQ(through->size(), 1000u);
-    ASSERT_TRUE(LagFileHarness::find(*tree, "to-folder/data"));
-    EXPECT_EQ(LagFileHarness::find(*tree, "to-folder/data")->path(), dir.path("to-folder/data"));
-
-    FileNode *nested = LagFileHarness::find(*tree, "sub/nested-to-folder");
-    ASSERT_TRUE(nested);
-    EXPECT_FALSE(nested->isDirectory());
-    EXPECT_TRUE(nested->children().empty());
-    EXPECT_EQ(nested->size(), outside.path("target").size()) << "a nested link counts its own size";
-
-    FileNode *broken = LagFileHarness::find(*tree, "broken");
-    ASSERT_TRUE(broken);
-    EXPECT_FALSE(broken->isDirectory());
-    EXPECT_EQ(broken->size(), dir.path("nowhere").size());
+    for (const auto &[name, target] : std::vector<std::pair<std::string, std::string>>{
+             {"to-folder", outside.path("target")}, {"to-root", "/"}, {"broken", dir.path("nowhere")},
+             {"sub/nested-to-folder", outside.path("target")}}) {
+        FileNode *link = LagFileHarness::find(*tree, name);
+        ASSERT_TRUE(link) << name;
+        EXPECT_FALSE(link->isDirectory()) << name;
+        EXPECT_TRUE(link->children().empty()) << name;
+        EXPECT_EQ(link->size(), target.size()) << name << ": a link counts its own size";
+    }
 
     FileNode *odd = LagFileHarness::find(*tree, std::string("odd-\xff\xfe"));
     ASSERT_TRUE(odd);
@@ -94,23 +90,45 @@ TEST(Scan, FollowsLinksAtTheTopOnlyAndKeepsOddNames)
     EXPECT_EQ(odd->size(), 3u);
     EXPECT_FALSE(odd->displayName().isEmpty());
     std::filesystem::remove(dir.path(std::string("odd-\xff\xfe"))); // beyond QTemporaryDir's reach
+
+    // The chosen folder itself may be a link: it is resolved once, at the start.
+    auto through = harness.scan(dir.path("to-folder"));
+    EXPECT_EQ(LagFileHarness::listing(through->roots()), (std::vector<std::string>{"data:1000"}));
 }
 
-TEST(Scan, PseudoFileSystemsAreListedButNeverRead)
+TEST(Scan, AFileWithTwoNamesCountsOnce)
 {
     LagFileHarness harness;
-    auto catalog = std::make_shared<FakeCatalog>();
-    catalog->mountPoint("/proc", 7);
-    catalog->file("/proc/cpuinfo", 5);
-    catalog->link("/mem/proc", "/proc");
-    catalog->file("/mem/f", 1);
-    harness.useCatalog(catalog);
-    auto tree = harness.scan("/mem");
-    FileNode *proc = LagFileHarness::find(*tree, "proc");
+    TempTree dir;
+    const std::string first = dir.sizedFile("a/first", 1000);
+    dir.folder("b");
+    ASSERT_EQ(::link(first.c_str(), dir.path("b/second").c_str()), 0);
+    ASSERT_EQ(::link(first.c_str(), dir.path("third").c_str()), 0);
+    auto tree = harness.scan(dir.root());
+    uint64_t total = 0;
+    for (const auto &root : tree->roots())
+        total += root->size();
+    EXPECT_EQ(total, 1000u) << "one inode, three names";
+}
+
+TEST(Scan, PseudoFileSystemsAndFoldersReachedTwiceAreListedButNeverRead)
+{
+    LagFileHarness harness;
+    TempTree dir;
+    dir.sizedFile("data/f", 500);
+    WalkHazards hazards(dir.folder("pseudo"), dir.path("data"), dir.folder("sub/again"), 4);
+    if (!hazards.ready())
+        GTEST_SKIP() << hazards.refusal();
+    hazards.declarePseudo();
+
+    auto tree = harness.scan(dir.root());
+    FileNode *proc = LagFileHarness::find(*tree, "pseudo");
     ASSERT_TRUE(proc);
     EXPECT_TRUE(proc->isDirectory());
     EXPECT_EQ(proc->size(), 0u);
     EXPECT_TRUE(proc->children().empty());
+    // "data" is reached as itself and through the bind mount in "sub": its 500 bytes count once.
+    EXPECT_EQ(LagFileHarness::find(*tree, "data")->size() + LagFileHarness::find(*tree, "sub")->size(), 500u);
 }
 
 TEST(Scan, ProgressIsZeroBeforeAndHundredAtTheEndOrWhenTheFolderCannotBeListed)
@@ -144,6 +162,8 @@ TEST(Scan, UnlistableFolderStaysEmptyAndTheScanGoesOn)
     ASSERT_TRUE(locked);
     EXPECT_TRUE(locked->isDirectory());
     EXPECT_EQ(locked->size(), 0u);
+    EXPECT_EQ(harness.services.log->lines().filter("/mem/a/locked could not be read completely").size(), 1)
+        << "a size that is short says so";
 }
 
 TEST(Scan, PausesAndStopsAtTheNextCheck)

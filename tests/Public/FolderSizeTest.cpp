@@ -1,10 +1,12 @@
 #include "Public/CommUti.h"
 
 #include "support/Doubles.h"
+#include "support/TempMount.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@ public:
         return wrap(real_.open(path, followLink));
     }
     bool stat(const std::string &path, Entry &entry, bool followLink) override { return real_.stat(path, entry, followLink); }
+    std::string readLink(const std::string &path) override { return real_.readLink(path); }
 
     std::shared_ptr<Counts> counts = std::make_shared<Counts>();
     std::vector<std::string> locked;
@@ -41,8 +44,10 @@ private:
         }
         std::unique_ptr<Folder> openChild(const Entry &entry) override
         {
-            if (std::find(owner_.locked.begin(), owner_.locked.end(), entry.name) != owner_.locked.end())
+            if (std::find(owner_.locked.begin(), owner_.locked.end(), entry.name) != owner_.locked.end()) {
+                errno = EACCES;
                 return nullptr;
+            }
             return owner_.wrap(inner_->openChild(entry));
         }
         dev_t device() const override { return inner_->device(); }
@@ -132,10 +137,37 @@ TEST_F(FolderSize, LinksCountAsLinks)
     EXPECT_EQ(sizeOf(tree.path("holder")), 3u + target.size());
 }
 
-TEST_F(FolderSize, AFolderThatCannotBeOpenedAddsNothing)
+TEST_F(FolderSize, AFolderThatCannotBeOpenedAddsNothingAndIsLogged)
 {
     tree.sizedFile("top/readable/a", 4);
     tree.sizedFile("top/locked/b", 1000);
     catalog->locked = {"locked"};
     EXPECT_EQ(sizeOf(tree.path("top")), 4u);
+    EXPECT_EQ(scope.log->lines().filter("Size of " + QString::fromStdString(tree.path("top")) + " is incomplete").size(), 1);
+    EXPECT_EQ(sizeOf(tree.path("top/readable")), 4u);
+    EXPECT_EQ(scope.log->lines().size(), 1) << "a complete size logs nothing";
+}
+
+TEST_F(FolderSize, AFileWithSeveralNamesCountsOnce)
+{
+    const std::string first = tree.sizedFile("top/a/first", 1000);
+    tree.folder("top/b");
+    ASSERT_EQ(::link(first.c_str(), tree.path("top/b/second").c_str()), 0);
+    ASSERT_EQ(::link(first.c_str(), tree.path("top/third").c_str()), 0);
+    tree.sizedFile("top/other", 1);
+    EXPECT_EQ(sizeOf(tree.path("top")), 1001u);
+}
+
+TEST_F(FolderSize, SkipsPseudoFileSystemsAndCountsAFolderReachedTwiceOnce)
+{
+    tree.sizedFile("top/data/f", 500);
+    const std::string pseudo = tree.folder("top/pseudo");
+    WalkHazards hazards(pseudo, tree.path("top/data"), tree.folder("top/sub/again"), 7000);
+    if (!hazards.ready())
+        GTEST_SKIP() << hazards.refusal();
+    EXPECT_EQ(sizeOf(tree.path("top")), 7500u) << "a tmpfs is a folder like any other";
+
+    hazards.declarePseudo();
+    EXPECT_EQ(sizeOf(tree.path("top")), 500u);
+    EXPECT_EQ(sizeOf(pseudo), 0u);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -102,6 +103,12 @@ TEST(VolumeList, ClassifiesMountsFromMountinfoAndSysfs)
         EXPECT_EQ(list[i].freeSpace, QStringLiteral("123.46 GB"));
     }
     EXPECT_EQ(list[0].volRefNumber, 22);
+
+    // Walks skip proc by its device; tmpfs holds users' files and is walked.
+    const platform::PseudoFileSystems pseudo(*table);
+    EXPECT_TRUE(pseudo.contains(makedev(0, 21)));
+    EXPECT_FALSE(pseudo.contains(makedev(0, 30)));
+    EXPECT_FALSE(pseudo.contains(makedev(8, 1)));
 
     table->spaces.erase("/snap/core");
     EXPECT_EQ(volumes.allDiskVolums().size(), std::size(expected) - 1) << "built again on request";

@@ -1,6 +1,7 @@
 #include "CountingReader.h"
 #include "support/FakeCatalog.h"
 #include "duplicat/DuplicateFilesOpt.h"
+#include "duplicat/crc.h"
 #include "duplicat/duplicateFind.h"
 
 #include "support/Doubles.h"
@@ -72,16 +73,17 @@ TEST(Engine, ThreeIdenticalFilesFormOneGroupWithTheProbeLastEachReadInFullOnce)
         EXPECT_TRUE(s.result);
         ASSERT_EQ(s.groups.size(), 1u);
         EXPECT_EQ(s.names(s.groups[0]), (Names{"B", "C", "A"}));
-        // The probe's whole read also gives its prefix; the others read their prefix first.
-        EXPECT_EQ(s.bytes("A"), 5000u);
-        EXPECT_EQ(s.bytes("B"), 5000u + 1024u);
-        EXPECT_EQ(s.bytes("C"), 5000u + 1024u);
+        // Each file's prefix, then one pass that digests and compares all three at once.
+        for (const char *name : {"A", "B", "C"})
+            EXPECT_EQ(s.bytes(name), 1024u + 5000u) << name;
+        EXPECT_EQ(s.groups[0][0]->md5, s.groups[0][2]->md5);
+        EXPECT_NE(s.groups[0][0]->md5, 0u);
         EXPECT_EQ(s.opens("unique"), 0) << "a size no other file has is never opened";
         EXPECT_EQ(s.engine->getProgress(), (100u + 75u) / 2) << "the last probe ends the phase before its step";
     }
 }
 
-TEST(Engine, EqualSizesWithDifferentPrefixesReadOnlyTheProbeInFull)
+TEST(Engine, OnlyFilesSharingSizeAndPrefixAreReadInFull)
 {
     Search s;
     s.tree.file("P", bytesOf(3000, 'p'));
@@ -90,11 +92,84 @@ TEST(Engine, EqualSizesWithDifferentPrefixesReadOnlyTheProbeInFull)
     s.tree.file("R2", [] { auto t = bytesOf(3001, 'r', 'a'); t[3000] = 'z'; return t; }());
     s.run();
     EXPECT_TRUE(s.groups.empty());
-    EXPECT_EQ(s.bytes("P"), 3000u);
+    EXPECT_EQ(s.bytes("P"), 1024u);
     EXPECT_EQ(s.bytes("Q"), 1024u) << "its first 1024 bytes differ, so it is never read in full";
     // R1 and R2 share a prefix: both are read in full to tell their tails apart.
-    EXPECT_EQ(s.bytes("R1"), 3001u);
+    EXPECT_EQ(s.bytes("R1"), 1024u + 3001u);
     EXPECT_EQ(s.bytes("R2"), 1024u + 3001u);
+}
+
+namespace {
+
+// Two different 8 KB files with one CRC-64. The CRC is linear: for messages of one length,
+// crc(a) ^ crc(b) is the linear part of crc(a ^ b). So after changing 8 bytes of a copy, 8
+// more bytes chosen by solving a 64 x 64 system over GF(2) cancel the change in the CRC.
+// Both changes lie past the first 1024 bytes, so the prefix digests agree too.
+std::pair<std::string, std::string> crcTwins()
+{
+    constexpr size_t size = 8192, change = 5000, fix = 5008;
+    std::string a(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        a[i] = char((i * 2654435761u) >> 13);
+    std::string b = a;
+    for (size_t i = 0; i < 8; ++i)
+        b[change + i] = char(b[change + i] ^ (0x5A + i));
+
+    const std::string zeros(size, '\0');
+    const auto linear = [&](const std::string &m) { return crc::crc64(m.data(), size) ^ crc::crc64(zeros.data(), size); };
+    std::string difference(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        difference[i] = char(a[i] ^ b[i]);
+    // Reduce the 64 columns (one per bit of the fix-up) to a basis keyed by highest bit,
+    // remembering which bits make up each basis vector.
+    struct Row {
+        uint64_t value = 0, bits = 0;
+    };
+    Row basis[64];
+    for (int j = 0; j < 64; ++j) {
+        std::string unit(size, '\0');
+        unit[fix + j / 8] = char(1 << (j % 8));
+        Row row{linear(unit), uint64_t(1) << j};
+        for (int bit = 63; bit >= 0 && row.value; --bit)
+            if ((row.value >> bit & 1) && basis[bit].value) {
+                row.value ^= basis[bit].value;
+                row.bits ^= basis[bit].bits;
+            }
+        if (row.value)
+            basis[63 - __builtin_clzll(row.value)] = row;
+    }
+    uint64_t target = linear(difference), solution = 0;
+    for (int bit = 63; bit >= 0; --bit)
+        if ((target >> bit & 1) && basis[bit].value) {
+            target ^= basis[bit].value;
+            solution ^= basis[bit].bits;
+        }
+    EXPECT_EQ(target, 0u) << "the fix-up bytes span every CRC";
+    for (int j = 0; j < 64; ++j)
+        if (solution >> j & 1)
+            b[fix + j / 8] = char(b[fix + j / 8] ^ (1 << (j % 8)));
+    return {a, b};
+}
+
+} // namespace
+
+TEST(Engine, EqualCrcIsNotEnoughForACopy)
+{
+    const auto [original, forged] = crcTwins();
+    ASSERT_NE(original, forged);
+    ASSERT_EQ(crc::crc64(original.data(), 8192), crc::crc64(forged.data(), 8192));
+    ASSERT_EQ(crc::crc64(original.data(), 1024), crc::crc64(forged.data(), 1024));
+
+    for (unsigned workers : {1u, 4u}) {
+        Search s;
+        // The forged file is the first probe: both others have its CRC, neither its bytes.
+        s.tree.file("a-forged", forged);
+        s.tree.file("b-original", original);
+        s.tree.file("c-copy", original);
+        s.run(workers);
+        ASSERT_EQ(s.groups.size(), 1u);
+        EXPECT_EQ(s.names(s.groups[0]), (Names{"c-copy", "b-original"}));
+    }
 }
 
 TEST(Engine, GroupsKeepListOrderAcrossSizesAndThreads)
@@ -117,23 +192,32 @@ TEST(Engine, GroupsKeepListOrderAcrossSizesAndThreads)
     EXPECT_EQ(s.engine->getProgress(), 100u);
 }
 
-TEST(Engine, BundlesAreComparedAsWholes)
+TEST(Engine, BundlesAreEqualNameByName)
 {
     Search s;
-    s.tree.file("One.app/Contents/bin", "program");
-    s.tree.file("One.app/Contents/res/a", "resource");
-    // The same contents under other names and places.
-    s.tree.file("Two.app/x", "resource");
-    s.tree.file("Two.app/deep/y", "program");
-    // Same total size, different number of files.
-    s.tree.file("Three.app/all", "programresource");
-    // Same sizes, one file differs.
-    s.tree.file("Four.app/bin", "programX");
-    s.tree.file("Four.app/a", "resourc");
+    const auto bundle = [&](const std::string &name, const std::string &bin, const std::string &resource) {
+        s.tree.file(name + "/Contents/bin", bin);
+        s.tree.file(name + "/Contents/res/a", resource);
+    };
+    bundle("One.app", "program1", "resource");
+    bundle("Same.app", "program1", "resource");
+    bundle("Swapped.app", "resource", "program1"); // the same contents under each other's names
+    s.tree.file("Renamed.app/x", "resource");       // the same contents under other names
+    s.tree.file("Renamed.app/deep/y", "program1");
+    s.tree.file("Fewer.app/all", "program1resource");
+    bundle("Differs.app", "program1", "resourcX");
+    // Links are compared by their targets, never followed.
+    s.tree.file("LinkA.app/f", "1");
+    s.tree.link("LinkA.app/l", "/x/aa");
+    s.tree.file("LinkB.app/f", "1");
+    s.tree.link("LinkB.app/l", "/x/aa");
+    s.tree.file("LinkC.app/f", "1");
+    s.tree.link("LinkC.app/l", "/x/bb");
     s.run();
     EXPECT_FALSE(s.result) << "no file outside the bundles";
-    ASSERT_EQ(s.bundles.size(), 1u);
-    EXPECT_EQ(s.names(s.bundles[0]), (Names{"Two.app", "One.app"}));
+    ASSERT_EQ(s.bundles.size(), 2u);
+    EXPECT_EQ(s.names(s.bundles[0]), (Names{"LinkB.app", "LinkA.app"}));
+    EXPECT_EQ(s.names(s.bundles[1]), (Names{"Same.app", "One.app"}));
     EXPECT_EQ(s.engine->getProgress(), 50u);
 }
 

@@ -2,6 +2,7 @@
 #include "duplicat/getFileList.h"
 
 #include "support/Doubles.h"
+#include "support/TempMount.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -61,23 +62,26 @@ TEST(FileList, FixtureTree)
     tree.link("c/topLinkFile", tree.path("c/a.txt"));
     tree.link("c/topLinkOut", outside.root());
     tree.link("c/zbroken", tree.path("c/nowhere"));
+    tree.link("c/rootLink", "/");
     ASSERT_EQ(::link(tree.path("c/a.txt").c_str(), tree.path("c/z_hard.txt").c_str()), 0);
 
     const Listing all = list(tree, tree.path("c"));
     ASSERT_TRUE(all.ok);
-    // sub is reached twice (as itself and through topLinkDir) but listed once, and so is
-    // a.txt (as itself and as its hard link z_hard.txt); links below the top level and the
-    // top-level link to a file are not files.
-    Names expected = {"c/.hdir/inner.txt", "c/.hidden.txt", "c/X.apps/f", "c/a.txt", "c/sub/.x",
-                      "c/sub/deep/f.txt", "c/topLinkOut/o.txt"};
+    // a.txt is listed once (as itself, not as its hard link z_hard.txt); no link is followed,
+    // whether to a file, a folder inside, the folder outside or "/".
+    Names expected = {"c/.hdir/inner.txt", "c/.hidden.txt", "c/X.apps/f", "c/a.txt", "c/sub/.x", "c/sub/deep/f.txt"};
     EXPECT_EQ(all.files, expected);
     EXPECT_EQ(all.bundles, (Names{"c/A.app", "c/Tool.app", "c/X.APP"}));
     EXPECT_TRUE(services.log->lines().contains("directory not exsts:" + QString::fromStdString(tree.path("c/zbroken"))));
     EXPECT_TRUE(services.log->debugLines().contains("file:" + QString::fromStdString(tree.path("c/a.txt")) + " filesize:3"));
-    EXPECT_EQ(services.log->debugLines().size(), 7);
+    EXPECT_EQ(services.log->debugLines().size(), 6);
 
     const Listing visible = list(tree, tree.path("c"), false);
-    EXPECT_EQ(visible.files, (Names{"c/X.apps/f", "c/a.txt", "c/sub/deep/f.txt", "c/topLinkOut/o.txt"}));
+    EXPECT_EQ(visible.files, (Names{"c/X.apps/f", "c/a.txt", "c/sub/deep/f.txt"}));
+
+    // The chosen folder itself may be a link: it is resolved once.
+    const Listing throughLink = list(tree, tree.path("c/topLinkDir"));
+    EXPECT_EQ(throughLink.files, (Names{"c/topLinkDir/.x", "c/topLinkDir/deep/f.txt"}));
 
     const Listing insideBundle = list(tree, tree.path("c/A.app/Contents"));
     EXPECT_TRUE(insideBundle.files.empty());
@@ -89,6 +93,25 @@ TEST(FileList, FixtureTree)
 
     EXPECT_FALSE(list(tree, tree.path("c/a.txt")).ok);
     EXPECT_FALSE(list(tree, tree.path("c/missing")).ok);
+}
+
+TEST(FileList, SkipsPseudoFileSystemsAndFoldersReachedTwice)
+{
+    ServicesScope services;
+    TempTree tree;
+    tree.file("c/kept", "k");
+    tree.file("c/shown/s", "s");
+    const std::string pseudo = tree.folder("c/proc");
+    WalkHazards hazards(pseudo, tree.path("c/shown"), tree.folder("c/again"), 1);
+    if (!hazards.ready())
+        GTEST_SKIP() << hazards.refusal();
+    hazards.declarePseudo();
+
+    // The folder bound again shows its file once, under one of its two paths.
+    const Listing listed = list(tree, tree.path("c"));
+    EXPECT_TRUE(listed.files == (Names{"c/kept", "c/shown/s"}) || listed.files == (Names{"c/again/s", "c/kept"}))
+        << ::testing::PrintToString(listed.files);
+    EXPECT_FALSE(list(tree, pseudo).ok) << "a pseudo file system chosen is not listed";
 }
 
 TEST(FileList, PathRules)

@@ -57,6 +57,54 @@ TEST(Dispatch, ContextGoneDropsTheTask)
     EXPECT_FALSE(ran);
 }
 
+TEST(Dispatch, ParallelForRunsEachIndexOnceWithinTheProcessorCount)
+{
+    std::vector<std::atomic<int>> runs(300);
+    std::atomic<int> now{0};
+    std::atomic<int> most{0};
+    Dispatch::parallelFor(runs.size(), [&](size_t i) {
+        const int running = ++now;
+        for (int seen = most; running > seen && !most.compare_exchange_weak(seen, running);) {
+        }
+        ++runs[i];
+        --now;
+    });
+    for (size_t i = 0; i < runs.size(); ++i)
+        EXPECT_EQ(runs[i], 1) << i;
+    EXPECT_LE(most, int(Dispatch::processorCount()));
+}
+
+TEST(Dispatch, ParallelForFromBusyGlobalQueueThreadsEnds)
+{
+    // More callers than the queue has threads, each nesting a second level: every caller must
+    // get through on its own thread.
+    constexpr int callers = 24;
+    std::atomic<int> finished{0};
+    std::atomic<int> total{0};
+    for (int c = 0; c < callers; ++c)
+        Dispatch::global([&] {
+            Dispatch::parallelFor(8, [&](size_t) { Dispatch::parallelFor(8, [&](size_t) { ++total; }); });
+            ++finished;
+        });
+    ASSERT_TRUE(waitFor([&] { return finished == callers; }));
+    EXPECT_EQ(total, callers * 64);
+}
+
+TEST(Dispatch, ParallelForLeavesOutIndicesNotBegunOnceStopped)
+{
+    std::atomic<bool> stop{false};
+    std::vector<size_t> ran;
+    Dispatch::parallelFor(
+        10,
+        [&](size_t i) {
+            ran.push_back(i);
+            if (i == 3)
+                stop = true;
+        },
+        &stop, 1);
+    EXPECT_EQ(ran, (std::vector<size_t>{0, 1, 2, 3}));
+}
+
 TEST(Dispatch, AQuitWakesAWorkerWaitingOnTheMainThreadAndNeverRunsItsTask)
 {
     // A quit cannot be undone, so it happens in a child of its own.

@@ -206,3 +206,10 @@ void ReadLatch::open()
     open_ = true;
     changed_.notify_all();
 }
+
+std::string FakeCatalog::readLink(const std::string &path)
+{
+    if (const Item *item = find(path, false))
+        return item->target;
+    return readsDisk_ ? disk_.readLink(path) : std::string();
+}

@@ -37,6 +37,7 @@ public:
 
     std::unique_ptr<Folder> open(const std::string &path, bool followLink = false) override;
     bool stat(const std::string &path, Entry &entry, bool followLink = false) override;
+    std::string readLink(const std::string &path) override;
 
 private:
     struct Item {

@@ -3,6 +3,9 @@
 #include "platform/Services.h"
 #include "support/TempTree.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 void FakeMountTable::add(const std::string &root, const std::string &fsType, Disk disk)
 {
     Volume volume;
@@ -15,6 +18,21 @@ void FakeMountTable::add(const std::string &root, const std::string &fsType, Dis
     volume.space = {1000000000, 500000000};
     volume.disk = disk;
     volumes.push_back(volume);
+}
+
+void FakeMountTable::addPseudo(const std::string &root, const std::string &fsType)
+{
+    struct stat st {};
+    if (::stat(root.c_str(), &st) != 0)
+        return;
+    Mount mount;
+    mount.id = 100 + int(pseudo.size());
+    mount.major = major(st.st_dev);
+    mount.minor = minor(st.st_dev);
+    mount.root = root;
+    mount.fsType = fsType;
+    mount.source = fsType;
+    pseudo.push_back(mount);
 }
 
 std::vector<platform::MountTable::Mount> FakeMountTable::mounts() const
