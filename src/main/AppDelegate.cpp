@@ -38,6 +38,8 @@ std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
         return std::make_unique<DuplicateViewController>();
     case LagFileViewController::viewID:
         return std::make_unique<LagFileViewController>();
+    case FileShareController::viewID:
+        return std::make_unique<FileShareController>();
     default:
         return nullptr;
     }
