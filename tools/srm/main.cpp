@@ -130,7 +130,7 @@ constexpr size_t blockSize = 4 << 20;
 
 class Eraser {
 public:
-    explicit Eraser(const Options &options) : options_(options), block_(blockSize) {}
+    explicit Eraser(const Options &options) : options_(options) {}
 
     // Erases the entry `name` of the open folder `parent`; `shown` names it in messages.
     // Returns true when it is gone.
@@ -215,6 +215,10 @@ private:
 
     bool overwrite(int fd, off_t size, const std::string &shown)
     {
+        // A small file needs no more buffer than its own size.
+        const size_t needed = static_cast<size_t>(std::min<off_t>(std::max<off_t>(size, 1), blockSize));
+        if (block_.size() < needed)
+            block_.resize(needed);
         const int count = options_.passes + (options_.zeroPass ? 1 : 0);
         for (int pass = 0; pass < count; ++pass) {
             const int pattern = pass < options_.passes ? passPattern(pass, options_.passes) : 0;
@@ -227,12 +231,12 @@ private:
                 say("%s: pass %d/%d (%s)", shown.c_str(), pass + 1, count, what);
             }
             if (pattern >= 0)
-                std::memset(block_.data(), pattern, block_.size());
+                std::memset(block_.data(), pattern, needed);
             off_t at = 0;
             while (at < size) {
                 if (stopped(shown))
                     return false;
-                const size_t chunk = static_cast<size_t>(std::min<off_t>(size - at, blockSize));
+                const size_t chunk = static_cast<size_t>(std::min<off_t>(size - at, off_t(needed)));
                 if (pattern < 0)
                     random_.fill(block_.data(), chunk);
                 const ssize_t written = pwrite(fd, block_.data(), chunk, at);
@@ -241,6 +245,9 @@ private:
                         continue;
                     return fail(shown, errno);
                 }
+                // Starts the disk on this block while the next one is made, instead of
+                // leaving all of it to the pass's closing sync.
+                sync_file_range(fd, at, written, SYNC_FILE_RANGE_WRITE);
                 at += written;
             }
             if (fdatasync(fd) != 0 && errno != EINTR)
