@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-test
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build build-test deps clean
+.PHONY: run test build build-test deps clean fuzz
 
 run: build
 	$(BUILD_DIR)/bin/pumicor
@@ -18,6 +18,11 @@ build: deps
 build-test: deps
 	cmake -S . -B $(TEST_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPUMICOR_SANITIZE=ON
 	cmake --build $(TEST_BUILD_DIR) -j$(JOBS)
+
+# Runs every fuzz target for FUZZ_SECONDS each.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	scripts/fuzz $(FUZZ_SECONDS)
 
 deps:
 	scripts/install-deps

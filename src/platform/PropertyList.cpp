@@ -1,5 +1,7 @@
 #include "platform/PropertyList.h"
 
+#include "platform/PropertyListLimits.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
@@ -155,24 +157,35 @@ plist_t fromVariant(const QVariant &value)
 
 } // namespace
 
-QVariant PropertyList::fromData(const QByteArray &data)
+QVariant PropertyList::fromData(const QByteArray &data, QString *error)
 {
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return QVariant();
+    };
     if (data.isEmpty())
-        return {};
+        return fail(QStringLiteral("empty"));
+    if (const QString why = PropertyListLimits::check(data); !why.isEmpty())
+        return fail(why);
     plist_t root = nullptr;
     plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &root);
     if (!root)
-        return {};
+        return fail(QStringLiteral("not a property list"));
     PlistPtr owner(root);
     return toVariant(root);
 }
 
-QVariant PropertyList::read(const QString &path)
+QVariant PropertyList::read(const QString &path, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
         return {};
-    return fromData(file.readAll());
+    }
+    // One byte past the limit is enough to refuse a file without reading all of it.
+    return fromData(file.read(PropertyListLimits::maxBytes + 1), error);
 }
 
 QByteArray PropertyList::toData(const QVariant &value, Format format)

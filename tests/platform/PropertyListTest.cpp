@@ -56,3 +56,109 @@ TEST(PropertyList, WritesAtomicallyAndFailsOnAMissingFolder)
     EXPECT_FALSE(PropertyList::write(dir.filePath("missing/out.plist"), sample()));
     EXPECT_FALSE(PropertyList::read(dir.filePath("none.plist")).isValid());
 }
+
+namespace {
+
+QByteArray nestedXml(int depth)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < depth; ++i)
+        xml += "<array>";
+    xml += "<true/>";
+    for (int i = 0; i < depth; ++i)
+        xml += "</array>";
+    return xml + "</plist>";
+}
+
+void appendBig(QByteArray &out, quint64 value, int width)
+{
+    for (int i = width - 1; i >= 0; --i)
+        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A binary list of arrays (each naming the objects it holds) and, where an entry is empty, a
+// `true`; object 0 is the root. Written by hand so that shapes the writer never makes (cycles,
+// shared values, thousands of levels) can be tried.
+QByteArray binaryOf(const std::vector<std::vector<quint32>> &objects)
+{
+    QByteArray out = "bplist00";
+    std::vector<quint64> offsets;
+    for (const auto &refs : objects) {
+        offsets.push_back(out.size());
+        if (refs.empty()) {
+            out.append('\x09');
+            continue;
+        }
+        out.append(static_cast<char>(0xAF));
+        out.append('\x13'); // the count as an 8-byte integer
+        appendBig(out, refs.size(), 8);
+        for (quint32 ref : refs)
+            appendBig(out, ref, 4);
+    }
+    const quint64 table = out.size();
+    for (quint64 offset : offsets)
+        appendBig(out, offset, 4);
+    out.append(QByteArray(6, '\0'));
+    out.append('\x04');
+    out.append('\x04');
+    appendBig(out, objects.size(), 8);
+    appendBig(out, 0, 8);
+    appendBig(out, table, 8);
+    return out;
+}
+
+// Object i holds object i + 1 `width` times; the last is a `true`.
+QByteArray binaryChain(quint32 length, int width)
+{
+    std::vector<std::vector<quint32>> objects(length);
+    for (quint32 i = 0; i + 1 < length; ++i)
+        objects[i].assign(width, i + 1);
+    return binaryOf(objects);
+}
+
+} // namespace
+
+TEST(PropertyList, RefusesWhatWouldExhaustTheReader)
+{
+    struct Case {
+        const char *name;
+        QByteArray data;
+        const char *why; // empty when the list must be read
+    };
+    const Case cases[] = {
+        {"xml 64 levels", nestedXml(64), ""},
+        {"xml 65 levels", nestedXml(65), "nested more than 64"},
+        {"xml 100,000 levels", nestedXml(100000), "nested more than 64"},
+        {"over 16 MiB", QByteArray(16 * 1024 * 1024 + 1, ' '), "larger than"},
+        {"binary 64 levels", binaryChain(65, 1), ""},
+        {"binary 65 levels", binaryChain(66, 1), "nested more than 64"},
+        {"binary 100,000 levels", binaryChain(100000, 1), "nested more than 64"},
+        {"binary ladder of shared values", binaryChain(40, 2), "more than 1000000 values"},
+        {"binary list holding itself", binaryOf({{1}, {0}}), "contains itself"},
+        {"binary reference past the end", binaryOf({{7}}), "refers past"},
+        {"binary cut short", binaryChain(3, 1).left(20), "too short"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString why;
+        const QVariant value = PropertyList::fromData(c.data, &why);
+        if (!*c.why) {
+            EXPECT_TRUE(value.isValid()) << why.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(value.isValid());
+        EXPECT_TRUE(why.contains(c.why)) << why.toStdString();
+    }
+}
+
+TEST(PropertyList, ReadsOnlyAsMuchOfAHugeFileAsItNeedsToRefuseIt)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("huge.plist"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(1) << 32)); // sparse: 4 GiB that take no space
+    file.close();
+    QString why;
+    EXPECT_FALSE(PropertyList::read(file.fileName(), &why).isValid());
+    EXPECT_TRUE(why.contains("larger than")) << why.toStdString();
+}
