@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,11 +17,13 @@ namespace {
 struct Entry {
     std::string name;
     int64_t size = 0;
-    bool enter = false; // a folder of the same mount, not a link
+    bool enter = false; // a folder, not a link
 };
 
 struct Frame {
     std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
     std::vector<Entry> entries;
     size_t next = 0;
 };
@@ -31,39 +34,38 @@ bool isRealFolder(const std::string &path)
     return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The entries of `path` in the order the file system gives; false when it cannot be read.
-// `mount` is the mount the walk stays on (0: the folder's own, set here).
-bool listFolder(const std::string &path, uint64_t &mount, std::vector<Entry> &entries)
+// Opens the folder `name` of `parent` without following a link; -1 when it is on another
+// mount than `mount` (0: any) or cannot be opened.
+int openFolder(int parent, const char *name, uint64_t mount, struct stat &st)
 {
-    std::string name;
-    const int parent = platform::openParentNoFollow(path, name);
-    if (parent < 0)
-        return false;
-    const int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    close(parent);
+    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const uint64_t here = platform::mountIdOf(fd);
-    if (mount == 0)
-        mount = here;
-    DIR *dir = here == mount ? fdopendir(fd) : nullptr;
-    if (!dir) {
+        return -1;
+    if (fstat(fd, &st) != 0 || (mount && platform::mountIdOf(fd) != mount)) {
         close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+// The entries of the open folder in the order the file system gives.
+void listFolder(int fd, std::vector<Entry> &entries)
+{
+    DIR *dir = fdopendir(dup(fd));
+    if (!dir)
+        return;
     while (const dirent *d = readdir(dir)) {
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
             continue;
         Entry entry{d->d_name};
         struct stat st {};
-        if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             entry.size = st.st_size;
             entry.enter = S_ISDIR(st.st_mode);
         }
         entries.push_back(std::move(entry));
     }
     closedir(dir);
-    return true;
 }
 
 FileObj buildFileObj(const std::string &path, const Entry &entry)
@@ -81,35 +83,64 @@ FileObj buildFileObj(const std::string &path, const Entry &entry)
 void ShredSequence::eumeAllArrWithFileObj(const std::string &folder, std::vector<FileObj> &arr,
                                           std::set<std::string> &seen)
 {
-    uint64_t mount = 0;
-    std::vector<Frame> stack(1);
-    stack.back().path = folder;
-    if (!listFolder(folder, mount, stack.back().entries))
+    std::string name;
+    const int parent = platform::openParentNoFollow(folder, name);
+    if (parent < 0)
         return;
-    // One frame per open level instead of recursion, so any depth fits.
+    struct stat st {};
+    int current = openFolder(parent, name.c_str(), 0, st);
+    close(parent);
+    if (current < 0)
+        return;
+    const uint64_t mount = platform::mountIdOf(current);
+    std::vector<Frame> stack(1);
+    stack.back() = {folder, st.st_dev, st.st_ino, {}, 0};
+    listFolder(current, stack.back().entries);
+
+    // One open folder at a time and a frame per level instead of recursion, so any depth
+    // fits; the way back up is checked against each folder's identity.
     while (!stack.empty()) {
         Frame &frame = stack.back();
         if (frame.next == frame.entries.size()) {
             stack.pop_back();
-            if (!stack.empty()) {
-                const Frame &above = stack.back();
-                const Entry &entry = above.entries[above.next - 1];
-                const std::string path = above.path + "/" + entry.name;
-                if (seen.insert(path).second)
-                    arr.push_back(buildFileObj(path, entry));
-            }
+            if (stack.empty())
+                break;
+            const int up = openat(current, "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            close(current);
+            current = up;
+            if (up < 0 || fstat(up, &st) != 0 || st.st_dev != stack.back().device || st.st_ino != stack.back().inode)
+                break; // moved meanwhile: what is listed so far is all the run gets
+            const Frame &above = stack.back();
+            const Entry &entry = above.entries[above.next - 1];
+            const std::string path = above.path + "/" + entry.name;
+            if (seen.insert(path).second)
+                arr.push_back(buildFileObj(path, entry));
             continue;
         }
         const Entry &entry = frame.entries[frame.next++];
-        const std::string path = frame.path + "/" + entry.name;
-        Frame inner{path, {}, 0};
-        if (entry.enter && listFolder(path, mount, inner.entries) && !inner.entries.empty()) {
-            stack.push_back(std::move(inner));
-            continue;
+        std::string path = frame.path + "/" + entry.name;
+        // A folder of another mount is one item, never entered; so is one past the longest
+        // path the system handles, which then fails honestly instead of growing the walk.
+        if (entry.enter && path.size() < PATH_MAX) {
+            const int inner = openFolder(current, entry.name.c_str(), mount, st);
+            if (inner >= 0) {
+                Frame next{std::move(path), st.st_dev, st.st_ino, {}, 0};
+                listFolder(inner, next.entries);
+                if (!next.entries.empty()) {
+                    close(current);
+                    current = inner;
+                    stack.push_back(std::move(next));
+                    continue;
+                }
+                close(inner);
+                path = std::move(next.path);
+            }
         }
         if (seen.insert(path).second)
             arr.push_back(buildFileObj(path, entry));
     }
+    if (current >= 0)
+        close(current);
 }
 
 std::vector<FileObj> ShredSequence::build(const std::vector<FileObj> &rows)

@@ -11,6 +11,12 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iostream>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class RecordingEngineDelegate : public RemoveFileAndFolderDelegate {
@@ -248,4 +254,50 @@ TEST(VolumeFormatTest, TypeComesFromTheNearestMountAndFuseAsksTheDevice)
     EXPECT_FALSE(VolumeFormat::isNTFS("/media/usb2/x", probe));
     EXPECT_FALSE(VolumeFormat::isNTFS("/mnt/windows/x", probe));
     EXPECT_EQ(VolumeFormat::typeOf("/mnt/winx", probe), "ext4");
+}
+
+TEST(EngineWithTheRealTool, HostileTreeLeavesEverythingOutsideWhole)
+{
+    ServicesScope services;
+    TempTree dir;
+    TempTree canary;
+    canary.file("file", "keep");
+    canary.file("dir/inner", "keep");
+    canary.file("dir/victim", "keep");
+    canary.file("shared", "keep");
+    dir.sizedFile("top/data", 5000);
+    dir.link("top/link-out", canary.path("file"));
+    dir.link("top/dir-out", canary.path("dir"));
+    ASSERT_EQ(mkfifo(dir.path("top/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(link(canary.path("shared").c_str(), dir.path("top/hard").c_str()), 0);
+    dir.sizedFile("top/swap/victim", 5000);
+    const std::string mountPoint = dir.folder("top/mnt");
+    const bool bound = mount(canary.path("dir").c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (!bound)
+        std::cout << "[ NOTE     ] no bind mount here (" << strerror(errno) << "): that case is left out\n";
+
+    const std::vector<FileObj> sequence = ShredSequence::build({item(dir.path("top"), true)});
+    // Between the listing and the run, a folder is swapped for a link to the canary.
+    ASSERT_EQ(rename(dir.path("top/swap").c_str(), dir.path("swapped-away").c_str()), 0);
+    dir.link("top/swap", canary.path("dir"));
+
+    RecordingEngineDelegate delegate;
+    RemoveFileAndFolder engine;
+    engine.setDelegate(&delegate);
+    engine.benginToTraskWithArr(sequence);
+    const bool ended = waitFor([&delegate] { return delegate.ends > 0; }, 20000);
+    if (bound)
+        umount2(mountPoint.c_str(), MNT_DETACH);
+    ASSERT_TRUE(ended);
+
+    for (const char *name : {"file", "dir/inner", "dir/victim", "shared"})
+        EXPECT_EQ(readFile(canary.path(name)), "keep") << name;
+    EXPECT_GE(delegate.failures, 3) << "the FIFO, the swapped file, and the folder that keeps them";
+    EXPECT_FALSE(exists(dir.path("top/data")));
+    EXPECT_FALSE(exists(dir.path("top/hard")));
+    EXPECT_FALSE(exists(dir.path("top/link-out")));
+    EXPECT_TRUE(exists(dir.path("top/fifo")));
+    EXPECT_TRUE(exists(dir.path("swapped-away/victim")));
+    if (bound)
+        EXPECT_TRUE(exists(canary.path("dir/inner"))) << "the mount was not entered";
 }
