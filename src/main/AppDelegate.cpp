@@ -1,5 +1,6 @@
 #include "main/AppDelegate.h"
 
+#include "FileShare/FileShareController.h"
 #include "LagFile/LagFileViewController.h"
 #include "Public/CommUti.h"
 #include "duplicat/DuplicateViewController.h"
