@@ -145,6 +145,7 @@ void FileShareController::awakeFromNib()
     valueTableView_->setItemDelegateForColumn(FileShareTableModel::CheckBox, checkCell_);
     valueTableView_->setItemDelegateForColumn(FileShareTableModel::Name, new ImageAndTextCell(valueTableView_));
     valueTableView_->setSelectionMode(QAbstractItemView::NoSelection);
+    valueTableView_->setFocusPolicy(Qt::NoFocus); // no focus frame around a clicked box
     valueTableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     valueTableView_->setTextElideMode(Qt::ElideMiddle);
     valueTableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
