@@ -61,12 +61,13 @@ int main(int argc, char **argv)
     }
 
     FastCleanScanFile scanner;
+    const std::atomic<bool> never{false};
     uint64_t ours = 0;
     size_t items = 0;
     const auto scan = [&] {
         ours = 0;
         items = 0;
-        for (const auto &category : scanner.beginScan())
+        for (const auto &category : scanner.beginScan(never))
             for (const auto &item : category->detailChildren) {
                 ++items;
                 ours += CommUti::volSpaceFromString(item->size);

@@ -86,8 +86,7 @@ FileShareController::~FileShareController()
 {
     if (removeFileAndFolder_)
         removeFileAndFolder_->setDelegate(nullptr);
-    if (view_ && !view_->parent())
-        delete view_;
+    delete view_;
 }
 
 void FileShareController::loadDragPage()

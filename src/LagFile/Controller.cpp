@@ -36,9 +36,8 @@ struct Controller::Removal {
     };
     std::shared_ptr<FileTree> tree;
     std::vector<Item> items;
-    std::shared_ptr<std::atomic<bool>> stop;
+    std::shared_ptr<platform::Run> run;
     Remover remover;
-    uint64_t generation = 0;
     // Nodes taken out of the tree live until the page has reloaded: rows on display may
     // still point at them.
     std::vector<std::unique_ptr<FileNode>> detached;
@@ -69,6 +68,7 @@ void Controller::setRemover(Remover remover)
 
 void Controller::eumeAllRootFileNodeWithRootArr(std::shared_ptr<FileTree> tree)
 {
+    stopScan();
     eumeRoot_ = std::make_shared<EumeRoot>();
     eumeRoot_->eumeAllRootFileNodeWithRootArr(tree);
     aRootArr_ = std::move(tree);
@@ -244,23 +244,20 @@ void Controller::deleteFilesWithDic(std::shared_ptr<FileTree> tree)
     if (removal->items.empty())
         return;
     removal->tree = std::move(tree);
-    removal->stop = std::make_shared<std::atomic<bool>>(false);
     removal->remover = remover_;
-    removal->generation = ++removalGeneration_;
-    isStopRemove_ = removal->stop;
-    platform::Dispatch::global([this, removal] { runRemoval(removal); });
+    removal->run = removals_.start();
+    platform::Run::global(removal->run, [this, removal](platform::Run &) { runRemoval(removal); });
 }
 
 void Controller::stopRemove()
 {
-    if (auto stop = isStopRemove_)
-        *stop = true;
+    removals_.stop();
 }
 
 void Controller::endRemoval(const std::shared_ptr<Removal> &removal, const std::string &path)
 {
     platform::Dispatch::mainSync([&] {
-        if (removal->generation != removalGeneration_)
+        if (!removals_.isCurrent(*removal->run))
             return;
         {
             auto lock = removal->tree->lock();
@@ -279,14 +276,14 @@ void Controller::runRemoval(const std::shared_ptr<Removal> &removal)
     const size_t count = removal->items.size();
     for (size_t i = 0; i < count; ++i) {
         const Removal::Item &item = removal->items[i];
-        if (*removal->stop) {
+        if (removal->run->isStopped()) {
             endRemoval(removal, item.path);
             return;
         }
         const int percent = count == 1 ? 30 : static_cast<int>(i * 100 / count);
         const QString shown = platform::displayPath(item.path);
         const bool onMain = platform::Dispatch::mainSync([&] {
-            if (removal->generation == removalGeneration_ && aDelegate_)
+            if (removals_.isCurrent(*removal->run) && aDelegate_)
                 aDelegate_->changeProgressWithPoint(percent, shown);
         });
         if (!onMain)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/Run.h"
+
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,7 +38,7 @@ public:
     // Tests put a double in place of the real removal; an empty one restores it.
     void setRemover(Remover remover);
 
-    // Scans the tree's folder into the tree. A previous scan is dropped, not stopped.
+    // Scans the tree's folder into the tree. A previous scan is stopped and dropped.
     void eumeAllRootFileNodeWithRootArr(std::shared_ptr<FileTree> tree);
     void stopScan();
     float getProgress() const;
@@ -54,7 +55,7 @@ public:
 
     // Removes the ticked entries of the tree on a worker; nothing when none is ticked.
     void deleteFilesWithDic(std::shared_ptr<FileTree> tree);
-    // Any thread.
+    // Stops the running removal after the entry in hand.
     void stopRemove();
 
 private:
@@ -73,8 +74,7 @@ private:
 
     std::shared_ptr<FileTree> aRootArr_;
     std::shared_ptr<EumeRoot> eumeRoot_;
-    std::shared_ptr<std::atomic<bool>> isStopRemove_;
+    platform::RunSlot removals_;
     ControllerDelegate *aDelegate_ = nullptr;
     Remover remover_;
-    uint64_t removalGeneration_ = 0;
 };

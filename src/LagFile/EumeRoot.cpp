@@ -3,7 +3,7 @@
 #include "LagFile/FileTree.h"
 #include "LagFile/NodeTreeOperator.h"
 #include "platform/Catalog.h"
-#include "platform/Dispatch.h"
+#include "platform/Run.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -20,7 +20,13 @@ void EumeRoot::eumeAllRootFileNodeWithRootArr(std::shared_ptr<FileTree> tree)
     unlistable_ = false;
     allFileCount_ = 0;
     eumeFileCount_ = 0;
-    platform::Dispatch::global([self = shared_from_this()] { self->scan(); });
+    // Known to the application as a run, so a quit stops it (a paused scan included).
+    auto run = std::make_shared<platform::Run>();
+    run->setOnStop([weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->stopScan();
+    });
+    platform::Run::global(run, [self = shared_from_this()](platform::Run &) { self->scan(); });
 }
 
 float EumeRoot::getProgress() const

@@ -12,8 +12,7 @@ LagFileViewController::LagFileViewController()
 
 LagFileViewController::~LagFileViewController()
 {
-    if (view_ && !view_->parent())
-        delete view_;
+    delete view_;
 }
 
 void LagFileViewController::listFileBackButtonAction()

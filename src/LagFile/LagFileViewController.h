@@ -26,7 +26,6 @@ public:
     void showDetailPage() override;
 
 private:
-    // Owned until the main window takes it in.
     QPointer<QWidget> view_;
     ListFileViewController *listFileVC_;
 };

@@ -16,6 +16,7 @@
 #include "platform/DisplayPath.h"
 #include "platform/Bundle.h"
 #include "platform/Catalog.h"
+#include "platform/Clock.h"
 #include "platform/ModalRunner.h"
 #include "platform/Services.h"
 
@@ -445,7 +446,7 @@ void ListFileViewController::deleteFiles()
 
 void ListFileViewController::deleteFileButtonAction()
 {
-    QTimer::singleShot(timing().removeDelay, this, &ListFileViewController::doRemoveAction);
+    platform::services().clock->after(timing().removeDelay, this, [this] { doRemoveAction(); });
 }
 
 void ListFileViewController::doRemoveAction()

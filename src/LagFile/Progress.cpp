@@ -31,5 +31,7 @@ void Progress::isPause(const std::atomic<bool> *stop)
     if (!paused_.load(std::memory_order_relaxed))
         return;
     std::unique_lock lock(mutex_);
+    ++waiting_;
     changed_.wait(lock, [&] { return !paused_ || (stop && stop->load()); });
+    --waiting_;
 }

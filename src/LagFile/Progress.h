@@ -19,12 +19,15 @@ public:
     void wake();
 
     bool isScanPause() const { return paused_.load(); }
+    // How many scans wait in isPause now.
+    int waiting() const { return waiting_.load(); }
     void setIsScanPause(bool paused);
 
 private:
     Progress() = default;
 
     std::atomic<bool> paused_{false};
+    std::atomic<int> waiting_{0};
     std::mutex mutex_;
     std::condition_variable changed_;
 };

@@ -1,19 +1,17 @@
 #include "Public/CheckButtonCell.h"
 
 #include "platform/Bundle.h"
+#include "platform/Clock.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTableView>
-#include <QTimer>
 #include <QTreeView>
 
 namespace {
-
-// Shared by every check-box cell of every list.
-int clickCounter = 0;
 
 // The box sits at a fixed place of the list's content, whatever the column; on screen that
 // place moves with horizontal scrolling.
@@ -28,7 +26,13 @@ qreal contentLeft(const QWidget *view)
 
 } // namespace
 
-CheckButtonCell::CheckButtonCell(QObject *parent) : QStyledItemDelegate(parent) {}
+std::shared_ptr<CheckButtonCell::ClickHold> CheckButtonCell::sharedHold()
+{
+    static const auto hold = std::make_shared<ClickHold>(); // main thread only
+    return hold;
+}
+
+CheckButtonCell::CheckButtonCell(QObject *parent) : QStyledItemDelegate(parent), hold_(sharedHold()) {}
 
 QRectF CheckButtonCell::imageRect(const QStyleOptionViewItem &option)
 {
@@ -70,13 +74,16 @@ bool CheckButtonCell::editorEvent(QEvent *event, QAbstractItemModel *model, cons
 {
     if (event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && hitRect(option).contains(mouse->position()) && clickCounter == 0) {
+        const qint64 now = platform::services().clock->now();
+        // A hold runs out by the clock, so a cell that goes away meanwhile never leaves every
+        // check box deaf.
+        if (hold_->held && now >= hold_->until)
+            changeVlaue();
+        if (mouse->button() == Qt::LeftButton && hitRect(option).contains(mouse->position()) && !hold_->held) {
             if (delegate_)
                 delegate_->clickButtonAction(this, index);
-            ++clickCounter;
-            // The hold ends on the application, not the cell: a cell that goes away meanwhile
-            // must not leave every check box deaf.
-            QTimer::singleShot(200, qApp, &CheckButtonCell::changeVlaue);
+            hold_->held = true;
+            hold_->until = now + holdMs;
         }
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
@@ -84,5 +91,5 @@ bool CheckButtonCell::editorEvent(QEvent *event, QAbstractItemModel *model, cons
 
 void CheckButtonCell::changeVlaue()
 {
-    clickCounter = 0;
+    hold_->held = false;
 }

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+#include <memory>
+
 class CheckButtonCell;
 
 // What the owner of a check-box column hears. The owner decides the new state and gives the
@@ -19,7 +21,17 @@ public:
 class CheckButtonCell : public QStyledItemDelegate {
     Q_OBJECT
 public:
+    static constexpr int holdMs = 200;
+
+    // The hold on click reports after one was made; every cell shares one unless given its own.
+    struct ClickHold {
+        qint64 until = 0; // on the clock of the services
+        bool held = false;
+    };
+    static std::shared_ptr<ClickHold> sharedHold();
+
     explicit CheckButtonCell(QObject *parent = nullptr);
+    void setHold(std::shared_ptr<ClickHold> hold) { hold_ = std::move(hold); }
 
     CheckButtonCellDelegate *delegate() const { return delegate_; }
     void setDelegate(CheckButtonCellDelegate *delegate) { delegate_ = delegate; }
@@ -38,8 +50,9 @@ public:
     static QRectF hitRect(const QStyleOptionViewItem &option);
 
     // Ends the hold on click reports.
-    static void changeVlaue();
+    void changeVlaue();
 
 private:
     CheckButtonCellDelegate *delegate_ = nullptr;
+    std::shared_ptr<ClickHold> hold_;
 };

@@ -32,6 +32,8 @@ public:
     // Total logical size of the files below a folder (links and folders count their own
     // size only), or the size of a file or link.
     static uint64_t sizeOfFileRef(const platform::FileRef &ref);
+    // The same through a catalog the caller holds (a worker copies it when it starts).
+    static uint64_t sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog);
     static platform::FileRef fsref(const std::string &path);
 
     // --- Junk, trash and application folder lists ---

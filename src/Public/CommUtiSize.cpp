@@ -119,6 +119,11 @@ bool isAncestor(const std::vector<Level> &stack, const platform::Catalog::Folder
 
 uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref)
 {
+    return sizeOfFileRef(ref, *platform::services().catalog);
+}
+
+uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog)
+{
     constexpr size_t batchSize = 40;
     if (ref.isNull())
         return 0;
@@ -126,7 +131,7 @@ uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref)
         return ref.entry.size;
 
     std::vector<Level> stack;
-    auto top = platform::services().catalog->open(ref.path);
+    auto top = catalog.open(ref.path);
     if (!top)
         return 0;
     stack.push_back(Level{std::move(top)});

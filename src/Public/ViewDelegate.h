@@ -7,9 +7,9 @@ class QWidget;
 inline constexpr int kToolPageWidth = 740;
 inline constexpr int kToolPageHeight = 600;
 
-// What every tool controller offers the page switcher. The switcher owns the controller for
-// the whole run; the page belongs to the window it is placed in, so a controller never
-// deletes its page.
+// What every tool controller offers the page switcher. The switcher owns the controller and
+// the controller owns its page: the window only shows the page, and lets the switcher
+// release its controllers before the window itself goes.
 class ViewDelegate {
 public:
     virtual ~ViewDelegate() = default;

@@ -8,19 +8,16 @@ DuplicateViewController::DuplicateViewController() : view_(new QWidget)
 {
     view_->resize(kToolPageWidth, kToolPageHeight);
     isCanClick_ = true;
-    // Owned by the tool area, which the window owns once the page is placed in it.
+    // A child of the tool area, so it goes with the page.
     sameFileDeleteVC_ = new SameFileDeleteViewController(view_);
     sameFileDeleteVC_->setDelegate(this);
 }
 
 DuplicateViewController::~DuplicateViewController()
 {
-    // The page belongs to the window once placed there; a page never placed is ours.
-    if (view_) {
+    if (sameFileDeleteVC_)
         sameFileDeleteVC_->setDelegate(nullptr);
-        if (!view_->parent())
-            delete view_;
-    }
+    delete view_;
 }
 
 SameFileDeleteViewController *DuplicateViewController::sameFileDeleteVC() const
@@ -30,7 +27,7 @@ SameFileDeleteViewController *DuplicateViewController::sameFileDeleteVC() const
 
 bool DuplicateViewController::isCanClick() const
 {
-    return isCanClick_ && sameFileDeleteVC_->isCanClick();
+    return isCanClick_ && (!sameFileDeleteVC_ || sameFileDeleteVC_->isCanClick());
 }
 
 void DuplicateViewController::show(QWidget *page)

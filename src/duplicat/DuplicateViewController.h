@@ -30,6 +30,6 @@ private:
     void show(QWidget *page);
 
     QPointer<QWidget> view_;
-    SameFileDeleteViewController *sameFileDeleteVC_;
+    QPointer<SameFileDeleteViewController> sameFileDeleteVC_;
     bool isCanClick_ = false;
 };

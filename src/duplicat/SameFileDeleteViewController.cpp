@@ -15,8 +15,11 @@
 #include "Public/ZKImageButton.h"
 #include "platform/DisplayPath.h"
 #include "platform/Bundle.h"
+#include "platform/Clock.h"
+#include "platform/Dispatch.h"
 #include "platform/FontName.h"
 #include "platform/ModalRunner.h"
+#include "platform/Run.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
@@ -32,12 +35,9 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
-#include <condition_variable>
-#include <mutex>
 
 namespace {
 
@@ -50,30 +50,6 @@ QPixmap icon120(const std::string &path)
     QPixmap image = provider.icon(QFileInfo(platform::displayPath(path))).pixmap(120, 120);
     return CommUti::get120X120BigImage(image, false);
 }
-
-// One hand-over from a worker to the main thread that the worker waits for, unless the
-// page goes away meanwhile.
-class Handover {
-public:
-    void finish()
-    {
-        std::lock_guard lock(mutex_);
-        done_ = true;
-        cv_.notify_all();
-    }
-    bool waitUnless(const std::atomic<bool> &cancel)
-    {
-        std::unique_lock lock(mutex_);
-        while (!done_ && !cancel.load())
-            cv_.wait_for(lock, std::chrono::milliseconds(20));
-        return done_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool done_ = false;
-};
 
 const QColor kTextColor = getColor(51, 51, 51, 1);
 const QColor kGreyText = getColor(140, 146, 156, 1);
@@ -102,16 +78,10 @@ SameFileDeleteViewController::SameFileDeleteViewController(QWidget *toolArea)
 
 SameFileDeleteViewController::~SameFileDeleteViewController()
 {
-    cancelDeletion_->store(true);
-    if (duplicateOpt_)
-        duplicateOpt_->stopSearch();
-    // Workers never wait for the main thread once cancelled, so they end on their own.
-    for (const QPointer<QThread> &worker : workers_) {
-        if (worker) {
-            worker->wait();
-            delete worker.data();
-        }
-    }
+    // The workers hold what they use and never reach a page that is gone; they end on
+    // their own, nobody waits for them here.
+    searches_.stop();
+    deletions_.stop();
 }
 
 void SameFileDeleteViewController::setTiming(const Timing &timing)
@@ -346,13 +316,16 @@ void SameFileDeleteViewController::searchBtnClicked()
     const uint64_t generation = ++generation_;
     duplicateOpt_ = searchFactory_();
     auto search = duplicateOpt_;
-    const std::string path = searchPath_;
-    QThread *worker = QThread::create([search, path] { search->beginSearchAtPath(path, 0); });
-    connect(worker, &QThread::finished, this, [this, generation] { searchFinished(generation); });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    std::erase_if(workers_, [](const QPointer<QThread> &t) { return t.isNull(); });
-    workers_.emplace_back(worker);
-    worker->start();
+    const std::shared_ptr<platform::Run> run = searches_.start();
+    run->setOnStop([search] { search->stopSearch(); });
+    QPointer<SameFileDeleteViewController> self(this);
+    platform::Run::thread(run, [search, path = searchPath_, self, generation](platform::Run &) {
+        search->beginSearchAtPath(path, 0);
+        platform::Dispatch::mainAsync([self, generation] {
+            if (self)
+                self->searchFinished(generation);
+        });
+    });
     newTimer_->start();
 }
 
@@ -383,11 +356,10 @@ void SameFileDeleteViewController::stopScanBtnClicked()
     stopScanBtn_->setButtonEnabled(false);
     animation_->show();
     newTimer_->stop();
-    if (duplicateOpt_)
-        duplicateOpt_->stopSearch();
+    searches_.stop();
     // The stopped scan never reaches the pages again, whatever it still reports.
     const uint64_t generation = ++generation_;
-    QTimer::singleShot(timing_.stopToStart, this, [this, generation] {
+    platform::services().clock->after(timing_.stopToStart, this, [this, generation] {
         if (generation != generation_)
             return;
         animation_->stop();
@@ -413,7 +385,7 @@ void SameFileDeleteViewController::searchFinished(uint64_t generation)
         outline_->expand(model_->index(0, 0));
     animation_->stop();
     rebuildSummary();
-    QTimer::singleShot(timing_.finishToReview, this, [this, generation] { delayBtnChangeStateTime(generation); });
+    platform::services().clock->after(timing_.finishToReview, this, [this, generation] { delayBtnChangeStateTime(generation); });
 }
 
 void SameFileDeleteViewController::delayBtnChangeStateTime(uint64_t generation)
@@ -642,7 +614,7 @@ void SameFileDeleteViewController::removeBtnClicked()
 
 void SameFileDeleteViewController::deleteFileButtonAction()
 {
-    QTimer::singleShot(timing_.confirmToDelete, this, &SameFileDeleteViewController::doRemoveDuplicateAction);
+    platform::services().clock->after(timing_.confirmToDelete, this, [this] { doRemoveDuplicateAction(); });
 }
 
 void SameFileDeleteViewController::doRemoveDuplicateAction()
@@ -662,37 +634,31 @@ void SameFileDeleteViewController::doRemoveDuplicateAction()
     std::vector<std::pair<TreeNodePtr, std::string>> work;
     for (const TreeNodePtr &copy : selection_.allSelectNumArr())
         work.emplace_back(copy, copy->nodeData().name);
-    auto cancel = cancelDeletion_;
     const Remover remover = remover_;
     QPointer<SameFileDeleteViewController> self(this);
-    QThread *worker = QThread::create([work, cancel, remover, self] {
+    const std::shared_ptr<platform::Run> run = deletions_.start();
+    platform::Run::thread(run, [work = std::move(work), remover, self](platform::Run &deletion) {
         for (const auto &[copy, path] : work) {
-            if (cancel->load())
-                return;
+            if (deletion.isStopped())
+                break;
             if (!remover(path))
                 continue; // stays ticked; reported at the end
             // The outline loses the copy before the next one is removed.
-            auto shown = std::make_shared<Handover>();
-            QMetaObject::invokeMethod(
-                qApp,
-                [shown, cancel, self, copy = copy, path = path] {
-                    if (!cancel->load() && self) {
-                        self->deleteUpView(path);
-                        self->delNodesArr_.push_back(copy);
-                        self->refreshOutlineView(copy);
-                    }
-                    shown->finish();
-                },
-                Qt::QueuedConnection);
-            if (!shown->waitUnless(*cancel))
-                return;
+            const bool shown = platform::Dispatch::mainSync([&, copy = copy, path = path] {
+                if (deletion.isStopped() || !self)
+                    return;
+                self->deleteUpView(path);
+                self->delNodesArr_.push_back(copy);
+                self->refreshOutlineView(copy);
+            });
+            if (!shown)
+                break;
         }
+        platform::Dispatch::mainAsync([self, generation = deletion.generation()] {
+            if (self && self->deletions_.isCurrent(generation))
+                self->deleteFinished();
+        });
     });
-    connect(worker, &QThread::finished, this, &SameFileDeleteViewController::deleteFinished);
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    std::erase_if(workers_, [](const QPointer<QThread> &t) { return t.isNull(); });
-    workers_.emplace_back(worker);
-    worker->start();
 }
 
 void SameFileDeleteViewController::deleteUpView(const std::string &path)

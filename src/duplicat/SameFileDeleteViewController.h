@@ -8,12 +8,12 @@
 #include "Public/DragOneFileView.h"
 #include "Public/MarkSureDeleteWC.h"
 #include "Public/NewOutlineView.h"
+#include "platform/Run.h"
 
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +23,6 @@ class DuplicateFilesOpt;
 class DuplicateOutlineModel;
 class QButtonGroup;
 class QLabel;
-class QThread;
 class QTimer;
 class QToolButton;
 class QVProgressView;
@@ -169,7 +168,7 @@ private:
     std::string searchPath_;
     std::shared_ptr<DuplicateFilesOpt> duplicateOpt_;
     uint64_t generation_ = 0; // a stopped or superseded scan can never act on the pages
-    std::vector<QPointer<QThread>> workers_;
+    platform::RunSlot searches_;
     QTimer *newTimer_ = nullptr;
     bool bSearchFinished_ = true;
     bool isStopScan_ = false;
@@ -189,5 +188,5 @@ private:
     bool isCanClick_ = true;
     std::vector<TreeNodePtr> delNodesArr_;
     int progressNum_ = 1;
-    std::shared_ptr<std::atomic<bool>> cancelDeletion_ = std::make_shared<std::atomic<bool>>(false);
+    platform::RunSlot deletions_;
 };

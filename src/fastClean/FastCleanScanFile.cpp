@@ -36,23 +36,11 @@ QStringList FastCleanScanFile::subName() const
             "Remove junk files of Xcode."};
 }
 
-void FastCleanScanFile::setDelegate(std::shared_ptr<FastCleanScanFileDelegate> delegate)
+ZKTreeNodes FastCleanScanFile::beginScan(const std::atomic<bool> &stop,
+                                         std::shared_ptr<FastCleanScanFileDelegate> listener) const
 {
-    std::lock_guard lock(delegateMutex_);
-    delegate_ = std::move(delegate);
-}
-
-std::shared_ptr<FastCleanScanFileDelegate> FastCleanScanFile::delegate() const
-{
-    std::lock_guard lock(delegateMutex_);
-    return delegate_;
-}
-
-ZKTreeNodes FastCleanScanFile::beginScan()
-{
-    beStop_ = false;
     const QStringList icons = getIcon(), names = getName(), subNames = subName();
-    platform::Catalog &catalog = *platform::services().catalog;
+    const std::shared_ptr<platform::Catalog> catalog = platform::services().catalog;
     // An entry reached through two folders (a folder and a link to it, say) is one item.
     std::set<std::pair<dev_t, ino_t>> seen;
     ZKTreeNodes result;
@@ -64,9 +52,9 @@ ZKTreeNodes FastCleanScanFile::beginScan()
         category->subTitle = subNames[index];
         category->image = icons[index];
         uint64_t total = 0;
-        if (!beStop_) {
+        if (!stop) {
             for (const std::string &folder : folders) {
-                auto open = catalog.open(folder, true);
+                auto open = catalog->open(folder, true);
                 if (!open)
                     continue;
                 std::vector<platform::Catalog::Entry> batch;
@@ -77,7 +65,7 @@ ZKTreeNodes FastCleanScanFile::beginScan()
                         platform::FileRef ref;
                         ref.path = platform::joinPath(folder, entry.name);
                         ref.entry = std::move(entry);
-                        const uint64_t bytes = CommUti::sizeOfFileRef(ref);
+                        const uint64_t bytes = CommUti::sizeOfFileRef(ref, *catalog);
                         auto item = std::make_shared<ZKTreeNode>();
                         item->path = ref.path;
                         item->size = CommUti::convertVolSpace(bytes);
@@ -86,8 +74,8 @@ ZKTreeNodes FastCleanScanFile::beginScan()
                         total += bytes;
                         category->children.push_back(item->path);
                         category->detailChildren.push_back(item);
-                        if (auto listener = delegate())
-                            platform::Dispatch::main([listener, path = item->path] { listener->getPath(path); });
+                        if (listener)
+                            platform::Dispatch::mainAsync([listener, path = item->path] { listener->getPath(path); });
                     }
                     batch.clear();
                 }
@@ -95,8 +83,8 @@ ZKTreeNodes FastCleanScanFile::beginScan()
         }
         category->size = CommUti::convertVolSpace(total);
         result.push_back(category);
-        if (auto listener = delegate())
-            platform::Dispatch::main([listener, index] { listener->getProgress(index); });
+        if (listener)
+            platform::Dispatch::mainAsync([listener, index] { listener->getProgress(index); });
     }
     return result;
 }

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 // What the junk scanner tells its page, always on the main thread: each item's path as it is
 // found, then the index of each category when it is done.
@@ -35,21 +34,14 @@ public:
     QStringList subName() const;
 
     // Scans the six categories on the calling thread (a worker) and returns their nodes in
-    // index order. A stop request is looked at before each category; the categories after it
-    // come back empty.
-    ZKTreeNodes beginScan();
+    // index order. The scan's own stop flag is looked at before each category; the categories
+    // after it come back empty. Callbacks go to `listener` on the main thread, if there is one.
+    ZKTreeNodes beginScan(const std::atomic<bool> &stop,
+                          std::shared_ptr<FastCleanScanFileDelegate> listener = nullptr) const;
 
-    // Callbacks go to this delegate on the main thread; none while it is null.
-    void setDelegate(std::shared_ptr<FastCleanScanFileDelegate> delegate);
+    // Set before any scan starts.
     void setFolderProvider(FolderProvider provider) { folderProvider_ = std::move(provider); }
-    void setBeStop(bool stop) { beStop_ = stop; }
-    bool beStop() const { return beStop_; }
 
 private:
-    std::shared_ptr<FastCleanScanFileDelegate> delegate() const;
-
     FolderProvider folderProvider_;
-    std::atomic<bool> beStop_{false};
-    mutable std::mutex delegateMutex_;
-    std::shared_ptr<FastCleanScanFileDelegate> delegate_;
 };

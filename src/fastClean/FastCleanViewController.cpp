@@ -17,6 +17,7 @@
 #include "platform/DisplayPath.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
+#include "platform/Run.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -95,7 +96,7 @@ public:
     }
 
 private:
-    bool current() const { return page_ && page_->scanGeneration_ == generation_; }
+    bool current() const { return page_ && page_->scans_.isCurrent(generation_); }
 
     QPointer<FastCleanViewController> page_;
     uint64_t generation_;
@@ -111,8 +112,10 @@ FastCleanViewController::FastCleanViewController(QObject *parent)
 
 FastCleanViewController::~FastCleanViewController()
 {
-    if (view_ && !view_->parent())
-        delete view_;
+    // Workers hold what they need; they never reach a page that is gone.
+    scans_.stop();
+    cleans_.stop();
+    delete view_;
 }
 
 // The page's panels; each fills the page and they are stacked start, scanning, review, file list.
@@ -239,14 +242,13 @@ void FastCleanViewController::beginScanFile()
     selectTreeNode_.reset();
     fileListModel_->setCategory(nullptr);
 
-    const uint64_t generation = ++scanGeneration_;
-    FastCleanScanFile *scanner = scanner_;
-    scanner->setDelegate(std::make_shared<ScanListener>(this, generation));
+    const std::shared_ptr<platform::Run> run = scans_.start();
+    auto listener = std::make_shared<ScanListener>(this, run->generation());
     QPointer<FastCleanViewController> page(this);
-    platform::Dispatch::global([scanner, generation, page] {
-        ZKTreeNodes nodes = scanner->beginScan();
-        platform::Dispatch::main([page, generation, nodes = std::move(nodes)] {
-            if (!page || page->scanGeneration_ != generation)
+    platform::Run::global(run, [scanner = scanner_, listener, page](platform::Run &scan) {
+        ZKTreeNodes nodes = scanner->beginScan(scan.stopFlag(), listener);
+        platform::Dispatch::mainAsync([page, generation = scan.generation(), nodes = std::move(nodes)] {
+            if (!page || !page->scans_.isCurrent(generation))
                 return;
             page->allTypeArr_ = nodes;
             page->addDetailView();
@@ -256,7 +258,7 @@ void FastCleanViewController::beginScanFile()
 
 void FastCleanViewController::stopButtonAction()
 {
-    scanner_->setBeStop(true);
+    scans_.stop();
 }
 
 void FastCleanViewController::getPath(const std::string &path)
@@ -467,15 +469,19 @@ void FastCleanViewController::beginCleanFile()
     }
 
     QPointer<FastCleanViewController> page(this);
-    platform::Dispatch::global([remover = remover_, removals = std::move(removals), page] {
+    platform::Run::global(cleans_.start(), [remover = remover_, removals = std::move(removals), page](platform::Run &clean) {
         std::vector<std::shared_ptr<ZKTreeNode>> removed;
         int64_t bytes = 0;
-        for (const Removal &removal : removals)
+        // A stop lets the item in hand finish and leaves the rest untouched.
+        for (const Removal &removal : removals) {
+            if (clean.isStopped())
+                break;
             if (remover(removal.path)) {
                 removed.push_back(removal.item);
                 bytes += removal.bytes;
             }
-        platform::Dispatch::main([page, removed = std::move(removed), bytes] {
+        }
+        platform::Dispatch::mainAsync([page, removed = std::move(removed), bytes] {
             if (!page)
                 return;
             page->backHomeButton_->setEnabled(true);

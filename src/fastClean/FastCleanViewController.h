@@ -4,6 +4,7 @@
 #include "Public/ViewDelegate.h"
 #include "fastClean/FastTypeViewDelegate.h"
 #include "fastClean/ZKTreeNode.h"
+#include "platform/Run.h"
 
 #include <QObject>
 #include <QPointer>
@@ -40,7 +41,7 @@ public:
     bool isCanClick() const override { return isCanClick_; }
 
     // Tests give the page a scanner and a remover of their own.
-    void setScanner(FastCleanScanFile *scanner) { scanner_ = scanner; }
+    void setScanner(const FastCleanScanFile *scanner) { scanner_ = scanner; }
     void setRemover(Remover remover) { remover_ = std::move(remover); }
 
     // FastTypeViewDelegate
@@ -76,6 +77,7 @@ public:
     int64_t totalSize() const { return totalSize_; }
     int64_t cleanTotalSize() const { return cleanTotalSize_; }
     int32_t aSelectAllState() const { return aSelectAllState_; }
+    const platform::RunSlot &scans() const { return scans_; }
 
 public slots:
     void beginScanFile();
@@ -132,8 +134,9 @@ private:
     std::shared_ptr<ZKTreeNode> selectTreeNode_;
     int32_t aSelectAllState_ = 0;
 
-    FastCleanScanFile *scanner_;
+    const FastCleanScanFile *scanner_;
     Remover remover_;
     // Results of a superseded scan are dropped.
-    uint64_t scanGeneration_ = 0;
+    platform::RunSlot scans_;
+    platform::RunSlot cleans_;
 };

@@ -1,15 +1,22 @@
 #include "main/AppDelegate.h"
 
+#include "About/QVLinkUrl.h"
+#include "About/UpdateWindowController.h"
+#include "About/ZKPreferenceWindowController.h"
 #include "FileShare/FileShareController.h"
 #include "LagFile/LagFileViewController.h"
 #include "Public/CommUti.h"
+#include "StarupItems/StartupItemsViewController.h"
 #include "duplicat/DuplicateViewController.h"
 #include "fastClean/FastCleanViewController.h"
 #include "main/LeftView.h"
 #include "main/LeftViewCtl.h"
+#include "main/AppMenu.h"
+#include "main/QuitWhileBusyDialog.h"
 #include "main/ToolTipStyle.h"
 #include "main/ViewMan.h"
 #include "platform/Bundle.h"
+#include "platform/Run.h"
 #include "platform/Services.h"
 #include "platform/SettingsList.h"
 #include "platform/TitleBar.h"
@@ -18,17 +25,45 @@
 #include "platform/Workspace.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 
 static_assert(AppDelegate::mainWidth == LeftViewCtl::columnWidth + kToolPageWidth);
 
 AppDelegate::AppDelegate(ViewMan *viewMan, ToolFactory factory, QObject *parent)
-    : QObject(parent), viewMan_(viewMan), factory_(std::move(factory))
+    : QObject(parent), viewMan_(viewMan), factory_(std::move(factory)), quit_(&QCoreApplication::quit)
 {
     buildMainWindow();
+    window_->installEventFilter(this);
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    viewMan_->removeAll();
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window_.get() && event->type() == QEvent::Close && !confirmCloseWhileBusy()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool AppDelegate::confirmCloseWhileBusy()
+{
+    // Navigation is held only while a tool removes something: that must not be cut off.
+    if (viewMan_->checkCanClick(-1))
+        return true;
+    QuitWhileBusyDialog dialog(window_.get());
+    if (dialog.runModal() != QDialog::Accepted)
+        return false;
+    // The item in hand is finished, the rest left as it is; the quit waits for that.
+    platform::Run::stopAll();
+    quit_();
+    return false;
+}
 
 std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
 {
@@ -39,6 +74,8 @@ std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
         return std::make_unique<DuplicateViewController>();
     case LagFileViewController::viewID:
         return std::make_unique<LagFileViewController>();
+    case StartupItemsViewController::viewID:
+        return std::make_unique<StartupItemsViewController>();
     case FileShareController::viewID:
         return std::make_unique<FileShareController>();
     default:
@@ -115,6 +152,7 @@ void AppDelegate::applicationDidFinishLaunching()
         QApplication::setStyle(new ToolTipStyle);
     setTitleBar();
     openFirstLaunchPage();
+    addAppMenu();
     addMenuBar();
     bringToFront();
 }
@@ -145,7 +183,7 @@ void AppDelegate::openFirstLaunchPage()
     if (platform::UserDefaults::value("FristLoad").toString() == QLatin1String("YES"))
         return;
     platform::UserDefaults::setValue("FristLoad", "YES");
-    const QString address = platform::SettingsList::value("en").toMap().value("InstallURL").toString();
+    const QString address = QVLinkUrl::urlIn(platform::SettingsList::read(), "en", "InstallURL");
     if (!address.isEmpty())
         platform::services().workspace->openUrl(QUrl(address));
 }
@@ -153,6 +191,65 @@ void AppDelegate::openFirstLaunchPage()
 void AppDelegate::addMenuBar()
 {
     // No tray icon yet: the window is the only way back, so closing it quits.
+}
+
+void AppDelegate::addAppMenu()
+{
+    appMenu_ = new AppMenu(this, window_->titleBar());
+    appMenu_->setGeometry(mainWidth - 28, 0, 24, window_->titleBar()->height());
+    appMenu_->show();
+}
+
+void AppDelegate::checkUpdateAction()
+{
+    if (!checkUpdateWindow_)
+        checkUpdateWindow_ = std::make_unique<UpdateWindowController>();
+    checkUpdateWindow_->runModal();
+    bringToFront();
+}
+
+void AppDelegate::aboutAction()
+{
+    ZKPreferenceWindowController about;
+    about.runModal();
+    bringToFront();
+}
+
+void AppDelegate::openPage(const QString &key)
+{
+    const QString address = QVLinkUrl::GetUrl(key);
+    if (!address.isEmpty())
+        platform::services().workspace->openUrl(QUrl(address));
+}
+
+void AppDelegate::supportCenterAction()
+{
+    openPage("SupportTeam");
+}
+
+void AppDelegate::onlineHelp()
+{
+    openPage("OnlineHelp");
+}
+
+void AppDelegate::recoveryMenuItmeAction()
+{
+    openPage("RecoveryURL");
+}
+
+void AppDelegate::eraserMenuItemAction()
+{
+    openPage("EraserURL");
+}
+
+void AppDelegate::cloneHardDriveMenuItemAction()
+{
+    openPage("CloneURL");
+}
+
+void AppDelegate::formatHardDriveOnMacGuideMenu()
+{
+    openPage("FormatGuideURL");
 }
 
 bool AppDelegate::isOpenMainWindow() const

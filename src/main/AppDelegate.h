@@ -8,7 +8,9 @@
 #include <memory>
 
 class QLabel;
+class AppMenu;
 class LeftView;
+class UpdateWindowController;
 class LeftViewCtl;
 class ViewMan;
 
@@ -19,7 +21,8 @@ class WindowShell;
 // Builds the main window (navigation column on the left, one page per tool on the right),
 // gives it its look, opens the welcome page on the first launch and shows or hides the
 // window on request. While there is no tray icon, closing the window ends Pumicor (the
-// application quits when its last window closes).
+// application quits when its last window closes); while a tool is busy the user is asked
+// first, and a Quit stops the work before the application ends.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +34,12 @@ public:
 
     explicit AppDelegate(ViewMan *viewMan, ToolFactory factory = &AppDelegate::createViewWith,
                          QObject *parent = nullptr);
+    // Releases the tool controllers, and their pages, before the window goes.
     ~AppDelegate() override;
+
+    // What a confirmed Quit calls once the work is told to stop (QCoreApplication::quit
+    // unless a test says otherwise).
+    void setQuitter(std::function<void()> quit) { quit_ = std::move(quit); }
 
     // Every tool's controller, by id; a tool gets a page once its controller exists here.
     static std::unique_ptr<ViewDelegate> createViewWith(int id);
@@ -51,11 +59,28 @@ public:
     void closeWindow();
     bool isOpenMainWindow() const;
 
+    // The application menu's actions.
+    void checkUpdateAction();
+    void aboutAction();
+    void supportCenterAction();
+    void onlineHelp();
+    void recoveryMenuItmeAction();
+    void eraserMenuItemAction();
+    void cloneHardDriveMenuItemAction();
+    void formatHardDriveOnMacGuideMenu();
+
     platform::WindowShell *window() const { return window_.get(); }
+    AppMenu *appMenu() const { return appMenu_; }
+    UpdateWindowController *checkUpdateWindow() const { return checkUpdateWindow_.get(); }
     LeftViewCtl *leftViewCtl() const { return leftViewCtl_; }
     QRect pageFrame() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // true when the window may close.
+    bool confirmCloseWhileBusy();
     void buildMainWindow();
     void createLeftView();
     void creatrRightView();
@@ -63,14 +88,19 @@ private:
     void setFontValue();
     void openFirstLaunchPage();
     void addMenuBar();
+    void addAppMenu();
+    void openPage(const QString &key);
     void bringToFront();
 
     ViewMan *viewMan_;
     ToolFactory factory_;
+    std::function<void()> quit_;
     std::unique_ptr<platform::WindowShell> window_;
     LeftView *aLeftView_ = nullptr;
     LeftViewCtl *leftViewCtl_ = nullptr;
     QLabel *lightLabel_ = nullptr;
     QLabel *regLabe_ = nullptr;
     QLabel *boldLabel_ = nullptr;
+    AppMenu *appMenu_ = nullptr;
+    std::unique_ptr<UpdateWindowController> checkUpdateWindow_;
 };

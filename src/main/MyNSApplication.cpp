@@ -9,6 +9,7 @@ MyNSApplication::MyNSApplication(int &argc, char **argv) : QApplication(argc, ar
 {
     setApplicationName("pumicor");
     setApplicationDisplayName("Pumicor");
+    setApplicationVersion(QStringLiteral(PUMICOR_VERSION));
     setDesktopFileName("pumicor");
     setWindowIcon(QIcon(platform::Bundle::resourcesDir() + "/images/pumicor.svg"));
     installEventFilter(new KeyEquivalentFilter(this));

@@ -19,6 +19,11 @@ void ViewMan::addView(std::unique_ptr<ViewDelegate> controller)
         viewObjs.push_back(std::move(controller));
 }
 
+void ViewMan::removeAll()
+{
+    viewObjs.clear();
+}
+
 void ViewMan::showView(int id)
 {
     for (const auto &controller : viewObjs)

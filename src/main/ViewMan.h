@@ -17,6 +17,9 @@ public:
 
     // Registers a controller; a null one is ignored.
     void addView(std::unique_ptr<ViewDelegate> controller);
+    // Lets every controller go, and with it its page (the window that shows the pages is
+    // about to go).
+    void removeAll();
     // Shows the page of the tool `id` and hides every other.
     void showView(int id);
     // false as soon as one tool is busy, whichever cell was clicked (its own included).

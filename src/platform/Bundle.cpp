@@ -1,5 +1,7 @@
 #include "platform/Bundle.h"
 
+#include "platform/Services.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -11,18 +13,6 @@
 namespace platform {
 
 namespace {
-
-QString &resourcesOverride()
-{
-    static QString dir;
-    return dir;
-}
-
-QString &toolsOverride()
-{
-    static QString dir;
-    return dir;
-}
 
 QHash<QString, QPixmap> &imageCache()
 {
@@ -37,21 +27,24 @@ QString besideBin(const QString &relative)
 
 } // namespace
 
+QString LinuxBundle::resources() const
+{
+    return besideBin("share/pumicor");
+}
+
+QString LinuxBundle::tools() const
+{
+    return besideBin("libexec/pumicor");
+}
+
 QString Bundle::resourcesDir()
 {
-    return resourcesOverride().isEmpty() ? besideBin("share/pumicor") : resourcesOverride();
+    return services().bundle->resources();
 }
 
 QString Bundle::toolsDir()
 {
-    return toolsOverride().isEmpty() ? besideBin("libexec/pumicor") : toolsOverride();
-}
-
-void Bundle::setDirs(const QString &resources, const QString &tools)
-{
-    resourcesOverride() = resources;
-    toolsOverride() = tools;
-    imageCache().clear();
+    return services().bundle->tools();
 }
 
 QString Bundle::resourcePath(const QString &name, const QString &type)
@@ -84,14 +77,16 @@ bool Bundle::hasImage(const QString &name)
 QPixmap Bundle::image(const QString &name, const QSize &size)
 {
     const QString base = imageBaseName(name);
-    const QString key = size.isValid() ? QStringLiteral("%1@%2x%3").arg(base).arg(size.width()).arg(size.height()) : base;
+    const QString folder = resourcesDir();
+    // Keyed by the folder too: a test may put another bundle in place.
+    const QString key = folder + '/' + (size.isValid() ? QStringLiteral("%1@%2x%3").arg(base).arg(size.width()).arg(size.height()) : base);
     auto &cache = imageCache();
     const auto found = cache.constFind(key);
     if (found != cache.constEnd())
         return *found;
 
     QPixmap pixmap;
-    QSvgRenderer renderer(resourcesDir() + "/images/" + base + ".svg");
+    QSvgRenderer renderer(folder + "/images/" + base + ".svg");
     if (renderer.isValid()) {
         const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
         const QSize drawn = size.isValid() ? renderer.defaultSize().scaled(size, Qt::KeepAspectRatio) : renderer.defaultSize();

@@ -5,14 +5,16 @@
 
 namespace platform {
 
-// The application bundle: resources in share/pumicor and helper programs in libexec/pumicor,
-// both beside the executable's bin/ folder (the build tree has the same layout).
+// The application bundle: its folder of resources and its folder of helper programs. The
+// static calls go to the bundle of the services.
 class Bundle {
 public:
+    virtual ~Bundle() = default;
+    virtual QString resources() const = 0;
+    virtual QString tools() const = 0;
+
     static QString resourcesDir();
     static QString toolsDir();
-    // Tests point the bundle at folders of their own; empty texts restore the defaults.
-    static void setDirs(const QString &resources, const QString &tools);
 
     // Path of resource "name.type" in the bundle, or empty when it is not there.
     static QString resourcePath(const QString &name, const QString &type);
@@ -26,6 +28,14 @@ public:
     static bool hasImage(const QString &name);
     // "ic_junk@2x.png" -> "ic_junk"
     static QString imageBaseName(const QString &name);
+};
+
+// Resources in share/pumicor and helper programs in libexec/pumicor, both beside the
+// executable's bin/ folder (the build tree has the same layout).
+class LinuxBundle : public Bundle {
+public:
+    QString resources() const override;
+    QString tools() const override;
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/Compositor.h"
 
+#include "platform/Services.h"
+
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -11,12 +13,6 @@
 namespace platform {
 
 namespace {
-
-std::optional<bool> &overrideValue()
-{
-    static std::optional<bool> value;
-    return value;
-}
 
 // An X11 compositing manager owns the selection _NET_WM_CM_S<screen>.
 bool x11CompositorRunning()
@@ -41,19 +37,17 @@ bool x11CompositorRunning()
 
 bool Compositor::isRunning()
 {
-    if (overrideValue())
-        return *overrideValue();
+    return services().compositor->running();
+}
+
+bool LinuxCompositor::running() const
+{
     const QString platform = QGuiApplication::platformName();
     if (platform.startsWith("wayland"))
         return true;
     if (platform == "xcb")
         return x11CompositorRunning();
     return false;
-}
-
-void Compositor::setOverride(std::optional<bool> running)
-{
-    overrideValue() = running;
 }
 
 } // namespace platform

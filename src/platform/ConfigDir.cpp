@@ -1,32 +1,20 @@
 #include "platform/ConfigDir.h"
 
+#include "platform/Services.h"
+
 #include <QDir>
-#include <QMutex>
 #include <QStandardPaths>
 
 namespace platform {
 
-namespace {
-
-QMutex overrideMutex;
-QString overridePath;
-
-} // namespace
-
-QString ConfigDir::path()
+QString LinuxConfigDir::folder() const
 {
-    {
-        QMutexLocker lock(&overrideMutex);
-        if (!overridePath.isEmpty())
-            return overridePath;
-    }
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/pumicor";
 }
 
-void ConfigDir::setPath(const QString &path)
+QString ConfigDir::path()
 {
-    QMutexLocker lock(&overrideMutex);
-    overridePath = path;
+    return services().configDir->folder();
 }
 
 QString ConfigDir::filePath(const QString &name)

@@ -4,15 +4,21 @@
 
 namespace platform {
 
-// Pumicor's own folder of per-user files: $XDG_CONFIG_HOME/pumicor. Tests point it at a
-// temporary folder so that nothing touches the real home.
+// Pumicor's own folder of per-user files. The static calls go to the folder of the services.
 class ConfigDir {
 public:
+    virtual ~ConfigDir() = default;
+    virtual QString folder() const = 0;
+
     static QString path();
-    // An empty text restores the default.
-    static void setPath(const QString &path);
     // The path of a file in the folder, creating the folder when it is missing.
     static QString filePath(const QString &name);
+};
+
+// $XDG_CONFIG_HOME/pumicor
+class LinuxConfigDir : public ConfigDir {
+public:
+    QString folder() const override;
 };
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace platform {
@@ -65,19 +66,28 @@ struct Waiter {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
+    bool abandoned = false;
 };
 
-std::mutex quitMutex;
-bool quitting = false;
+// Workers waiting in mainSync, so that a quit can wake them at once.
+struct Quit {
+    std::mutex mutex;
+    bool quitting = false;
+    std::set<std::shared_ptr<Waiter>> waiters;
+};
+
+Quit &quit()
+{
+    static Quit *instance = new Quit; // never destroyed: detached workers may still wait
+    return *instance;
+}
 
 void watchQuit()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
-            std::lock_guard lock(quitMutex);
-            quitting = true;
-        });
+        if (auto *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, &Dispatch::beginQuit);
     });
 }
 
@@ -95,7 +105,7 @@ void Dispatch::thread(Task task)
     thread->start();
 }
 
-void Dispatch::main(Task task, QObject *context)
+void Dispatch::mainAsync(Task task, QObject *context)
 {
     QObject *target = context ? context : QCoreApplication::instance();
     QMetaObject::invokeMethod(target, std::move(task), Qt::QueuedConnection);
@@ -106,6 +116,26 @@ bool Dispatch::isMainThread()
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
+void Dispatch::beginQuit()
+{
+    Quit &state = quit();
+    std::lock_guard lock(state.mutex);
+    state.quitting = true;
+    for (const auto &waiter : state.waiters) {
+        std::lock_guard waiterLock(waiter->mutex);
+        waiter->abandoned = true;
+        waiter->done.notify_all();
+    }
+    state.waiters.clear();
+}
+
+bool Dispatch::isQuitting()
+{
+    Quit &state = quit();
+    std::lock_guard lock(state.mutex);
+    return state.quitting;
+}
+
 bool Dispatch::mainSync(const Task &task)
 {
     if (isMainThread()) {
@@ -114,26 +144,36 @@ bool Dispatch::mainSync(const Task &task)
     }
     watchQuit();
     auto waiter = std::make_shared<Waiter>();
+    Quit &state = quit();
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.quitting)
+            return false;
+        state.waiters.insert(waiter);
+    }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [waiter, task] {
+            {
+                std::lock_guard lock(waiter->mutex);
+                if (waiter->abandoned)
+                    return;
+            }
             task();
             std::lock_guard lock(waiter->mutex);
             waiter->finished = true;
             waiter->done.notify_all();
         },
         Qt::QueuedConnection);
-    std::unique_lock lock(waiter->mutex);
-    // Wake now and then to see whether the application is quitting: then the main loop
-    // will never run the task and the worker must not wait for ever.
-    while (!waiter->finished) {
-        if (waiter->done.wait_for(lock, std::chrono::milliseconds(100), [&] { return waiter->finished; }))
-            break;
-        std::lock_guard quitLock(quitMutex);
-        if (quitting)
-            return false;
+    bool finished;
+    {
+        std::unique_lock lock(waiter->mutex);
+        waiter->done.wait(lock, [&] { return waiter->finished || waiter->abandoned; });
+        finished = waiter->finished;
     }
-    return true;
+    std::lock_guard lock(state.mutex);
+    state.waiters.erase(waiter);
+    return finished;
 }
 
 } // namespace platform

@@ -18,11 +18,15 @@ public:
     static void thread(Task task);
     // Queues the task on the main thread and returns at once. With a context object the
     // task is dropped when that object is gone.
-    static void main(Task task, QObject *context = nullptr);
+    static void mainAsync(Task task, QObject *context = nullptr);
     // Runs the task on the main thread and waits for it (directly when already there).
-    // Returns false without running it when the application is quitting.
+    // Returns false without running it once the application is quitting: a waiting worker
+    // is woken then, since the main loop will never run the task.
     static bool mainSync(const Task &task);
     static bool isMainThread();
+    // From now on no hand-over waits: the application is quitting (its aboutToQuit calls it).
+    static void beginQuit();
+    static bool isQuitting();
 };
 
 } // namespace platform

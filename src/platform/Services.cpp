@@ -1,6 +1,12 @@
 #include "platform/Services.h"
 
+#include "platform/Bundle.h"
 #include "platform/Catalog.h"
+#include "platform/Compositor.h"
+#include "platform/ConfigDir.h"
+#include "platform/SettingsList.h"
+#include "platform/UserDefaults.h"
+#include "platform/Clock.h"
 #include "platform/FileReader.h"
 #include "platform/Elevation.h"
 #include "platform/Log.h"
@@ -24,18 +30,19 @@ static Services makeLinuxServices()
     s.elevation = std::make_shared<PkexecElevation>();
     s.workspace = std::make_shared<LinuxWorkspace>();
     s.systemVersion = std::make_shared<LinuxSystemVersion>();
+    s.clock = std::make_shared<QtClock>();
+    s.bundle = std::make_shared<LinuxBundle>();
+    s.configDir = std::make_shared<LinuxConfigDir>();
+    s.compositor = std::make_shared<LinuxCompositor>();
+    s.defaults = std::make_shared<LinuxUserDefaults>();
+    s.settings = std::make_shared<LinuxSettingsList>();
     return s;
 }
 
 Services &services()
 {
-    static Services instance = makeLinuxServices();
-    return instance;
-}
-
-void resetServices()
-{
-    services() = makeLinuxServices();
+    static Services *instance = new Services(makeLinuxServices());
+    return *instance;
 }
 
 } // namespace platform

@@ -13,6 +13,12 @@ class MountTable;
 class Elevation;
 class Workspace;
 class SystemVersion;
+class Clock;
+class Bundle;
+class ConfigDir;
+class Compositor;
+class UserDefaults;
+class SettingsList;
 
 // Every platform service the program calls, reached through one place so that tests can
 // replace any entry with a double. Entries are set before any worker starts and not changed
@@ -27,11 +33,16 @@ struct Services {
     std::shared_ptr<Elevation> elevation;
     std::shared_ptr<Workspace> workspace;
     std::shared_ptr<SystemVersion> systemVersion;
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<Bundle> bundle;
+    std::shared_ptr<ConfigDir> configDir;
+    std::shared_ptr<Compositor> compositor;
+    std::shared_ptr<UserDefaults> defaults;
+    std::shared_ptr<SettingsList> settings;
 };
 
+// Lives until the process ends: a worker still running at exit may look a service up. A
+// worker copies the service pointers it needs when it starts.
 Services &services();
-
-// Puts the real Linux services back (tests call it between cases).
-void resetServices();
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/Bundle.h"
 #include "platform/ConfigDir.h"
 #include "platform/PropertyList.h"
+#include "platform/Services.h"
 
 #include <QMutex>
 
@@ -18,7 +19,7 @@ QMutex &fileMutex()
 
 bool readBundle(QVariantMap &map)
 {
-    const QString path = SettingsList::bundlePath();
+    const QString path = LinuxSettingsList::bundlePath();
     if (path.isEmpty())
         return false;
     const QVariant root = PropertyList::read(path);
@@ -30,17 +31,22 @@ bool readBundle(QVariantMap &map)
 
 } // namespace
 
-QString SettingsList::bundlePath()
+QString LinuxSettingsList::bundlePath()
 {
     return Bundle::resourcePath("StringMessage", "plist");
 }
 
-QString SettingsList::userPath()
+QString LinuxSettingsList::userPath()
 {
     return ConfigDir::path() + "/StringMessage.plist";
 }
 
 QVariantMap SettingsList::read()
+{
+    return services().settings->readAll();
+}
+
+QVariantMap LinuxSettingsList::readAll() const
 {
     QMutexLocker lock(&fileMutex());
     QVariantMap map;
@@ -58,6 +64,11 @@ QVariant SettingsList::value(const QString &key)
 }
 
 bool SettingsList::setValue(const QString &key, const QVariant &value)
+{
+    return services().settings->write(key, value);
+}
+
+bool LinuxSettingsList::write(const QString &key, const QVariant &value)
 {
     QMutexLocker lock(&fileMutex());
     QVariantMap bundle;

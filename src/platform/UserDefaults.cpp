@@ -2,6 +2,7 @@
 
 #include "platform/ConfigDir.h"
 #include "platform/PropertyList.h"
+#include "platform/Services.h"
 
 #include <QLocale>
 #include <QMutex>
@@ -18,24 +19,31 @@ QMutex &fileMutex()
 
 } // namespace
 
-QString UserDefaults::path()
-{
-    return ConfigDir::path() + "/defaults.plist";
-}
-
 QVariant UserDefaults::value(const QString &key)
 {
-    QVariant stored;
-    {
-        QMutexLocker lock(&fileMutex());
-        stored = PropertyList::read(path()).toMap().value(key);
-    }
+    const QVariant stored = services().defaults->read(key);
     if (!stored.isValid() && key == QLatin1String("AppleLanguages"))
         return QLocale::system().uiLanguages();
     return stored;
 }
 
 bool UserDefaults::setValue(const QString &key, const QVariant &value)
+{
+    return services().defaults->write(key, value);
+}
+
+QString LinuxUserDefaults::path()
+{
+    return ConfigDir::path() + "/defaults.plist";
+}
+
+QVariant LinuxUserDefaults::read(const QString &key) const
+{
+    QMutexLocker lock(&fileMutex());
+    return PropertyList::read(path()).toMap().value(key);
+}
+
+bool LinuxUserDefaults::write(const QString &key, const QVariant &value)
 {
     QMutexLocker lock(&fileMutex());
     const QString file = ConfigDir::filePath("defaults.plist");

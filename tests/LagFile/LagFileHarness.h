@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-class MemoryCatalog;
+class FakeCatalog;
 
 // Records what the Controller tells the page.
 class RecordingDelegate : public ControllerDelegate {

@@ -1,5 +1,5 @@
 #include "LagFileHarness.h"
-#include "MemoryCatalog.h"
+#include "support/FakeCatalog.h"
 
 #include "LagFile/AnimationHoverImageView.h"
 #include "LagFile/FileTreeModel.h"
@@ -70,7 +70,7 @@ protected:
     // Starts a scan of /mem (a/f, b/g) that waits at the listing of b.
     std::shared_ptr<ReadLatch> startHeldScan()
     {
-        catalog = std::make_shared<MemoryCatalog>();
+        catalog = std::make_shared<FakeCatalog>();
         catalog->file("/mem/a/f", 10);
         catalog->file("/mem/b/g", 20);
         auto latch = std::make_shared<ReadLatch>("/mem/b");
@@ -82,7 +82,7 @@ protected:
     }
 
     LagFileHarness harness;
-    std::shared_ptr<MemoryCatalog> catalog;
+    std::shared_ptr<FakeCatalog> catalog;
     std::unique_ptr<LagFileViewController> tool;
     ListFileViewController *page = nullptr;
 };
@@ -189,7 +189,7 @@ TEST_F(Page, BundlesAreSingleRowsAndProtectedPathsHaveNoBox)
     QTemporaryDir resources;
     ASSERT_TRUE(platform::PropertyList::write(resources.path() + "/SystemFile.plist",
                                               QVariantMap{{"0", QString::fromStdString(dir.path("system-file"))}}));
-    platform::Bundle::setDirs(resources.path(), {});
+    platform::services().bundle = std::make_shared<FixedBundle>(resources.path(), QString());
 
     page->viewDragAction(dir.root());
     ASSERT_TRUE(scanEnded());
@@ -203,7 +203,6 @@ TEST_F(Page, BundlesAreSingleRowsAndProtectedPathsHaveNoBox)
     EXPECT_EQ(stateOf("system-file"), 0);
     page->setAllSelectOrNoSelect();
     EXPECT_EQ(stateOf("system-file"), 1) << "the header box ticks it like any other";
-    platform::Bundle::setDirs({}, {});
 }
 
 TEST_F(Page, ExpandingPassesTheTickDownAndKeepsTheRowOpenAcrossReloads)

@@ -1,11 +1,12 @@
 #include "LagFileHarness.h"
-#include "MemoryCatalog.h"
+#include "support/FakeCatalog.h"
 
 #include "LagFile/EumeRoot.h"
 #include "LagFile/Progress.h"
 #include "LagFile/SystemFolder.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
+#include "platform/Run.h"
 #include "support/TempTree.h"
 
 #include <QTemporaryDir>
@@ -97,10 +98,13 @@ TEST(Scan, FollowsLinksAtTheTopOnlyAndKeepsOddNames)
 TEST(Scan, PseudoFileSystemsAreListedButNeverRead)
 {
     LagFileHarness harness;
-    TempTree dir;
-    dir.link("proc", "/proc");
-    dir.sizedFile("f", 1);
-    auto tree = harness.scan(dir.root());
+    auto catalog = std::make_shared<FakeCatalog>();
+    catalog->mountPoint("/proc", 7);
+    catalog->file("/proc/cpuinfo", 5);
+    catalog->link("/mem/proc", "/proc");
+    catalog->file("/mem/f", 1);
+    harness.useCatalog(catalog);
+    auto tree = harness.scan("/mem");
     FileNode *proc = LagFileHarness::find(*tree, "proc");
     ASSERT_TRUE(proc);
     EXPECT_TRUE(proc->isDirectory());
@@ -128,7 +132,7 @@ TEST(Scan, ProgressIsZeroBeforeAndHundredAtTheEndOrWhenTheFolderCannotBeListed)
 TEST(Scan, UnlistableFolderStaysEmptyAndTheScanGoesOn)
 {
     LagFileHarness harness;
-    auto catalog = std::make_shared<MemoryCatalog>();
+    auto catalog = std::make_shared<FakeCatalog>();
     catalog->file("/mem/a/f", 10);
     catalog->locked("/mem/a/locked");
     catalog->file("/mem/b", 4);
@@ -144,7 +148,7 @@ TEST(Scan, UnlistableFolderStaysEmptyAndTheScanGoesOn)
 TEST(Scan, PausesAndStopsAtTheNextCheck)
 {
     LagFileHarness harness;
-    auto catalog = std::make_shared<MemoryCatalog>();
+    auto catalog = std::make_shared<FakeCatalog>();
     catalog->file("/mem/a/f", 10);
     catalog->file("/mem/b/g", 20);
     catalog->file("/mem/c/h", 30);
@@ -159,13 +163,13 @@ TEST(Scan, PausesAndStopsAtTheNextCheck)
     latch->open();
     // Paused: b is finished from the batch in hand, but nothing after it starts.
     ASSERT_TRUE(LagFileHarness::waitFor([&] { return LagFileHarness::find(*tree, "b/g") != nullptr; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(LagFileHarness::waitFor([] { return Progress::shareInit().waiting() > 0; }));
     EXPECT_EQ(LagFileHarness::find(*tree, "c"), nullptr);
     EXPECT_LT(harness.controller.getProgress(), 100.0f);
 
     harness.controller.stopScan();
     Progress::shareInit().isContinue();
-    QTest::qWait(50);
+    ASSERT_TRUE(LagFileHarness::waitFor([] { return platform::Run::waitAll(std::chrono::milliseconds(0)); }));
     EXPECT_EQ(LagFileHarness::find(*tree, "c"), nullptr) << "a stopped scan starts nothing new";
 
     // A new scan of the same folder starts fresh (the opened latch holds nothing now).
@@ -182,7 +186,7 @@ TEST(Scan, StopReleasesAPausedScan)
     auto tree = std::make_shared<FileTree>(dir.root());
     auto scan = std::make_shared<EumeRoot>();
     scan->eumeAllRootFileNodeWithRootArr(tree);
-    QTest::qWait(30);
+    ASSERT_TRUE(LagFileHarness::waitFor([] { return Progress::shareInit().waiting() > 0; }));
     EXPECT_TRUE(tree->roots().empty()) << "a scan started while paused begins paused";
     scan->stopScan();
     // The worker leaves its wait and lets go of the scan and the tree.
@@ -194,12 +198,12 @@ TEST(Scan, StopReleasesAPausedScan)
 
 class SystemFileTable : public ::testing::Test {
 protected:
-    void SetUp() override { platform::Bundle::setDirs(resources.path(), {}); }
-    void TearDown() override { platform::Bundle::setDirs({}, {}); }
+    void SetUp() override { platform::services().bundle = std::make_shared<FixedBundle>(resources.path(), QString()); }
     void write(const QVariantMap &list)
     {
         ASSERT_TRUE(platform::PropertyList::write(resources.path() + "/SystemFile.plist", list));
     }
+    ServicesScope scope;
     QTemporaryDir resources;
 };
 

@@ -1,5 +1,5 @@
 #include "LagFileHarness.h"
-#include "MemoryCatalog.h"
+#include "support/FakeCatalog.h"
 
 #include "LagFile/FileTreeModel.h"
 #include "LagFile/LagFileViewController.h"
@@ -19,7 +19,7 @@ TEST(LagFileScreenshot, StartPageAndListPageDuringAndAfterAScan)
     QDir().mkpath(dir);
 
     LagFileHarness harness;
-    auto catalog = std::make_shared<MemoryCatalog>();
+    auto catalog = std::make_shared<FakeCatalog>();
     const std::string home = "/home/ada/Projects";
     catalog->file(home + "/render-cache/frames-0001.bin", 734'003'200);
     catalog->file(home + "/render-cache/frames-0002.bin", 512'000'000);

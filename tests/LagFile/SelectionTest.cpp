@@ -1,6 +1,8 @@
 #include "LagFileHarness.h"
-#include "MemoryCatalog.h"
+#include "support/FakeCatalog.h"
+#include "platform/Run.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,7 @@ class Selection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto catalog = std::make_shared<MemoryCatalog>();
+        auto catalog = std::make_shared<FakeCatalog>();
         catalog->file("/mem/big/sub/deep", 500);
         catalog->file("/mem/big/f1", 200);
         catalog->file("/mem/big/f2", 100);
@@ -110,7 +112,7 @@ TEST_F(Selection, HeaderStateAndCount)
     harness.controller.selectAllFileNode(false);
     EXPECT_EQ(header(), std::make_pair(0, 0));
 
-    auto empty = std::make_shared<MemoryCatalog>();
+    auto empty = std::make_shared<FakeCatalog>();
     empty->folder("/mem");
     harness.useCatalog(empty);
     harness.scan("/mem");
@@ -146,8 +148,9 @@ TEST_F(Selection, CollectsDepthFirstInListOrderAndTakesATickedFolderWhole)
 TEST_F(Selection, NothingTickedStartsNoDeletion)
 {
     harness.controller.deleteFilesWithDic(tree);
+    // Whatever was started has ended and told the page by now.
+    ASSERT_TRUE(LagFileHarness::waitFor([] { return platform::Run::waitAll(std::chrono::milliseconds(0)); }));
     QCoreApplication::processEvents();
-    QTest::qWait(20);
     EXPECT_TRUE(harness.delegate.progress.empty());
 }
 

@@ -1,6 +1,7 @@
 #include "Public/ArrowPopupWindow.h"
 #include "Public/ImageScale.h"
 #include "platform/Compositor.h"
+#include "platform/Services.h"
 #include "support/Doubles.h"
 
 #include <QGuiApplication>
@@ -114,7 +115,8 @@ TEST(ArrowPopupWindow, WithoutACompositorTheBubbleIsOpaqueAndCutToShape)
 {
     ArrowPopupWindow::Bubble bubble;
     bubble.fill = QColor(255, 255, 255, 153);
-    platform::Compositor::setOverride(false);
+    ServicesScope scope;
+    platform::services().compositor = std::make_shared<FixedCompositor>(false);
     {
         ArrowPopupWindow popup(listView(), QPointF(400, 300), nullptr, ArrowPopupWindow::Below, 0);
         popup.setBubble(bubble);
@@ -124,7 +126,7 @@ TEST(ArrowPopupWindow, WithoutACompositorTheBubbleIsOpaqueAndCutToShape)
         EXPECT_FALSE(popup.mask().contains(QPoint(0, 0))); // a rounded corner is cut away
         EXPECT_EQ(popup.grab().toImage().pixelColor(50, 30), QColor(Qt::white));
     }
-    platform::Compositor::setOverride(true);
+    platform::services().compositor = std::make_shared<FixedCompositor>(true);
     {
         ArrowPopupWindow popup(listView(), QPointF(400, 300), nullptr, ArrowPopupWindow::Below, 0);
         popup.setHasShadow(true);
@@ -133,7 +135,6 @@ TEST(ArrowPopupWindow, WithoutACompositorTheBubbleIsOpaqueAndCutToShape)
         EXPECT_TRUE(popup.mask().isEmpty());
         EXPECT_EQ(popup.width(), 104 + 16); // room for the shadow
     }
-    platform::Compositor::setOverride(std::nullopt);
 }
 
 TEST(ArrowPopupWindow, LosingFocusIsPassedOnAndThePopupStays)

@@ -2,6 +2,8 @@
 
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
+#include "platform/Services.h"
+#include "support/Doubles.h"
 
 #include <QColor>
 #include <QDir>
@@ -13,8 +15,12 @@
 // real bundle back when it goes.
 class BundleFixture {
 public:
-    BundleFixture() { QDir(dir_.path()).mkpath("images"); platform::Bundle::setDirs(dir_.path(), {}); }
-    ~BundleFixture() { platform::Bundle::setDirs({}, {}); }
+    BundleFixture() : previous_(platform::services().bundle)
+    {
+        QDir(dir_.path()).mkpath("images");
+        platform::services().bundle = std::make_shared<FixedBundle>(dir_.path(), QString());
+    }
+    ~BundleFixture() { platform::services().bundle = previous_; }
 
     void add(const QString &name, const QColor &color, int width = 40, int height = 20)
     {
@@ -26,7 +32,6 @@ public:
                        .arg(height)
                        .arg(color.name())
                        .toUtf8());
-        platform::Bundle::setDirs(dir_.path(), {});
     }
 
     void settings(const QVariantMap &values)
@@ -36,4 +41,5 @@ public:
 
 private:
     QTemporaryDir dir_;
+    std::shared_ptr<platform::Bundle> previous_;
 };

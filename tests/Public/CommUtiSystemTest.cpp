@@ -53,14 +53,17 @@ TEST(SystemVersionTest, FailingQueryGivesTenZero)
 
 TEST(SystemVersionTest, LinuxReportsThirteen)
 {
-    platform::resetServices();
+    ServicesScope scope;
+    platform::services().systemVersion = std::make_shared<platform::LinuxSystemVersion>();
     EXPECT_EQ(CommUti::getSystemVersion(), 1300);
 }
 
 class SettingsFontTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::Bundle::setDirs(QString::fromStdString(bundle.folder("share")), {}); }
-    void TearDown() override { platform::Bundle::setDirs({}, {}); }
+    void SetUp() override
+    {
+        platform::services().bundle = std::make_shared<FixedBundle>(QString::fromStdString(bundle.folder("share")), QString());
+    }
 
     ServicesScope scope;
     TempTree bundle;

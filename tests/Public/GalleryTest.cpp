@@ -11,6 +11,8 @@
 #include "Public/junkView.h"
 #include "platform/Bundle.h"
 #include "platform/Compositor.h"
+#include "platform/Services.h"
+#include "support/Doubles.h"
 #include "Public/QVHandButton.h"
 #include "Public/QVProgressView.h"
 #include "Public/TextImageButton.h"
@@ -254,12 +256,13 @@ void windows(Sheet &sheet)
     MarkSureDeleteWC dialog;
     sheet.place(picture(&dialog), "MarkSureDeleteWC");
 
-    platform::Compositor::setOverride(false);
+    const auto compositor = platform::services().compositor;
+    platform::services().compositor = std::make_shared<FixedCompositor>(false);
     std::unique_ptr<ArrowPopupWindow> opaque(
         ArrowPopupWindow::create(formatTypes(), QPointF(400, 300), nullptr, ArrowPopupWindow::Right, 0, 1));
     sheet.place(picture(opaque.get()), "format list, no compositor");
 
-    platform::Compositor::setOverride(true);
+    platform::services().compositor = std::make_shared<FixedCompositor>(true);
     std::unique_ptr<ArrowPopupWindow> shadowed(
         ArrowPopupWindow::create(formatTypes(), QPointF(400, 300), nullptr, ArrowPopupWindow::Right, 0, 1));
     sheet.place(picture(shadowed.get()), "format list, composited");
@@ -277,7 +280,7 @@ void windows(Sheet &sheet)
     tray.setBubble(bubble);
     tray.setHasShadow(true);
     sheet.place(picture(&tray), "side Below with arrow, composited");
-    platform::Compositor::setOverride(std::nullopt);
+    platform::services().compositor = compositor;
     sheet.newLine();
 }
 

@@ -5,7 +5,9 @@
 #include "Public/CustomTableView.h"
 #include "Public/NewOutlineView.h"
 #include "Public/junkView.h"
+#include "platform/Services.h"
 #include "support/Doubles.h"
+#include "support/ManualClock.h"
 
 #include <QStandardItemModel>
 #include <QTest>
@@ -143,7 +145,9 @@ protected:
         model = new QStandardItemModel(3, 2, &table);
         model->setData(model->index(0, 0), "checkbox-checked", Qt::DecorationRole);
         model->setData(model->index(1, 0), "checkbox-checked", Qt::DecorationRole);
+        platform::services().clock = clock;
         cell = new CheckButtonCell(&table);
+        cell->setHold(std::make_shared<CheckButtonCell::ClickHold>());
         cell->setDelegate(&owner);
         table.setItemDelegateForColumn(0, cell);
         table.setModel(model);
@@ -152,10 +156,11 @@ protected:
         table.resize(300, 200);
         table.show();
     }
-    ~CheckCellTest() override { QTest::qWait(250); } // let the shared click hold run out
 
     void clickAt(int x, int y) { QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, QPoint(x, y)); }
 
+    ServicesScope scope;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     BundleFixture bundle;
     CustomTableView table;
     QStandardItemModel *model;
@@ -178,10 +183,11 @@ TEST_F(CheckCellTest, ReportsClicksInsideTheHitSquareOncePerHold)
     EXPECT_TRUE(owner.rows.empty());
 
     clickAt(31, 25);
+    clock->advance(CheckButtonCell::holdMs - 1);
     clickAt(31, 75); // another row, within 0.2 s
     EXPECT_EQ(owner.rows, std::vector<int>{0});
 
-    QTest::qWait(250);
+    clock->advance(1);
     clickAt(31, 75);
     EXPECT_EQ(owner.rows, (std::vector<int>{0, 1}));
 }

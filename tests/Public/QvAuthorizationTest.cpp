@@ -2,6 +2,7 @@
 
 #include "platform/Elevation.h"
 #include "support/Doubles.h"
+#include "support/Nobody.h"
 #include "support/TempTree.h"
 
 #include <QFile>
@@ -13,25 +14,6 @@
 #include <thread>
 
 namespace {
-
-// Counts the password prompts; starts the program (or a fake helper) directly, or refuses.
-class FakeElevation : public platform::Elevation {
-public:
-    std::atomic<int> prompts{0};
-    std::atomic<bool> refuse{false};
-    bool administrator = false;
-    QString helper; // run instead of the real helper when set
-
-    void start(QProcess &process, const QString &program) override
-    {
-        ++prompts;
-        if (refuse)
-            process.start(QStringLiteral("false"), {}); // ends without a word, as a refused prompt does
-        else
-            process.start(helper.isEmpty() ? program : helper, {});
-    }
-    bool isAdministrator() const override { return administrator; }
-};
 
 bool exists(const std::string &path)
 {
@@ -105,13 +87,21 @@ TEST_F(Removal, PlainRemovalNeedsNoPrompt)
     tree.file("folder/read-only/inner", "y");
     chmod(tree.path("folder/read-only").c_str(), 0555);
 
-    EXPECT_TRUE(auth.synFastRemovePath(file));
-    EXPECT_TRUE(auth.synFastRemovePath(tree.path("folder")));
-    EXPECT_TRUE(auth.synFastRemovePath(tree.path("never-there"))) << "an item already gone counts as removed";
-    EXPECT_FALSE(exists(file));
-    EXPECT_FALSE(exists(tree.path("folder")));
-    EXPECT_EQ(elevation->prompts, 0);
-    EXPECT_TRUE(helperCalls().isEmpty());
+    const auto removesAllWithoutAsking = [&] {
+        return auth.synFastRemovePath(file) && auth.synFastRemovePath(tree.path("folder")) &&
+               auth.synFastRemovePath(tree.path("never-there")) && // already gone counts as removed
+               !exists(file) && !exists(tree.path("folder")) && elevation->prompts == 0 && helperCalls().isEmpty();
+    };
+    if (runningAsRoot())
+        EXPECT_EXIT(
+            {
+                becomeNobody(tree.root());
+                std::_Exit(removesAllWithoutAsking() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "as uid 65534, for whom the read-only folder binds";
+    else
+        EXPECT_TRUE(removesAllWithoutAsking());
 }
 
 TEST_F(Removal, OnePromptForTwoPrivilegedItems)

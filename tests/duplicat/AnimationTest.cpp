@@ -30,9 +30,8 @@ TEST(Animation, PlacesTheBarAndPollsOnce)
     animation.stop();
     EXPECT_FALSE(animation.isPolling());
     EXPECT_EQ(animation.prograssFrame(), QRect(0, 0, w, animation.height())) << "stop shows the bar full";
-    const int before = polls;
-    QTest::qWait(30);
-    EXPECT_EQ(polls, before);
+    for (const QTimer *timer : animation.findChildren<QTimer *>())
+        EXPECT_FALSE(timer->isActive()) << "no poll after a stop";
 
     animation.baseNumberSetPrograss(100);
     EXPECT_EQ(animation.prograssFrame().x(), 0);

@@ -1,4 +1,4 @@
-#include "SortedCatalog.h"
+#include "support/FakeCatalog.h"
 #include "duplicat/DuplicateFilesOpt.h"
 #include "duplicat/DuplicateOutlineModel.h"
 #include "duplicat/DuplicateViewController.h"
@@ -7,6 +7,7 @@
 #include "Public/MarkSureDeleteWC.h"
 #include "Public/TextImageButton.h"
 #include "Public/ZKImageButton.h"
+#include "platform/Run.h"
 #include "support/Doubles.h"
 #include "support/TempTree.h"
 
@@ -27,12 +28,13 @@ struct Review {
     ServicesScope services;
     SortedCatalogScope sorted;
     TempTree tree;
-    DuplicateViewController tool;
-    SameFileDeleteViewController *page = tool.sameFileDeleteVC();
+    std::unique_ptr<DuplicateViewController> tool = std::make_unique<DuplicateViewController>();
+    SameFileDeleteViewController *page = tool->sameFileDeleteVC();
     std::mutex mutex;
     std::vector<std::string> removed;
     std::set<std::string> refuse;
     std::atomic<bool> hold{false};
+    std::atomic<int> entered{0}; // removals begun
     QStringList sheets;
 
     explicit Review(bool fakeRemoval = true)
@@ -40,6 +42,7 @@ struct Review {
         page->setTiming({.pathPoll = 5, .animationPoll = 5, .stopToStart = 20, .finishToReview = 10, .confirmToDelete = 5});
         if (fakeRemoval)
             page->setRemover([this](const std::string &path) {
+            ++entered;
             while (hold)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             std::lock_guard lock(mutex);
@@ -134,12 +137,28 @@ TEST(DuplicateDeletion, NavigationIsHeldWhileDeleting)
     r.hold = true;
     r.page->removeBtnClicked();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !r.page->isCanClick(); }, 5000));
-    EXPECT_FALSE(r.tool.isCanClick());
+    EXPECT_FALSE(r.tool->isCanClick());
     EXPECT_FALSE(r.page->backToHome()->isEnabled());
     EXPECT_FALSE(r.page->removeButton()->isButtonEnabled());
     r.hold = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return r.tool.isCanClick(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.tool->isCanClick(); }, 5000));
     EXPECT_TRUE(r.page->backToHome()->isEnabled());
+}
+
+TEST(DuplicateDeletion, APageDestroyedWhileItsWorkerWaitsEndsItAfterTheCopyInHand)
+{
+    Review r;
+    r.click(r.copy(0, 0));
+    r.click(r.copy(1, 0));
+    r.hold = true;
+    r.page->removeBtnClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.entered > 0; }, 5000));
+
+    r.tool.reset(); // returns at once: nobody waits for the worker
+    r.hold = false;
+    ASSERT_TRUE(QTest::qWaitFor([] { return platform::Run::waitAll(std::chrono::milliseconds(0)); }, 5000));
+    std::lock_guard lock(r.mutex);
+    EXPECT_EQ(r.removed.size(), 1u);
 }
 
 TEST(DuplicateDeletion, RemovesRealFiles)

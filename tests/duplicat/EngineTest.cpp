@@ -1,5 +1,5 @@
 #include "CountingReader.h"
-#include "SortedCatalog.h"
+#include "support/FakeCatalog.h"
 #include "duplicat/DuplicateFilesOpt.h"
 #include "duplicat/duplicateFind.h"
 

@@ -1,4 +1,4 @@
-#include "SortedCatalog.h"
+#include "support/FakeCatalog.h"
 #include "duplicat/getFileList.h"
 
 #include "support/Doubles.h"

@@ -1,4 +1,4 @@
-#include "SortedCatalog.h"
+#include "support/FakeCatalog.h"
 #include "duplicat/Animation.h"
 #include "duplicat/DuplicateFilesOpt.h"
 #include "duplicat/DuplicateOutlineModel.h"
@@ -8,6 +8,7 @@
 #include "Public/MarkSureDeleteWC.h"
 #include "Public/TextImageButton.h"
 #include "Public/ZKImageButton.h"
+#include "platform/Run.h"
 #include "support/Doubles.h"
 #include "support/TempTree.h"
 
@@ -171,7 +172,8 @@ TEST(DuplicatePages, StopReturnsToTheStartAndALateEndIsIgnored)
     EXPECT_FALSE(p.shows(p.page->progressageView()));
 
     search->release();
-    QTest::qWait(100);
+    ASSERT_TRUE(p.waitFor([] { return platform::Run::waitAll(std::chrono::milliseconds(0)); }));
+    QCoreApplication::processEvents(); // what the search handed over as it ended arrives now
     EXPECT_EQ(search->resultsAsked, 0) << "the stopped scan's end never reaches the pages";
     EXPECT_TRUE(p.shows(p.page->view()));
     EXPECT_FALSE(p.shows(p.page->detailView()));

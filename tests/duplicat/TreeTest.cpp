@@ -1,4 +1,4 @@
-#include "SortedCatalog.h"
+#include "support/FakeCatalog.h"
 #include "duplicat/DuplicateFilesOpt.h"
 #include "duplicat/DuplicateTypeTrees.h"
 

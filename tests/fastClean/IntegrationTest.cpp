@@ -10,17 +10,6 @@
 
 namespace {
 
-// Never asks: the fixture is the user's own, so the right must not be needed.
-struct NoElevation : platform::Elevation {
-    int prompts = 0;
-    void start(QProcess &process, const QString &) override
-    {
-        ++prompts;
-        process.start("false", {});
-    }
-    bool isAdministrator() const override { return false; }
-};
-
 bool exists(const std::string &path)
 {
     struct stat st {};
@@ -32,8 +21,8 @@ bool exists(const std::string &path)
 TEST(JunkCleanerEndToEnd, ScansAndCleansAFixtureHomeThroughTheRemovalService)
 {
     JunkPageFixture home;
-    auto elevation = std::make_shared<NoElevation>();
-    platform::services().elevation = elevation;
+    // Refuses: the fixture is the user's own, so the right must not be needed.
+    const std::shared_ptr<FakeElevation> elevation = home.scope.elevation;
     const std::string outside = home.tree.sizedFile("outside/precious", 4096);
     home.tree.link("home/u/.cache/link-to-outside", home.tree.path("outside"));
     home.tree.sizedFile("home/u/.cache/\xff\xfe-odd-name/x", 20);

@@ -9,9 +9,11 @@
 #include "fastClean/FastTypeView.h"
 #include "main/ViewMan.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTextDocument>
+#include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -191,4 +193,56 @@ TEST_F(JunkPage, ASecondScanShowsSixFreshRows)
     EXPECT_EQ(category(0).detailChildren.size(), 3u) << "the fake remover removed nothing";
     EXPECT_EQ(row(0)->checkBoxImage(), "checkbox-checked");
     EXPECT_EQ(page.totalSize(), 5000);
+}
+
+namespace {
+
+// A scanner whose first ask for a category's folders waits until the test opens the gate.
+struct GatedScanner {
+    GatedScanner()
+    {
+        scanner.setFolderProvider([this](int64_t index, std::vector<std::string> &folders) {
+            if (asks++ == 0)
+                while (!open)
+                    QThread::msleep(1);
+            CommUti::folderPath(index, folders);
+        });
+    }
+    FastCleanScanFile scanner;
+    std::atomic<int> asks{0};
+    std::atomic<bool> open{false};
+};
+
+} // namespace
+
+TEST_F(JunkPage, AStopPressedBeforeTheWorkerLooksIsKept)
+{
+    GatedScanner gated;
+    page.setScanner(&gated.scanner);
+    page.beginScanFile();
+    page.stopButtonAction();
+    gated.open = true;
+    ASSERT_TRUE(waitUntil([&] { return page.allListViewArr().size() == 6; }));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(category(i).detailChildren.empty()) << i;
+}
+
+TEST_F(JunkPage, ASecondScanStopsTheFirstAndDropsItsResults)
+{
+    GatedScanner gated;
+    page.setScanner(&gated.scanner);
+    page.beginScanFile();
+    ASSERT_TRUE(waitUntil([&] { return gated.asks > 0; }));
+    const std::shared_ptr<platform::Run> first = page.scans().current();
+
+    page.beginScanFile();
+    EXPECT_TRUE(first->isStopped());
+    ASSERT_TRUE(waitUntil([&] { return page.allListViewArr().size() == 6; }));
+    EXPECT_EQ(category(0).detailChildren.size(), 2u);
+
+    gated.open = true;
+    ASSERT_TRUE(waitUntil([&] { return first->isFinished(); }));
+    QCoreApplication::processEvents(); // what the first scan handed over arrives now
+    EXPECT_EQ(page.allListViewArr().size(), 6u) << "no rows of the first scan";
+    EXPECT_EQ(category(0).detailChildren.size(), 2u);
 }

@@ -2,14 +2,18 @@
 #include "fastClean/FastCleanScanFile.h"
 
 #include "Public/CommUti.h"
+#include "platform/Dispatch.h"
 #include "support/Doubles.h"
 #include "support/FakeFolders.h"
 #include "support/TempTree.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <sys/stat.h>
 
 namespace {
@@ -25,7 +29,6 @@ class Scanner : public ::testing::Test {
 protected:
     Scanner()
     {
-        scanner.setDelegate(recorder);
         scanner.setFolderProvider([this](int64_t index, std::vector<std::string> &folders) {
             if (onAsk)
                 onAsk(index);
@@ -36,7 +39,7 @@ protected:
 
     ZKTreeNodes scan()
     {
-        ZKTreeNodes nodes = scanner.beginScan();
+        ZKTreeNodes nodes = scanner.beginScan(stop, recorder);
         QCoreApplication::processEvents();
         return nodes;
     }
@@ -56,6 +59,7 @@ protected:
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
     std::vector<std::string> categoryFolders[6];
     std::function<void(int64_t)> onAsk;
+    std::atomic<bool> stop{false};
 };
 
 } // namespace
@@ -138,7 +142,7 @@ TEST_F(Scanner, AStopTakesEffectAtTheNextCategory)
     }
     onAsk = [this](int64_t index) {
         if (index == 2)
-            scanner.setBeStop(true);
+            stop = true;
     };
     const ZKTreeNodes nodes = scan();
     EXPECT_EQ(nodes[0]->detailChildren.size(), 1u);
@@ -151,8 +155,29 @@ TEST_F(Scanner, AStopTakesEffectAtTheNextCategory)
                             [](const std::string &call) { return call.rfind("progress:", 0) == 0; }),
               6);
 
-    onAsk = nullptr;
-    EXPECT_EQ(scan()[5]->detailChildren.size(), 1u) << "a new scan clears the request";
+}
+
+TEST_F(Scanner, FifosAreSizedWithoutBeingOpened)
+{
+    tree.sizedFile("cache/app/a", 100);
+    ASSERT_EQ(mkfifo(tree.path("cache/app/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(tree.path("cache/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(tree.path("not-a-folder").c_str(), 0600), 0);
+    categoryFolders[0] = {tree.path("cache"), tree.path("not-a-folder")};
+
+    // On a worker, so that a scan that blocks fails the test instead of hanging it.
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto nodes = std::make_shared<ZKTreeNodes>();
+    platform::Dispatch::global([this, done, nodes] {
+        *nodes = scanner.beginScan(stop);
+        *done = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!*done && timer.elapsed() < 5000)
+        QThread::msleep(5);
+    ASSERT_TRUE(*done) << "the scan blocked on a FIFO";
+    EXPECT_EQ(titles(*(*nodes)[0]), (std::vector<std::string>{"app", "pipe"}));
 }
 
 TEST(JunkRemover, TrashEntriesTakeTheirRecordAlong)

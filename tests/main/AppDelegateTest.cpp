@@ -1,5 +1,6 @@
 #include "FakeTool.h"
 #include "main/AppDelegate.h"
+#include "main/AppMenu.h"
 #include "main/LeftViewCtl.h"
 #include "main/ViewMan.h"
 #include "platform/PropertyList.h"
@@ -10,6 +11,8 @@
 #include "support/Doubles.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QMenu>
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -25,7 +28,7 @@ protected:
     {
         return [this, existing](int id) -> std::unique_ptr<ViewDelegate> {
             asked.push_back(id);
-            fontsStoredFirst.push_back(platform::PropertyList::read(platform::SettingsList::userPath())
+            fontsStoredFirst.push_back(platform::PropertyList::read(platform::LinuxSettingsList::userPath())
                                            .toMap()
                                            .contains("FontRegular"));
             if (std::find(existing.begin(), existing.end(), id) == existing.end())
@@ -70,7 +73,7 @@ TEST_F(AppDelegateTest, FontsAreStoredInTheSettingsList)
 {
     AppDelegate delegate(&man, factoryFor({}));
     delegate.awakeFromNib();
-    const QVariantMap written = platform::PropertyList::read(platform::SettingsList::userPath()).toMap();
+    const QVariantMap written = platform::PropertyList::read(platform::LinuxSettingsList::userPath()).toMap();
     for (const char *key : {"FontLight", "FontRegular", "FontBold"})
         EXPECT_FALSE(written.value(key).toString().isEmpty()) << key;
     EXPECT_TRUE(written.value("FontBold").toString().endsWith("-Bold"));
@@ -85,6 +88,9 @@ TEST_F(AppDelegateTest, WelcomePageOpensOnTheFirstLaunchOnly)
     const Case cases[] = {{QVariant(), true}, {"NO", true}, {"", true}, {"YES", false}};
     for (const Case &c : cases) {
         ServicesScope launch;
+        platform::services().defaults = std::make_shared<MemoryUserDefaults>();
+        platform::services().settings = std::make_shared<MemorySettingsList>(
+            QVariantMap{{"en", QVariantMap{{"InstallURL", "https://example.org/pumicor/welcome"}}}});
         if (c.stored.isValid())
             platform::UserDefaults::setValue("FristLoad", c.stored);
         for (int run = 0; run < 2; ++run) {
@@ -94,10 +100,34 @@ TEST_F(AppDelegateTest, WelcomePageOpensOnTheFirstLaunchOnly)
             delegate.applicationDidFinishLaunching();
         }
         EXPECT_EQ(launch.workspace->urls().size(), c.opens ? 1 : 0) << c.stored.toString().toStdString();
-        if (c.opens)
-            EXPECT_EQ(launch.workspace->urls().front(), QUrl("https://example.org/pumicor/welcome"));
+        if (c.opens) {
+            const QUrl page = launch.workspace->urls().front();
+            EXPECT_TRUE(page.isLocalFile() && QFile::exists(page.toLocalFile())) << page.toString().toStdString();
+            EXPECT_TRUE(page.path().endsWith("/web/welcome.html")) << page.toString().toStdString();
+        }
         EXPECT_EQ(platform::UserDefaults::value("FristLoad").toString(), "YES");
     }
+}
+
+// Every page the menu names is shipped with the program, so no item leads nowhere.
+TEST_F(AppDelegateTest, MenuPagesOpenPagesOfTheBundle)
+{
+    AppDelegate delegate(&man, factoryFor({}));
+    delegate.awakeFromNib();
+    delegate.applicationDidFinishLaunching();
+    QStringList opened;
+    for (QAction *action : delegate.appMenu()->menu()->actions()) {
+        if (action->isSeparator() || action->text().contains("About") || action->text().contains("Update"))
+            continue;
+        const qsizetype before = scope.workspace->urls().size();
+        action->trigger();
+        ASSERT_EQ(scope.workspace->urls().size(), before + 1) << action->text().toStdString();
+        const QUrl page = scope.workspace->urls().last();
+        EXPECT_TRUE(page.isLocalFile() && QFile::exists(page.toLocalFile())) << page.toString().toStdString();
+        opened << page.fileName();
+    }
+    EXPECT_EQ(opened, QStringList({"support.html", "help.html", "recovery.html", "erasing.html", "cloning.html",
+                                   "formatting.html"}));
 }
 
 TEST_F(AppDelegateTest, ToggleFollowsTheWindowsRealVisibility)
@@ -144,6 +174,13 @@ TEST(CreateViewWithTest, UnknownIdsHaveNoController)
 {
     EXPECT_EQ(AppDelegate::createViewWith(-1), nullptr);
     EXPECT_EQ(AppDelegate::createViewWith(9), nullptr);
+}
+
+TEST(CreateViewWithTest, StartupItemsIsToolSix)
+{
+    const std::unique_ptr<ViewDelegate> tool = AppDelegate::createViewWith(6);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->getViewID(), 6);
 }
 
 } // namespace

@@ -11,8 +11,7 @@ public:
     explicit FakeTool(int id, bool *busy = nullptr) : id_(id), busy_(busy), page_(new QWidget) {}
     ~FakeTool() override
     {
-        if (page_ && !page_->parent())
-            delete page_;
+        delete page_;
     }
 
     QWidget *getView() override { return page_; }

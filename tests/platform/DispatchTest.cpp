@@ -1,4 +1,5 @@
 #include "platform/Dispatch.h"
+#include "platform/Run.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,7 +32,7 @@ TEST(Dispatch, GlobalWorkerHandsBackToTheMainThreadInOrder)
     Dispatch::global([&] {
         EXPECT_FALSE(Dispatch::isMainThread());
         for (int i = 0; i < 5; ++i)
-            Dispatch::main([&, i] { seen.push_back(i); });
+            Dispatch::mainAsync([&, i] { seen.push_back(i); });
         synced = Dispatch::mainSync([&] { ranOnMain = QThread::currentThread() == mainThread; });
     });
     ASSERT_TRUE(waitFor([&] { return synced.load(); }));
@@ -50,8 +51,34 @@ TEST(Dispatch, ContextGoneDropsTheTask)
 {
     bool ran = false;
     auto *context = new QObject;
-    Dispatch::main([&] { ran = true; }, context);
+    Dispatch::mainAsync([&] { ran = true; }, context);
     delete context;
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
+}
+
+TEST(Dispatch, AQuitWakesAWorkerWaitingOnTheMainThreadAndNeverRunsItsTask)
+{
+    // A quit cannot be undone, so it happens in a child of its own.
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> ran{false};
+            std::atomic<int> answer{-1};
+            std::atomic<bool> asking{false};
+            Dispatch::global([&] {
+                asking = true;
+                answer = Dispatch::mainSync([&] { ran = true; }) ? 1 : 0;
+            });
+            while (!asking)
+                QThread::yieldCurrentThread();
+            QThread::msleep(20); // most often the worker waits by now; either way it must come back
+            platform::Run::quitAll(std::chrono::seconds(2));
+            QElapsedTimer timer;
+            timer.start();
+            while (answer < 0 && timer.elapsed() < 2000)
+                QThread::msleep(1);
+            QCoreApplication::processEvents();
+            std::_Exit(answer == 0 && !ran ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -14,8 +14,7 @@ namespace {
 // A bundle of our own with a settings list, so a test never writes the real one.
 class SettingsListTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::Bundle::setDirs(QString::fromStdString(bundle.path("share")), {}); }
-    void TearDown() override { platform::Bundle::setDirs({}, {}); }
+    void SetUp() override { platform::services().bundle = std::make_shared<FixedBundle>(QString::fromStdString(bundle.path("share")), QString()); }
 
     void writeBundleList(const QVariantMap &map)
     {
@@ -38,8 +37,8 @@ TEST_F(SettingsListTest, WrittenValueIsReadBackAndOtherKeysSurvive)
     EXPECT_EQ(platform::SettingsList::value("VersionCheck").toInt(), 100);
     EXPECT_EQ(platform::SettingsList::read().value("en").toMap().value("IniURL").toString(), "https://x");
     // The bundle itself is never written.
-    EXPECT_FALSE(platform::PropertyList::read(platform::SettingsList::bundlePath()).toMap().contains("FontBold"));
-    EXPECT_TRUE(platform::SettingsList::userPath().startsWith(scope.configDir.path()));
+    EXPECT_FALSE(platform::PropertyList::read(platform::LinuxSettingsList::bundlePath()).toMap().contains("FontBold"));
+    EXPECT_TRUE(platform::LinuxSettingsList::userPath().startsWith(scope.configDir->folder()));
 }
 
 TEST_F(SettingsListTest, NewerBundleValuesAreNotHiddenByWrittenOnes)
@@ -61,14 +60,14 @@ TEST_F(SettingsListTest, MissingOrBrokenBundleListGivesNothingAndTakesNothing)
 
     bundle.file("share/StringMessage.plist", "not a property list");
     EXPECT_FALSE(platform::SettingsList::setValue("FontBold", "B-Bold"));
-    EXPECT_FALSE(QFile::exists(platform::SettingsList::userPath()));
+    EXPECT_FALSE(QFile::exists(platform::LinuxSettingsList::userPath()));
 }
 
 TEST_F(SettingsListTest, UnreadableUserListFallsBackToTheBundle)
 {
     writeBundleList({{"FontLight", "A-Light"}});
     ASSERT_TRUE(platform::SettingsList::setValue("FontLight", "C-Light"));
-    QFile file(platform::SettingsList::userPath());
+    QFile file(platform::LinuxSettingsList::userPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("garbage");
     file.close();
@@ -88,8 +87,8 @@ TEST(UserDefaultsTest, ValuesPersistInTheConfigFolder)
 
     EXPECT_EQ(platform::UserDefaults::value("FristLoad").toString(), "YES");
     EXPECT_EQ(platform::UserDefaults::value("EraserTimes").toInt(), 3);
-    EXPECT_EQ(platform::UserDefaults::path(), scope.configDir.path() + "/defaults.plist");
-    EXPECT_EQ(platform::PropertyList::read(platform::UserDefaults::path()).toMap().value("FristLoad"), "YES");
+    EXPECT_EQ(platform::LinuxUserDefaults::path(), scope.configDir->folder() + "/defaults.plist");
+    EXPECT_EQ(platform::PropertyList::read(platform::LinuxUserDefaults::path()).toMap().value("FristLoad"), "YES");
 }
 
 TEST(UserDefaultsTest, LanguagesComeFromTheSessionUnlessStored)

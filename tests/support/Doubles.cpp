@@ -1,6 +1,11 @@
 #include "support/Doubles.h"
 
-#include "platform/ConfigDir.h"
+#include "support/FakeFolders.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
 
 #include <QDialog>
 
@@ -108,21 +113,96 @@ long FixedSystemVersion::query(Numbers &out)
     return error;
 }
 
+void FakeElevation::start(QProcess &process, const QString &program)
+{
+    ++prompts;
+    if (refuse)
+        process.start(QStringLiteral("false"), {}); // ends without a word, as a refused prompt does
+    else
+        process.start(helper.isEmpty() ? program : helper, {});
+}
+
+QVariant MemoryUserDefaults::read(const QString &key) const
+{
+    std::lock_guard lock(mutex_);
+    return values_.value(key);
+}
+
+bool MemoryUserDefaults::write(const QString &key, const QVariant &value)
+{
+    std::lock_guard lock(mutex_);
+    values_.insert(key, value);
+    return true;
+}
+
+QVariantMap MemorySettingsList::readAll() const
+{
+    std::lock_guard lock(mutex_);
+    return values_;
+}
+
+bool MemorySettingsList::write(const QString &key, const QVariant &value)
+{
+    std::lock_guard lock(mutex_);
+    values_.insert(key, value);
+    return true;
+}
+
+TestDefaults::TestDefaults()
+{
+    const std::string root = QFile::encodeName(dir_.path()).toStdString();
+    platform::StandardFolders::Roots roots;
+    roots.userName = "u";
+    roots.uid = getuid();
+    roots.usersFolder = root + "/home";
+    roots.home = roots.usersFolder + "/u";
+    roots.cacheHome = roots.home + "/.cache";
+    roots.dataHome = roots.home + "/.local/share";
+    roots.dataDirs = {root + "/system/usr/share"};
+    roots.downloadDir = roots.home + "/Downloads";
+    roots.systemRoot = root + "/system";
+    roots.externalVolumeRoots = {root + "/media/u"};
+    QDir().mkpath(home());
+    // Qt's own lookups (QDir::homePath, QStandardPaths) land in the fixture too.
+    qputenv("HOME", QFile::encodeName(home()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home() + "/.config"));
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(roots.cacheHome));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(roots.dataHome));
+    qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(roots.dataDirs.front()));
+
+    platform::Services &s = platform::services();
+    s.folders = std::make_shared<platform::StandardFolders>(roots);
+    auto mounts = std::make_shared<FakeMountTable>();
+    mounts->add("/");
+    s.mounts = mounts;
+    s.configDir = std::make_shared<TempConfigDir>();
+    s.modal = std::make_shared<ScriptedModalRunner>();
+    s.workspace = std::make_shared<RecordingWorkspace>();
+    auto elevation = std::make_shared<FakeElevation>();
+    elevation->refuse = true;
+    s.elevation = elevation;
+}
+
 ServicesScope::ServicesScope()
     : log(std::make_shared<RecordingLog>()),
       modal(std::make_shared<ScriptedModalRunner>()),
       workspace(std::make_shared<RecordingWorkspace>()),
-      systemVersion(std::make_shared<FixedSystemVersion>())
+      systemVersion(std::make_shared<FixedSystemVersion>()),
+      elevation(std::make_shared<FakeElevation>()),
+      configDir(std::make_shared<TempConfigDir>()),
+      saved_(platform::services())
 {
-    platform::services().log = log;
-    platform::services().modal = modal;
-    platform::services().workspace = workspace;
-    platform::services().systemVersion = systemVersion;
-    platform::ConfigDir::setPath(configDir.path());
+    elevation->refuse = true;
+    platform::Services &s = platform::services();
+    s.log = log;
+    s.modal = modal;
+    s.workspace = workspace;
+    s.systemVersion = systemVersion;
+    s.elevation = elevation;
+    s.configDir = configDir;
 }
 
 ServicesScope::~ServicesScope()
 {
-    platform::ConfigDir::setPath({});
-    platform::resetServices();
+    platform::services() = saved_;
 }

@@ -1,16 +1,26 @@
 #pragma once
 
+#include "platform/Bundle.h"
+#include "platform/Compositor.h"
+#include "platform/ConfigDir.h"
+#include "platform/Elevation.h"
 #include "platform/Log.h"
 #include "platform/ModalRunner.h"
 #include "platform/Services.h"
+#include "platform/SettingsList.h"
 #include "platform/SystemVersion.h"
+#include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
+
+#include <QProcess>
+#include <QVariantMap>
 
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
+#include <atomic>
 #include <mutex>
 
 // Keeps every log line, for tests that check what was logged.
@@ -72,8 +82,88 @@ public:
     long query(Numbers &out) override;
 };
 
-// Installs fresh doubles (log, modal runner, workspace, system version 13.0), points the
-// config folder at a temporary one, and puts everything back when it goes out of scope.
+// Counts the requests for the administrator right; starts the program (or a fake helper
+// instead) directly, or refuses as a dismissed prompt does.
+class FakeElevation : public platform::Elevation {
+public:
+    std::atomic<int> prompts{0};
+    std::atomic<bool> refuse{false};
+    bool administrator = false;
+    QString helper; // run instead of the real helper when set
+
+    void start(QProcess &process, const QString &program) override;
+    bool isAdministrator() const override { return administrator; }
+};
+
+// A bundle in folders the test chooses.
+class FixedBundle : public platform::Bundle {
+public:
+    FixedBundle(QString resources, QString tools) : resources_(std::move(resources)), tools_(std::move(tools)) {}
+    QString resources() const override { return resources_; }
+    QString tools() const override { return tools_; }
+
+private:
+    QString resources_;
+    QString tools_;
+};
+
+// A config folder of its own, removed with it.
+class TempConfigDir : public platform::ConfigDir {
+public:
+    QString folder() const override { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Answers what the test sets.
+class FixedCompositor : public platform::Compositor {
+public:
+    explicit FixedCompositor(bool running) : running_(running) {}
+    bool running() const override { return running_; }
+
+private:
+    bool running_;
+};
+
+// Defaults kept in memory.
+class MemoryUserDefaults : public platform::UserDefaults {
+public:
+    QVariant read(const QString &key) const override;
+    bool write(const QString &key, const QVariant &value) override;
+
+private:
+    mutable std::mutex mutex_;
+    QVariantMap values_;
+};
+
+// A settings list kept in memory.
+class MemorySettingsList : public platform::SettingsList {
+public:
+    explicit MemorySettingsList(QVariantMap values = {}) : values_(std::move(values)) {}
+    QVariantMap readAll() const override;
+    bool write(const QString &key, const QVariant &value) override;
+
+private:
+    mutable std::mutex mutex_;
+    QVariantMap values_;
+};
+
+// The services every test starts from (TestMain installs them): the real bundle of the build
+// tree, and for everything that could reach the machine a double or a temporary fixture:
+// home, config folder, standard folders and mounts lie in a temporary folder, dialogs never
+// block, the desktop is never asked, the administrator right is always refused.
+class TestDefaults {
+public:
+    TestDefaults();
+    QString home() const { return dir_.path() + "/home/u"; }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Installs fresh doubles (log, modal runner, workspace, system version 13.0, elevation), a
+// config folder of its own, and puts the services as they were back when it goes out of scope.
 class ServicesScope {
 public:
     ServicesScope();
@@ -83,5 +173,9 @@ public:
     std::shared_ptr<ScriptedModalRunner> modal;
     std::shared_ptr<RecordingWorkspace> workspace;
     std::shared_ptr<FixedSystemVersion> systemVersion;
-    QTemporaryDir configDir;
+    std::shared_ptr<FakeElevation> elevation;
+    std::shared_ptr<TempConfigDir> configDir;
+
+private:
+    platform::Services saved_;
 };

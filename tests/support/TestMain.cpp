@@ -1,5 +1,6 @@
+#include "support/Doubles.h"
+
 #include <QApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Every test program gets an application object on the offscreen platform, so widget and
@@ -7,10 +8,11 @@
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Whatever a test forgets to inject, the user's own settings stay untouched.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
+    // Whatever a test forgets to inject, the machine stays untouched.
+    TestDefaults defaults;
     ::testing::InitGoogleTest(&argc, argv);
+    // A death test starts the program afresh instead of forking a process that has threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "support/Doubles.h"
+#include "support/TempTree.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <map>
+#include <string>
+
+// Points $XDG_CONFIG_HOME, $XDG_DATA_HOME and $XDG_DATA_DIRS into a temporary tree
+// (config/, data/, system/) and puts the old values back afterwards; log and dialogs go to
+// doubles.
+class AutostartFixture {
+public:
+    AutostartFixture();
+    ~AutostartFixture();
+
+    std::string autostart(const std::string &name = {}) const;
+    // An application entry of the system data folder, with that desktop-file id.
+    std::string application(const std::string &id, const std::string &name);
+    // The .desktop files of the autostart folder, sorted.
+    QStringList entries() const;
+
+    TempTree tree;
+    ServicesScope services;
+
+private:
+    std::map<const char *, std::pair<bool, QByteArray>> saved_;
+};
+
+// The arguments of an Exec value as the Desktop Entry rules read it: the string escapes
+// undone first, then words split at spaces outside quotes, \" \` \$ \\ inside quotes, %%.
+QStringList execArguments(const QString &exec);
