@@ -229,7 +229,7 @@ TEST_F(Engine, CancelDuringASleepingToolEndsTheRunOnce)
 TEST_F(Engine, MissingToolFailsTheItemAndTheRunGoesOn)
 {
     QTemporaryDir empty;
-    platform::Bundle::setDirs({}, empty.path());
+    platform::services().bundle = std::make_shared<FixedBundle>(platform::Bundle::resourcesDir(), empty.path());
     const std::string data = dir.sizedFile("data", 10);
     const std::string blank = dir.file("blank");
     run({item(data), item(blank)});

@@ -1,6 +1,7 @@
 #include "ShredHarness.h"
 
 #include "platform/Bundle.h"
+#include "platform/Services.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -40,12 +41,13 @@ FakeEraseTool::FakeEraseTool()
     qunsetenv("FAKE_SRM_SLEEP");
     removes(true);
     exitsWith(0);
-    platform::Bundle::setDirs({}, dir_.path() + "/tools");
+    previous_ = platform::services().bundle;
+    platform::services().bundle = std::make_shared<FixedBundle>(platform::Bundle::resourcesDir(), dir_.path() + "/tools");
 }
 
 FakeEraseTool::~FakeEraseTool()
 {
-    platform::Bundle::setDirs({}, {});
+    platform::services().bundle = previous_;
     for (const char *name : {"FAKE_SRM_LOG", "FAKE_SRM_SLEEP", "FAKE_SRM_REMOVE", "FAKE_SRM_EXIT"})
         qunsetenv(name);
 }

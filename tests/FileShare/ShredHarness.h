@@ -27,6 +27,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    std::shared_ptr<platform::Bundle> previous_;
 };
 
 bool exists(const std::string &path);
