@@ -26,27 +26,51 @@ DragOneFileView::DragOneFileView(QWidget *parent) : QWidget(parent)
     setAcceptDrops(true);
 }
 
-std::string DragOneFileView::firstLocalPath(const QByteArray &uriList)
+std::vector<std::string> DragOneFileView::localPaths(const QByteArray &uriList)
 {
+    std::vector<std::string> paths;
     for (QByteArray line : uriList.split('\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith('#'))
             continue;
-        // Only the first entry counts, local or not.
+        std::string &path = paths.emplace_back();
         if (!line.startsWith("file:"))
-            return {};
+            continue;
         QByteArray rest = line.mid(5);
         if (rest.startsWith("//")) {
             const qsizetype slash = rest.indexOf('/', 2);
             const QByteArray host = rest.mid(2, slash < 0 ? -1 : slash - 2);
             if (slash < 0 || !(host.isEmpty() || host == "localhost"))
-                return {};
+                continue;
             rest = rest.mid(slash);
         }
-        const QByteArray path = QByteArray::fromPercentEncoding(rest);
-        return path.startsWith('/') ? path.toStdString() : std::string();
+        const QByteArray decoded = QByteArray::fromPercentEncoding(rest);
+        if (decoded.startsWith('/'))
+            path = decoded.toStdString();
     }
-    return {};
+    return paths;
+}
+
+std::string DragOneFileView::firstLocalPath(const QByteArray &uriList)
+{
+    // Only the first entry counts, local or not.
+    const std::vector<std::string> paths = localPaths(uriList);
+    return paths.empty() ? std::string() : paths.front();
+}
+
+bool DragOneFileView::takeFileNames(const QByteArray &uriList)
+{
+    const std::string path = firstLocalPath(uriList);
+    if (!isFolder(path))
+        return false;
+    viewDragAction(path);
+    return true;
+}
+
+void DragOneFileView::clicked()
+{
+    if (delegate_)
+        delegate_->selectFileButtonAction(nullptr);
 }
 
 void DragOneFileView::dragEnterEvent(QDragEnterEvent *event)
@@ -75,12 +99,10 @@ void DragOneFileView::dropEvent(QDropEvent *event)
         return;
     }
     if (mime->hasFormat(FileNamesType)) {
-        const std::string path = firstLocalPath(mime->data(FileNamesType));
-        if (!isFolder(path)) {
+        if (!takeFileNames(mime->data(FileNamesType))) {
             event->ignore();
             return;
         }
-        viewDragAction(path);
         event->setDropAction(Qt::CopyAction);
         event->accept();
         update();
@@ -98,7 +120,7 @@ void DragOneFileView::viewDragAction(const std::string &path)
 
 void DragOneFileView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && delegate_)
-        delegate_->selectFileButtonAction(nullptr);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        clicked();
     QWidget::mouseReleaseEvent(event);
 }

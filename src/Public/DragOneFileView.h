@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 // What the owner of a folder drop target hears.
 class DragOneFileViewDelegate {
@@ -29,8 +30,16 @@ public:
     // The first local path of a text/uri-list, as raw bytes (names need not be UTF-8);
     // empty when the list names no local file.
     static std::string firstLocalPath(const QByteArray &uriList);
+    // Every entry of a text/uri-list in order, as raw bytes; empty for an entry that names no
+    // local file.
+    static std::vector<std::string> localPaths(const QByteArray &uriList);
 
 protected:
+    // Takes the dropped file names; false refuses the drop. This target takes the first
+    // entry when it is a folder.
+    virtual bool takeFileNames(const QByteArray &uriList);
+    virtual void clicked();
+
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "FileShare/FileObj.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QProcess;
+class QTimer;
+
+// What the owner of a run hears. The defaults do nothing.
+class RemoveFileAndFolderDelegate {
+public:
+    virtual ~RemoveFileAndFolderDelegate() = default;
+    // The run is over; every item handled, in order.
+    virtual void removeObjEnd(const std::vector<FileObj> &) {}
+    // The next item and how far the run is, 0 to 100.
+    virtual void removeProgress(float, const std::string &) {}
+    // An item was not erased.
+    virtual void haveFailEraser() {}
+};
+
+// Erases a prepared sequence of items one at a time, each in its turn of the event loop:
+// files with data through the bundle's erase tool, one child process at a time; empty files,
+// links and emptied folders are removed directly, application bundles whole, all without
+// following a link. An item counts as erased only when its path is gone afterwards (and the
+// tool, where one ran, said so). One engine per run.
+class RemoveFileAndFolder : public QObject {
+    Q_OBJECT
+public:
+    explicit RemoveFileAndFolder(QObject *parent = nullptr);
+    ~RemoveFileAndFolder() override;
+
+    void setDelegate(RemoveFileAndFolderDelegate *delegate) { delegate_ = delegate; }
+    const std::vector<FileObj> &allFilesArr() const { return allFilesArr_; }
+    // Every item handled so far.
+    const std::vector<FileObj> &deleteErrorArr() const { return deleteErrorArr_; }
+    int failedCount() const { return failed_; }
+    bool isCancelled() const { return isCancel_; }
+    bool isEnded() const { return ended_; }
+
+    // Starts a run of at least one item.
+    void benginToTraskWithArr(std::vector<FileObj> items);
+    // Asks the run to stop: the tool in hand is told to end, later items stay untouched.
+    void isCancel();
+
+    // The pass count of the user default "EraserTimes", at least 1.
+    static int32_t getEraserTimes();
+    // The erase tool's option for a pass count.
+    static QString eraserOption(int32_t passes);
+
+    // Longest a tool may take for one item: `base` plus the time to write `bytes` once per
+    // pass at `bytesPerSecond`; tests shorten it.
+    struct TimeLimit {
+        int baseMs = 60'000;
+        int64_t bytesPerSecond = 10'000'000;
+    };
+    static TimeLimit &timeLimit();
+
+private:
+    // Handles the current item; false when there is none left.
+    bool runTaskWithPath();
+    // The current item is finished: on to the next one, or the end.
+    void doneErasing();
+    void finishItem(bool erased);
+    void startTool(const FileObj &item, int64_t size);
+    void toolEnded(bool started);
+    void endRun();
+
+    std::vector<FileObj> allFilesArr_;
+    std::vector<FileObj> deleteErrorArr_;
+    size_t idx_ = 0;
+    int failed_ = 0;
+    bool isCancel_ = false;
+    bool ended_ = false;
+    QPointer<QProcess> pEraser_;
+    QTimer *deadline_ = nullptr;
+    RemoveFileAndFolderDelegate *delegate_ = nullptr;
+};
