@@ -1,15 +1,16 @@
 #include "FileShare/RemoveFileAndFolder.h"
 
 #include "platform/Bundle.h"
+#include "platform/ItemRemover.h"
 #include "platform/Log.h"
 #include "platform/NoFollowParent.h"
-#include "platform/TreeRemover.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -111,6 +112,17 @@ void RemoveFileAndFolder::benginToTraskWithArr(std::vector<FileObj> items)
     runTaskWithPath();
 }
 
+// The folder holding a row was resolved when the row was added; from there down nothing is
+// followed and no other mount is entered.
+int RemoveFileAndFolder::removeBundle(const std::string &path)
+{
+    const std::string parent = path.substr(0, std::max<size_t>(path.find_last_of('/'), 1));
+    const std::optional<platform::RemovalRoot> root = platform::RemovalRoot::open(parent);
+    if (!root)
+        return errno ? errno : ENOENT;
+    return platform::ItemRemover().remove(*root, path);
+}
+
 bool RemoveFileAndFolder::runTaskWithPath()
 {
     if (idx_ >= allFilesArr_.size())
@@ -127,9 +139,7 @@ bool RemoveFileAndFolder::runTaskWithPath()
     }
     if (S_ISDIR(st.st_mode)) {
         // A bundle goes whole, unwritten; any other folder only once emptied by the run.
-        const int error = endsWithApp(path)
-                              ? platform::TreeRemover(platform::TreeRemover::Parents::NeverFollow).remove(path)
-                              : platform::removeNoFollow(path, true);
+        const int error = endsWithApp(path) ? removeBundle(path) : platform::removeNoFollow(path, true);
         if (error)
             platform::log(QString("rm folder fail %1: %2").arg(shown(path), strerror(error)));
         finishItem(error == 0 && isGone(path));

@@ -63,6 +63,7 @@ public:
 
 private:
     // Handles the current item; false when there is none left.
+    static int removeBundle(const std::string &path);
     bool runTaskWithPath();
     // The current item is finished: on to the next one, or the end.
     void doneErasing();

@@ -53,17 +53,6 @@ int openParentNoFollow(const std::string &path, std::string &name)
     return folder;
 }
 
-uint64_t mountIdOf(int fd)
-{
-#ifdef STATX_MNT_ID
-    struct statx sx {};
-    if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) == 0 && (sx.stx_mask & STATX_MNT_ID))
-        return sx.stx_mnt_id;
-#endif
-    (void)fd;
-    return 0;
-}
-
 int removeNoFollow(const std::string &path, bool folder)
 {
     std::string name;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdint>
+#include "platform/ItemRemover.h" // mountIdOf
+
 #include <string>
 
 namespace platform {
@@ -11,10 +12,6 @@ namespace platform {
 // for a relative path, "/", or a path with "." or ".." parts. Plain POSIX, so the bundle's
 // tools can use it without Qt.
 int openParentNoFollow(const std::string &path, std::string &name);
-
-// The id of the mount an open descriptor lies on; unlike st_dev it tells bind mounts of one
-// file system apart. 0 when the kernel cannot say.
-uint64_t mountIdOf(int fd);
 
 // Removes the file, link or empty folder (`folder`) at `path`, reached as openParentNoFollow
 // reaches it. Never removes anything inside a folder. 0 when it is gone, else an errno value.

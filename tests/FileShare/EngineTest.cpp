@@ -80,8 +80,9 @@ TEST_F(Engine, PassCountFromTheUserDefaultChoosesTheToolOption)
     } cases[] = {{{}, "-fsvrz"},      {0, "-fsvrz"},  {-3, "-fsvrz"}, {1, "-fsvrz"}, {2, "-fsvrz"},
                  {3, "-fEvrz"},       {7, "-fmvrz"},  {10, "-fsvrz"}, {35, "-fvrz"}};
     for (const auto &c : cases) {
-        if (c.stored.isValid())
+        if (c.stored.isValid()) {
             ASSERT_TRUE(platform::UserDefaults::setValue("EraserTimes", c.stored));
+        }
         EXPECT_EQ(RemoveFileAndFolder::eraserOption(RemoveFileAndFolder::getEraserTimes()), c.option)
             << c.stored.toString().toStdString();
     }
@@ -298,6 +299,7 @@ TEST(EngineWithTheRealTool, HostileTreeLeavesEverythingOutsideWhole)
     EXPECT_FALSE(exists(dir.path("top/link-out")));
     EXPECT_TRUE(exists(dir.path("top/fifo")));
     EXPECT_TRUE(exists(dir.path("swapped-away/victim")));
-    if (bound)
+    if (bound) {
         EXPECT_TRUE(exists(canary.path("dir/inner"))) << "the mount was not entered";
+    }
 }

@@ -162,8 +162,9 @@ TEST_F(Deletion, HostileTreesLoseNothingOutsideAndFailuresStayListed)
     EXPECT_TRUE(exists("scan/swap/old-inner/notes"));
     EXPECT_EQ(harness.delegate.failures, std::vector<int>{1 + int(mountable) + int(locked)});
     EXPECT_EQ(at("swap/inner/notes").state(), 1) << "a refused entry stays listed and ticked";
-    if (mountable)
+    if (mountable) {
         EXPECT_EQ(at("mount").state(), 1);
+    }
     if (locked) {
         EXPECT_EQ(at("locked").state(), 1);
         EXPECT_TRUE(exists("scan/locked/file"));

@@ -3,6 +3,7 @@
 #include "main/AppMenu.h"
 #include "main/LeftViewCtl.h"
 #include "main/ViewMan.h"
+#include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 #include "platform/SettingsList.h"
 #include "platform/TitleBar.h"
@@ -89,8 +90,9 @@ TEST_F(AppDelegateTest, WelcomePageOpensOnTheFirstLaunchOnly)
     for (const Case &c : cases) {
         ServicesScope launch;
         platform::services().defaults = std::make_shared<MemoryUserDefaults>();
+        // The list the program ships, so the page it names must be shipped too.
         platform::services().settings = std::make_shared<MemorySettingsList>(
-            QVariantMap{{"en", QVariantMap{{"InstallURL", "https://example.org/pumicor/welcome"}}}});
+            platform::PropertyList::read(platform::Bundle::resourcePath("StringMessage", "plist")).toMap());
         if (c.stored.isValid())
             platform::UserDefaults::setValue("FristLoad", c.stored);
         for (int run = 0; run < 2; ++run) {

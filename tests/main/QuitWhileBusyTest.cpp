@@ -50,7 +50,7 @@ protected:
                 return nullptr;
             auto page = std::make_unique<FastCleanViewController>();
             page->setScanner(&scanner);
-            page->setRemover([this](const std::string &path) {
+            page->setRemover([this](const platform::RemovalRoot &, const std::string &path) {
                 ++removing;
                 while (hold)
                     QThread::msleep(1);

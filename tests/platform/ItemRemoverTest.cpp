@@ -76,8 +76,9 @@ TEST_F(HostileRemoval, RemovesWhatIsBelowTheRootAndNeverWhatLinksPointAt)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(remover.remove(root, c.item), c.result) << c.item;
-        if (c.gone)
+        if (c.gone) {
             EXPECT_FALSE(exists(c.item)) << c.item;
+        }
     }
     EXPECT_TRUE(exists(scan));
     EXPECT_TRUE(canary.unchanged());
