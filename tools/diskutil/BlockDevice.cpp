@@ -21,7 +21,9 @@ uint64_t number(const QJsonObject &object, const char *key)
     const QJsonValue value = object.value(QLatin1String(key));
     if (value.isString())
         return value.toString().toULongLong();
-    return static_cast<uint64_t>(value.toDouble());
+    // Anything but a size a disk can have (negative, huge, not a number) reads as absent.
+    const double size = value.toDouble();
+    return size >= 0 && size < 18446744073709551616.0 ? static_cast<uint64_t>(size) : 0;
 }
 
 bool flag(const QJsonObject &object, const char *key)
