@@ -4,6 +4,7 @@
 #include "platform/ConfigDir.h"
 #include "platform/PropertyList.h"
 #include "platform/Services.h"
+#include "platform/UserPropertyList.h"
 
 #include <QMutex>
 
@@ -52,7 +53,7 @@ QVariantMap LinuxSettingsList::readAll() const
     QVariantMap map;
     if (!readBundle(map))
         return {};
-    const QVariantMap written = PropertyList::read(userPath()).toMap();
+    const QVariantMap written = UserPropertyList(userPath()).read();
     for (auto it = written.begin(); it != written.end(); ++it)
         map.insert(it.key(), it.value());
     return map;
@@ -74,10 +75,7 @@ bool LinuxSettingsList::write(const QString &key, const QVariant &value)
     QVariantMap bundle;
     if (!readBundle(bundle))
         return false;
-    const QString path = ConfigDir::filePath("StringMessage.plist");
-    QVariantMap written = PropertyList::read(path).toMap();
-    written.insert(key, value);
-    return PropertyList::write(path, written);
+    return UserPropertyList(ConfigDir::filePath("StringMessage.plist")).setValue(key, value);
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/ConfigDir.h"
-#include "platform/PropertyList.h"
+#include "platform/UserPropertyList.h"
 #include "platform/Services.h"
 
 #include <QLocale>
@@ -40,16 +40,13 @@ QString LinuxUserDefaults::path()
 QVariant LinuxUserDefaults::read(const QString &key) const
 {
     QMutexLocker lock(&fileMutex());
-    return PropertyList::read(path()).toMap().value(key);
+    return UserPropertyList(path()).read().value(key);
 }
 
 bool LinuxUserDefaults::write(const QString &key, const QVariant &value)
 {
     QMutexLocker lock(&fileMutex());
-    const QString file = ConfigDir::filePath("defaults.plist");
-    QVariantMap map = PropertyList::read(file).toMap();
-    map.insert(key, value);
-    return PropertyList::write(file, map);
+    return UserPropertyList(ConfigDir::filePath("defaults.plist")).setValue(key, value);
 }
 
 } // namespace platform

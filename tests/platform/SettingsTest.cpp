@@ -6,7 +6,9 @@
 #include "support/Doubles.h"
 #include "support/TempTree.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,3 +104,61 @@ TEST(UserDefaultsTest, LanguagesComeFromTheSessionUnlessStored)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray damaged(const char *kind)
+{
+    const QByteArray binary = platform::PropertyList::toData(QVariantMap{{"FristLoad", "YES"}, {"openNight", true}},
+                                                           platform::PropertyList::Format::Binary);
+    const std::string name = kind;
+    if (name == "random bytes")
+        return QByteArray::fromHex("8f3a00ffe1c27b19d4005a6e9c11b3f0");
+    if (name == "empty")
+        return {};
+    if (name == "truncated binary")
+        return binary.left(binary.size() - 9);
+    if (name == "100,000 levels")
+        return "<plist>" + QByteArray("<array>").repeated(100000) + QByteArray("</array>").repeated(100000) + "</plist>";
+    return platform::PropertyList::toData(QVariantList{"FristLoad", "YES"}); // a list, not a dictionary
+}
+
+} // namespace
+
+// A damaged file of the user's must neither stop Pumicor nor be written over: it is moved
+// aside, named in the log, and the defaults take its place.
+TEST_F(SettingsListTest, DamagedUserFilesAreSetAsideAndDefaultsUsed)
+{
+    writeBundleList({{"VersionCheck", 100}});
+    const QString defaultsPath = platform::LinuxUserDefaults::path();
+    const QString settingsPath = platform::LinuxSettingsList::userPath();
+    for (const char *kind : {"random bytes", "empty", "truncated binary", "100,000 levels", "wrong root type"}) {
+        for (const QString &path : {defaultsPath, settingsPath}) {
+            SCOPED_TRACE(std::string(kind) + " in " + path.toStdString());
+            for (const QString &old : QDir(scope.configDir->folder()).entryList({"*.bad-*"}))
+                QFile::remove(scope.configDir->folder() + '/' + old);
+            const qsizetype logged = scope.log->lines().size();
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(damaged(kind));
+            file.close();
+
+            EXPECT_FALSE(platform::UserDefaults::value("FristLoad").isValid());
+            EXPECT_EQ(platform::SettingsList::value("VersionCheck").toInt(), 100);
+
+            const QStringList aside = QDir(scope.configDir->folder()).entryList({QFileInfo(path).fileName() + ".bad-*"});
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_FALSE(QFile::exists(path));
+            const QStringList lines = scope.log->lines().mid(logged);
+            EXPECT_EQ(lines.filter(aside.front()).size(), 1) << lines.join('\n').toStdString();
+            // What is written next starts afresh beside the set-aside file, which stays as it was.
+            EXPECT_TRUE(platform::UserDefaults::setValue("FristLoad", "YES"));
+            EXPECT_TRUE(platform::SettingsList::setValue("openNight", true));
+            QFile kept(scope.configDir->folder() + '/' + aside.front());
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), damaged(kind));
+            QFile::remove(defaultsPath);
+            QFile::remove(settingsPath);
+        }
+    }
+}
