@@ -45,7 +45,7 @@ void ZKPreferenceWindowController::windowDidLoad()
                   getColor(153, 153, 153, 1));
 
     auto *more = new TextImageButton(contentView());
-    more->setGeometry(208, 168, 120, 32);
+    more->setGeometry(208, 168, 96, 32);
     more->setButtonEnabled(true);
     more->setImageFromFileNormalName("btn_sec", "btn_sec_press", "btn_sec_press", "btn_sec_disable");
     more->setTextWithName(tr("Website"));
