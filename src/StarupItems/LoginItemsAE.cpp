@@ -2,6 +2,7 @@
 
 #include "platform/DesktopEntry.h"
 #include "platform/DisplayPath.h"
+#include "platform/Fd.h"
 #include "platform/Log.h"
 
 #include <QCryptographicHash>
@@ -35,23 +36,6 @@ constexpr off_t maxEntrySize = 1 << 20;
         if (!(condition))                                                                                          \
             qFatal("%s: %s:%d: assertion failed: %s", __func__, __FILE__, __LINE__, #condition);                   \
     } while (false)
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 OSStatus statusFor(int error)
 {
@@ -100,9 +84,9 @@ bool makeFolders(const std::string &folder)
 std::optional<QByteArray> readEntry(int folder, const std::string &name, int flags = 0)
 {
     // Non-blocking, so that a FIFO linked in as an entry cannot hold the read.
-    Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags));
+    platform::Fd file(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags));
     struct stat info;
-    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxEntrySize)
+    if (!file.ok() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxEntrySize)
         return std::nullopt;
     QByteArray text;
     char buffer[8192];
@@ -222,8 +206,8 @@ OSStatus writeNewEntry(int folder, const QByteArray &text, const std::string &ba
     const std::string temporary =
         ".pumicor-" + std::to_string(::getpid()) + '-' + std::to_string(counter.fetch_add(1)) + ".tmp";
     {
-        Descriptor file(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        if (!file.valid())
+        platform::Fd file(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        if (!file.ok())
             return statusFor(errno);
         for (qsizetype written = 0; written < text.size();) {
             const ssize_t put = ::write(file.get(), text.constData() + written, size_t(text.size() - written));
@@ -290,8 +274,8 @@ OSStatus LIAECopyLoginItems(std::optional<std::vector<LoginItem>> &items)
 {
     LIAE_REQUIRE(!items);
     const std::string folder = LIAEAutostartFolder();
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid()) {
+    platform::Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.ok()) {
         if (errno != ENOENT)
             return statusFor(errno);
         items.emplace();
@@ -387,8 +371,8 @@ OSStatus LIAEAddRefAtEnd(const std::string &path, bool hideIt)
     const std::string folder = LIAEAutostartFolder();
     if (!makeFolders(folder))
         return statusFor(errno);
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid())
+    platform::Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.ok())
         return statusFor(errno);
     return writeNewEntry(dir.get(), text, base);
 }
@@ -407,9 +391,9 @@ OSStatus LIAERemove(int64_t index)
 OSStatus LIAERemoveItem(const LoginItem &item)
 {
     LIAE_REQUIRE(!item.fileName.empty() && item.fileName.find('/') == std::string::npos);
-    Descriptor dir(::open(LIAEAutostartFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    platform::Fd dir(::open(LIAEAutostartFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat folderInfo;
-    if (!dir.valid() || ::fstat(dir.get(), &folderInfo) != 0)
+    if (!dir.ok() || ::fstat(dir.get(), &folderInfo) != 0)
         return statusFor(errno);
     if (folderInfo.st_dev != item.folderDevice || folderInfo.st_ino != item.folderInode)
         return fnfErr; // another folder took the autostart folder's place

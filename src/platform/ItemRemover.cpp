@@ -1,5 +1,7 @@
 #include "platform/ItemRemover.h"
 
+#include "platform/Fd.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -17,35 +19,6 @@ namespace {
 
 // Open folders a removal keeps at most; deeper ones are reopened from below through "..".
 constexpr size_t kMaxOpenLevels = 16;
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd &&other) noexcept : fd_(other.release()) {}
-    Fd &operator=(Fd &&other) noexcept
-    {
-        reset(other.release());
-        return *this;
-    }
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 struct Identity {
     dev_t device = 0;

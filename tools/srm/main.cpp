@@ -15,6 +15,7 @@
 // another mount. A file with several hard links loses only this name, unwritten: its data
 // stays reachable through the others. Exit status: 0 done, 1 a failure, 2 bad usage.
 // SIGTERM ends the work between two blocks.
+#include "platform/Fd.h"
 #include "platform/NoFollowParent.h"
 
 #include <algorithm>
@@ -33,6 +34,8 @@
 #include <vector>
 
 namespace {
+
+using platform::Fd;
 
 volatile sig_atomic_t stopRequested = 0;
 
@@ -60,24 +63,6 @@ void say(const char *format, ...)
     std::fputc('\n', stderr);
     va_end(args);
 }
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    void reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 // xoshiro256**: fast enough that random passes run at the disk's speed, seeded by the kernel.
 class Random {
