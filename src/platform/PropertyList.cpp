@@ -63,9 +63,10 @@ QVariant toVariant(plist_t node)
         return list;
     }
     case PLIST_STRING: {
-        char *text = nullptr;
-        plist_get_string_val(node, &text);
-        return takeString(text);
+        // By pointer and length: a string holding a NUL byte makes the copying getter abort.
+        uint64_t length = 0;
+        const char *text = plist_get_string_ptr(node, &length);
+        return QString::fromUtf8(text, static_cast<qsizetype>(length));
     }
     case PLIST_UINT: {
         uint64_t value = 0;

@@ -43,6 +43,12 @@ TEST(PropertyList, ReadsXmlWrittenByOthersAndRejectsGarbage)
     const QVariantMap map = PropertyList::fromData(xml).toMap();
     EXPECT_EQ(map.value("VersionCheck").toLongLong(), 7);
     EXPECT_EQ(map.value("en").toMap().value("IniURL").toString(), "https://example.org/v.plist");
+    // A NUL byte inside a string once aborted the reader. Our XML check cannot decode UTF-7
+    // and lets such a document through to the parser.
+    const QByteArray nul("<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n"
+                         "<plist version=\"1.0\"><dict><key>k</key><string>a\n\0b</string></dict></plist>",
+                         114);
+    EXPECT_TRUE(PropertyList::fromData(nul).toMap().value("k").toString().startsWith("a\n"));
     EXPECT_FALSE(PropertyList::fromData("not a plist").isValid());
     EXPECT_FALSE(PropertyList::fromData({}).isValid());
 }
