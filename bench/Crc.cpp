@@ -46,8 +46,12 @@ int main(int argc, char **argv)
     };
     std::vector<Tool> tools;
     uint64_t sink = 0;
+    if (crc::runs(crc::Method::WideFolding))
+        tools.push_back({"CRC-64, folding 64 bytes at a time (AVX-512)",
+                         [&] { sink ^= crc::update(crc::Method::WideFolding, ~0ull, data.data(), data.size()); }, {}});
     if (crc::runs(crc::Method::Folding))
-        tools.push_back({"CRC-64, folding", [&] { sink ^= crc::update(crc::Method::Folding, ~0ull, data.data(), data.size()); }, {}});
+        tools.push_back({"CRC-64, folding 16 bytes at a time",
+                         [&] { sink ^= crc::update(crc::Method::Folding, ~0ull, data.data(), data.size()); }, {}});
     tools.push_back({"CRC-64, table", [&] { sink ^= crc::update(crc::Method::Table, ~0ull, data.data(), data.size()); }, {}});
     const QStringList onFile{QString::fromStdString(file)};
     if (onPath("xxhsum"))

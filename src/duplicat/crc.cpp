@@ -116,9 +116,60 @@ __attribute__((target("pclmul,sse2"))) uint64_t foldingUpdate(uint64_t value, co
     return tableUpdate(tableUpdate(0, rest, kLane), p, size);
 }
 
+// The same folding four lanes at a time in 64-byte registers, 256 bytes a step.
+inline __attribute__((target("avx512f,vpclmulqdq"))) __m512i foldOnto(__m512i x, __m512i constants, __m512i next)
+{
+    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, constants, 0x00), _mm512_clmulepi64_epi128(x, constants, 0x11),
+                                     next, 0x96); // a ^ b ^ c
+}
+
+__attribute__((target("avx512f,vpclmulqdq,pclmul,sse2"))) uint64_t wideFoldingUpdate(uint64_t value, const unsigned char *p,
+                                                                                   uint64_t size)
+{
+    constexpr size_t kStep = 4 * 64;
+    if (size < kStep)
+        return foldingUpdate(value, p, size);
+    constexpr auto high2048 = static_cast<long long>(powerOfX(2047)), low2048 = static_cast<long long>(powerOfX(2111));
+    constexpr auto high512 = static_cast<long long>(powerOfX(511)), low512 = static_cast<long long>(powerOfX(575));
+    const __m512i over2048 = _mm512_set_epi64(high2048, low2048, high2048, low2048, high2048, low2048, high2048, low2048);
+    const __m512i over512 = _mm512_set_epi64(high512, low512, high512, low512, high512, low512, high512, low512);
+    const __m128i over128 = _mm_set_epi64x(static_cast<long long>(powerOfX(127)), static_cast<long long>(powerOfX(191)));
+
+    __m512i x0 = _mm512_xor_si512(_mm512_loadu_si512(p), _mm512_zextsi128_si512(_mm_cvtsi64_si128(static_cast<long long>(value))));
+    __m512i x1 = _mm512_loadu_si512(p + 64), x2 = _mm512_loadu_si512(p + 128), x3 = _mm512_loadu_si512(p + 192);
+    p += kStep;
+    size -= kStep;
+    while (size >= kStep) {
+        x0 = foldOnto(x0, over2048, _mm512_loadu_si512(p));
+        x1 = foldOnto(x1, over2048, _mm512_loadu_si512(p + 64));
+        x2 = foldOnto(x2, over2048, _mm512_loadu_si512(p + 128));
+        x3 = foldOnto(x3, over2048, _mm512_loadu_si512(p + 192));
+        p += kStep;
+        size -= kStep;
+    }
+    // Its four lanes are 64 bytes of the message: they fold one onto the next.
+    alignas(64) unsigned char lanes[64];
+    _mm512_store_si512(lanes, foldOnto(foldOnto(foldOnto(x0, over512, x1), over512, x2), over512, x3));
+    const auto lane = [](const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
+    __m128i y = lane(lanes);
+    for (int i = 1; i < 4; ++i)
+        y = foldOnto(y, over128, lane(lanes + 16 * i));
+    for (; size >= 16; p += 16, size -= 16)
+        y = foldOnto(y, over128, lane(p));
+    alignas(16) unsigned char rest[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(rest), y);
+    return tableUpdate(tableUpdate(0, rest, 16), p, size);
+}
+
 bool hasFolding()
 {
     static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    return has;
+}
+
+bool hasWideFolding()
+{
+    static const bool has = hasFolding() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("vpclmulqdq");
     return has;
 }
 
@@ -129,7 +180,17 @@ uint64_t foldingUpdate(uint64_t value, const unsigned char *p, uint64_t size)
     return tableUpdate(value, p, size);
 }
 
+uint64_t wideFoldingUpdate(uint64_t value, const unsigned char *p, uint64_t size)
+{
+    return tableUpdate(value, p, size);
+}
+
 bool hasFolding()
+{
+    return false;
+}
+
+bool hasWideFolding()
 {
     return false;
 }
@@ -138,7 +199,7 @@ bool hasFolding()
 
 uint64_t fastestUpdate(uint64_t value, const unsigned char *p, uint64_t size)
 {
-    static const auto update = hasFolding() ? foldingUpdate : tableUpdate;
+    static const auto update = hasWideFolding() ? wideFoldingUpdate : hasFolding() ? foldingUpdate : tableUpdate;
     return update(value, p, size);
 }
 
@@ -146,13 +207,29 @@ uint64_t fastestUpdate(uint64_t value, const unsigned char *p, uint64_t size)
 
 bool crc::runs(Method method)
 {
-    return method == Method::Table || hasFolding();
+    switch (method) {
+    case Method::Table:
+        return true;
+    case Method::Folding:
+        return hasFolding();
+    case Method::WideFolding:
+        return hasWideFolding();
+    }
+    return false;
 }
 
 uint64_t crc::update(Method method, uint64_t value, const void *buffer, size_t size)
 {
     const auto *p = static_cast<const unsigned char *>(buffer);
-    return method == Method::Folding ? foldingUpdate(value, p, size) : tableUpdate(value, p, size);
+    switch (method) {
+    case Method::Folding:
+        return foldingUpdate(value, p, size);
+    case Method::WideFolding:
+        return wideFoldingUpdate(value, p, size);
+    case Method::Table:
+        break;
+    }
+    return tableUpdate(value, p, size);
 }
 
 uint64_t crc::crc64(const void *buffer, uint32_t size)

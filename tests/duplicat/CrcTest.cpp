@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,9 +64,10 @@ TEST(Crc, FastPathEqualsTheDefinitionAndChainsAtAnySplit)
 
 TEST(Crc, EveryMethodEqualsTheDefinitionAtEveryLengthAndAlignment)
 {
-    // Lengths 0 to 4,096 starting at each offset a 16-byte load can have. The bytes are the
+    // Lengths 0 to 4,096 starting at each offset a 64-byte load can have. The bytes are the
     // same at every offset, so the definition is worked out once, a byte at a time.
     constexpr size_t kLongest = 4096;
+    constexpr size_t kOffsets = 64;
     std::mt19937_64 random(11);
     std::vector<unsigned char> bytes(kLongest);
     for (auto &b : bytes)
@@ -74,14 +76,13 @@ TEST(Crc, EveryMethodEqualsTheDefinitionAtEveryLengthAndAlignment)
     for (size_t n = 1; n <= kLongest; ++n)
         expected[n] = bitwise(&bytes[n - 1], 1, expected[n - 1]);
 
-    std::vector<crc::Method> methods{crc::Method::Table};
-    if (crc::runs(crc::Method::Folding))
-        methods.push_back(crc::Method::Folding);
-    else
-        std::printf("this processor has no carry-less multiply: the folding method is not tested\n");
-    std::vector<unsigned char> shifted(kLongest + 16);
-    for (crc::Method method : methods) {
-        for (size_t offset = 0; offset < 16; ++offset) {
+    std::vector<unsigned char> shifted(kLongest + kOffsets);
+    for (crc::Method method : {crc::Method::Table, crc::Method::Folding, crc::Method::WideFolding}) {
+        if (!crc::runs(method)) {
+            std::printf("method %d needs instructions this processor lacks: not tested\n", int(method));
+            continue;
+        }
+        for (size_t offset = 0; offset < kOffsets; ++offset) {
             std::copy(bytes.begin(), bytes.end(), shifted.begin() + offset);
             int wrong = 0;
             for (size_t n = 0; n <= kLongest && wrong < 5; ++n) {
@@ -93,7 +94,7 @@ TEST(Crc, EveryMethodEqualsTheDefinitionAtEveryLengthAndAlignment)
             }
         }
         // A running value other than the start enters as the table method takes it.
-        EXPECT_EQ(crc::update(method, 0x0123456789ABCDEFull, bytes.data(), 300),
-                  bitwise(bytes.data(), 300, 0x0123456789ABCDEFull)) << int(method);
+        EXPECT_EQ(crc::update(method, 0x0123456789ABCDEFull, bytes.data(), 3000),
+                  bitwise(bytes.data(), 3000, 0x0123456789ABCDEFull)) << int(method);
     }
 }
