@@ -28,7 +28,7 @@ int AsMDeleteExecutor::removeWithOwnRights(const AMAppItem &item)
     return remover.remove(*item.root, item.path, item.identity);
 }
 
-void AsMDeleteExecutor::executeDelete(const std::vector<AppItem> &items)
+int AsMDeleteExecutor::executeDelete(const std::vector<AppItem> &items)
 {
     std::vector<AppItem> trashFiles;
     std::set<std::string> paths;
@@ -51,6 +51,7 @@ void AsMDeleteExecutor::executeDelete(const std::vector<AppItem> &items)
                 self->delegate_->deleteRelatedFileFail(item);
         }
     });
+    return int(trashFiles.size());
 }
 
 bool AsMDeleteExecutor::removeTrahFile(const AMAppItem &item, bool &wasGone)

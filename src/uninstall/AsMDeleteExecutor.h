@@ -33,8 +33,8 @@ public:
     // Held for the whole removal; the delegate must tolerate reports after its owner went.
     void setDelegate(std::shared_ptr<AsMDeleteExecutorDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    // Removes the items on the global queue, each path once.
-    void executeDelete(const std::vector<AppItem> &items);
+    // Removes the items on the global queue, each path once; returns how many reports follow.
+    int executeDelete(const std::vector<AppItem> &items);
     // One item, on the calling thread: true when it is gone afterwards.
     bool removeTrahFile(const AMAppItem &item, bool &wasGone);
 

@@ -171,7 +171,8 @@ TEST_F(UninstallRemoval, AnItemSwappedSinceTheListingIsKept)
     const AppItem listed = UninstallFixture::item(app);
     f.tree.file("outside/data", "canary");
     Canary canary(f.tree.path("outside"));
-    ASSERT_EQ(std::system(("rm -rf -- '" + app + "'").c_str()), 0);
+    // The listed folder stays elsewhere, so that its inode number is not reused.
+    ASSERT_EQ(std::rename(app.c_str(), f.home("listed.app").c_str()), 0);
     f.tree.link("home/u/Applications/Foo.app", f.tree.path("outside"));
 
     AsMDeleteExecutor executor;
