@@ -243,6 +243,7 @@ std::vector<AppItem> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(con
     const std::string &path = application.path;
     AppItem itself = aConstructItem(path, application.root);
     itself->identity = application.identity;
+    itself->name = application.name;
     std::vector<AppItem> list{itself};
     const BundleInfo info = BundleInfo::read(path);
     const QString name = info.name.isEmpty() ? info.executable : info.name;
@@ -284,7 +285,11 @@ void AddPathIfExists(std::vector<AppItem> &list, const std::string &folder, cons
     std::shared_ptr<const platform::RemovalRoot> root = openParent(found.front());
     for (const std::string &path : found) {
         const bool listed = std::any_of(list.begin(), list.end(), [&](const AppItem &item) { return item->path == path; });
-        if (!listed)
-            list.push_back(RelatedAppFilesScanner::aConstructItem(path, root));
+        if (listed)
+            continue;
+        AppItem item = RelatedAppFilesScanner::aConstructItem(path, root);
+        // A leftover is shown by its whole file name: its extension tells what it is.
+        item->name = platform::displayPath(lastComponent(path));
+        list.push_back(std::move(item));
     }
 }

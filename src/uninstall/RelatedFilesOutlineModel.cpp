@@ -112,6 +112,8 @@ QVariant RelatedFilesOutlineModel::data(const QModelIndex &index, int role) cons
     if (group.empty())
         return {};
     const AppItem &item = isGroup ? group.front() : group[size_t(index.row())];
+    if (role == Qt::SizeHintRole)
+        return QSize(-1, rowHeight);
     switch (index.column()) {
     case CheckBox:
         if (role == Qt::DecorationRole)

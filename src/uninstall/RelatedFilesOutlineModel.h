@@ -14,6 +14,7 @@ class RelatedFilesOutlineModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     enum Column { CheckBox, Name, Size, ColumnCount };
+    static constexpr int rowHeight = 30;
 
     explicit RelatedFilesOutlineModel(std::vector<std::vector<AppItem>> groups, QObject *parent = nullptr);
 

@@ -141,7 +141,7 @@ void UninstallViewController::awakeFromNib()
 
     selectAllBut_ = new QPushButton(listViewTabel_->horizontalHeader());
     selectAllBut_->setFlat(true);
-    selectAllBut_->setGeometry(12, 5, 16, 16);
+    selectAllBut_->setGeometry(23, 5, 16, 16);
     selectAllBut_->setIconSize(QSize(16, 16));
     selectAllBut_->setStyleSheet("QPushButton { border: none; padding: 0; background: transparent; }");
     setSelectAllImage("checkbox-unsel");
