@@ -10,6 +10,7 @@
 #include "StarupItems/StartupItemsViewController.h"
 #include "duplicat/DuplicateViewController.h"
 #include "fastClean/FastCleanViewController.h"
+#include "uninstall/UninstallViewController.h"
 #include "main/LeftView.h"
 #include "main/LeftViewCtl.h"
 #include "main/AppMenu.h"
@@ -71,6 +72,8 @@ std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
     switch (id) {
     case 0:
         return std::make_unique<FastCleanViewController>();
+    case UninstallViewController::viewID:
+        return std::make_unique<UninstallViewController>();
     case 2:
         return std::make_unique<DuplicateViewController>();
     case LagFileViewController::viewID:
