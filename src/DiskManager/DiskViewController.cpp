@@ -245,7 +245,7 @@ void DiskViewController::fillVolumeRow(RepairDiskTableCellView *view, const Volu
     view->typeField()->setText(volume.diskType);
     view->typeField()->setToolTip(volume.diskType);
     // Both are size texts of our own making, never names: safe to set as markup.
-    view->sizeField()->setText(QStringLiteral("<span style=\"font-size:13px; color:#333333\">%1</span> / %2")
+    view->sizeField()->setText(QStringLiteral("<span style=\"color:#7b8594\"><span style=\"font-size:13px; color:#333333\">%1</span> / %2</span>")
                                    .arg(volume.volumeFreeSize, volume.volumeTotalSize));
     view->sizeField()->setToolTip(QStringLiteral("%1 / %2").arg(volume.volumeFreeSize, volume.volumeTotalSize));
     if (!selected)

@@ -23,11 +23,10 @@ constexpr int fieldLeft = 90;
 constexpr int typeTop = 140;
 constexpr int typeWidth = 170;
 
+// The label sits on a styled button, whose style sheet outranks a palette.
 void setTextColor(QLabel *label, const QColor &color)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
 }
 
 } // namespace

@@ -38,9 +38,6 @@ RepairDiskTableCellView *RepairDiskTableCellView::volume(int width, bool selecte
     view->size_->setGeometry(width - 230, 0, 210, lineHeight);
     view->size_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     view->size_->setTextFormat(Qt::RichText); // only our own size texts go in
-    QPalette palette = view->size_->palette();
-    palette.setColor(QPalette::WindowText, getColor(123, 133, 148, 1));
-    view->size_->setPalette(palette);
     QFont font = view->size_->font();
     font.setPixelSize(12);
     view->size_->setFont(font);

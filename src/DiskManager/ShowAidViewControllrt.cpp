@@ -41,7 +41,7 @@ ShowAidViewControllrt::ShowAidViewControllrt(const QString &volumeName, QWidget 
     progressValue_ = 1;
     progress_->changeProgressValue(progressValue_);
 
-    completeBut_ = makeDialogButton(contentView(), QRect(contentWidth - 20 - 110, contentHeight - 20 - 32, 110, 32),
+    completeBut_ = makeDialogButton(contentView(), QRect(contentWidth - 20 - 96, contentHeight - 20 - 32, 96, 32),
                                     tr("Complete"), true);
     completeBut_->setButtonEnabled(false);
     connect(completeBut_, &QAbstractButton::clicked, this, &ShowAidViewControllrt::completeButAction);
