@@ -3,6 +3,7 @@
 #include "About/QVLinkUrl.h"
 #include "About/UpdateWindowController.h"
 #include "About/ZKPreferenceWindowController.h"
+#include "DiskManager/DiskViewController.h"
 #include "FileShare/FileShareController.h"
 #include "LagFile/LagFileViewController.h"
 #include "Public/CommUti.h"
@@ -78,6 +79,11 @@ std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
         return std::make_unique<DuplicateViewController>();
     case LagFileViewController::viewID:
         return std::make_unique<LagFileViewController>();
+    case DiskViewController::viewID: {
+        auto disks = std::make_unique<DiskViewController>();
+        disks->getallVolumes(); // the page itself starts empty
+        return disks;
+    }
     case TaskManagerViewController::viewID:
         return std::make_unique<TaskManagerViewController>();
     case StartupItemsViewController::viewID:
