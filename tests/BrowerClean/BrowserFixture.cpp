@@ -7,7 +7,7 @@
 
 #include <QFile>
 
-BrowserFixture::BrowserFixture()
+BrowserFixture::BrowserFixture(bool withData)
 {
     home = tree.folder("home/u");
     applications = tree.folder("apps");
@@ -15,6 +15,8 @@ BrowserFixture::BrowserFixture()
     entry("vendor/firefox-esr.desktop", "Firefox ESR");
     entry("opera.desktop", "Opera");
     tree.folder("apps/Safari.app/Contents");
+    if (!withData)
+        return;
 
     const std::string chrome = ".config/google-chrome/Default/";
     sqlite_fixture::make(at(chrome + "History"), {{"urls", 7}, {"downloads", 3}, {"downloads_url_chains", 2}});

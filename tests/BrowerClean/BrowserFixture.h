@@ -10,7 +10,8 @@
 // one desktop entry (or .app folder) per browser. The databases are real SQLite files.
 class BrowserFixture {
 public:
-    BrowserFixture();
+    // Without data: the applications only, for tests of what happens around a scan.
+    explicit BrowserFixture(bool withData = true);
 
     TempTree tree;
     std::string home;         // <tree>/home/u
