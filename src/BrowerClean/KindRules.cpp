@@ -80,7 +80,11 @@ void clearImmutable(const std::string &path)
 KindRules::Home KindRules::Home::current()
 {
     const auto &roots = platform::services().folders->roots();
-    return {roots.usersFolder, QString::fromStdString(roots.userName)};
+    // A home outside the users folder (root's, say) still holds the user's browsers.
+    const std::string ownName = '/' + roots.userName;
+    const bool homeNamedAfterUser = roots.home.size() > ownName.size() && BrowserFiles::endsWith(roots.home, ownName);
+    const std::string users = homeNamedAfterUser ? roots.home.substr(0, roots.home.size() - ownName.size()) : roots.usersFolder;
+    return {users, QString::fromStdString(roots.userName)};
 }
 
 std::string KindRules::Home::userHome() const { return usersFolder + '/' + bytesOf(userName); }

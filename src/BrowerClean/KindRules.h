@@ -16,7 +16,8 @@ public:
     struct Home {
         std::string usersFolder; // "/home" on the real machine
         QString userName;
-        // The users folder and the user name of the services' standard folders.
+        // The user of the services' standard folders; the folder that holds the home when the
+        // home is named after the user, else the users folder.
         static Home current();
         std::string userHome() const;
         std::string resolve(const QString &format) const;
