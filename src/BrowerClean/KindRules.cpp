@@ -60,11 +60,15 @@ void clearImmutable(const std::string &path)
     platform::Fd parent(platform::openParentNoFollow(path, name));
     if (!parent.ok())
         return;
+    // Only files and folders are opened: opening a device or a pipe can have effects of its own.
+    struct stat st {};
+    if (fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+        return;
     platform::Fd item(openat(parent.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!item.ok())
         return;
-    struct stat st {};
-    if (fstat(item.get(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+    struct stat opened {};
+    if (fstat(item.get(), &opened) != 0 || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev)
         return;
     int flags = 0;
     if (ioctl(item.get(), FS_IOC_GETFLAGS, &flags) != 0 || !(flags & FS_IMMUTABLE_FL))
