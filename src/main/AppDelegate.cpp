@@ -3,6 +3,7 @@
 #include "About/QVLinkUrl.h"
 #include "About/UpdateWindowController.h"
 #include "About/ZKPreferenceWindowController.h"
+#include "BrowerClean/InternetViewController.h"
 #include "DiskManager/DiskViewController.h"
 #include "FileShare/FileShareController.h"
 #include "LagFile/LagFileViewController.h"
@@ -88,6 +89,8 @@ std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
         return std::make_unique<TaskManagerViewController>();
     case StartupItemsViewController::viewID:
         return std::make_unique<StartupItemsViewController>();
+    case InternetViewController::viewID:
+        return std::make_unique<InternetViewController>();
     case FileShareController::viewID:
         return std::make_unique<FileShareController>();
     default:
