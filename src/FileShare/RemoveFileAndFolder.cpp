@@ -83,9 +83,11 @@ RemoveFileAndFolder::TimeLimit &RemoveFileAndFolder::timeLimit()
 
 int32_t RemoveFileAndFolder::getEraserTimes()
 {
-    bool ok = false;
-    const int value = platform::UserDefaults::value("EraserTimes").toInt(&ok);
-    return ok && value >= 1 ? value : 1;
+    const QVariant stored = platform::UserDefaults::value("EraserTimes");
+    if (stored.typeId() != QMetaType::LongLong && stored.typeId() != QMetaType::Int)
+        return 1;
+    const qint64 value = stored.toLongLong();
+    return value >= 1 && value <= 35 ? int32_t(value) : 1;
 }
 
 QString RemoveFileAndFolder::eraserOption(int32_t passes)

@@ -31,7 +31,7 @@ void writeFont(const char *key, const QFont &font)
 QString readFontName(const char *key)
 {
     const QVariant value = platform::SettingsList::value(QLatin1String(key));
-    return value.isValid() ? value.toString() : QString();
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
 QString cssColor(const QColor &color)

@@ -29,7 +29,8 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &text)
 {
     if (!isValidUtf8(text))
         return std::nullopt;
-    static const QRegularExpression keyLine(QStringLiteral("^([A-Za-z0-9-]+(?:\\[[^\\]=]+\\])?)\\s*=\\s*(.*)$"));
+    // Only blanks around "=" are layout; any other character is part of the key or value.
+    static const QRegularExpression keyLine(QStringLiteral("^([A-Za-z0-9-]+(?:\\[[^\\]=]+\\])?)[ \\t]*=[ \\t]*(.*)$"));
     DesktopEntry entry;
     enum { BeforeGroups, InEntry, InOtherGroup } where = BeforeGroups;
     for (const QString &raw : QString::fromUtf8(text).split('\n')) {

@@ -1,5 +1,6 @@
 #include "platform/RunningApplications.h"
 
+#include "platform/DesktopEntry.h"
 #include "platform/StandardFolders.h"
 
 #include <algorithm>
@@ -194,30 +195,14 @@ void RunningApplications::loadEntries()
             if (!seenIds.insert(id).second)
                 continue;
             const std::string path = dir + "/" + id;
-            std::istringstream text(readFile(path));
-            std::map<std::string, std::string> keys;
-            bool inMain = false;
-            for (std::string line; std::getline(text, line);) {
-                if (!line.empty() && line[0] == '[') {
-                    inMain = line.rfind("[Desktop Entry]", 0) == 0;
-                    continue;
-                }
-                const size_t equals = line.find('=');
-                if (!inMain || equals == std::string::npos || line[0] == '#')
-                    continue;
-                std::string key = line.substr(0, equals);
-                while (!key.empty() && key.back() == ' ')
-                    key.pop_back();
-                size_t start = equals + 1;
-                while (start < line.size() && line[start] == ' ')
-                    ++start;
-                keys.emplace(key, line.substr(start));
-            }
-            if (keys["Type"] != "Application" || keys["Hidden"] == "true" || keys["NoDisplay"] == "true")
+            const auto entry = DesktopEntry::parse(QByteArray::fromStdString(readFile(path)));
+            if (!entry || entry->value("Type") != QLatin1String("Application") || entry->boolean("Hidden")
+                || entry->boolean("NoDisplay"))
                 continue;
             const int index = int(entries_.size());
-            entries_.push_back({QString::fromStdString(keys["Name"]), QString::fromStdString(keys["Icon"]), path});
-            for (const std::string &program : {execProgram(keys["Exec"]), keys["TryExec"]}) {
+            entries_.push_back({entry->value("Name"), entry->value("Icon"), path});
+            for (const std::string &program :
+                 {execProgram(entry->value("Exec").toStdString()), entry->value("TryExec").toStdString()}) {
                 const std::string base = baseName(program);
                 if (!base.empty() && !isLauncher(base) && !isSessionProgram(base))
                     entryByProgram_.emplace(base, index);

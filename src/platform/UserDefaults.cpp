@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QMutex>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -22,9 +24,15 @@ QMutex &fileMutex()
 QVariant UserDefaults::value(const QString &key)
 {
     const QVariant stored = services().defaults->read(key);
-    if (!stored.isValid() && key == QLatin1String("AppleLanguages"))
-        return QLocale::system().uiLanguages();
-    return stored;
+    if (key != QLatin1String("AppleLanguages"))
+        return stored;
+    // Anything but a list of language names counts as not stored.
+    if (stored.typeId() == QMetaType::QStringList && !stored.toStringList().isEmpty())
+        return stored;
+    const QVariantList list = stored.typeId() == QMetaType::QVariantList ? stored.toList() : QVariantList();
+    const bool allText = std::all_of(list.begin(), list.end(),
+                                     [](const QVariant &item) { return item.typeId() == QMetaType::QString; });
+    return !list.isEmpty() && allText ? stored : QVariant(QLocale::system().uiLanguages());
 }
 
 bool UserDefaults::setValue(const QString &key, const QVariant &value)

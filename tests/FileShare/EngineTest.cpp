@@ -78,7 +78,9 @@ TEST_F(Engine, PassCountFromTheUserDefaultChoosesTheToolOption)
         QVariant stored;
         QString option;
     } cases[] = {{{}, "-fsvrz"},      {0, "-fsvrz"},  {-3, "-fsvrz"}, {1, "-fsvrz"}, {2, "-fsvrz"},
-                 {3, "-fEvrz"},       {7, "-fmvrz"},  {10, "-fsvrz"}, {35, "-fvrz"}};
+                 {3, "-fEvrz"},       {7, "-fmvrz"},  {10, "-fsvrz"},
+                 // A value of another type is no count at all.
+                 {QString("35"), "-fsvrz"}, {true, "-fsvrz"}, {35, "-fvrz"}};
     for (const auto &c : cases) {
         if (c.stored.isValid()) {
             ASSERT_TRUE(platform::UserDefaults::setValue("EraserTimes", c.stored));

@@ -101,6 +101,12 @@ TEST(UserDefaultsTest, LanguagesComeFromTheSessionUnlessStored)
 
     ASSERT_TRUE(platform::UserDefaults::setValue("AppleLanguages", QStringList{"de"}));
     EXPECT_EQ(platform::UserDefaults::value("AppleLanguages").toStringList(), QStringList{"de"});
+
+    // A value of another shape is not a choice of languages.
+    for (const QVariant &wrong : {QVariant("de"), QVariant(QVariantList{"de", 7}), QVariant(QVariantList{})}) {
+        ASSERT_TRUE(platform::UserDefaults::setValue("AppleLanguages", wrong));
+        EXPECT_EQ(platform::UserDefaults::value("AppleLanguages").toStringList(), session);
+    }
 }
 
 } // namespace
