@@ -3,6 +3,8 @@
 #include "About/QVLinkUrl.h"
 #include "About/UpdateWindowController.h"
 #include "About/ZKPreferenceWindowController.h"
+#include "BrowerClean/InternetViewController.h"
+#include "DiskManager/DiskViewController.h"
 #include "FileShare/FileShareController.h"
 #include "LagFile/LagFileViewController.h"
 #include "Public/CommUti.h"
@@ -11,6 +13,7 @@
 #include "Tab/TrayHost.h"
 #include "duplicat/DuplicateViewController.h"
 #include "fastClean/FastCleanViewController.h"
+#include "uninstall/UninstallViewController.h"
 #include "main/LeftView.h"
 #include "main/LeftViewCtl.h"
 #include "main/AppMenu.h"
@@ -80,14 +83,23 @@ std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
     switch (id) {
     case 0:
         return std::make_unique<FastCleanViewController>();
+    case UninstallViewController::viewID:
+        return std::make_unique<UninstallViewController>();
     case 2:
         return std::make_unique<DuplicateViewController>();
     case LagFileViewController::viewID:
         return std::make_unique<LagFileViewController>();
+    case DiskViewController::viewID: {
+        auto disks = std::make_unique<DiskViewController>();
+        disks->getallVolumes(); // the page itself starts empty
+        return disks;
+    }
     case TaskManagerViewController::viewID:
         return std::make_unique<TaskManagerViewController>();
     case StartupItemsViewController::viewID:
         return std::make_unique<StartupItemsViewController>();
+    case InternetViewController::viewID:
+        return std::make_unique<InternetViewController>();
     case FileShareController::viewID:
         return std::make_unique<FileShareController>();
     default:
