@@ -9,6 +9,10 @@ namespace {
 
 constexpr const char *cardName = "default";
 
+// The library prints its own complaints (no card, no configuration) on standard error; what
+// matters reaches the log through the callers.
+void quietAlsa(const char *, int, const char *, int, const char *, ...) {}
+
 struct MixerCloser {
     void operator()(snd_mixer_t *mixer) const { snd_mixer_close(mixer); }
 };
@@ -18,6 +22,8 @@ class Master {
 public:
     Master()
     {
+        static const bool quiet = snd_lib_error_set_handler(&quietAlsa) == 0;
+        (void)quiet;
         snd_mixer_t *mixer = nullptr;
         if (snd_mixer_open(&mixer, 0) < 0)
             return;

@@ -63,7 +63,8 @@ void HightActionViewController::HightActionViewControllerView()
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
 
         auto *label = new QLabel(QString::fromLatin1(looks[i].label), this);
-        label->setGeometry(x, y + buttonSize + 2, cellWidth, 16);
+        // Centred under the button, wider than its cell: the longest label needs the room.
+        label->setGeometry(x - 6, y + buttonSize + 2, cellWidth + 12, 16);
         label->setAlignment(Qt::AlignCenter);
         QFont font = label->font();
         font.setPixelSize(10);

@@ -5,6 +5,7 @@
 #include "platform/PropertyList.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -94,6 +95,36 @@ TEST(ProcessCommandRunnerTest, ReportsOutputExitStatusTimeLimitAndMissingProgram
 
     r = runner.run("/nonexistent/program", {}, 1000);
     EXPECT_FALSE(r.started);
+}
+
+} // namespace
+
+namespace {
+
+// Only the cases that leave the desktop alone: bad strengths, and a desktop without a night light.
+TEST(NshiftToolTest, RefusesBadStrengthsAndDesktopsWithoutANightLight)
+{
+    const QString tool = platform::Bundle::toolPath("nshift");
+    ASSERT_FALSE(tool.isEmpty());
+    struct Case {
+        QStringList arguments;
+        const char *desktop;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{}, "GNOME", 1}, {{"abc"}, "GNOME", 1}, {{"101"}, "GNOME", 1}, {{"-1"}, "GNOME", 1},
+        {{"50", "0"}, "GNOME", 1}, {{"50"}, "KDE", 2}, {{"0"}, "", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() + " on " + c.desktop);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CURRENT_DESKTOP", c.desktop);
+        process.setProcessEnvironment(env);
+        process.start(tool, c.arguments);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+    }
 }
 
 } // namespace
