@@ -43,6 +43,7 @@ private:
     TitleBar *titleBar_;
     QLabel *titleImage_;
     QWidget *content_;
+    QWidget *border_;
 };
 
 } // namespace platform
