@@ -17,6 +17,23 @@ CustomTableView::CustomTableView(QWidget *parent)
     setShowGrid(false);
 }
 
+void CustomTableView::setFixedLayout(int rowHeight, std::initializer_list<int> columnWidths)
+{
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    QHeaderView *header = horizontalHeader();
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(true);
+    int column = 0;
+    for (const int width : columnWidths) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column++, width);
+    }
+}
+
 void CustomTableView::setRowNum(int32_t row)
 {
     highlight_.setRow(row);
