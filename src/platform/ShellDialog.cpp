@@ -36,9 +36,9 @@ ShellDialog::ShellDialog(QWidget *parent)
       shadowPad_(Compositor::isRunning() ? 14 : 0),
       titleBar_(new TitleBar(this)),
       titleImage_(new QLabel(titleBar_)),
-      content_(new QWidget(this)),
-      border_(new Border(this))
+      content_(new QWidget(this))
 {
+    new Border(this);
     titleBar_->setMinimizeVisible(false);
     titleBar_->setZoomVisible(false);
     titleImage_->setScaledContents(true);
@@ -120,8 +120,10 @@ void ShellDialog::layoutParts()
     const QRect body = rect().adjusted(shadowPad_, shadowPad_, -shadowPad_, -shadowPad_);
     titleBar_->setGeometry(body.x(), body.y(), body.width(), titleBar_->height());
     content_->setGeometry(body.x(), body.y() + titleBar_->height(), body.width(), body.height() - titleBar_->height());
-    border_->setGeometry(body);
-    border_->raise();
+    if (auto *border = findChild<Border *>(QString(), Qt::FindDirectChildrenOnly)) {
+        border->setGeometry(body);
+        border->raise();
+    }
 }
 
 } // namespace platform

@@ -43,7 +43,6 @@ private:
     TitleBar *titleBar_;
     QLabel *titleImage_;
     QWidget *content_;
-    QWidget *border_;
 };
 
 } // namespace platform
