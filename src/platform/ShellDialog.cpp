@@ -17,7 +17,11 @@ namespace {
 // The dialog's edge, drawn above the title bar and content that fill the dialog to its rim.
 class Border : public QWidget {
 public:
-    explicit Border(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit Border(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("border"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -120,7 +124,8 @@ void ShellDialog::layoutParts()
     const QRect body = rect().adjusted(shadowPad_, shadowPad_, -shadowPad_, -shadowPad_);
     titleBar_->setGeometry(body.x(), body.y(), body.width(), titleBar_->height());
     content_->setGeometry(body.x(), body.y() + titleBar_->height(), body.width(), body.height() - titleBar_->height());
-    if (auto *border = findChild<Border *>(QString(), Qt::FindDirectChildrenOnly)) {
+    // Found by name: the class has no meta-object of its own to find it by.
+    if (auto *border = findChild<QWidget *>(QStringLiteral("border"), Qt::FindDirectChildrenOnly)) {
         border->setGeometry(body);
         border->raise();
     }
