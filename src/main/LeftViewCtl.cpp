@@ -70,7 +70,8 @@ QWidget *LeftViewCtl::sectionHeader(const QString &title, int y, QLabel *&label)
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, getColor(180, 180, 180, 1));
+    // Dark enough for 3:1 against the column, as small capitals need.
+    palette.setColor(QPalette::WindowText, getColor(136, 140, 148, 1));
     label->setPalette(palette);
     return header;
 }

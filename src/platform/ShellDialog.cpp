@@ -12,6 +12,29 @@
 
 namespace platform {
 
+namespace {
+
+// The dialog's edge, drawn above the title bar and content that fill the dialog to its rim.
+class Border : public QWidget {
+public:
+    explicit Border(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("border"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        // Darker than the pages' lines, so that the dialog stands apart from the window behind it.
+        QPainter painter(this);
+        painter.setPen(QColor(0, 0, 0, 90));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+} // namespace
+
 ShellDialog::ShellDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
       shadowPad_(Compositor::isRunning() ? 14 : 0),
@@ -19,6 +42,7 @@ ShellDialog::ShellDialog(QWidget *parent)
       titleImage_(new QLabel(titleBar_)),
       content_(new QWidget(this))
 {
+    new Border(this);
     titleBar_->setMinimizeVisible(false);
     titleBar_->setZoomVisible(false);
     titleImage_->setScaledContents(true);
@@ -87,10 +111,6 @@ void ShellDialog::paintEvent(QPaintEvent *event)
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.fillRect(body, Qt::white);
     }
-    // A border darker than the pages' lines, so that the dialog stands apart from the window behind it.
-    painter.setPen(QColor(0, 0, 0, 90));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(body.adjusted(0, 0, -1, -1));
 }
 
 void ShellDialog::resizeEvent(QResizeEvent *event)
@@ -104,6 +124,11 @@ void ShellDialog::layoutParts()
     const QRect body = rect().adjusted(shadowPad_, shadowPad_, -shadowPad_, -shadowPad_);
     titleBar_->setGeometry(body.x(), body.y(), body.width(), titleBar_->height());
     content_->setGeometry(body.x(), body.y() + titleBar_->height(), body.width(), body.height() - titleBar_->height());
+    // Found by name: the class has no meta-object of its own to find it by.
+    if (auto *border = findChild<QWidget *>(QStringLiteral("border"), Qt::FindDirectChildrenOnly)) {
+        border->setGeometry(body);
+        border->raise();
+    }
 }
 
 } // namespace platform

@@ -111,16 +111,17 @@ void TitleBar::layoutButtons()
     }
 }
 
+// The bar's drags are its own: passed on, the window's background would move the window too.
 void TitleBar::mousePressEvent(QMouseEvent *event)
 {
-    drag_.press(window(), event);
-    QWidget::mousePressEvent(event);
+    drag_.press(event);
+    event->accept();
 }
 
 void TitleBar::mouseMoveEvent(QMouseEvent *event)
 {
     drag_.move(window(), event);
-    QWidget::mouseMoveEvent(event);
+    event->accept();
 }
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent *event)

@@ -9,14 +9,16 @@ class QWidget;
 
 namespace platform {
 
-// Moves a frameless window by a drag on one of its parts. The window manager (or the Wayland
-// compositor) moves it when it can; a platform without system moves gets our own move.
+// Moves a frameless window by a drag on one of its parts, once the pointer has moved the drag
+// distance with the button held. The window manager (or the Wayland compositor) moves it when
+// it can; a platform without system moves gets our own move.
 class WindowDrag {
 public:
-    void press(QWidget *window, QMouseEvent *event);
+    void press(QMouseEvent *event);
     void move(QWidget *window, QMouseEvent *event);
 
 private:
+    std::optional<QPoint> pressed_;
     std::optional<QPoint> offset_;
 };
 

@@ -64,7 +64,7 @@ void WindowShell::layoutParts()
 
 void WindowShell::mousePressEvent(QMouseEvent *event)
 {
-    drag_.press(this, event);
+    drag_.press(event);
     QWidget::mousePressEvent(event);
 }
 

@@ -66,6 +66,13 @@ TEST(WindowShellTest, DragOnTitleBarOrBackgroundMovesTheWindow)
         EXPECT_EQ(shell.pos(), start + QPoint(40, 25));
         EXPECT_EQ(shell.size(), QSize(300, 200 + shell.titleBar()->height()));
     }
+
+    // A click, or a tremor below the drag distance, moves nothing.
+    const QPoint start = shell.pos();
+    sendMouse(shell.titleBar(), QEvent::MouseButtonPress, QPoint(150, 10), Qt::LeftButton);
+    sendMouse(shell.titleBar(), QEvent::MouseMove, QPoint(151, 11), Qt::LeftButton);
+    sendMouse(shell.titleBar(), QEvent::MouseButtonRelease, QPoint(151, 11), Qt::NoButton);
+    EXPECT_EQ(shell.pos(), start);
 }
 
 } // namespace
