@@ -226,7 +226,10 @@ std::optional<QVariantList> CVolumeMgr::enumDiskVolumesInfo()
 
     QVariantList result;
     for (const Disk &entry : entries) {
-        if (entry.describeSelf && entry.self.contains(QStringLiteral("FilesystemName")))
+        // Disk images (on Linux every loop device, snaps' among them) are no disks of the user's
+        // own, whether the image is partitioned or not.
+        if (entry.describeSelf && entry.self.contains(QStringLiteral("FilesystemName"))
+            && !is(entry.self, "BusProtocol", "Disk Image"))
             result.append(MakeVolumeInfo(entry.self));
         DiskIds ids;
         for (size_t n = 0; n < entry.partitions.size(); ++n) {

@@ -180,6 +180,7 @@ TEST_F(Enumeration, ListsDisksThenTheirVolumesThroughTheUtility)
     // sdb: a stick whose file system fills the whole disk, described by itself.
     // sdc: a disk whose partitions are APFS volumes: the disk first, then its volumes.
     // sdd: a disk with a partition table but nothing on it adds nothing.
+    // loop0: a disk image with a file system on the whole device is no disk of the user's.
     diskutil.setDisks({
         QVariantMap{{"DeviceIdentifier", "sda"}, {"Content", "GUID_partition_scheme"},
             {"Partitions", QVariantList{QVariantMap{{"DeviceIdentifier", "sda1"}, {"Content", "EFI"}},
@@ -188,7 +189,9 @@ TEST_F(Enumeration, ListsDisksThenTheirVolumesThroughTheUtility)
         QVariantMap{{"DeviceIdentifier", "sdc"}, {"Content", "GUID_partition_scheme"}, {"Partitions", QVariantList{}},
             {"APFSVolumes", QVariantList{QVariantMap{{"DeviceIdentifier", "sdc1"}}}}},
         QVariantMap{{"DeviceIdentifier", "sdd"}, {"Content", "FDisk_partition_scheme"}},
+        QVariantMap{{"DeviceIdentifier", "loop0"}},
     });
+    diskutil.setInfo("loop0", FakeDiskUtil::volume("loop0", {{"FilesystemName", "squashfs"}, {"BusProtocol", "Disk Image"}}));
     diskutil.setInfo("sda1", FakeDiskUtil::volume("sda1"));
     diskutil.setInfo("sda2", FakeDiskUtil::volume("sda2", {{"MountPoint", "/"}, {"VolumeName", "System"}}));
     diskutil.setInfo("sda3", FakeDiskUtil::volume("sda3", {{"TotalSize", qint64(1'000'000)}}));
@@ -211,7 +214,7 @@ TEST_F(Enumeration, ListsDisksThenTheirVolumesThroughTheUtility)
         asked << run.value(2);
     }
     asked.sort();
-    EXPECT_EQ(asked, QStringList({"/dev/sda2", "/dev/sda3", "/dev/sdb", "/dev/sdc", "/dev/sdc1"}));
+    EXPECT_EQ(asked, QStringList({"/dev/loop0", "/dev/sda2", "/dev/sda3", "/dev/sdb", "/dev/sdc", "/dev/sdc1"}));
     EXPECT_EQ(runs.size(), 1 + asked.size());
 }
 

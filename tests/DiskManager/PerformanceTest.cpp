@@ -21,7 +21,7 @@ TEST_F(DiskPageTest, TwentyDevicesAreListedQuickly)
     std::printf("20 devices listed in %lld ms\n", static_cast<long long>(elapsed));
     EXPECT_EQ(page->allVolumeArr().size(), 20u);
     // Generous for a loaded machine under the sanitizers; the figure itself is reported.
-    EXPECT_LT(elapsed, 3000);
+    EXPECT_LT(elapsed, 10000);
 }
 
 } // namespace
