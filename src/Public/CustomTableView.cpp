@@ -6,7 +6,10 @@
 #include <QHeaderView>
 #include <QPainter>
 
-CustomTableView::CustomTableView(QWidget *parent) : QTableView(parent)
+CustomTableView::CustomTableView(QWidget *parent)
+    : QTableView(parent),
+      highlight_([this](int64_t row) { return model() ? model()->index(int(row), 0, rootIndex()) : QModelIndex(); },
+                 [](const QModelIndex &index) { return int64_t(index.row()); })
 {
     ListLook::apply(this);
     setHorizontalHeader(new CustomHeaderCell(this));
@@ -33,8 +36,14 @@ void CustomTableView::setFixedLayout(int rowHeight, std::initializer_list<int> c
 
 void CustomTableView::setRowNum(int32_t row)
 {
-    rowNum_ = row;
+    highlight_.setRow(row);
     viewport()->update();
+}
+
+void CustomTableView::setModel(QAbstractItemModel *model)
+{
+    QTableView::setModel(model);
+    highlight_.watch(model);
 }
 
 void CustomTableView::paintEvent(QPaintEvent *event)
@@ -48,7 +57,7 @@ void CustomTableView::paintEvent(QPaintEvent *event)
             if (isRowHidden(row))
                 continue;
             const QRect fill(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
-            painter.fillRect(fill, ListLook::rowFill(row == rowNum_));
+            painter.fillRect(fill, ListLook::rowFill(row == highlight_.row()));
         }
     }
     QTableView::paintEvent(event);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "Public/ListLook.h"
+
 #include <QTableView>
 
 #include <cstdint>
 #include <initializer_list>
 
 // A table with the program's flat look; the row `rowNum` (the one the user clicked last, as
-// its owner reports) is filled pale blue-grey.
+// its owner reports) is filled pale blue-grey, and the fill follows that item through a sort.
 class CustomTableView : public QTableView {
     Q_OBJECT
 public:
@@ -16,12 +18,13 @@ public:
     // fixed widths (the last one takes what is left) that stay in place.
     void setFixedLayout(int rowHeight, std::initializer_list<int> columnWidths);
 
-    int32_t rowNum() const { return rowNum_; }
+    int32_t rowNum() const { return int32_t(highlight_.row()); }
     void setRowNum(int32_t row);
+    void setModel(QAbstractItemModel *model) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    int32_t rowNum_ = 0;
+    RowHighlight highlight_;
 };
