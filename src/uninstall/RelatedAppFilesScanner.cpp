@@ -7,6 +7,7 @@
 #include "platform/Fd.h"
 #include "platform/ItemRemover.h"
 #include "platform/PropertyList.h"
+#include "platform/PropertyListLimits.h"
 #include "platform/Services.h"
 #include "platform/StandardFolders.h"
 
@@ -22,7 +23,7 @@ using platform::StandardFolders;
 
 namespace {
 
-constexpr size_t maxEntrySize = 1 << 20;
+constexpr qsizetype maxEntrySize = 1 << 20;
 constexpr qsizetype minPatternLength = 3;
 
 bool endsWith(const std::string &text, const std::string &suffix)
@@ -44,14 +45,13 @@ std::string parentOf(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A desktop entry's text; a FIFO or a device under that name is not opened for reading.
-std::optional<platform::DesktopEntry> readEntry(const std::string &path)
+// The contents of a regular file of at most `maxSize` bytes; a FIFO or a device under that
+// name is not read (a listing must never hang on one).
+std::optional<QByteArray> readRegularFile(const std::string &path, qsizetype maxSize)
 {
-    if (!endsWith(path, ".desktop"))
-        return std::nullopt;
     platform::Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (!fd.ok() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) > maxEntrySize)
+    if (!fd.ok() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxSize)
         return std::nullopt;
     QByteArray text(qsizetype(st.st_size), Qt::Uninitialized);
     qsizetype done = 0;
@@ -62,7 +62,15 @@ std::optional<platform::DesktopEntry> readEntry(const std::string &path)
         done += got;
     }
     text.truncate(done);
-    return platform::DesktopEntry::parse(text);
+    return text;
+}
+
+std::optional<platform::DesktopEntry> readEntry(const std::string &path)
+{
+    if (!endsWith(path, ".desktop"))
+        return std::nullopt;
+    const std::optional<QByteArray> text = readRegularFile(path, maxEntrySize);
+    return text ? platform::DesktopEntry::parse(*text) : std::nullopt;
 }
 
 // The program an Exec line starts, as a file name: its first word, quotes undone.
@@ -190,7 +198,8 @@ BundleInfo BundleInfo::read(const std::string &path)
         info.icon = entry->value(QStringLiteral("Icon"));
         return info;
     }
-    const QVariantMap plist = platform::PropertyList::read(platform::displayPath(path + "/Contents/Info.plist")).toMap();
+    const std::optional<QByteArray> data = readRegularFile(path + "/Contents/Info.plist", platform::PropertyListLimits::maxBytes);
+    const QVariantMap plist = data ? platform::PropertyList::fromData(*data).toMap() : QVariantMap();
     info.identifier = plist.value(QStringLiteral("CFBundleIdentifier")).toString();
     info.version = plist.value(QStringLiteral("CFBundleShortVersionString")).toString();
     info.name = plist.value(QStringLiteral("CFBundleName")).toString();

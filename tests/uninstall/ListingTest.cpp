@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,11 +52,15 @@ TEST(UninstallListing, FindsTheUsersApplicationsAndHidesTheSystems)
     f.desktopEntry("home/u/.local/share/applications/site.desktop", "Type=Link\nName=Site\nURL=https://x\n");
     f.tree.file("home/u/.local/share/applications/broken.desktop", "not an entry");
     f.desktopEntry("system/usr/local/share/applications/local.desktop", "Type=Application\nName=Local\nExec=local\n");
+    // A FIFO is never opened for reading: the listing would wait for a writer forever.
+    f.tree.folder("home/u/Applications/Fifo.app/Contents");
+    ASSERT_EQ(mkfifo(f.tree.path("home/u/Applications/Fifo.app/Contents/Info.plist").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(f.tree.path("home/u/.local/share/applications/fifo.desktop").c_str(), 0644), 0);
     f.desktopEntry("system/usr/share/applications/packaged.desktop", "Type=Application\nName=Packaged\nExec=p\n");
 
     const std::vector<AppItem> apps = listAll(CommUti::applicationPaths(), &AppListing::applicationsInPath);
 
-    EXPECT_EQ(namesOf(apps), (std::vector<QString>{"Bar Tool", "Deep", "Foo", "Local", "Plain"}));
+    EXPECT_EQ(namesOf(apps), (std::vector<QString>{"Bar Tool", "Deep", "Fifo", "Foo", "Local", "Plain"}));
     const AppItem foo = byName(apps, "Foo");
     ASSERT_TRUE(foo);
     EXPECT_EQ(foo->bundleID, "org.foo");
