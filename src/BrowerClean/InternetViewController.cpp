@@ -58,13 +58,13 @@ void InternetViewController::loadInternetViewController()
     view_->resize(pageWidth, pageHeight);
 
     scanNodeView_ = ToolPanel::make(view_);
-    auto *title = PlainLabel::make(scanNodeView_, QRect(0, 150, pageWidth, 36), 24, getColor(51, 51, 51, 1),
-                                   Qt::AlignCenter, tr("Internet Cleanup"));
-    PlainLabel::style(title, 24, getColor(51, 51, 51, 1), QFont::Bold);
-    PlainLabel::make(scanNodeView_, QRect(60, 194, pageWidth - 120, 40), 14, getColor(123, 133, 148, 1), Qt::AlignCenter,
-                     tr("Removes browsing and download history, cookies, caches, saved passwords and sessions "
-                        "of your browsers."))
-        ->setWordWrap(true);
+    auto *image = new QLabel(scanNodeView_);
+    image->setGeometry(290, 80, 160, 160);
+    image->setPixmap(platform::Bundle::image("internet_main", QSize(160, 160)));
+    PlainLabel::make(scanNodeView_, QRect(0, 268, pageWidth, 34), 26, getColor(51, 51, 51, 1), Qt::AlignCenter,
+                     tr("Internet Cleanup"));
+    PlainLabel::make(scanNodeView_, QRect(0, 310, pageWidth, 20), 14, getColor(153, 153, 153, 1), Qt::AlignCenter,
+                     tr("Remove the history, cookies, caches, saved passwords and sessions of your browsers."));
     scanButton_ = new TextImageButton(scanNodeView_);
     scanButton_->setGeometry(flippedRect(pageHeight, 310, 164, 120, 32));
 
