@@ -6,7 +6,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 std::unique_ptr<FileNode> FileNode::make(std::string_view name, bool isDirectory, bool top, void *up)
 {
@@ -33,6 +35,23 @@ FileNode::FileNode(std::string_view name, bool isDirectory, bool top)
 {
     up_.father = nullptr;
     std::memcpy(reinterpret_cast<char *>(this + 1), name.data(), name.size());
+}
+
+FileNode::~FileNode()
+{
+    if (!children_)
+        return;
+    // Each node below gives its children to this list before it goes, so none of them
+    // destroys a tree of its own.
+    Children doomed = std::move(*children_);
+    while (!doomed.empty()) {
+        std::unique_ptr<FileNode> node = std::move(doomed.back());
+        doomed.pop_back();
+        if (node->children_) {
+            std::move(node->children_->begin(), node->children_->end(), std::back_inserter(doomed));
+            node->children_->clear();
+        }
+    }
 }
 
 const FileNode::Children &FileNode::children() const

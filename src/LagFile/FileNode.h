@@ -26,6 +26,8 @@ public:
     // A node below `father`.
     static std::unique_ptr<FileNode> make(std::string_view name, bool isDirectory, FileNode *father);
 
+    // Without recursion, however deep the tree below.
+    ~FileNode();
     FileNode(const FileNode &) = delete;
     FileNode &operator=(const FileNode &) = delete;
     static void operator delete(void *memory) { ::operator delete(memory); }

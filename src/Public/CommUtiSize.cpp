@@ -1,6 +1,7 @@
 #include "Public/CommUti.h"
 
 #include "platform/DisplayPath.h"
+#include "platform/FolderWalk.h"
 #include "platform/Log.h"
 #include "platform/MountTable.h"
 #include "platform/Services.h"
@@ -102,18 +103,6 @@ platform::FileRef CommUti::fsref(const std::string &path)
     return platform::FileRef::fromPath(path);
 }
 
-namespace {
-
-// One open folder of the walk with the batch being gone through.
-struct Level {
-    std::unique_ptr<platform::Catalog::Folder> folder;
-    std::vector<platform::Catalog::Entry> batch;
-    size_t next = 0;
-    bool atEnd = false;
-};
-
-} // namespace
-
 uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref)
 {
     return sizeOfFileRef(ref, *platform::services().catalog);
@@ -121,63 +110,40 @@ uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref)
 
 uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog)
 {
+    platform::IdentitySet counted;
+    return sizeOfFileRef(ref, catalog, counted);
+}
+
+uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog, platform::IdentitySet &counted)
+{
     constexpr size_t batchSize = 40;
+    // Files and folders with several names, each counted once: a bind mount or a hard link
+    // brings them back.
+    const auto first = [&counted](const platform::Catalog::Entry &entry) {
+        return (!entry.isDirectory() && entry.links <= 1) || counted.insert({entry.device, entry.inode}).second;
+    };
     if (ref.isNull())
         return 0;
     if (!ref.entry.isDirectory())
-        return ref.entry.size;
+        return first(ref.entry) ? ref.entry.size : 0;
 
     const platform::PseudoFileSystems pseudo(*platform::services().mounts);
     auto top = catalog.open(ref.path);
-    if (!top || pseudo.contains(top->device()))
+    if (!top || pseudo.contains(top->device()) || !counted.insert({top->device(), top->inode()}).second)
         return 0;
-    // Folders and files with several names, each counted once: a bind mount or a hard link
-    // brings them back.
-    platform::IdentitySet seen{{top->device(), top->inode()}};
-    std::vector<Level> stack;
-    stack.push_back(Level{std::move(top)});
     uint64_t total = 0;
-    bool complete = true;
-    int unread = 0; // errno of the first failure to read a folder below
-    while (!stack.empty()) {
-        Level &level = stack.back();
-        if (level.next == level.batch.size()) {
-            level.batch.clear();
-            level.next = 0;
-            // A folder whose reading breaks off counts with what was read before.
-            const int read = level.atEnd ? 0 : level.folder->read(level.batch, batchSize);
-            if (read <= 0) {
-                if (read < 0 && complete) {
-                    complete = false;
-                    unread = -read;
-                }
-                stack.pop_back();
-                continue;
-            }
-            level.atEnd = level.batch.size() < batchSize;
-            continue;
-        }
-        const platform::Catalog::Entry &entry = level.batch[level.next++];
-        if (!entry.isDirectory()) {
-            if (entry.links <= 1 || seen.insert({entry.device, entry.inode}).second)
-                total += entry.size;
-            continue;
-        }
-        if (pseudo.contains(entry.device))
-            continue;
-        auto child = level.folder->openChild(entry);
-        if (!child) {
-            if (complete) {
-                complete = false;
-                unread = errno;
-            }
-            continue;
-        }
-        if (seen.insert({child->device(), child->inode()}).second)
-            stack.push_back(Level{std::move(child)});
+    platform::FolderWalk walk(std::move(top), ref.path, batchSize);
+    while (walk.next()) {
+        const platform::Catalog::Entry &entry = walk.entry();
+        if (!first(entry) || (entry.isDirectory() && pseudo.contains(entry.device)))
+            walk.skip();
+        else if (!entry.isDirectory())
+            total += entry.size;
     }
-    if (!complete)
-        platform::log(QStringLiteral("Size of %1 is incomplete: a folder below could not be read (%2)")
-                          .arg(platform::displayPath(ref.path), QString::fromLocal8Bit(std::strerror(unread))));
+    // A folder whose reading breaks off counts with what was read before.
+    if (walk.error())
+        platform::log(QStringLiteral("Size of %1 is incomplete: %2 could not be read (%3)")
+                          .arg(platform::displayPath(ref.path), platform::displayPath(walk.errorPath()),
+                               QString::fromLocal8Bit(std::strerror(walk.error()))));
     return total;
 }
