@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Large File Cleaner scan against du -s, gdu and ncdu on a generated tree of over a million
-# entries, warm cache, in one run. Prints each tool's best wall time and peak memory of
-# $RUNS runs, and both as ratios to Pumicor.
-# Usage: bench/lagfile.sh [TREE]   (default bench/out/lagfile-tree, generated when missing)
+# entries, warm cache, in one run. Prints each tool's median wall time and peak memory of
+# $RUNS runs (tools alternating), and both as ratios to Pumicor; once on all processors, once
+# with every tool on the first N (taskset, 2 unless told).
+# Usage: bench/lagfile.sh [--cpus N] [TREE]   (default bench/out/lagfile-tree, generated when missing)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
+. "$here/cpus.sh"
+cpus=2
+if [ "${1:-}" = --cpus ]; then cpus=$2; shift 2; fi
 tree=${1:-$here/out/lagfile-tree}
 runs=${RUNS:-3}
-build=${BUILD_DIR:-$repo/build}
+build=${BUILD_DIR:-$repo/build-bench}
 
 for tool in du gdu ncdu /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps" >&2; exit 1; }
@@ -21,7 +25,7 @@ if [ ! -f "$tree/.entries" ]; then
   python3 "$here/make-lagfile-tree.py" "$tree"
 fi
 
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPUMICOR_TESTS=OFF >/dev/null
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPUMICOR_TESTS=OFF >/dev/null
 cmake --build "$build" --target lagfile_scan >/dev/null
 
 # name, then the command
@@ -34,31 +38,41 @@ commands=(
 
 du -s "$tree" >/dev/null # warm the cache
 
-measure() { # prints "seconds kilobytes", the best of $runs runs
-  local best_s="" best_k="" report
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+table() { # $1: the command prefix that sets the affinity (empty: all processors)
+  local report i round s k
+  local -a names times peaks
   report=$(mktemp)
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -o "$report" -f "%e %M" $1 >/dev/null 2>&1 || { echo "failed: $1" >&2; exit 1; }
-    read -r s k < <(tail -1 "$report")
-    if [ -z "$best_s" ] || awk "BEGIN{exit !($s < $best_s)}"; then best_s=$s; fi
-    if [ -z "$best_k" ] || [ "$k" -lt "$best_k" ]; then best_k=$k; fi
+  echo "pumicor: $($1 $build/bin/lagfile_scan "$tree")"
+  for i in "${!commands[@]}"; do names+=("${commands[$i]%%|*}"); times[$i]=""; peaks[$i]=""; done
+  # Tools take turns within each round, so that a change of the machine's load falls on all.
+  for round in $(seq "$runs"); do
+    for i in "${!commands[@]}"; do
+      /usr/bin/time -o "$report" -f "%e %M" $1 ${commands[$i]#*|} >/dev/null 2>&1 || { echo "failed: ${commands[$i]#*|}" >&2; exit 1; }
+      read -r s k < <(tail -1 "$report")
+      times[$i]+="$s "
+      peaks[$i]+="$k "
+    done
   done
   rm -f "$report"
-  echo "$best_s $best_k"
+  local -a secs kbs
+  for i in "${!commands[@]}"; do
+    secs[$i]=$(tr ' ' '\n' <<<"${times[$i]}" | grep . | median)
+    kbs[$i]=$(tr ' ' '\n' <<<"${peaks[$i]}" | grep . | median)
+  done
+  printf "%-8s %9s %12s %12s %14s\n" tool "time (s)" "peak (MB)" "time/pumicor" "memory/pumicor"
+  for i in "${!names[@]}"; do
+    awk -v n="${names[$i]}" -v s="${secs[$i]}" -v k="${kbs[$i]}" -v s0="${secs[0]}" -v k0="${kbs[0]}" \
+      'BEGIN { printf "%-8s %9.2f %12.1f %12.2f %14.2f\n", n, s, k / 1024, (s0 > 0 ? s / s0 : 0), k / k0 }'
+  done
 }
 
-echo "tree: $tree ($(cat "$tree/.entries" | tr -d '\n') entries), $(nproc) CPUs, best of $runs warm runs"
-echo "pumicor: $($build/bin/lagfile_scan "$tree")"
-declare -a names secs kbs
-for entry in "${commands[@]}"; do
-  names+=("${entry%%|*}")
-  read -r s k <<<"$(measure "${entry#*|}")"
-  secs+=("$s")
-  kbs+=("$k")
-done
-
-printf "%-8s %9s %12s %12s %14s\n" tool "time (s)" "peak (MB)" "time/pumicor" "memory/pumicor"
-for i in "${!names[@]}"; do
-  awk -v n="${names[$i]}" -v s="${secs[$i]}" -v k="${kbs[$i]}" -v s0="${secs[0]}" -v k0="${kbs[0]}" \
-    'BEGIN { printf "%-8s %9.2f %12.1f %12.2f %14.2f\n", n, s, k / 1024, (s0 > 0 ? s / s0 : 0), k / k0 }'
-done
+echo "tree: $tree ($(cat "$tree/.entries" | tr -d '\n') entries), median of $runs warm runs, tools alternating; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "== all processors ($(nproc))"
+table ""
+list=$(first_cpus "$cpus")
+echo
+echo "== $cpus processors (taskset -c $list)"
+table "taskset -c $list"

@@ -1,5 +1,6 @@
 // Scans a folder with the Large File Cleaner's engine, as the list page starts it, and
-// prints the number of entries and the total size once the scan reports 100 %.
+// prints the number of entries and the total size once the scan reports 100 %, and the peak
+// memory the scan added, per entry, beyond the bytes of the names.
 #include "LagFile/EumeRoot.h"
 #include "LagFile/FileTree.h"
 
@@ -7,17 +8,40 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 
-void count(const FileNode::Children &list, uint64_t &entries)
+void count(const FileNode::Children &list, uint64_t &entries, uint64_t &nameBytes)
 {
     for (const auto &node : list) {
         ++entries;
-        count(std::as_const(*node).children(), entries);
+        nameBytes += node->name().size();
+        count(std::as_const(*node).children(), entries, nameBytes);
     }
+}
+
+// Resident bytes now.
+uint64_t resident()
+{
+    unsigned long long pages = 0, residentPages = 0;
+    if (FILE *file = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(file, "%llu %llu", &pages, &residentPages) != 2)
+            residentPages = 0;
+        std::fclose(file);
+    }
+    return residentPages * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// The highest resident bytes so far.
+uint64_t peakResident()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return uint64_t(usage.ru_maxrss) * 1024;
 }
 
 } // namespace
@@ -29,6 +53,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
+    const uint64_t before = resident();
     auto tree = std::make_shared<FileTree>(argv[1]);
     auto scan = std::make_shared<EumeRoot>();
     scan->eumeAllRootFileNodeWithRootArr(tree);
@@ -37,11 +62,13 @@ int main(int argc, char **argv)
 
     auto lock = tree->lock();
     uint64_t entries = 0;
+    uint64_t nameBytes = 0;
     uint64_t total = 0;
-    count(tree->roots(), entries);
+    count(tree->roots(), entries, nameBytes);
     for (const auto &node : tree->roots())
         total += node->size();
-    std::printf("%llu entries, %llu bytes\n", static_cast<unsigned long long>(entries),
-                static_cast<unsigned long long>(total));
+    const double beyondNames = entries ? (double(peakResident() - before) - double(nameBytes)) / double(entries) : 0;
+    std::printf("%llu entries, %llu bytes; peak memory beyond the names: %.1f bytes per entry\n",
+                static_cast<unsigned long long>(entries), static_cast<unsigned long long>(total), beyondNames);
     return 0;
 }

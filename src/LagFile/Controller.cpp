@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -239,7 +240,7 @@ void Controller::deleteFilesWithDic(std::shared_ptr<FileTree> tree)
             if (node->state() == 1)
                 removal->items.push_back({node, node->path()});
             else if (node->state() == 2)
-                push(node->children());
+                push(std::as_const(*node).children());
         }
     }
     if (removal->items.empty())

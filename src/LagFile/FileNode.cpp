@@ -7,12 +7,100 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define POISON(address, size) ((void)(address), (void)(size))
+#define UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
+namespace {
+
+// Nodes come from chunks aligned to their size, each filled by one thread from its start.
+// A chunk counts the nodes in it, plus one while its thread still fills it, and is given
+// back when the count drops to 0: a node finds its chunk from its own address.
+constexpr size_t kChunkBytes = 256 * 1024;
+
+struct Chunk {
+    std::atomic<size_t> users{1};
+};
+
+void release(Chunk *chunk)
+{
+    if (chunk && chunk->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        chunk->~Chunk();
+        UNPOISON(chunk, kChunkBytes);
+        std::free(chunk);
+    }
+}
+
+// The chunk this thread fills.
+struct Filling {
+    Chunk *chunk = nullptr;
+    char *next = nullptr;
+    char *end = nullptr;
+    ~Filling() { release(chunk); }
+};
+
+thread_local Filling filling;
+
+void *allocate(size_t bytes)
+{
+    bytes = (bytes + alignof(FileNode) - 1) & ~(alignof(FileNode) - 1);
+    if (size_t(filling.end - filling.next) < bytes) {
+        void *memory = std::aligned_alloc(kChunkBytes, kChunkBytes);
+        if (!memory)
+            throw std::bad_alloc();
+        release(filling.chunk);
+        filling.chunk = new (memory) Chunk;
+        filling.next = static_cast<char *>(memory) + ((sizeof(Chunk) + alignof(FileNode) - 1) & ~(alignof(FileNode) - 1));
+        filling.end = static_cast<char *>(memory) + kChunkBytes;
+        POISON(filling.next, size_t(filling.end - filling.next));
+    }
+    filling.chunk->users.fetch_add(1, std::memory_order_relaxed);
+    void *node = filling.next;
+    filling.next += bytes;
+    UNPOISON(node, bytes);
+    return node;
+}
+
+void deallocate(void *node)
+{
+    // The node's fields count as freed memory from now on, for AddressSanitizer.
+    POISON(node, sizeof(FileNode));
+    release(reinterpret_cast<Chunk *>(reinterpret_cast<uintptr_t>(node) & ~uintptr_t(kChunkBytes - 1)));
+}
+
+} // namespace
+
+void *FileNode::operator new(size_t size, NameBytes name)
+{
+    return allocate(size + name.count);
+}
+
+void FileNode::operator delete(void *memory, NameBytes)
+{
+    deallocate(memory);
+}
+
+void FileNode::operator delete(void *memory)
+{
+    deallocate(memory);
+}
 
 std::unique_ptr<FileNode> FileNode::make(std::string_view name, bool isDirectory, bool top, void *up)
 {
-    std::unique_ptr<FileNode> node(new (NameBytes{name.size()}) FileNode(name, isDirectory, top));
+    const size_t behind = (isDirectory ? sizeof(List) : 0) + name.size();
+    std::unique_ptr<FileNode> node(new (NameBytes{behind}) FileNode(name, isDirectory, top));
     if (top)
         node->up_.folder = static_cast<const std::string *>(up);
     else
@@ -34,37 +122,49 @@ FileNode::FileNode(std::string_view name, bool isDirectory, bool top)
     : nameLength_(static_cast<uint16_t>(name.size())), isDirectory_(isDirectory), top_(top)
 {
     up_.father = nullptr;
-    std::memcpy(reinterpret_cast<char *>(this + 1), name.data(), name.size());
+    if (isDirectory_)
+        new (list()) List;
+    std::memcpy(const_cast<char *>(nameBytes()), name.data(), name.size());
 }
 
 FileNode::~FileNode()
 {
-    if (!children_)
+    if (!isDirectory_)
         return;
-    // Each node below gives its children to this list before it goes, so none of them
-    // destroys a tree of its own.
-    Children doomed = std::move(*children_);
-    while (!doomed.empty()) {
-        std::unique_ptr<FileNode> node = std::move(doomed.back());
-        doomed.pop_back();
-        if (node->children_) {
-            std::move(node->children_->begin(), node->children_->end(), std::back_inserter(doomed));
-            node->children_->clear();
+    if (List &held = *list()) {
+        // Each node below gives its children to this list before it goes, so none of them
+        // destroys a tree of its own: a tree of any depth goes without recursion.
+        Children doomed = std::move(*held);
+        while (!doomed.empty()) {
+            std::unique_ptr<FileNode> node = std::move(doomed.back());
+            doomed.pop_back();
+            if (node->isDirectory_ && *node->list()) {
+                Children &below = **node->list();
+                std::move(below.begin(), below.end(), std::back_inserter(doomed));
+                below.clear();
+            }
         }
     }
+    list()->~List();
 }
 
 const FileNode::Children &FileNode::children() const
 {
     static const Children none;
-    return children_ ? *children_ : none;
+    return isDirectory_ && *list() ? **list() : none;
 }
 
 FileNode::Children &FileNode::children()
 {
-    if (!children_)
-        children_ = std::make_unique<Children>();
-    return *children_;
+    if (!isDirectory_) {
+        // Read through a pointer to a file, the list is empty; only a folder's is ever filled.
+        static Children none;
+        return none;
+    }
+    List &held = *list();
+    if (!held)
+        held = std::make_unique<Children>();
+    return *held;
 }
 
 std::string FileNode::path() const

@@ -14,8 +14,9 @@
 // the lock of the FileTree that owns the node; those two belong to the main thread.
 //
 // A scan holds a node per entry of a whole disk, so a node is small: its name is stored
-// right behind it in the same allocation, its path is built from its fathers, and a file
-// carries no list of children.
+// right behind it in the same allocation, its path is built from its fathers, a file
+// carries no list of children, and nodes are carved from large chunks (see FileNode.cpp)
+// without the header and rounding of a heap block each.
 class FileNode {
 public:
     using Children = std::vector<std::unique_ptr<FileNode>>;
@@ -26,13 +27,12 @@ public:
     // A node below `father`.
     static std::unique_ptr<FileNode> make(std::string_view name, bool isDirectory, FileNode *father);
 
-    // Without recursion, however deep the tree below.
-    ~FileNode();
     FileNode(const FileNode &) = delete;
     FileNode &operator=(const FileNode &) = delete;
-    static void operator delete(void *memory) { ::operator delete(memory); }
+    ~FileNode();
+    static void operator delete(void *memory);
 
-    std::string_view name() const { return {reinterpret_cast<const char *>(this + 1), nameLength_}; }
+    std::string_view name() const { return {nameBytes(), nameLength_}; }
     // Full path as the file system gave it.
     std::string path() const;
     QString displayName() const;
@@ -51,6 +51,7 @@ public:
     bool isExpand() const { return isExpand_; }
     void setIsExpand(bool expand) { isExpand_ = expand; }
 
+    // A file's list is always empty, and only a folder's may be changed.
     const Children &children() const;
     Children &children();
 
@@ -62,16 +63,23 @@ private:
     struct NameBytes {
         size_t count;
     };
-    static void *operator new(size_t size, NameBytes name) { return ::operator new(size + name.count); }
-    static void operator delete(void *memory, NameBytes) { ::operator delete(memory); }
+    using List = std::unique_ptr<Children>;
+    static void *operator new(size_t size, NameBytes name);
+    static void operator delete(void *memory, NameBytes);
     static std::unique_ptr<FileNode> make(std::string_view name, bool isDirectory, bool top, void *up);
     FileNode(std::string_view name, bool isDirectory, bool top);
+
+    // Behind a folder's node comes its list of children, then (for every node) the name.
+    List *list() const { return reinterpret_cast<List *>(const_cast<FileNode *>(this) + 1); }
+    const char *nameBytes() const
+    {
+        return reinterpret_cast<const char *>(this + 1) + (isDirectory_ ? sizeof(List) : 0);
+    }
 
     union {
         FileNode *father;
         const std::string *folder;
     } up_;
-    std::unique_ptr<Children> children_;
     uint64_t size_ = 0;
     uint32_t row_ = 0;
     uint16_t nameLength_;
@@ -83,4 +91,4 @@ private:
     const bool top_ : 1;
 };
 
-static_assert(sizeof(FileNode) == 32);
+static_assert(sizeof(FileNode) == 24 && alignof(FileNode) == alignof(std::unique_ptr<FileNode::Children>));

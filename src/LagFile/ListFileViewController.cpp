@@ -4,6 +4,7 @@
 #include "LagFile/FileTree.h"
 #include "LagFile/FileTreeModel.h"
 #include "LagFile/Progress.h"
+#include "Public/AlertWindow.h"
 #include "Public/CommUti.h"
 #include "Public/Geometry.h"
 #include "Public/NewOutlineView.h"
@@ -25,7 +26,6 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -280,15 +280,24 @@ void ListFileViewController::reloadTreeList()
     model_->reload();
     restoreExpansion();
     outlineView_->verticalScrollBar()->setValue(scroll);
+    if (!isUnfinished_)
+        return;
+    // A paused scan still shows how far it got, beside the entries it listed.
+    const float progress = showScanProgress();
     if (!isScan_)
         return;
     stopScanButton_->setEnabled(true);
     stopScanButton_->show();
+    if (progress >= 100)
+        endScan();
+}
+
+float ListFileViewController::showScanProgress()
+{
     const float progress = Controller::getController().getProgress();
     progressLabel_->setText(QString::asprintf("%.1f%%", progress));
     aProgressView_->changeProgressValue(progress);
-    if (progress >= 100)
-        endScan();
+    return progress;
 }
 
 void ListFileViewController::endScan()
@@ -320,6 +329,7 @@ void ListFileViewController::pauseButtonAction()
     } else {
         isScan_ = false;
         setPauseImage("play_normal");
+        showScanProgress();
     }
     progress.isContinue();
 }
@@ -474,11 +484,8 @@ void ListFileViewController::stopRemove()
 
 void ListFileViewController::removalFailed(int)
 {
-    auto *sheet = new QMessageBox(QMessageBox::Warning, "Pumicor", "Some files that require admin access can't be removed!",
-                                  QMessageBox::Ok, listView_->window());
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    platform::services().modal->open(sheet);
+    AlertWindow::openSheet(AlertWindow::Kind::Notice, "Some files that require admin access can't be removed!", "",
+                           listView_->window());
 }
 
 void ListFileViewController::removeEnd()

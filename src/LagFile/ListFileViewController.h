@@ -102,6 +102,8 @@ private:
     void loadListPage(QWidget *host);
     void startScan(const std::string &folder);
     void endScan();
+    // Shows the scan's progress in the bar and its label; returns it.
+    float showScanProgress();
     void stopTimer();
     void setPauseImage(const QString &name);
     void doRemoveAction();

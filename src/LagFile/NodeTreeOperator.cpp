@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -73,31 +74,11 @@ void NodeTreeOperator::logUnread(const std::string &path, int error)
 
 uint64_t NodeTreeOperator::getFileSizeWithPat(std::unique_ptr<platform::Catalog::Folder> folder, FileNode &node)
 {
-    {
-        std::lock_guard lock(jobsMutex_);
-        jobs_.push_back(Job{new Sizing{&node, nullptr}, nullptr, {}, std::move(folder)});
-    }
-    platform::Dispatch::parallelFor(std::min(platform::Dispatch::processorCount(), mostWorkers), [this](size_t) { work(); });
+    jobs_.push({Job{new Sizing{&node, nullptr}, nullptr, {}, std::move(folder)}});
+    jobs_.work<std::vector<platform::Catalog::Entry>>(
+        std::min(platform::Dispatch::processorCount(), mostWorkers),
+        [this](Job &job, std::vector<platform::Catalog::Entry> &batch) { run(job, batch); });
     return topTotal_;
-}
-
-void NodeTreeOperator::work()
-{
-    std::vector<platform::Catalog::Entry> batch;
-    std::unique_lock lock(jobsMutex_);
-    for (;;) {
-        jobsChanged_.wait(lock, [this] { return !jobs_.empty() || running_ == 0; });
-        if (jobs_.empty())
-            return; // nothing queued and nothing running that could queue more
-        Job job = std::move(jobs_.back());
-        jobs_.pop_back();
-        ++running_;
-        lock.unlock();
-        run(job, batch);
-        lock.lock();
-        if (--running_ == 0 && jobs_.empty())
-            jobsChanged_.notify_all();
-    }
 }
 
 void NodeTreeOperator::run(Job &job, std::vector<platform::Catalog::Entry> &batch)
@@ -148,15 +129,13 @@ void NodeTreeOperator::list(Sizing &sizing, const std::shared_ptr<platform::Cata
         want = std::clamp(node.children().size(), firstBatch, largestBatch);
     }
     batch.clear();
-    if (subfolders.empty())
-        return;
-    sizing.open += static_cast<int>(subfolders.size());
-    {
-        std::lock_guard lock(jobsMutex_);
-        // Taken from the back: the first listed goes first.
-        std::move(subfolders.rbegin(), subfolders.rend(), std::back_inserter(jobs_));
+    if (!std::as_const(node).children().empty()) {
+        // Complete: a scan holds millions of entries, so no list keeps room to grow.
+        auto lock = tree_->lock();
+        node.children().shrink_to_fit();
     }
-    jobsChanged_.notify_all();
+    sizing.open += static_cast<int>(subfolders.size());
+    jobs_.push(std::move(subfolders));
 }
 
 void NodeTreeOperator::finish(Sizing *sizing)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/Catalog.h"
+#include "platform/JobStack.h"
 #include "platform/MountTable.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -50,7 +50,6 @@ private:
         std::shared_ptr<platform::Catalog::Folder> opened; // the top folder comes open
     };
 
-    void work();
     void run(Job &job, std::vector<platform::Catalog::Entry> &batch);
     void list(Sizing &sizing, const std::shared_ptr<platform::Catalog::Folder> &folder,
               std::vector<platform::Catalog::Entry> &batch);
@@ -64,9 +63,6 @@ private:
     std::mutex seenMutex_;
     platform::IdentitySet seen_;
 
-    std::mutex jobsMutex_;
-    std::condition_variable jobsChanged_;
-    std::vector<Job> jobs_;
-    unsigned running_ = 0;
+    platform::JobStack<Job> jobs_;
     uint64_t topTotal_ = 0;
 };

@@ -2,10 +2,13 @@
 
 #include "Public/CommUti.h"
 #include "Public/PlainLabel.h"
+#include "Public/ProgressCreep.h"
 #include "Public/QVProgressView.h"
 #include "Public/TextImageButton.h"
 
 #include <QLabel>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,7 +22,8 @@ ProgressWindowController::ProgressWindowController(QWidget *parent)
       titleLabel_(new QLabel(contentView())),
       pathLabel_(new QLabel(contentView())),
       progressView_(new QVProgressView(contentView())),
-      stopButton_(new TextImageButton(contentView()))
+      stopButton_(new TextImageButton(contentView())),
+      creep_(new ProgressCreep([this](float value) { progressView_->changeProgressValue(value); }, 400, this))
 {
     windowDidLoad();
 }
@@ -55,9 +59,15 @@ void ProgressWindowController::changeProgressValue(int percent, const QString &p
         return;
     pathLabel_->setText(pathLabel_->fontMetrics().elidedText(path, Qt::ElideMiddle, pathLabel_->width()));
     pathLabel_->setToolTip(path);
-    progressView_->changeProgressValue(static_cast<float>(percent));
-    if (percent < 100)
+    if (percent < 100) {
+        // One large folder can take many seconds: the bar creeps toward where the next
+        // report is likely to land, as far as the last step went.
+        const int step = std::max(1, percent - lastPercent_);
+        lastPercent_ = percent;
+        creep_->reach(float(percent), float(std::min(99, percent + step)));
         return;
+    }
+    creep_->stop(100);
     ended_ = true;
     if (isVisible())
         done(QDialog::Accepted);
@@ -67,6 +77,10 @@ void ProgressWindowController::changeProgressValue(int percent, const QString &p
 
 void ProgressWindowController::stopButtonAction()
 {
+    // The deletion ends its item in hand first; show at once that the Stop was heard.
+    stopButton_->setButtonEnabled(false);
+    titleLabel_->setText(tr("Stopping…"));
+    creep_->stop();
     if (delegate_)
         delegate_->stopRemove();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ShellDialog.h"
 
+class ProgressCreep;
 class QLabel;
 class QVProgressView;
 class TextImageButton;
@@ -25,6 +26,7 @@ public:
 
     void setDelegate(ProgressWindowControllerDelegate *delegate) { delegate_ = delegate; }
     QVProgressView *progressView() const { return progressView_; }
+    QLabel *titleLabel() const { return titleLabel_; }
     QLabel *pathLabel() const { return pathLabel_; }
     TextImageButton *stopButton() const { return stopButton_; }
 
@@ -44,6 +46,8 @@ private:
     QLabel *pathLabel_;
     QVProgressView *progressView_;
     TextImageButton *stopButton_;
+    ProgressCreep *creep_;
     ProgressWindowControllerDelegate *delegate_ = nullptr;
+    int lastPercent_ = 0;
     bool ended_ = false;
 };

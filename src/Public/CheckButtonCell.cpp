@@ -42,7 +42,8 @@ QRectF CheckButtonCell::imageRect(const QStyleOptionViewItem &option)
 
 QRectF CheckButtonCell::hitRect(const QStyleOptionViewItem &option)
 {
-    return QRectF(contentLeft(option.widget) + 21, option.rect.y() + 15, 20, 20);
+    // Around the image, whatever the row's height (y + 15 in the 50-point rows).
+    return QRectF(contentLeft(option.widget) + 21, option.rect.y() + (option.rect.height() - 20) / 2, 20, 20);
 }
 
 void CheckButtonCell::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

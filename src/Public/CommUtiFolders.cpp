@@ -59,16 +59,13 @@ std::vector<std::string> withSuffix(const std::vector<std::string> &folders, con
     return paths;
 }
 
-// The single items inside every sandboxed container's Caches folder.
-void containerCaches(std::vector<std::string> &paths)
+// The single items inside every per-application cache folder below `apps`: "<apps>/<app>/<cache>".
+void itemsOfAppCaches(std::vector<std::string> &paths, const std::string &apps, const char *cache)
 {
-    for (const std::string &library : search(Kind::Library, StandardFolders::UserDomain)) {
-        const std::string containers = library + "/Containers";
-        for (const std::string &container : entryNames(containers)) {
-            const std::string caches = containers + '/' + container + "/Data/Library/Caches";
-            for (const std::string &item : entryNames(caches))
-                appendOnce(paths, caches + '/' + item);
-        }
+    for (const std::string &app : entryNames(apps)) {
+        const std::string caches = apps + '/' + app + cache;
+        for (const std::string &item : entryNames(caches))
+            appendOnce(paths, caches + '/' + item);
     }
 }
 
@@ -87,10 +84,13 @@ void CommUti::folderPath(int64_t index, std::vector<std::string> &paths)
         appendOnce(paths, folders().systemPath("/private/var/log"));
         break;
     case 1:
-        containerCaches(paths);
+        // The sandboxed applications of this platform: Flatpaks and Snaps.
+        itemsOfAppCaches(paths, folders().flatpakAppsFolder(), "/cache");
+        itemsOfAppCaches(paths, folders().snapsFolder(), "/common/.cache");
         break;
     case 2:
-        appendOnce(paths, withSuffix(search(Kind::Library, user), "/Containers/com.apple.mail/Data/Library/Mail Downloads"));
+        if (std::string attachments = folders().mailAttachmentsFolder(); !attachments.empty())
+            appendOnce(paths, std::move(attachments));
         break;
     case 3:
         appendOnce(paths, withSuffix(search(Kind::ApplicationSupport, user), "/MobileSync/Backup"));

@@ -1,12 +1,15 @@
 #include "Public/CommUti.h"
 
 #include "platform/DisplayPath.h"
-#include "platform/FolderWalk.h"
+#include "platform/Dispatch.h"
+#include "platform/JobStack.h"
 #include "platform/Log.h"
 #include "platform/MountTable.h"
 #include "platform/Services.h"
 
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -103,6 +106,99 @@ platform::FileRef CommUti::fsref(const std::string &path)
     return platform::FileRef::fromPath(path);
 }
 
+namespace {
+
+// Sizes one folder with the global queue's threads. Every folder below is a job of its own,
+// opened from its parent (which stays open until then) by whichever thread takes it. The
+// sum does not depend on
+// who counts what: a file with several names, and a folder reached twice (a bind mount),
+// count once whichever name is met first.
+class FolderSizer {
+public:
+    static constexpr size_t kBatch = 40;
+    using Entries = std::vector<platform::Catalog::Entry>;
+
+    // `seen` holds what counted already: files with several names and folders.
+    FolderSizer(const platform::PseudoFileSystems &pseudo, platform::IdentitySet &seen) : pseudo_(pseudo), seen_(seen) {}
+
+    uint64_t size(std::unique_ptr<platform::Catalog::Folder> top)
+    {
+        Entries batch;
+        // A folder with no folder inside is read here alone: most that are sized are small.
+        if (!list(std::move(top), batch))
+            return total_;
+        jobs_.work<Entries>(platform::Dispatch::processorCount(), [this](Job &job, Entries &entries) {
+            std::unique_ptr<platform::Catalog::Folder> folder = job.parent->openChild(job.entry);
+            if (!folder)
+                failed(errno);
+            job.parent.reset();
+            if (folder && firstVisit({folder->device(), folder->inode()}))
+                list(std::move(folder), entries);
+        });
+        return total_;
+    }
+
+    // errno of the first folder below that could not be read, 0 when all were.
+    int unread() const { return unread_; }
+
+private:
+    struct Job {
+        std::shared_ptr<platform::Catalog::Folder> parent;
+        platform::Catalog::Entry entry;
+    };
+
+    // Counts the folder's files and queues its folders; true when there were any.
+    bool list(std::shared_ptr<platform::Catalog::Folder> folder, Entries &batch)
+    {
+        uint64_t files = 0;
+        std::vector<Job> found;
+        for (;;) {
+            batch.clear();
+            // A folder whose reading breaks off counts with what was read before.
+            const int read = folder->read(batch, kBatch);
+            if (read < 0)
+                failed(-read);
+            if (read <= 0)
+                break;
+            for (platform::Catalog::Entry &entry : batch) {
+                if (!entry.isDirectory()) {
+                    if (entry.links <= 1 || firstVisit({entry.device, entry.inode}))
+                        files += entry.size;
+                } else if (!pseudo_.contains(entry.device)) {
+                    found.push_back(Job{folder, std::move(entry)});
+                }
+            }
+            if (size_t(read) < kBatch)
+                break;
+        }
+        total_ += files;
+        const bool any = !found.empty();
+        jobs_.push(std::move(found));
+        return any;
+    }
+
+    bool firstVisit(const platform::Identity &identity)
+    {
+        std::lock_guard lock(seenMutex_);
+        return seen_.insert(identity).second;
+    }
+
+    void failed(int error)
+    {
+        int none = 0;
+        unread_.compare_exchange_strong(none, error);
+    }
+
+    const platform::PseudoFileSystems &pseudo_;
+    std::mutex seenMutex_;
+    platform::IdentitySet &seen_;
+    platform::JobStack<Job> jobs_;
+    std::atomic<uint64_t> total_{0};
+    std::atomic<int> unread_{0};
+};
+
+} // namespace
+
 uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref)
 {
     return sizeOfFileRef(ref, *platform::services().catalog);
@@ -116,34 +212,19 @@ uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref, platform::Catalog 
 
 uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog, platform::IdentitySet &counted)
 {
-    constexpr size_t batchSize = 40;
-    // Files and folders with several names, each counted once: a bind mount or a hard link
-    // brings them back.
-    const auto first = [&counted](const platform::Catalog::Entry &entry) {
-        return (!entry.isDirectory() && entry.links <= 1) || counted.insert({entry.device, entry.inode}).second;
-    };
     if (ref.isNull())
         return 0;
     if (!ref.entry.isDirectory())
-        return first(ref.entry) ? ref.entry.size : 0;
+        return ref.entry.links <= 1 || counted.insert({ref.entry.device, ref.entry.inode}).second ? ref.entry.size : 0;
 
     const platform::PseudoFileSystems pseudo(*platform::services().mounts);
     auto top = catalog.open(ref.path);
     if (!top || pseudo.contains(top->device()) || !counted.insert({top->device(), top->inode()}).second)
         return 0;
-    uint64_t total = 0;
-    platform::FolderWalk walk(std::move(top), ref.path, batchSize);
-    while (walk.next()) {
-        const platform::Catalog::Entry &entry = walk.entry();
-        if (!first(entry) || (entry.isDirectory() && pseudo.contains(entry.device)))
-            walk.skip();
-        else if (!entry.isDirectory())
-            total += entry.size;
-    }
-    // A folder whose reading breaks off counts with what was read before.
-    if (walk.error())
-        platform::log(QStringLiteral("Size of %1 is incomplete: %2 could not be read (%3)")
-                          .arg(platform::displayPath(ref.path), platform::displayPath(walk.errorPath()),
-                               QString::fromLocal8Bit(std::strerror(walk.error()))));
+    FolderSizer sizer(pseudo, counted);
+    const uint64_t total = sizer.size(std::move(top));
+    if (const int unread = sizer.unread())
+        platform::log(QStringLiteral("Size of %1 is incomplete: a folder below could not be read (%2)")
+                          .arg(platform::displayPath(ref.path), QString::fromLocal8Bit(std::strerror(unread))));
     return total;
 }

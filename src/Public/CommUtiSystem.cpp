@@ -19,9 +19,22 @@
 
 namespace {
 
-// A small page of the maker's site; any answer with data means the network works.
-const char *const networkProbeAddress = "https://example.org/";
 constexpr int networkProbeTimeoutMs = 5000;
+
+// The host of the update list, the one place the program fetches from; none when no update
+// address is configured.
+QUrl networkProbeAddress()
+{
+    const QUrl list(platform::SettingsList::read().value("en").toMap().value("IniURL").toString());
+    if (list.host().isEmpty())
+        return {};
+    QUrl probe;
+    probe.setScheme(list.scheme());
+    probe.setHost(list.host());
+    probe.setPort(list.port());
+    probe.setPath("/");
+    return probe;
+}
 
 void writeFont(const char *key, const QFont &font)
 {
@@ -118,7 +131,8 @@ QString CommUti::getBoldFontName()
 
 bool CommUti::isCanBeUseNetWork()
 {
-    return isCanBeUseNetWork(QUrl(QLatin1String(networkProbeAddress)), networkProbeTimeoutMs);
+    const QUrl address = networkProbeAddress();
+    return address.isValid() && isCanBeUseNetWork(address, networkProbeTimeoutMs);
 }
 
 bool CommUti::isCanBeUseNetWork(const QUrl &address, int timeoutMs)

@@ -5,7 +5,10 @@
 
 #include <QPainter>
 
-CustemOutlineView::CustemOutlineView(QWidget *parent) : QTreeView(parent)
+CustemOutlineView::CustemOutlineView(QWidget *parent)
+    : QTreeView(parent),
+      highlight_([this](int64_t row) { return indexForRow(row); },
+                 [this](const QModelIndex &index) { return rowForIndex(index); })
 {
     ListLook::apply(this);
     setHeader(new CustomHeaderCell(this));
@@ -13,8 +16,24 @@ CustemOutlineView::CustemOutlineView(QWidget *parent) : QTreeView(parent)
 
 void CustemOutlineView::setRowNum(int64_t row)
 {
-    rowNum_ = row;
+    highlight_.setRow(row);
     viewport()->update();
+}
+
+void CustemOutlineView::setModel(QAbstractItemModel *model)
+{
+    QTreeView::setModel(model);
+    highlight_.watch(model);
+}
+
+QModelIndex CustemOutlineView::indexForRow(int64_t row) const
+{
+    if (!model() || row < 0)
+        return {};
+    QModelIndex i = model()->index(0, 0, rootIndex());
+    for (int64_t n = 0; n < row && i.isValid(); ++n)
+        i = indexBelow(i);
+    return i;
 }
 
 int64_t CustemOutlineView::rowForIndex(const QModelIndex &index) const
@@ -33,13 +52,7 @@ int64_t CustemOutlineView::rowForIndex(const QModelIndex &index) const
 void CustemOutlineView::paintEvent(QPaintEvent *event)
 {
     // Find the highlighted row's index once per paint; rows are then matched by index.
-    highlighted_ = QModelIndex();
-    if (model() && rowNum_ >= 0) {
-        QModelIndex i = model()->index(0, 0, rootIndex());
-        for (int64_t row = 0; row < rowNum_ && i.isValid(); ++row)
-            i = indexBelow(i);
-        highlighted_ = i;
-    }
+    highlighted_ = indexForRow(highlight_.row());
     QTreeView::paintEvent(event);
 }
 

@@ -6,7 +6,10 @@
 #include <QHeaderView>
 #include <QPainter>
 
-CustomTableView::CustomTableView(QWidget *parent) : QTableView(parent)
+CustomTableView::CustomTableView(QWidget *parent)
+    : QTableView(parent),
+      highlight_([this](int64_t row) { return model() ? model()->index(int(row), 0, rootIndex()) : QModelIndex(); },
+                 [](const QModelIndex &index) { return int64_t(index.row()); })
 {
     ListLook::apply(this);
     setHorizontalHeader(new CustomHeaderCell(this));
@@ -14,10 +17,33 @@ CustomTableView::CustomTableView(QWidget *parent) : QTableView(parent)
     setShowGrid(false);
 }
 
+void CustomTableView::setFixedLayout(int rowHeight, std::initializer_list<int> columnWidths)
+{
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    QHeaderView *header = horizontalHeader();
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(true);
+    int column = 0;
+    for (const int width : columnWidths) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column++, width);
+    }
+}
+
 void CustomTableView::setRowNum(int32_t row)
 {
-    rowNum_ = row;
+    highlight_.setRow(row);
     viewport()->update();
+}
+
+void CustomTableView::setModel(QAbstractItemModel *model)
+{
+    QTableView::setModel(model);
+    highlight_.watch(model);
 }
 
 void CustomTableView::paintEvent(QPaintEvent *event)
@@ -31,7 +57,7 @@ void CustomTableView::paintEvent(QPaintEvent *event)
             if (isRowHidden(row))
                 continue;
             const QRect fill(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
-            painter.fillRect(fill, ListLook::rowFill(row == rowNum_));
+            painter.fillRect(fill, ListLook::rowFill(row == highlight_.row()));
         }
     }
     QTableView::paintEvent(event);

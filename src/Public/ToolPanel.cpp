@@ -1,5 +1,7 @@
 #include "Public/ToolPanel.h"
 
+#include "Public/CommUti.h"
+#include "Public/PlainLabel.h"
 #include "Public/ViewDelegate.h"
 
 #include <QWidget>
@@ -13,4 +15,17 @@ QWidget *ToolPanel::make(QWidget *page)
     palette.setColor(QPalette::Window, Qt::white);
     panel->setPalette(palette);
     return panel;
+}
+
+QLabel *ToolPanel::addTitle(QWidget *panel, const QString &title, const QString &subtitle)
+{
+    constexpr int margin = 24;
+    auto *label = PlainLabel::make(panel, QRect(margin, 22, 400, 30), 22, getColor(51, 51, 51, 1));
+    label->setText(title);
+    QFont bold = label->font();
+    bold.setWeight(QFont::Bold);
+    label->setFont(bold);
+    PlainLabel::make(panel, QRect(margin, 54, 560, 20), 13, getColor(123, 133, 148, 1), Qt::AlignLeft | Qt::AlignVCenter,
+                     subtitle);
+    return label;
 }

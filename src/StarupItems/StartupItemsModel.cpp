@@ -3,8 +3,6 @@
 #include "Public/CommUti.h"
 #include "platform/DisplayPath.h"
 
-#include <QFileInfo>
-
 StartupItemsModel::StartupItemsModel(const LoginItemList &list, QObject *parent)
     : QAbstractTableModel(parent), list_(list)
 {
@@ -32,27 +30,6 @@ int StartupItemsModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-// The entry's own icon, a theme icon or an image file, else the file's; made here on the
-// main thread and kept.
-QIcon StartupItemsModel::iconFor(const ASLoginStartItem &item) const
-{
-    const QString path = platform::displayPath(item.path);
-    const QString key = item.image.isEmpty() ? path : item.image;
-    if (const auto found = iconCache_.constFind(key); found != iconCache_.constEnd())
-        return *found;
-    QIcon icon;
-    if (item.image.startsWith('/'))
-        icon = QIcon(item.image);
-    else if (!item.image.isEmpty())
-        icon = QIcon::fromTheme(item.image);
-    if (icon.isNull())
-        icon = icons_.icon(QFileInfo(path));
-    if (icon.isNull())
-        icon = icons_.icon(QFileIconProvider::File);
-    iconCache_.insert(key, icon);
-    return icon;
-}
-
 QVariant StartupItemsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
@@ -67,7 +44,7 @@ QVariant StartupItemsModel::data(const QModelIndex &index, int role) const
         if (role == Qt::DisplayRole)
             return item->name;
         if (role == Qt::DecorationRole)
-            return iconFor(*item);
+            return icons_.iconFor(item->path, item->image);
         if (role == Qt::ToolTipRole)
             return platform::displayPath(item->path);
         break;

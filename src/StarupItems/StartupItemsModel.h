@@ -1,11 +1,9 @@
 #pragma once
 
+#include "Public/EntryIcons.h"
 #include "StarupItems/LoginItemList.h"
 
 #include <QAbstractTableModel>
-#include <QFileIconProvider>
-#include <QHash>
-#include <QIcon>
 
 // The Startup Items table over a LoginItemList: the tick box, the icon and name, the kind,
 // and an empty column that the page fills with each row's remove button.
@@ -27,9 +25,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QIcon iconFor(const ASLoginStartItem &item) const;
-
     const LoginItemList &list_;
-    QFileIconProvider icons_;
-    mutable QHash<QString, QIcon> iconCache_;
+    mutable EntryIcons icons_;
 };

@@ -2,7 +2,6 @@
 
 #include "Public/BgTableView.h"
 #include "Public/CommUti.h"
-#include "Public/PlainLabel.h"
 #include "Public/TextImageButton.h"
 #include "Public/ToolPanel.h"
 #include "Public/ZKImageButton.h"
@@ -65,13 +64,7 @@ void StartupItemsViewController::loadStartupItemsViewController()
     view_->resize(pageWidth, pageHeight);
     QWidget *panel = ToolPanel::make(view_);
 
-    auto *title = PlainLabel::make(panel, QRect(margin, 22, 400, 30), 22, getColor(51, 51, 51, 1));
-    title->setText(tr("Startup Items"));
-    QFont bold = title->font();
-    bold.setWeight(QFont::Bold);
-    title->setFont(bold);
-    PlainLabel::make(panel, QRect(margin, 54, 560, 20), 13, getColor(123, 133, 148, 1), Qt::AlignLeft | Qt::AlignVCenter,
-                     tr("Applications and files that open by themselves when you log in."));
+    ToolPanel::addTitle(panel, tr("Startup Items"), tr("Applications and files that open by themselves when you log in."));
 
     addBut_ = new ZKImageButton(panel);
     removeBut_ = new TextImageButton(panel);
@@ -81,19 +74,7 @@ void StartupItemsViewController::loadStartupItemsViewController()
     listTableView_ = new BgTableView(panel);
     listTableView_->setGeometry(margin, 92, pageWidth - 2 * margin, pageHeight - 92 - 32 - 2 * margin);
     listTableView_->setModel(model_);
-    listTableView_->setSelectionMode(QAbstractItemView::NoSelection);
-    listTableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listTableView_->setFocusPolicy(Qt::NoFocus);
-    listTableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listTableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    listTableView_->verticalHeader()->setDefaultSectionSize(rowHeight);
-    QHeaderView *header = listTableView_->horizontalHeader();
-    header->setSectionsMovable(false);
-    header->setStretchLastSection(true);
-    for (int column = 0; column < StartupItemsModel::ColumnCount; ++column) {
-        header->setSectionResizeMode(column, QHeaderView::Fixed);
-        header->resizeSection(column, columnWidths[column]);
-    }
+    listTableView_->setFixedLayout(rowHeight, {columnWidths[0], columnWidths[1], columnWidths[2], columnWidths[3]});
     auto *tick = new CheckButtonCell(this);
     tick->setDelegate(this);
     listTableView_->setItemDelegateForColumn(StartupItemsModel::Hide, tick);

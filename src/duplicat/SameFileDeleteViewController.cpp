@@ -4,6 +4,7 @@
 #include "duplicat/DuplicateFilesOpt.h"
 #include "duplicat/DuplicateOutlineModel.h"
 
+#include "Public/AlertWindow.h"
 #include "Public/CommUti.h"
 #include "Public/Geometry.h"
 #include "Public/PlainLabel.h"
@@ -32,7 +33,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -308,6 +308,8 @@ void SameFileDeleteViewController::searchBtnClicked()
     stopScanBtn_->setButtonEnabled(true);
     animation_->show();
     removeButton_->setButtonEnabled(false);
+    // The last scan left the animated bar full; this one starts from nothing, as the real bar.
+    animation_->baseNumberSetPrograss(0);
     animation_->startUpdatePrograss();
 
     headerButton_->setChecked(false);
@@ -514,20 +516,15 @@ void SameFileDeleteViewController::clickButtonAction(CheckButtonCell *, const QM
 
 void SameFileDeleteViewController::askToTickEveryCopy(const TreeNodePtr &copy)
 {
-    auto *sheet = new QMessageBox(QMessageBox::Warning, "Pumicor", "Are you sure you want to delete all the duplicate files?",
-                                  QMessageBox::Ok | QMessageBox::Cancel, mainWindow());
-    sheet->setInformativeText(" ");
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sheet, &QMessageBox::finished, this, [this, sheet, copy] {
-        if (sheet->standardButton(sheet->clickedButton()) != QMessageBox::Ok)
-            return;
-        selection_.confirmTick(copy);
-        changeAllSelectCheckBoxState();
-        setRemoveButtonState();
-        model_->reload();
-    });
-    platform::services().modal->open(sheet);
+    AlertWindow::openSheet(AlertWindow::Kind::Question, "Are you sure you want to delete all the duplicate files?", " ",
+                           mainWindow(), this, [this, copy](bool ok) {
+                               if (!ok)
+                                   return;
+                               selection_.confirmTick(copy);
+                               changeAllSelectCheckBoxState();
+                               setRemoveButtonState();
+                               model_->reload();
+                           });
 }
 
 void SameFileDeleteViewController::setAllSelectOrNoSelect()
@@ -594,7 +591,8 @@ void SameFileDeleteViewController::listRightMouseDown(QMouseEvent *event)
 {
     if (!treeData_ || treeData_->numberOfChildren() == 0)
         return;
-    const QModelIndex index = outline_->indexAt(outline_->viewport()->mapFrom(outline_, event->position().toPoint()));
+    // The outline hears its mouse through its viewport: the position is already the rows' own.
+    const QModelIndex index = outline_->indexAt(event->position().toPoint());
     TreeNode *node = index.isValid() ? model_->nodeAt(index) : nullptr;
     if (!node || !node->nodeData().isLeaf || node->nodeData().name.empty())
         return;
@@ -766,11 +764,6 @@ void SameFileDeleteViewController::deleteFinished()
 
 void SameFileDeleteViewController::alertCanNotRemoveSome()
 {
-    auto *sheet = new QMessageBox(QMessageBox::Warning, "Pumicor", "Some files that require admin access can't be removed!",
-                                  QMessageBox::Ok, mainWindow());
-    sheet->setInformativeText("");
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sheet, &QMessageBox::finished, this, &SameFileDeleteViewController::setSelectCount);
-    platform::services().modal->open(sheet);
+    AlertWindow::openSheet(AlertWindow::Kind::Notice, "Some files that require admin access can't be removed!", "",
+                           mainWindow(), this, [this](bool) { setSelectCount(); });
 }

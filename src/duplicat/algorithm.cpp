@@ -1,5 +1,6 @@
 #include "duplicat/algorithm.h"
 
+#include "duplicat/ReadBlocks.h"
 #include "duplicat/crc.h"
 #include "platform/DisplayPath.h"
 #include "platform/FileReader.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr size_t kOpenAtOnce = 32;
 // Blocks are no larger than the file needs, but not so small that reads become many.
 constexpr uint64_t kSmallestBlock = 64 * 1024;
+// Blocks of a shared pool are at least this large, even when many threads share it.
+constexpr size_t kSmallestSharedBlock = 128 * 1024;
 
 void logFailure(const char *format, const std::string &path)
 {
@@ -37,10 +40,20 @@ struct algorithm::Stream {
     bool same = true;     // every byte so far is the probe's
 };
 
-algorithm::algorithm(const std::atomic<bool> *stop, DigestLimits limits)
+algorithm::algorithm(const std::atomic<bool> *stop, DigestLimits limits, std::shared_ptr<ReadBlocks> blocks)
     : reader_(platform::services().fileReader), stop_(stop), limits_(limits),
-      buffer_(new char[std::max(limits.blockSize, kPrefixBytes)])
+      blocks_(blocks ? std::move(blocks) : std::make_shared<ReadBlocks>(limits.blockSize, 2))
 {
+}
+
+algorithm::~algorithm() = default;
+
+std::shared_ptr<ReadBlocks> algorithm::sharedBlocks(const DigestLimits &limits, unsigned threads)
+{
+    // Each thread compares with two blocks; the total stays the limits' pool size.
+    const size_t each = limits.poolBytes / (2 * std::max(1u, threads));
+    const size_t blockSize = std::min(limits.blockSize, std::max(each, kSmallestSharedBlock));
+    return std::make_shared<ReadBlocks>(blockSize, std::max<size_t>(2, limits.poolBytes / blockSize));
 }
 
 bool algorithm::getMD5_1K(fileAttrbItem &item)
@@ -51,9 +64,9 @@ bool algorithm::getMD5_1K(fileAttrbItem &item)
         logFailure("open file:%1 failed", item.filePathName);
         return false;
     }
-    const ssize_t n = reader_->read(fd, buffer_.get(), kPrefixBytes, 0);
+    const ssize_t n = reader_->read(fd, prefix_.data(), kPrefixBytes, 0);
     if (n >= 0) {
-        item.md5_1k = crc::crc64(buffer_.get(), static_cast<uint32_t>(n));
+        item.md5_1k = crc::crc64(prefix_.data(), static_cast<uint32_t>(n));
         reader_->dropCache(fd, 0, static_cast<uint64_t>(n));
     } else {
         logFailure("read file:%1 failed", item.filePathName);
@@ -118,12 +131,11 @@ bool algorithm::compareContents(fileAttrbItem &probe, const std::vector<fileAttr
                                 std::vector<char> &same)
 {
     same.assign(others.size(), 0);
-    const size_t blockSize = std::clamp<uint64_t>(probe.fileSize + 1, std::min<uint64_t>(kSmallestBlock, limits_.blockSize),
-                                                  limits_.blockSize);
-    // From the thread's heap: pages a previous call touched are reused, where a fresh
-    // mapping per call would fault in and zero every page again.
-    std::unique_ptr<char[]> probeBlock(new char[blockSize]);
-    std::unique_ptr<char[]> otherBlock(others.empty() ? nullptr : new char[blockSize]);
+    const size_t blockSize = std::clamp<uint64_t>(probe.fileSize + 1, std::min<uint64_t>(kSmallestBlock, blocks_->blockSize()),
+                                                  blocks_->blockSize());
+    const ReadBlocks::Lease lease = blocks_->take(others.empty() ? 1 : 2);
+    char *const probeBlock = lease[0];
+    char *const otherBlock = others.empty() ? nullptr : lease[1];
     size_t first = 0;
     do {
         Stream p{&probe};
@@ -143,7 +155,7 @@ bool algorithm::compareContents(fileAttrbItem &probe, const std::vector<fileAttr
         };
         bool empty = true;
         while (!p.ended) {
-            const ssize_t n = stopped() ? -1 : readStream(p, probeBlock.get(), blockSize);
+            const ssize_t n = stopped() ? -1 : readStream(p, probeBlock, blockSize);
             if (n < 0) {
                 closeAll();
                 same.assign(others.size(), 0);
@@ -155,12 +167,12 @@ bool algorithm::compareContents(fileAttrbItem &probe, const std::vector<fileAttr
                     s.same = false; // shorter than the probe, or unreadable
                     continue;
                 }
-                const ssize_t m = readStream(s, otherBlock.get(), blockSize);
+                const ssize_t m = readStream(s, otherBlock, blockSize);
                 if (m < 0) {
                     closeStream(s);
                     s.same = false;
                 } else if (s.same) {
-                    s.same = m == n && std::memcmp(probeBlock.get(), otherBlock.get(), static_cast<size_t>(n)) == 0;
+                    s.same = m == n && std::memcmp(probeBlock, otherBlock, static_cast<size_t>(n)) == 0;
                 }
             }
         }

@@ -2,19 +2,25 @@
 
 #include "duplicat/fileAttrbItem.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <memory>
+
+class ReadBlocks;
 
 namespace platform {
 class FileReader;
 }
 
 struct DigestLimits {
-    // Whole files are read in blocks, and a file is reopened once its descriptor has read
-    // past the bound (every 1 GiB with the defaults).
+    // Whole files are read in blocks of at most this size, and a file is reopened once its
+    // descriptor has read past the bound (every 1 GiB with the defaults).
     size_t blockSize = 4 * 1024 * 1024;
     uint64_t reopenBound = 0x3FFFFFFF;
+    // The blocks of all threads of a search together; with many threads each block is
+    // smaller.
+    size_t poolBytes = 2 * 1024 * 1024;
 };
 
 // The digester and comparer of the duplicate search: the CRC-64 of a file's first 1024
@@ -24,8 +30,13 @@ class algorithm {
 public:
     static constexpr size_t kPrefixBytes = 1024;
 
-    // A set `stop` flag makes a running whole-file digest fail at its next block.
-    explicit algorithm(const std::atomic<bool> *stop = nullptr, DigestLimits limits = {});
+    // A set `stop` flag makes a running whole-file digest fail at its next block. Digesters
+    // of one search share `blocks` (sharedBlocks); without, the digester has two of its own.
+    explicit algorithm(const std::atomic<bool> *stop = nullptr, DigestLimits limits = {},
+                       std::shared_ptr<ReadBlocks> blocks = nullptr);
+    ~algorithm();
+    // Read blocks for `threads` digesters reading at once, within the limits' pool size.
+    static std::shared_ptr<ReadBlocks> sharedBlocks(const DigestLimits &limits, unsigned threads);
     algorithm(const algorithm &) = delete;
     algorithm &operator=(const algorithm &) = delete;
 
@@ -61,6 +72,6 @@ private:
     std::shared_ptr<platform::FileReader> reader_;
     const std::atomic<bool> *stop_;
     DigestLimits limits_;
-    // The work buffer of the prefix reads; allocated without touching its pages.
-    std::unique_ptr<char[]> buffer_;
+    std::shared_ptr<ReadBlocks> blocks_;
+    std::array<char, kPrefixBytes> prefix_;
 };

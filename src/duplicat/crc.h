@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // CRC-64 with the Jones polynomial, bit-reflected, started at all ones and not inverted at
@@ -16,4 +17,11 @@ public:
     // Continues `previous` over the bytes, or starts from the initial value when `isHead`.
     // An absent buffer gives 0; no bytes give the starting value unchanged.
     static uint64_t crc64Buffer(const void *buffer, uint32_t size, bool isHead, uint64_t previous);
+
+    // The ways of computing it. Both give the same values; the calls above take the fastest
+    // this processor runs, and tests and the benchmark call each one directly.
+    enum class Method { Table, Folding };
+    static bool runs(Method method);
+    // Continues `value` over the bytes; the method must run on this processor.
+    static uint64_t update(Method method, uint64_t value, const void *buffer, size_t size);
 };

@@ -260,10 +260,12 @@ bool duplicateFind::filePhase()
     };
 
     const unsigned width = workerCount_ ? workerCount_ : platform::Dispatch::processorCount();
+    const unsigned threads = unsigned(std::max<size_t>(1, std::min<size_t>(width, work.size())));
+    const auto blocks = algorithm::sharedBlocks(limits_, threads);
     platform::Dispatch::parallelFor(
-        std::max<size_t>(1, std::min<size_t>(width, work.size())),
+        threads,
         [&](size_t index) {
-            algorithm digester(&m_Stop, limits_);
+            algorithm digester(&m_Stop, limits_, blocks);
             if (index == 0) {
                 takeProbes(digester);
                 return;

@@ -13,6 +13,7 @@
 #include "fastClean/FastCleanScanFile.h"
 #include "fastClean/FastTypeView.h"
 #include "Public/PlainLabel.h"
+#include "Public/ProgressCreep.h"
 #include "Public/ToolPanel.h"
 #include "platform/DisplayPath.h"
 #include "platform/Bundle.h"
@@ -29,6 +30,8 @@ namespace {
 
 constexpr int pageWidth = kToolPageWidth;
 constexpr int pageHeight = kToolPageHeight;
+constexpr float categoryShare = 16.7f;
+constexpr int creepIntervalMs = 400;
 
 QLabel *imageLabel(QWidget *parent, const QRect &frame, const QString &image)
 {
@@ -140,6 +143,8 @@ void FastCleanViewController::loadFastCleanViewController()
     PlainLabel::make(scanView_, QRect(0, 268, pageWidth, 34), 22, dark, Qt::AlignCenter, tr("Scanning for junk files..."));
     progressView_ = new QVProgressView(scanView_);
     progressView_->setGeometry(flippedRect(pageHeight, 153, 177, 400, 4));
+    scanCreep_ = new ProgressCreep([bar = progressView_](float value) { bar->changeProgressValue(value); },
+                                   creepIntervalMs, this);
     pathLabel_ = PlainLabel::make(scanView_, QRect(153, 432, 400, 18), 12, grey, Qt::AlignCenter);
     stopBut_ = new TextImageButton(scanView_);
     stopBut_->setGeometry(322, 480, 96, 32);
@@ -233,7 +238,8 @@ void FastCleanViewController::beginScanFile()
     // The platform has no Full Disk Access control, so no prompt is ever needed before a scan.
     scanBut_->hide();
     scanView_->show();
-    progressView_->changeProgressValue(0);
+    scanCreep_->stop(0);
+    scanCreep_->reach(0, categoryShare);
     pathLabel_->clear();
     cleanBut_->setButtonEnabled(false);
 
@@ -271,8 +277,13 @@ void FastCleanViewController::getPath(const std::string &path)
 
 void FastCleanViewController::getProgress(int index)
 {
-    const float value = float(index + 1) * 16.7f;
-    progressView_->changeProgressValue(value);
+    // The bar takes a sixth per category; within one it creeps, as one category (the caches)
+    // can take most of a scan.
+    const float value = float(index + 1) * categoryShare;
+    if (value >= 100)
+        scanCreep_->stop(value);
+    else
+        scanCreep_->reach(value, value + categoryShare);
     if (value >= 100) {
         mainView_->hide();
         detailView_->show();
@@ -527,6 +538,6 @@ void FastCleanViewController::showCleanTotalSize()
 {
     const QString size = CommUti::convertVolSpace(uint64_t(cleanTotalSize_));
     totalSizeLabel_->setText(CommUti::setStringFontWithMainStr(
-        tr("%1 junk files have been removed from your Mac.").arg(size), getColor(68, 68, 68, 1), size,
+        tr("%1 junk files have been removed from your computer.").arg(size), getColor(68, 68, 68, 1), size,
         getColor(108, 200, 121, 1), normalLable_->font(), selectFileLabel_->font(), 14));
 }

@@ -17,6 +17,7 @@ class FastCleanFileListModel;
 class FastCleanScanFile;
 class FastTypeView;
 class QLabel;
+class ProgressCreep;
 class QVProgressView;
 class TextImageButton;
 class ZKImageButton;
@@ -125,6 +126,7 @@ private:
     TextImageButton *cleanBut_ = nullptr;
     TextImageButton *stopBut_ = nullptr;
     QVProgressView *progressView_ = nullptr;
+    ProgressCreep *scanCreep_ = nullptr;
     ZKImageButton *selectAllButton_ = nullptr;
 
     ZKTreeNodes allTypeArr_;

@@ -1,6 +1,7 @@
 #include "fastClean/FastTypeView.h"
 
 #include "Public/CommUti.h"
+#include "Public/SpinningImage.h"
 #include "Public/ZKImageButton.h"
 #include "Public/junkView.h"
 #include "fastClean/FastTypeViewDelegate.h"
@@ -33,7 +34,7 @@ FastTypeView::FastTypeView(QWidget *parent)
       checkBox_(new ZKImageButton(this)),
       detailButton_(new ZKImageButton(this)),
       loadingView_(new junkView(this)),
-      loadingImageView_(new QLabel(loadingView_))
+      loadingImageView_(new SpinningImage(loadingView_))
 {
     loadView();
 }
@@ -60,7 +61,6 @@ void FastTypeView::loadView()
 
     loadingView_->setGeometry(480, 18, 150, 36);
     loadingImageView_->setGeometry(114, 0, 36, 36);
-    loadingImageView_->setScaledContents(true);
     loadingImageView_->setPixmap(platform::Bundle::image("junk_loading"));
     loadingView_->hide();
 }

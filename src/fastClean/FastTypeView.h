@@ -4,6 +4,7 @@
 
 class FastTypeViewDelegate;
 class QLabel;
+class SpinningImage;
 class ZKImageButton;
 class junkView;
 
@@ -29,6 +30,7 @@ public:
     ZKImageButton *checkBox() const { return checkBox_; }
     ZKImageButton *detailButton() const { return detailButton_; }
     junkView *loadingView() const { return loadingView_; }
+    SpinningImage *loadingImage() const { return loadingImageView_; }
 
     // Shows the box with one image in every state.
     void setCheckBoxImage(const QString &name);
@@ -54,7 +56,7 @@ private:
     ZKImageButton *checkBox_;
     ZKImageButton *detailButton_;
     junkView *loadingView_;
-    QLabel *loadingImageView_;
+    SpinningImage *loadingImageView_;
     QString checkBoxImage_;
     bool detailWired_ = false;
 };

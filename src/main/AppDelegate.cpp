@@ -3,13 +3,17 @@
 #include "About/QVLinkUrl.h"
 #include "About/UpdateWindowController.h"
 #include "About/ZKPreferenceWindowController.h"
+#include "BrowerClean/InternetViewController.h"
+#include "DiskManager/DiskViewController.h"
 #include "FileShare/FileShareController.h"
 #include "LagFile/LagFileViewController.h"
 #include "Public/CommUti.h"
 #include "QuitApps/TaskManagerViewController.h"
 #include "StarupItems/StartupItemsViewController.h"
+#include "Tab/TrayHost.h"
 #include "duplicat/DuplicateViewController.h"
 #include "fastClean/FastCleanViewController.h"
+#include "uninstall/UninstallViewController.h"
 #include "main/LeftView.h"
 #include "main/LeftViewCtl.h"
 #include "main/AppMenu.h"
@@ -17,6 +21,7 @@
 #include "main/ToolTipStyle.h"
 #include "main/ViewMan.h"
 #include "platform/Bundle.h"
+#include "platform/Log.h"
 #include "platform/Run.h"
 #include "platform/Services.h"
 #include "platform/SettingsList.h"
@@ -32,7 +37,11 @@
 static_assert(AppDelegate::mainWidth == LeftViewCtl::columnWidth + kToolPageWidth);
 
 AppDelegate::AppDelegate(ViewMan *viewMan, ToolFactory factory, QObject *parent)
-    : QObject(parent), viewMan_(viewMan), factory_(std::move(factory)), quit_(&QCoreApplication::quit)
+    : QObject(parent),
+      viewMan_(viewMan),
+      factory_(std::move(factory)),
+      quit_(&QCoreApplication::quit),
+      trayFactory_(&AppDelegate::systemTray)
 {
     buildMainWindow();
     window_->installEventFilter(this);
@@ -45,7 +54,10 @@ AppDelegate::~AppDelegate()
 
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == window_.get() && event->type() == QEvent::Close && !confirmCloseWhileBusy()) {
+    if (watched == qApp && event->type() == QEvent::ThemeChange)
+        darkModeChanged();
+    // With a tray icon closing only hides the window: the work goes on.
+    if (watched == window_.get() && event->type() == QEvent::Close && !statusItem_ && !confirmCloseWhileBusy()) {
         event->ignore();
         return true;
     }
@@ -71,14 +83,23 @@ std::unique_ptr<ViewDelegate> AppDelegate::createViewWith(int id)
     switch (id) {
     case 0:
         return std::make_unique<FastCleanViewController>();
+    case UninstallViewController::viewID:
+        return std::make_unique<UninstallViewController>();
     case 2:
         return std::make_unique<DuplicateViewController>();
     case LagFileViewController::viewID:
         return std::make_unique<LagFileViewController>();
+    case DiskViewController::viewID: {
+        auto disks = std::make_unique<DiskViewController>();
+        disks->getallVolumes(); // the page itself starts empty
+        return disks;
+    }
     case TaskManagerViewController::viewID:
         return std::make_unique<TaskManagerViewController>();
     case StartupItemsViewController::viewID:
         return std::make_unique<StartupItemsViewController>();
+    case InternetViewController::viewID:
+        return std::make_unique<InternetViewController>();
     case FileShareController::viewID:
         return std::make_unique<FileShareController>();
     default:
@@ -191,9 +212,34 @@ void AppDelegate::openFirstLaunchPage()
         platform::services().workspace->openUrl(QUrl(address));
 }
 
+std::unique_ptr<TrayHost> AppDelegate::systemTray()
+{
+    if (!SystemTrayHost::isAvailable())
+        return nullptr;
+    return std::make_unique<SystemTrayHost>();
+}
+
 void AppDelegate::addMenuBar()
 {
-    // No tray icon yet: the window is the only way back, so closing it quits.
+    // Without a tray the window is the only way back, so closing it quits.
+    std::unique_ptr<TrayHost> host = trayFactory_ ? trayFactory_() : nullptr;
+    if (!host)
+        return;
+    statusItem_ = std::make_unique<StatusBarView>(std::move(host));
+    qApp->installEventFilter(this);
+    statusItem_->setTabBarIconImage("menuBar");
+    statusItem_->setDelegate(this);
+    statusItem_->changeTabarIconImage();
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void AppDelegate::darkModeChanged()
+{
+    if (!statusItem_)
+        return;
+    platform::log("Dark mode changed");
+    statusItem_->setTabBarIconImage("menuBar");
+    statusItem_->changeTabarIconImage();
 }
 
 void AppDelegate::addAppMenu()

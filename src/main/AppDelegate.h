@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Public/ViewDelegate.h"
+#include "Tab/StatusBarView.h"
 
 #include <QObject>
 
@@ -13,6 +14,7 @@ class LeftView;
 class UpdateWindowController;
 class LeftViewCtl;
 class ViewMan;
+class TrayHost;
 
 namespace platform {
 class WindowShell;
@@ -22,8 +24,9 @@ class WindowShell;
 // gives it its look, opens the welcome page on the first launch and shows or hides the
 // window on request. While there is no tray icon, closing the window ends Pumicor (the
 // application quits when its last window closes); while a tool is busy the user is asked
-// first, and a Quit stops the work before the application ends.
-class AppDelegate : public QObject {
+// first, and a Quit stops the work before the application ends. With a tray icon, closing the
+// window keeps Pumicor running in the tray.
+class AppDelegate : public QObject, public StatusBarViewDelegate {
     Q_OBJECT
 public:
     // Makes the controller of a tool id, or null when that tool has none.
@@ -40,6 +43,11 @@ public:
     // What a confirmed Quit calls once the work is told to stop (QCoreApplication::quit
     // unless a test says otherwise).
     void setQuitter(std::function<void()> quit) { quit_ = std::move(quit); }
+    // Where the tray icon goes (the desktop's tray, when it has one, unless a test says
+    // otherwise); no host, no tray icon.
+    using TrayFactory = std::function<std::unique_ptr<TrayHost>()>;
+    void setTrayFactory(TrayFactory factory) { trayFactory_ = std::move(factory); }
+    static std::unique_ptr<TrayHost> systemTray();
 
     // Every tool's controller, by id; a tool gets a page once its controller exists here.
     static std::unique_ptr<ViewDelegate> createViewWith(int id);
@@ -51,7 +59,7 @@ public:
     void applicationDidFinishLaunching();
 
     // The main-window toggle: shows the window when it is not on screen, else closes it.
-    void showMainWindow();
+    void showMainWindow() override;
     // A later launch of Pumicor: toggles the window, but never closes the window that
     // would end the program (no tray icon yet); it is brought to the front instead.
     void applicationShouldHandleReopen();
@@ -73,6 +81,9 @@ public:
     AppMenu *appMenu() const { return appMenu_; }
     UpdateWindowController *checkUpdateWindow() const { return checkUpdateWindow_.get(); }
     LeftViewCtl *leftViewCtl() const { return leftViewCtl_; }
+    StatusBarView *statusBarView() const { return statusItem_.get(); }
+    // The desktop's look changed: the tray image again.
+    void darkModeChanged();
     QRect pageFrame() const;
 
 protected:
@@ -103,4 +114,6 @@ private:
     QLabel *boldLabel_ = nullptr;
     AppMenu *appMenu_ = nullptr;
     std::unique_ptr<UpdateWindowController> checkUpdateWindow_;
+    TrayFactory trayFactory_;
+    std::unique_ptr<StatusBarView> statusItem_;
 };

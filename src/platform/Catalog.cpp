@@ -134,9 +134,14 @@ std::string joinPath(const std::string &folder, const std::string &name)
 {
     if (folder.empty())
         return name;
-    if (folder.back() == '/')
-        return folder + name;
-    return folder + '/' + name;
+    // Exactly as long as needed: walks keep hundreds of thousands of these.
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path += folder;
+    if (folder.back() != '/')
+        path += '/';
+    path += name;
+    return path;
 }
 
 } // namespace platform

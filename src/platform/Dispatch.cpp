@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -33,7 +34,9 @@ public:
     }
 
 private:
-    static unsigned maxThreads() { return std::max(4u, std::thread::hardware_concurrency()); }
+    // At least a few, since tasks of this queue may wait on one another; otherwise one per
+    // processor the process may run on, not per processor the machine has.
+    static unsigned maxThreads() { return std::max(4u, Dispatch::processorCount()); }
 
     void work()
     {
@@ -179,10 +182,22 @@ bool Dispatch::mainSync(const Task &task)
 
 unsigned Dispatch::processorCount()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
+    // Under taskset, a container's CPU limit or a cgroup's cpuset the machine has more
+    // processors than the process may use; threads beyond these only take turns.
+    for (int processors = CPU_SETSIZE; processors <= (1 << 16); processors *= 2) {
+        cpu_set_t *set = CPU_ALLOC(processors);
+        if (!set)
+            break;
+        const size_t bytes = CPU_ALLOC_SIZE(processors);
+        CPU_ZERO_S(bytes, set);
+        const bool read = sched_getaffinity(0, bytes, set) == 0;
+        const int count = read ? CPU_COUNT_S(bytes, set) : 0;
+        CPU_FREE(set);
+        if (read)
+            return unsigned(std::max(1, count));
+        if (errno != EINVAL) // EINVAL: the kernel's mask is larger than this one
+            break;
+    }
     return std::max(1u, std::thread::hardware_concurrency());
 }
 

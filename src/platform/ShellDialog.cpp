@@ -1,6 +1,7 @@
 #include "platform/ShellDialog.h"
 
 #include "platform/Bundle.h"
+#include "platform/Compositor.h"
 #include "platform/ModalRunner.h"
 #include "platform/Services.h"
 #include "platform/TitleBar.h"
@@ -12,7 +13,8 @@
 namespace platform {
 
 ShellDialog::ShellDialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+      shadowPad_(Compositor::isRunning() ? 14 : 0),
       titleBar_(new TitleBar(this)),
       titleImage_(new QLabel(titleBar_)),
       content_(new QWidget(this))
@@ -22,16 +24,20 @@ ShellDialog::ShellDialog(QWidget *parent)
     titleImage_->setScaledContents(true);
     titleImage_->hide();
     titleImage_->lower();
-    setAutoFillBackground(true);
+    setAttribute(Qt::WA_TranslucentBackground, shadowPad_ > 0);
+    setAutoFillBackground(shadowPad_ == 0);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
+    connect(this, &QWidget::windowTitleChanged, titleBar_, &TitleBar::setTitle);
     connect(titleBar_, &TitleBar::closeClicked, this, &ShellDialog::closeWindow);
 }
 
 void ShellDialog::setContentSize(const QSize &size)
 {
-    resize(size.width(), size.height() + titleBar_->height());
+    resize(size.width() + 2 * shadowPad_, size.height() + titleBar_->height() + 2 * shadowPad_);
+    // A hidden dialog gets its resize event only when shown; its content is placed before that.
+    layoutParts();
 }
 
 void ShellDialog::setTitleBarImage(const QString &name, const QSize &size)
@@ -66,17 +72,38 @@ void ShellDialog::closeWindow()
 void ShellDialog::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
-    // A hairline edge, so that a dialog stays apart from a white window behind it.
     QPainter painter(this);
-    painter.setPen(QColor(0, 0, 0, 40));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QRect body = rect().adjusted(shadowPad_, shadowPad_, -shadowPad_, -shadowPad_);
+    if (shadowPad_ > 0) {
+        // A soft shadow, darker below the dialog than above it, as window managers draw them.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        for (int ring = shadowPad_; ring > 0; --ring) {
+            const int alpha = 3 + 36 * (shadowPad_ - ring) / shadowPad_ / 2;
+            painter.setBrush(QColor(0, 0, 0, alpha));
+            painter.drawRoundedRect(QRectF(body.adjusted(-ring, -ring + 3, ring, ring + 3)).adjusted(0.5, 0.5, -0.5, -0.5),
+                                    ring, ring);
+        }
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(body, Qt::white);
+    }
+    // A border darker than the pages' lines, so that the dialog stands apart from the window behind it.
+    painter.setPen(QColor(0, 0, 0, 90));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(body.adjusted(0, 0, -1, -1));
 }
 
 void ShellDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    titleBar_->setGeometry(0, 0, width(), titleBar_->height());
-    content_->setGeometry(0, titleBar_->height(), width(), height() - titleBar_->height());
+    layoutParts();
+}
+
+void ShellDialog::layoutParts()
+{
+    const QRect body = rect().adjusted(shadowPad_, shadowPad_, -shadowPad_, -shadowPad_);
+    titleBar_->setGeometry(body.x(), body.y(), body.width(), titleBar_->height());
+    content_->setGeometry(body.x(), body.y() + titleBar_->height(), body.width(), body.height() - titleBar_->height());
 }
 
 } // namespace platform

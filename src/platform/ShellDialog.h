@@ -8,9 +8,10 @@ namespace platform {
 
 class TitleBar;
 
-// A dialog of the window-shell kind: frameless, with our title bar (close button only) and
-// an optional image across it, the content below. Run it with `runModal`, which goes through
-// the modal runner so that tests never block.
+// A dialog of the window-shell kind: frameless, with our title bar (close button only, the
+// window title centred in it), an optional image across it, a border and, where a compositor
+// draws translucent windows, a drop shadow around it; the content below. Run it with
+// `runModal`, which goes through the modal runner so that tests never block.
 class ShellDialog : public QDialog {
     Q_OBJECT
 public:
@@ -18,7 +19,7 @@ public:
 
     TitleBar *titleBar() const { return titleBar_; }
     QWidget *contentView() const { return content_; }
-    // Sets the content area's size; the dialog grows by the title bar's height.
+    // Sets the content area's size; the dialog grows by the title bar's height and the shadow.
     void setContentSize(const QSize &size);
     // Shows the named image at the title bar's origin, scaled to `size` in both directions.
     void setTitleBarImage(const QString &name, const QSize &size);
@@ -35,6 +36,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void layoutParts();
+
+    // The band around the dialog that holds its shadow; 0 without a compositor.
+    int shadowPad_;
     TitleBar *titleBar_;
     QLabel *titleImage_;
     QWidget *content_;

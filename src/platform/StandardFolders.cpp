@@ -89,6 +89,7 @@ StandardFolders StandardFolders::forCurrentUser()
     r.dataHome = xdgFolder("XDG_DATA_HOME", r.home + "/.local/share");
     r.dataDirs = xdgDataDirs();
     r.downloadDir = downloadFolder(r.home, xdgFolder("XDG_CONFIG_HOME", r.home + "/.config"));
+    r.tmpDir = xdgFolder("TMPDIR", "/tmp");
     r.usersFolder = "/home";
     r.externalVolumeRoots = {"/media/" + r.userName, "/run/media/" + r.userName, "/mnt"};
     return StandardFolders(std::move(r));
@@ -236,6 +237,20 @@ std::string StandardFolders::usableHomeTrash() const
         return {};
     }
     return found == Found::RealFolder ? filesOf(trash) : std::string();
+}
+
+std::string StandardFolders::mailAttachmentsFolder() const
+{
+    const std::string folder = roots_.tmpDir + "/mozilla_" + roots_.userName + "0";
+    struct stat st {};
+    const Found found = look(folder, st);
+    if (found == Found::RealFolder && st.st_uid == roots_.uid)
+        return folder;
+    // In a shared /tmp anyone may make that name first: never take another user's folder.
+    if (found != Found::Nothing)
+        platform::log(QStringLiteral("Attachments folder skipped: %1 (a link, not a folder or not the user's)")
+                          .arg(QString::fromLocal8Bit(folder.c_str())));
+    return {};
 }
 
 } // namespace platform

@@ -21,6 +21,7 @@ public:
         std::string dataHome;               // $XDG_DATA_HOME
         std::vector<std::string> dataDirs;  // $XDG_DATA_DIRS
         std::string downloadDir;            // the XDG download folder
+        std::string tmpDir;                 // $TMPDIR, else /tmp
         std::string systemRoot;             // "" on the real machine: "/Library", "/Applications"
         std::string usersFolder;            // the folder of the users' homes
         std::vector<std::string> externalVolumeRoots; // where removable volumes are mounted
@@ -50,6 +51,14 @@ public:
     // The home trash's "files" when it is a real folder (not a link); else empty, logged.
     std::string usableHomeTrash() const;
     bool isExternalVolume(const std::string &volumeRoot) const;
+    // Where Flatpak applications ("<home>/.var/app/<id>/cache") and Snaps
+    // ("<home>/snap/<name>/common/.cache") keep their per-user caches.
+    std::string flatpakAppsFolder() const { return roots_.home + "/.var/app"; }
+    std::string snapsFolder() const { return roots_.home + "/snap"; }
+    // "$TMPDIR/mozilla_<user>0", where the mail client and the browser keep the attachments and
+    // downloads the user opened, when it is a real folder of the user; else empty (logged
+    // when something else stands there).
+    std::string mailAttachmentsFolder() const;
 
     // The user's name: $USER when it is a plain name, else the account database's.
     static std::string userNameFrom(const char *environment, uid_t uid);

@@ -1,6 +1,7 @@
 #include "platform/TitleBar.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,8 +24,9 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(colour_.darker(120));
-        p.setBrush(isDown() ? colour_.darker(115) : colour_);
+        const QColor colour = isEnabled() ? colour_ : QColor(206, 206, 206);
+        p.setPen(colour.darker(120));
+        p.setBrush(isDown() ? colour.darker(115) : colour);
         p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 
@@ -38,8 +40,17 @@ TitleBar::TitleBar(QWidget *parent)
     : QWidget(parent),
       close_(new WindowButton(QColor(255, 95, 87), this)),
       minimize_(new WindowButton(QColor(254, 188, 46), this)),
-      zoom_(new WindowButton(QColor(40, 200, 64), this))
+      zoom_(new WindowButton(QColor(40, 200, 64), this)),
+      title_(new QLabel(this))
 {
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont font = title_->font();
+    font.setPixelSize(13);
+    title_->setFont(font);
+    QPalette pal = title_->palette();
+    pal.setColor(QPalette::WindowText, QColor(77, 77, 77));
+    title_->setPalette(pal);
     close_->setToolTip(tr("Close"));
     minimize_->setToolTip(tr("Minimise"));
     zoom_->setToolTip(tr("Zoom"));
@@ -72,6 +83,17 @@ void TitleBar::setZoomVisible(bool visible)
     zoom_->setVisible(visible);
 }
 
+void TitleBar::setZoomEnabled(bool enabled)
+{
+    zoom_->setEnabled(enabled);
+}
+
+void TitleBar::setTitle(const QString &title)
+{
+    title_->setText(title);
+    title_->raise();
+}
+
 void TitleBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -80,6 +102,7 @@ void TitleBar::resizeEvent(QResizeEvent *event)
 
 void TitleBar::layoutButtons()
 {
+    title_->setGeometry(rect().adjusted(70, 0, -70, 0));
     const int y = (height() - close_->height()) / 2 - buttonOffset_;
     int x = 8;
     for (QAbstractButton *button : {close_, minimize_, zoom_}) {
@@ -90,22 +113,20 @@ void TitleBar::layoutButtons()
 
 void TitleBar::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        dragOffset_ = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+    drag_.press(window(), event);
     QWidget::mousePressEvent(event);
 }
 
 void TitleBar::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->buttons() & Qt::LeftButton)
-        window()->move(event->globalPosition().toPoint() - dragOffset_);
+    drag_.move(window(), event);
     QWidget::mouseMoveEvent(event);
 }
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (zoom_->isVisible())
-        zoom_->click();
+        zoom_->click(); // does nothing while the zoom button is disabled
     QWidget::mouseDoubleClickEvent(event);
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "platform/WindowDrag.h"
+
 #include <QWidget>
 
 class QAbstractButton;
+class QLabel;
 
 namespace platform {
 
-// The custom title bar of our windows: close, minimise and zoom buttons at the left and a
-// drag area that moves the window it belongs to.
+// The custom title bar of our windows: close, minimise and zoom buttons at the left, the
+// title centred, and a drag area that moves the window it belongs to.
 class TitleBar : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +21,10 @@ public:
     void setButtonOffset(int offset);
     void setMinimizeVisible(bool visible);
     void setZoomVisible(bool visible);
+    // A window of fixed size keeps its zoom button, dimmed, and ignores double clicks.
+    void setZoomEnabled(bool enabled);
+    // The text centred in the bar; none unless set.
+    void setTitle(const QString &title);
 
     QAbstractButton *closeButton() const { return close_; }
 
@@ -36,8 +43,9 @@ private:
     QAbstractButton *close_;
     QAbstractButton *minimize_;
     QAbstractButton *zoom_;
+    QLabel *title_;
     int buttonOffset_ = 0;
-    QPoint dragOffset_;
+    WindowDrag drag_;
 };
 
 } // namespace platform

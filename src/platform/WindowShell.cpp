@@ -8,8 +8,12 @@
 namespace platform {
 
 WindowShell::WindowShell(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), titleBar_(new TitleBar(this)), content_(new QWidget(this))
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      titleBar_(new TitleBar(this)),
+      content_(new QWidget(this))
 {
+    titleBar_->setZoomEnabled(false);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -18,7 +22,7 @@ WindowShell::WindowShell(QWidget *parent)
 
 void WindowShell::setContentSize(const QSize &size)
 {
-    resize(size.width(), size.height() + titleBar_->height());
+    setFixedSize(size.width(), size.height() + titleBar_->height());
     // A hidden window gets its resize event only when shown; pages are placed before that.
     layoutParts();
 }
@@ -39,6 +43,13 @@ void WindowShell::centerOnScreen()
     }
 }
 
+void WindowShell::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
 void WindowShell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -53,15 +64,13 @@ void WindowShell::layoutParts()
 
 void WindowShell::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    drag_.press(this, event);
     QWidget::mousePressEvent(event);
 }
 
 void WindowShell::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->buttons() & Qt::LeftButton)
-        move(event->globalPosition().toPoint() - dragOffset_);
+    drag_.move(this, event);
     QWidget::mouseMoveEvent(event);
 }
 

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 LagFileHarness::LagFileHarness() : controller(Controller::getController())
 {
     Progress::shareInit().setIsScanPause(false);
@@ -68,7 +70,7 @@ FileNode *LagFileHarness::find(FileTree &tree, const std::string &relative)
                 node = member.get();
         if (!node)
             return nullptr;
-        list = &node->children();
+        list = &std::as_const(*node).children();
         from = slash + 1;
     }
     return node;

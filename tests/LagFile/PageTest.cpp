@@ -1,6 +1,7 @@
 #include "LagFileHarness.h"
 #include "support/FakeCatalog.h"
 
+#include "LagFile/Controller.h"
 #include "LagFile/AnimationHoverImageView.h"
 #include "LagFile/FileTreeModel.h"
 #include "LagFile/LagFileViewController.h"
@@ -141,9 +142,15 @@ TEST_F(Page, ClicksAreIgnoredWhileScanningAndWorkAfterAPause)
     EXPECT_EQ(stateOf("b"), 0);
     EXPECT_EQ(harness.services.modal->execCount, 0);
 
+    page->progressLabel()->setText("stale");
     page->pauseButtonAction();
     EXPECT_EQ(page->pauseImageName(), "play_normal");
     EXPECT_TRUE(Progress::shareInit().isScanPause());
+    const QString reached = QString::asprintf("%.1f%%", Controller::getController().getProgress());
+    EXPECT_EQ(page->progressLabel()->text(), reached) << "paused shows the progress reached";
+    page->progressLabel()->setText("stale");
+    page->reloadTreeList();
+    EXPECT_EQ(page->progressLabel()->text(), reached) << "and keeps it through the refreshes";
     clickBox("a");
     EXPECT_EQ(stateOf("a"), 1);
     EXPECT_EQ(page->selectAllButSt(), 2);
@@ -265,6 +272,8 @@ TEST(ProgressWindow, ClosingStopsTheDeletionAndItsEndStillArrivesOnce)
     EXPECT_EQ(window.pathLabel()->text(), "/x/one");
     window.stopButtonAction();
     EXPECT_TRUE(window.isVisible()) << "Stop waits for the deletion's last report";
+    EXPECT_FALSE(window.stopButton()->isButtonEnabled()) << "the Stop is seen to be heard";
+    EXPECT_EQ(window.titleLabel()->text(), "Stopping…");
     window.closeWindow();
     EXPECT_EQ(owner.stops, 2);
     EXPECT_FALSE(window.isVisible());

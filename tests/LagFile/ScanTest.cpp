@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 #include <unistd.h>
 #include <functional>
 
@@ -80,7 +81,7 @@ TEST(Scan, NoLinkIsFollowedAndOddNamesAreKept)
         FileNode *link = LagFileHarness::find(*tree, name);
         ASSERT_TRUE(link) << name;
         EXPECT_FALSE(link->isDirectory()) << name;
-        EXPECT_TRUE(link->children().empty()) << name;
+        EXPECT_TRUE(std::as_const(*link).children().empty()) << name;
         EXPECT_EQ(link->size(), target.size()) << name << ": a link counts its own size";
     }
 

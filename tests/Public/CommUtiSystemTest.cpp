@@ -249,3 +249,19 @@ TEST(NetworkProbeTest, SilentServerTimesOut)
 }
 
 } // namespace
+
+TEST(NetworkProbeTest, ProbesTheUpdateListsHostAndNothingWithoutOne)
+{
+    ServicesScope scope;
+    LoopbackServer server(LoopbackServer::Answer::Page);
+    QUrl list = server.url();
+    list.setPath("/pumicor/versions.plist");
+    const auto withUpdateList = [](const QString &address) {
+        platform::services().settings =
+            std::make_shared<MemorySettingsList>(QVariantMap{{"en", QVariantMap{{"IniURL", address}}}});
+    };
+    withUpdateList(list.toString());
+    EXPECT_TRUE(CommUti::isCanBeUseNetWork());
+    withUpdateList("");
+    EXPECT_FALSE(CommUti::isCanBeUseNetWork()) << "no update address: nothing to reach";
+}

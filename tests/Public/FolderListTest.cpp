@@ -46,7 +46,7 @@ TEST_F(FolderLists, FixedCategoriesInOrderWhetherOrNotTheFoldersExist)
 {
     EXPECT_EQ(category(0), (Paths{system("/Library/Caches"), home("/.cache"), system("/Library/Logs"),
                                   home("/Library/Logs"), system("/private/var/log")}));
-    EXPECT_EQ(category(2), (Paths{home("/Library/Containers/com.apple.mail/Data/Library/Mail Downloads")}));
+    EXPECT_TRUE(category(2).empty()) << "no attachments folder";
     EXPECT_EQ(category(3), (Paths{home("/.local/share/MobileSync/Backup")}));
     const std::string users = fake.roots.usersFolder + "/u";
     const Paths xcode{users + "/Library/Developer/Xcode/DerivedData", users + "/Library/Developer/Xcode/Archives",
@@ -56,7 +56,7 @@ TEST_F(FolderLists, FixedCategoriesInOrderWhetherOrNotTheFoldersExist)
     EXPECT_EQ(GetXcodeJunks::getXcodeJunks(), xcode);
     EXPECT_TRUE(category(6).empty());
     EXPECT_TRUE(category(-1).empty());
-    EXPECT_TRUE(category(1).empty()) << "no Containers folder";
+    EXPECT_TRUE(category(1).empty()) << "no Flatpak or Snap caches";
 }
 
 TEST_F(FolderLists, AppendsOnlyWhatTheListDoesNotHoldYet)
@@ -72,17 +72,42 @@ TEST_F(FolderLists, AppendsOnlyWhatTheListDoesNotHoldYet)
     EXPECT_EQ(category(0).size(), 4u);
 }
 
-TEST_F(FolderLists, ContainerCachesListTheItemsInside)
+TEST_F(FolderLists, AppJunkIsTheItemsInsideFlatpakAndSnapCaches)
 {
-    const std::string containers = "home/u/Library/Containers/";
-    tree.file(containers + "a.app/Data/Library/Caches/one", "1");
-    tree.folder(containers + "a.app/Data/Library/Caches/two");
-    tree.link(containers + "a.app/Data/Library/Caches/three", "/nowhere");
-    tree.folder(containers + "b.app/Data/Library"); // no Caches
-    tree.file(containers + "stray-file", "x");
+    tree.file("home/u/.var/app/org.example.Mail/cache/one", "1");
+    tree.folder("home/u/.var/app/org.example.Mail/cache/two");
+    tree.link("home/u/.var/app/org.example.Mail/cache/three", "/nowhere");
+    tree.folder("home/u/.var/app/org.example.Empty/data"); // no cache folder
+    tree.file("home/u/.var/app/stray-file", "x");
+    tree.folder("home/u/snap/editor/common/.cache/fontconfig");
+    tree.folder("home/u/snap/editor/current/.cache/not-the-common-one");
 
-    const std::string caches = tree.path(containers + "a.app/Data/Library/Caches/");
-    EXPECT_EQ(sorted(category(1)), (Paths{caches + "one", caches + "three", caches + "two"}));
+    const std::string flatpak = home("/.var/app/org.example.Mail/cache/");
+    EXPECT_EQ(sorted(category(1)), (Paths{flatpak + "one", flatpak + "three", flatpak + "two",
+                                          home("/snap/editor/common/.cache/fontconfig")}));
+}
+
+TEST_F(FolderLists, EmailAttachmentsOnlyFromTheUsersOwnMozillaFolder)
+{
+    fake.roots.uid = geteuid();
+    fake.apply();
+    const std::string own = tree.path("tmp/mozilla_u0");
+    EXPECT_TRUE(category(2).empty()) << "missing";
+
+    tree.folder("tmp/mozilla_u0");
+    tree.file("tmp/mozilla_u0/invoice.pdf", "%PDF");
+    EXPECT_EQ(category(2), Paths{own});
+
+    fake.roots.uid = geteuid() + 1; // the same folder, made by someone else
+    fake.apply();
+    EXPECT_TRUE(category(2).empty()) << "another user's folder";
+
+    fake.roots.uid = geteuid();
+    fake.roots.userName = "v";
+    fake.apply();
+    tree.folder("tmp/elsewhere");
+    tree.link("tmp/mozilla_v0", tree.path("tmp/elsewhere"));
+    EXPECT_TRUE(category(2).empty()) << "a link in its place";
 }
 
 TEST_F(FolderLists, TrashesOfHomeVolumesAndCloudContainersEachOnce)

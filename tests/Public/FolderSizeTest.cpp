@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <sched.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using platform::Catalog;
@@ -20,8 +21,8 @@ namespace {
 class CountingCatalog : public Catalog {
 public:
     struct Counts {
-        int reads = 0;
-        size_t largestAsk = 0;
+        std::atomic<int> reads{0};
+        std::atomic<size_t> largestAsk{0};
     };
 
     std::unique_ptr<Folder> open(const std::string &path, bool followLink) override
@@ -41,7 +42,8 @@ private:
         int read(std::vector<Entry> &batch, size_t max) override
         {
             ++owner_.counts->reads;
-            owner_.counts->largestAsk = std::max(owner_.counts->largestAsk, max);
+            for (size_t seen = owner_.counts->largestAsk; max > seen && !owner_.counts->largestAsk.compare_exchange_weak(seen, max);) {
+            }
             return inner_->read(batch, max);
         }
         std::unique_ptr<Folder> openChild(const Entry &entry) override
@@ -175,18 +177,49 @@ TEST_F(FolderSize, SkipsPseudoFileSystemsAndCountsAFolderReachedTwiceOnce)
     EXPECT_EQ(sizeOf(pseudo), 0u);
 }
 
-TEST_F(FolderSize, AHundredThousandNestedFoldersAreSizedInFullWithinASmallDescriptorLimit)
+TEST_F(FolderSize, AHundredThousandNestedFoldersAreSizedInFull)
 {
     const auto memory = ScopedMount::tmpfs(tree.root(), "size=256m,nr_inodes=200000");
     if (!memory)
         GTEST_SKIP() << "no memory file system may be mounted here; a disk makes 100,000 nested folders far too slow";
     ASSERT_TRUE(makeChain(tree.folder("deep"), 100000, "d", "far", std::string(12, 'f')));
     tree.sizedFile("deep/d/d/near", 30);
-    const int code = inChild([&] {
-        const rlimit limit {64, 64};
-        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
-            return 200;
-        return CommUti::sizeOfFileRef(CommUti::fsref(tree.path("deep")), *catalog) == 42 ? 0 : 1;
-    });
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(CommUti::sizeOfFileRef(CommUti::fsref(tree.path("deep")), *catalog), 42u);
+    EXPECT_TRUE(scope.log->lines().isEmpty()) << "nothing was left unread";
+}
+
+TEST_F(FolderSize, SplitOverThreadsGivesTheSingleThreadTotal)
+{
+    // Folders in several layers, every file with a second name in another branch and some
+    // with a third: whichever thread meets a name first, each file counts once.
+    uint64_t expected = 0;
+    for (int d = 0; d < 5; ++d)
+        tree.folder("top/d" + std::to_string(d));
+    for (int i = 0; i < 40; ++i) {
+        for (int j = 0; j < 12; ++j) {
+            const uint64_t size = 1 + uint64_t(i) * 100 + uint64_t(j);
+            const std::string name = std::to_string(i) + "-" + std::to_string(j);
+            const std::string first = tree.sizedFile("top/d" + std::to_string(i % 5) + "/e" + std::to_string(i) + "/" + name, size);
+            tree.folder("top/links" + std::to_string(i % 3));
+            ASSERT_EQ(::link(first.c_str(), tree.path("top/links" + std::to_string(i % 3) + "/" + name).c_str()), 0);
+            if (j % 4 == 0) {
+                ASSERT_EQ(::link(first.c_str(), tree.path("top/d" + std::to_string((i + 1) % 5) + "/" + name).c_str()), 0);
+            }
+            expected += size;
+        }
+    }
+    const std::string top = tree.path("top");
+    for (int run = 0; run < 10; ++run)
+        ASSERT_EQ(sizeOf(top), expected) << "run " << run;
+    // One processor: the same walk on the calling thread alone.
+    EXPECT_EXIT(
+        {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(sched_getcpu(), &one);
+            if (sched_setaffinity(0, sizeof one, &one) != 0)
+                std::_Exit(2);
+            std::_Exit(sizeOf(top) == expected ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

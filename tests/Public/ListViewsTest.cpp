@@ -198,3 +198,43 @@ TEST(ListViews, JunkViewFillsItsBounds)
     view.resize(40, 40);
     EXPECT_EQ(view.grab().toImage().pixelColor(20, 20), QColor(254, 253, 255));
 }
+
+TEST(ListViews, HighlightFollowsTheItemThroughASort)
+{
+    CustomTableView table;
+    auto *model = new QStandardItemModel(&table);
+    for (const char *name : {"c", "a", "b"})
+        model->appendRow({new QStandardItem, new QStandardItem(name)});
+    table.setModel(model);
+    table.setRowNum(0); // "c"
+    model->sort(1);
+    EXPECT_EQ(table.rowNum(), 2);
+    model->sort(1, Qt::DescendingOrder);
+    EXPECT_EQ(table.rowNum(), 0);
+    table.setRowNum(1); // "b"
+    model->sort(1);
+    EXPECT_EQ(model->index(table.rowNum(), 1).data().toString(), "b");
+
+    NewOutlineView outline;
+    auto *tree = new QStandardItemModel(&outline);
+    auto *group = new QStandardItem("group");
+    group->appendRow(new QStandardItem("z copy"));
+    group->appendRow(new QStandardItem("y copy"));
+    tree->appendRow(group);
+    outline.setModel(tree);
+    outline.expandAll();
+    outline.setRowNum(1); // "z copy"
+    tree->sort(0);
+    EXPECT_EQ(outline.rowNum(), 2);
+}
+
+TEST(ListViews, ClickedCellsGetNoFocusFrameAndNoSelection)
+{
+    CustomTableView table;
+    table.setModel(rows(3, &table));
+    table.resize(300, 200);
+    table.show();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, QPoint(100, 10));
+    EXPECT_EQ(table.focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(table.selectionModel()->hasSelection());
+}

@@ -60,3 +60,40 @@ TEST(Crc, FastPathEqualsTheDefinitionAndChainsAtAnySplit)
         }
     }
 }
+
+TEST(Crc, EveryMethodEqualsTheDefinitionAtEveryLengthAndAlignment)
+{
+    // Lengths 0 to 4,096 starting at each offset a 16-byte load can have. The bytes are the
+    // same at every offset, so the definition is worked out once, a byte at a time.
+    constexpr size_t kLongest = 4096;
+    std::mt19937_64 random(11);
+    std::vector<unsigned char> bytes(kLongest);
+    for (auto &b : bytes)
+        b = static_cast<unsigned char>(random());
+    std::vector<uint64_t> expected(kLongest + 1, ~0ull);
+    for (size_t n = 1; n <= kLongest; ++n)
+        expected[n] = bitwise(&bytes[n - 1], 1, expected[n - 1]);
+
+    std::vector<crc::Method> methods{crc::Method::Table};
+    if (crc::runs(crc::Method::Folding))
+        methods.push_back(crc::Method::Folding);
+    else
+        std::printf("this processor has no carry-less multiply: the folding method is not tested\n");
+    std::vector<unsigned char> shifted(kLongest + 16);
+    for (crc::Method method : methods) {
+        for (size_t offset = 0; offset < 16; ++offset) {
+            std::copy(bytes.begin(), bytes.end(), shifted.begin() + offset);
+            int wrong = 0;
+            for (size_t n = 0; n <= kLongest && wrong < 5; ++n) {
+                const uint64_t value = crc::update(method, ~0ull, shifted.data() + offset, n);
+                if (value != expected[n]) {
+                    ++wrong;
+                    ADD_FAILURE() << "method " << int(method) << ", offset " << offset << ", length " << n;
+                }
+            }
+        }
+        // A running value other than the start enters as the table method takes it.
+        EXPECT_EQ(crc::update(method, 0x0123456789ABCDEFull, bytes.data(), 300),
+                  bitwise(bytes.data(), 300, 0x0123456789ABCDEFull)) << int(method);
+    }
+}

@@ -4,6 +4,7 @@
 #include "duplicat/DuplicateViewController.h"
 #include "duplicat/SameFileDeleteViewController.h"
 
+#include "Public/AlertWindow.h"
 #include "Public/MarkSureDeleteWC.h"
 #include "Public/TextImageButton.h"
 #include "Public/ZKImageButton.h"
@@ -12,7 +13,6 @@
 #include "support/HostileTree.h"
 #include "support/TempTree.h"
 
-#include <QMessageBox>
 #include <QToolButton>
 #include <QTest>
 
@@ -58,10 +58,10 @@ struct Review {
                 confirm->okButtonAction();
                 return int(QDialog::Accepted);
             }
-            auto *box = qobject_cast<QMessageBox *>(dialog);
-            sheets.append(box->text());
-            box->button(QMessageBox::Ok)->click();
-            return int(QMessageBox::Ok);
+            auto *alert = qobject_cast<AlertWindow *>(dialog);
+            sheets.append(alert->message());
+            alert->okButton()->click();
+            return int(QDialog::Accepted);
         };
         for (int i = 0; i < 3; ++i)
             tree.file("d" + std::to_string(i) + "/a.txt", std::string(500, 'a'));

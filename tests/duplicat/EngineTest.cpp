@@ -174,22 +174,27 @@ TEST(Engine, EqualCrcIsNotEnoughForACopy)
 
 TEST(Engine, GroupsKeepListOrderAcrossSizesAndThreads)
 {
-    Search s;
-    for (int size = 1; size <= 30; ++size) {
-        const std::string contents = bytesOf(size * 100, char('a' + size % 26));
-        s.tree.file("g" + std::to_string(100 + size) + "a", contents);
-        s.tree.file("g" + std::to_string(100 + size) + "b", contents);
-        if (size % 3 == 0)
-            s.tree.file("g" + std::to_string(100 + size) + "c", contents);
+    // Also with eight threads sharing one pair of blocks smaller than the files: they take
+    // turns, and the groups stay the same.
+    for (const DigestLimits limits : {DigestLimits{}, DigestLimits{.blockSize = 256, .poolBytes = 512}}) {
+        Search s;
+        s.engine->setDigestLimits(limits);
+        for (int size = 1; size <= 30; ++size) {
+            const std::string contents = bytesOf(size * 100, char('a' + size % 26));
+            s.tree.file("g" + std::to_string(100 + size) + "a", contents);
+            s.tree.file("g" + std::to_string(100 + size) + "b", contents);
+            if (size % 3 == 0)
+                s.tree.file("g" + std::to_string(100 + size) + "c", contents);
+        }
+        s.run(8);
+        ASSERT_EQ(s.groups.size(), 30u) << limits.poolBytes;
+        for (int size = 1; size <= 30; ++size) {
+            const std::string base = "g" + std::to_string(100 + size);
+            const Names expected = size % 3 == 0 ? Names{base + "b", base + "c", base + "a"} : Names{base + "b", base + "a"};
+            EXPECT_EQ(s.names(s.groups[size - 1]), expected) << limits.poolBytes;
+        }
+        EXPECT_EQ(s.engine->getProgress(), 100u);
     }
-    s.run(8);
-    ASSERT_EQ(s.groups.size(), 30u);
-    for (int size = 1; size <= 30; ++size) {
-        const std::string base = "g" + std::to_string(100 + size);
-        const Names expected = size % 3 == 0 ? Names{base + "b", base + "c", base + "a"} : Names{base + "b", base + "a"};
-        EXPECT_EQ(s.names(s.groups[size - 1]), expected);
-    }
-    EXPECT_EQ(s.engine->getProgress(), 100u);
 }
 
 TEST(Engine, BundlesAreEqualNameByName)

@@ -5,6 +5,7 @@
 #include "duplicat/DuplicateViewController.h"
 #include "duplicat/SameFileDeleteViewController.h"
 
+#include "Public/AlertWindow.h"
 #include "Public/MarkSureDeleteWC.h"
 #include "Public/TextImageButton.h"
 #include "Public/ZKImageButton.h"
@@ -15,7 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTextDocument>
@@ -151,6 +151,7 @@ TEST(DuplicatePages, ProgressStartsAtSixAndNeverGoesBack)
     p.page->viewDragAction(tree.root());
     ASSERT_EQ(p.searches.size(), 2u);
     EXPECT_EQ(p.page->progressFloor(), 0u);
+    EXPECT_EQ(p.page->animation()->prograssFrame().x(), -w) << "both bars start empty";
     p.searches[1]->progress = 4;
     p.page->getPrograss();
     EXPECT_EQ(p.page->progressFloor(), 0u);
@@ -233,7 +234,7 @@ struct TickCase {
     const char *name;
     std::vector<int> groups;
     std::function<void(Pages &)> clicks;
-    QMessageBox::StandardButton answer;
+    bool confirm;
     std::vector<QString> labels;
     size_t ticked;
     const char *header; // "unsel", "half", "checked"
@@ -250,10 +251,10 @@ void runTickCase(const TickCase &c)
         groups.push_back({std::string(1, char('a' + g)) + ".txt", c.groups[g]});
     fixture(tree, groups);
     p.services.modal->responder = [&](QDialog *dialog) {
-        auto *box = qobject_cast<QMessageBox *>(dialog);
-        if (box)
-            box->button(c.answer)->click();
-        return box ? int(c.answer) : 0;
+        auto *alert = qobject_cast<AlertWindow *>(dialog);
+        if (alert)
+            (c.confirm ? alert->okButton() : alert->cancelButton())->click();
+        return alert ? alert->result() : 0;
     };
     p.page->viewDragAction(tree.root());
     ASSERT_TRUE(p.onReview()) << c.name;
@@ -287,24 +288,24 @@ void runTickCase(const TickCase &c)
 TEST(DuplicatePages, TickRules)
 {
     const TickCase cases[] = {
-        {"first of two", {2}, [](Pages &p) { p.click(p.copy(0, 0)); }, QMessageBox::Cancel, {"1/2"}, 1, "half", 0},
+        {"first of two", {2}, [](Pages &p) { p.click(p.copy(0, 0)); }, false, {"1/2"}, 1, "half", 0},
         {"last of two, cancelled", {2}, [](Pages &p) { p.click(p.copy(0, 0)); p.click(p.copy(0, 1)); },
-         QMessageBox::Cancel, {"1/2"}, 1, "half", 1},
+         false, {"1/2"}, 1, "half", 1},
         {"last of two, confirmed", {2}, [](Pages &p) { p.click(p.copy(0, 0)); p.click(p.copy(0, 1)); },
-         QMessageBox::Ok, {"2/2"}, 2, "checked", 1},
-        {"untick again", {2}, [](Pages &p) { p.click(p.copy(0, 1)); p.click(p.copy(0, 1)); }, QMessageBox::Ok,
+         true, {"2/2"}, 2, "checked", 1},
+        {"untick again", {2}, [](Pages &p) { p.click(p.copy(0, 1)); p.click(p.copy(0, 1)); }, true,
          {"0/2"}, 0, "unsel", 0},
-        {"group box of four", {4}, [](Pages &p) { p.click(p.group(0)); }, QMessageBox::Ok, {"3/4"}, 3, "half", 0},
-        {"group box twice", {4}, [](Pages &p) { p.click(p.group(0)); p.click(p.group(0)); }, QMessageBox::Ok,
+        {"group box of four", {4}, [](Pages &p) { p.click(p.group(0)); }, true, {"3/4"}, 3, "half", 0},
+        {"group box twice", {4}, [](Pages &p) { p.click(p.group(0)); p.click(p.group(0)); }, true,
          {"0/4"}, 0, "unsel", 0},
-        {"header on", {2, 4}, [](Pages &p) { p.page->headerButton()->click(); }, QMessageBox::Ok, {"1/2", "3/4"}, 4,
+        {"header on", {2, 4}, [](Pages &p) { p.page->headerButton()->click(); }, true, {"1/2", "3/4"}, 4,
          "half", 0},
         {"header on and off", {2, 4}, [](Pages &p) { p.page->headerButton()->click(); p.page->headerButton()->click(); },
-         QMessageBox::Ok, {"0/2", "0/4"}, 0, "unsel", 0},
+         true, {"0/2", "0/4"}, 0, "unsel", 0},
         {"one group full, one empty", {2, 4},
-         [](Pages &p) { p.click(p.copy(0, 0)); p.click(p.copy(0, 1)); }, QMessageBox::Ok, {"2/2", "0/4"}, 2, "half", 1},
+         [](Pages &p) { p.click(p.copy(0, 0)); p.click(p.copy(0, 1)); }, true, {"2/2", "0/4"}, 2, "half", 1},
         {"copy, then group box twice", {4}, [](Pages &p) { p.click(p.copy(0, 2)); p.click(p.group(0)); p.click(p.group(0)); },
-         QMessageBox::Ok, {"3/4"}, 3, "half", 0},
+         true, {"3/4"}, 3, "half", 0},
     };
     for (const TickCase &c : cases)
         runTickCase(c);
@@ -337,29 +338,40 @@ TEST(DuplicatePages, SortingAndTheContextMenu)
     p.tool.getView()->resize(740, 600);
     p.page->outline()->expandAll();
     p.page->outline()->show();
-    const QRect copyRect = p.page->outline()->visualRect(p.copy(0, 0));
-    const QPoint at = p.page->outline()->viewport()->mapTo(p.page->outline(), copyRect.center());
-    QMouseEvent right(QEvent::MouseButtonRelease, at, p.page->outline()->mapToGlobal(at), Qt::RightButton,
-                      Qt::NoButton, Qt::NoModifier);
-    p.page->listRightMouseDown(&right);
-    ASSERT_TRUE(p.page->contextMenu());
-    const auto actions = p.page->contextMenu()->actions();
-    ASSERT_EQ(actions.size(), 2);
-    EXPECT_EQ(actions[0]->text(), "Open");
-    EXPECT_EQ(actions[1]->text(), "Reveal in Folder");
-    actions[1]->trigger();
-    actions[0]->trigger();
-    const std::string path = p.page->model()->nodeAt(p.copy(0, 0))->nodeData().name;
-    EXPECT_EQ(p.services.workspace->revealed(), (std::vector<std::vector<std::string>>{{path}}));
-    EXPECT_EQ(p.services.workspace->openedPaths(), std::vector<std::string>{path});
-    p.page->contextMenu()->close();
-
-    const QPoint onGroup = p.page->outline()->viewport()->mapTo(p.page->outline(), p.page->outline()->visualRect(p.group(0)).center());
-    QMouseEvent groupRight(QEvent::MouseButtonRelease, onGroup, p.page->outline()->mapToGlobal(onGroup), Qt::RightButton,
-                           Qt::NoButton, Qt::NoModifier);
-    QTest::qWait(10);
-    p.page->listRightMouseDown(&groupRight);
-    EXPECT_FALSE(p.page->contextMenu()) << "nothing opens on a group";
+    // Real right clicks on the viewport, near the top and the bottom edge of each row: the
+    // menu is for the copy under the pointer, and a group row has none.
+    struct Case {
+        const char *what;
+        QModelIndex row;
+        bool upper;
+        bool menu;
+    };
+    const Case cases[] = {
+        {"group, upper half", p.group(0), true, false},    {"group, lower half", p.group(0), false, false},
+        {"first copy, upper half", p.copy(0, 0), true, true}, {"first copy, lower half", p.copy(0, 0), false, true},
+        {"last copy, upper half", p.copy(0, 1), true, true},  {"second group's copy", p.copy(1, 1), true, true},
+    };
+    QWidget *viewport = p.page->outline()->viewport();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect rect = p.page->outline()->visualRect(c.row);
+        const QPoint at(rect.center().x(), c.upper ? rect.top() + 2 : rect.bottom() - 2);
+        QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+        ASSERT_EQ(bool(p.page->contextMenu()), c.menu);
+        if (!c.menu)
+            continue;
+        const auto actions = p.page->contextMenu()->actions();
+        ASSERT_EQ(actions.size(), 2);
+        EXPECT_EQ(actions[0]->text(), "Open");
+        EXPECT_EQ(actions[1]->text(), "Reveal in Folder");
+        actions[0]->trigger();
+        actions[1]->trigger();
+        const std::string path = p.page->model()->nodeAt(c.row)->nodeData().name;
+        EXPECT_EQ(p.services.workspace->openedPaths().back(), path);
+        EXPECT_EQ(p.services.workspace->revealed().back(), std::vector<std::string>{path});
+        p.page->contextMenu()->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !p.page->contextMenu(); }));
+    }
 }
 
 // With PUMICOR_SCREENSHOT_DIR set, saves the start, progress and review pages there.

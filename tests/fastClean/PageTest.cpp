@@ -168,7 +168,7 @@ TEST_F(JunkPage, CleaningHoldsNavigationAndReportsOnlyWhatWasRemoved)
     EXPECT_TRUE(tool.allListViewArr()[4]->detailButton()->isHidden());
     EXPECT_EQ(tool.allListViewArr()[4]->checkBoxImage(), "checkbox-unsel-disable");
     EXPECT_EQ(tool.cleanTotalSize(), 509);
-    EXPECT_EQ(plain(tool.totalSizeLabel()), "0.51 KB junk files have been removed from your Mac.");
+    EXPECT_EQ(plain(tool.totalSizeLabel()), "0.51 KB junk files have been removed from your computer.");
     EXPECT_FALSE(tool.completedLabel()->isHidden());
     EXPECT_FALSE(tool.cleanBut()->isButtonEnabled());
     EXPECT_TRUE(tool.backHomeButton()->isEnabled());

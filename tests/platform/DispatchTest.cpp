@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sched.h>
+#include <thread>
 
 using platform::Dispatch;
 
@@ -127,6 +129,34 @@ TEST(Dispatch, AQuitWakesAWorkerWaitingOnTheMainThreadAndNeverRunsItsTask)
                 QThread::msleep(1);
             QCoreApplication::processEvents();
             std::_Exit(answer == 0 && !ran ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Dispatch, ThreadCountsFollowTheAffinityMaskNotTheMachine)
+{
+    // The mask is the calling thread's and cannot be widened again reliably: a child of its own.
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    EXPECT_EQ(Dispatch::processorCount(), unsigned(CPU_COUNT(&all)));
+    EXPECT_EXIT(
+        {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(first, &one);
+            if (sched_setaffinity(0, sizeof one, &one) != 0)
+                std::_Exit(2);
+            if (Dispatch::processorCount() != 1)
+                std::_Exit(3);
+            // One processor: the caller does every index itself, no helper is queued.
+            const auto caller = std::this_thread::get_id();
+            std::atomic<int> elsewhere{0};
+            Dispatch::parallelFor(64, [&](size_t) { elsewhere += std::this_thread::get_id() != caller; });
+            std::_Exit(elsewhere == 0 ? 0 : 4);
         },
         ::testing::ExitedWithCode(0), "");
 }

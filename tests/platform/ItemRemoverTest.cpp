@@ -199,8 +199,11 @@ TEST_F(HostileRemoval, RemovesAHundredThousandNestedFoldersUnderASmallDescriptor
     });
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(exists(scan + "/chain"));
-    // A few seconds on an idle machine; the bound only catches work that grows faster than the depth.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    // A few seconds on an idle machine; the bound only catches work that grows faster than the
+    // depth. Without the right to mount, the chain lies on disk and the time says nothing.
+    if (memory) {
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    }
     EXPECT_TRUE(canary.unchanged());
 }
 

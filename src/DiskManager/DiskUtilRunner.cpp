@@ -1,0 +1,45 @@
+#include "DiskManager/DiskUtilRunner.h"
+
+#include "platform/Bundle.h"
+
+#include <QProcess>
+
+QString DiskUtilRunner::Result::failure() const
+{
+    const QList<QByteArray> lines = err.trimmed().split('\n');
+    if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
+        return QString::fromUtf8(lines.back().trimmed());
+    if (!started)
+        return QStringLiteral("the disk utility could not be started");
+    if (timedOut)
+        return QStringLiteral("the disk utility did not answer in time");
+    return QStringLiteral("the disk utility ended with status %1").arg(exitCode);
+}
+
+QString DiskUtilRunner::program()
+{
+    return platform::Bundle::toolPath(QStringLiteral("diskutil"));
+}
+
+DiskUtilRunner::Result DiskUtilRunner::run(const QStringList &arguments, std::chrono::milliseconds limit)
+{
+    Result result;
+    const QString path = program();
+    if (path.isEmpty())
+        return result;
+    QProcess process;
+    process.start(path, arguments);
+    if (!process.waitForStarted())
+        return result;
+    result.started = true;
+    if (!process.waitForFinished(int(limit.count()))) {
+        result.timedOut = true;
+        process.kill();
+        process.waitForFinished();
+    }
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    if (!result.timedOut && process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    return result;
+}

@@ -1,0 +1,46 @@
+#include "DiskManager/WatchMountUnmount.h"
+
+#include "platform/MountTable.h"
+#include "platform/Services.h"
+
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+
+WatchMountUnmount::WatchMountUnmount(const QString &mountInfoPath, QObject *parent)
+    : QObject(parent), fd_(::open(QFile::encodeName(mountInfoPath).constData(), O_RDONLY | O_CLOEXEC)), mounts_(read())
+{
+    if (!fd_.ok())
+        return;
+    // A change shows as an exceptional condition (POLLPRI) on the open file.
+    notifier_ = new QSocketNotifier(fd_.get(), QSocketNotifier::Exception, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &WatchMountUnmount::mountTableChanged);
+}
+
+WatchMountUnmount::~WatchMountUnmount()
+{
+    delete notifier_; // before the descriptor it watches closes
+}
+
+std::map<int, std::string> WatchMountUnmount::read() const
+{
+    std::map<int, std::string> mounts;
+    for (const platform::MountTable::Mount &mount : platform::services().mounts->mounts())
+        mounts.emplace(mount.id, mount.root);
+    return mounts;
+}
+
+void WatchMountUnmount::mountTableChanged()
+{
+    std::map<int, std::string> now = read();
+    for (const auto &[id, root] : mounts_) {
+        if (!now.count(id))
+            emit MCVolumeUnmount(QFile::decodeName(QByteArray::fromStdString(root)));
+    }
+    for (const auto &[id, root] : now) {
+        if (!mounts_.count(id))
+            emit MCVolumeMount(QFile::decodeName(QByteArray::fromStdString(root)));
+    }
+    mounts_ = std::move(now);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The session's screen saver: start it, and keep the display awake while an inhibition is
+// held. Blocking calls with a time limit; callers run them on a worker.
+class ScreenSaverBus {
+public:
+    virtual ~ScreenSaverBus() = default;
+    virtual bool setActive(bool active) = 0;
+    // The cookie of a new inhibition, or nothing when it was refused.
+    virtual std::optional<quint32> inhibit(const QString &application, const QString &reason) = 0;
+    virtual bool unInhibit(quint32 cookie) = 0;
+};
+
+// org.freedesktop.ScreenSaver on the session bus. An inhibition lasts as long as the bus
+// connection, that is until the process ends, unless it is released.
+class DBusScreenSaver : public ScreenSaverBus {
+public:
+    static constexpr int timeoutMs = 3000;
+
+    bool setActive(bool active) override;
+    std::optional<quint32> inhibit(const QString &application, const QString &reason) override;
+    bool unInhibit(quint32 cookie) override;
+};

@@ -1,0 +1,16 @@
+#include "Tab/StatusPopBgView.h"
+
+#include "Public/CommUti.h"
+
+#include <QPainter>
+
+StatusPopBgView::StatusPopBgView(QWidget *parent) : QWidget(parent) {}
+
+void StatusPopBgView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(getColor(253, 253, 253, 1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
+}

@@ -1,0 +1,3 @@
+#include "uninstall/AMAppItem.h"
+
+AMAppItem::AMAppItem() : date(QDateTime::currentDateTime()), isSystemAppStr(QStringLiteral("NO")), size(QStringLiteral("0KB")) {}

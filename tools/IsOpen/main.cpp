@@ -1,0 +1,5 @@
+// The panel starts IsOpen at every opening; on Linux there is nothing for it to do.
+int main()
+{
+    return 0;
+}
