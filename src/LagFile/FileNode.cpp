@@ -6,10 +6,12 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -127,8 +129,23 @@ FileNode::FileNode(std::string_view name, bool isDirectory, bool top)
 
 FileNode::~FileNode()
 {
-    if (isDirectory_)
-        list()->~List();
+    if (!isDirectory_)
+        return;
+    if (List &held = *list()) {
+        // Each node below gives its children to this list before it goes, so none of them
+        // destroys a tree of its own: a tree of any depth goes without recursion.
+        Children doomed = std::move(*held);
+        while (!doomed.empty()) {
+            std::unique_ptr<FileNode> node = std::move(doomed.back());
+            doomed.pop_back();
+            if (node->isDirectory_ && *node->list()) {
+                Children &below = **node->list();
+                std::move(below.begin(), below.end(), std::back_inserter(doomed));
+                below.clear();
+            }
+        }
+    }
+    list()->~List();
 }
 
 const FileNode::Children &FileNode::children() const

@@ -34,6 +34,11 @@ public:
     static uint64_t sizeOfFileRef(const platform::FileRef &ref);
     // The same through a catalog the caller holds (a worker copies it when it starts).
     static uint64_t sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog);
+    // The same for one of many items of a scan: `counted` holds the files with several names
+    // and the folders that earlier items of the scan counted, which count nothing here, and
+    // gets this item's.
+    static uint64_t sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog,
+                                  platform::IdentitySet &counted);
     static platform::FileRef fsref(const std::string &path);
 
     // --- Junk, trash and application folder lists ---

@@ -118,7 +118,8 @@ public:
     static constexpr size_t kBatch = 40;
     using Entries = std::vector<platform::Catalog::Entry>;
 
-    FolderSizer(const platform::PseudoFileSystems &pseudo, platform::Identity top) : pseudo_(pseudo), seen_{top} {}
+    // `seen` holds what counted already: files with several names and folders.
+    FolderSizer(const platform::PseudoFileSystems &pseudo, platform::IdentitySet &seen) : pseudo_(pseudo), seen_(seen) {}
 
     uint64_t size(std::unique_ptr<platform::Catalog::Folder> top)
     {
@@ -190,7 +191,7 @@ private:
 
     const platform::PseudoFileSystems &pseudo_;
     std::mutex seenMutex_;
-    platform::IdentitySet seen_;
+    platform::IdentitySet &seen_;
     platform::JobStack<Job> jobs_;
     std::atomic<uint64_t> total_{0};
     std::atomic<int> unread_{0};
@@ -205,16 +206,22 @@ uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref)
 
 uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog)
 {
+    platform::IdentitySet counted;
+    return sizeOfFileRef(ref, catalog, counted);
+}
+
+uint64_t CommUti::sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog, platform::IdentitySet &counted)
+{
     if (ref.isNull())
         return 0;
     if (!ref.entry.isDirectory())
-        return ref.entry.size;
+        return ref.entry.links <= 1 || counted.insert({ref.entry.device, ref.entry.inode}).second ? ref.entry.size : 0;
 
     const platform::PseudoFileSystems pseudo(*platform::services().mounts);
     auto top = catalog.open(ref.path);
-    if (!top || pseudo.contains(top->device()))
+    if (!top || pseudo.contains(top->device()) || !counted.insert({top->device(), top->inode()}).second)
         return 0;
-    FolderSizer sizer(pseudo, {top->device(), top->inode()});
+    FolderSizer sizer(pseudo, counted);
     const uint64_t total = sizer.size(std::move(top));
     if (const int unread = sizer.unread())
         platform::log(QStringLiteral("Size of %1 is incomplete: a folder below could not be read (%2)")

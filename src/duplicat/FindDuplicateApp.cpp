@@ -1,6 +1,8 @@
 #include "duplicat/FindDuplicateApp.h"
 
 #include "duplicat/algorithm.h"
+#include "platform/DisplayPath.h"
+#include "platform/FolderWalk.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 
@@ -65,7 +67,27 @@ bool FindDuplicateApp::InitInputAppDirectory(AppAttrbItem &item)
                           .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
-    getAllFilePathName(*folder, item.DirectoryPathName, item);
+    platform::FolderWalk walk(std::move(folder), item.DirectoryPathName, 512);
+    while (!m_StopSearch && walk.next()) {
+        const platform::Catalog::Entry &entry = walk.entry();
+        if (entry.isDirectory())
+            continue;
+        // A link is an entry of its own, equal to another link with the same target; it is
+        // never followed.
+        fileAttrbItem file;
+        file.filePathName = walk.path();
+        file.fileSize = entry.size;
+        file.isLink = entry.isSymlink();
+        item.AllFileInDirectory.push_back(std::move(file));
+    }
+    if (walk.error()) {
+        // Two bundles can only be proven equal by everything they hold: one that cannot be
+        // read completely is no copy of anything.
+        platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
+                          .arg(QString::fromLocal8Bit(std::strerror(walk.error())),
+                               platform::displayPath(walk.errorPath())));
+        return false;
+    }
     // In name order, so that two bundles are compared name by name in one pass.
     std::sort(item.AllFileInDirectory.begin(), item.AllFileInDirectory.end(),
               [](const fileAttrbItem &a, const fileAttrbItem &b) { return a.filePathName < b.filePathName; });
@@ -73,30 +95,6 @@ bool FindDuplicateApp::InitInputAppDirectory(AppAttrbItem &item)
     for (const fileAttrbItem &file : item.AllFileInDirectory)
         item.DirectorySize += file.fileSize;
     return true;
-}
-
-void FindDuplicateApp::getAllFilePathName(platform::Catalog::Folder &folder, const std::string &path,
-                                          AppAttrbItem &item)
-{
-    std::vector<platform::Catalog::Entry> batch;
-    while (folder.read(batch, 512) > 0) {
-        for (const platform::Catalog::Entry &entry : batch) {
-            std::string full = platform::joinPath(path, entry.name);
-            if (entry.isDirectory()) {
-                if (auto child = folder.openChild(entry))
-                    getAllFilePathName(*child, full, item);
-                continue;
-            }
-            // A link is an entry of its own, equal to another link with the same target; it is
-            // never followed.
-            fileAttrbItem file;
-            file.filePathName = std::move(full);
-            file.fileSize = entry.size;
-            file.isLink = entry.isSymlink();
-            item.AllFileInDirectory.push_back(std::move(file));
-        }
-        batch.clear();
-    }
 }
 
 bool FindDuplicateApp::CompareDir(AppAttrbItem *a, AppAttrbItem *b)

@@ -18,13 +18,12 @@ public:
     // The bundle being compared now.
     std::string currentSearchFile() const;
 
-    // Fills the bundle's file list and total size; false when it cannot be listed.
+    // Fills the bundle's file list and total size; false when it cannot be listed completely.
     bool InitInputAppDirectory(AppAttrbItem &item);
     // Equal when every file of a has a file of the same relative name, size and contents in b.
     bool CompareDir(AppAttrbItem *a, AppAttrbItem *b);
 
 private:
-    void getAllFilePathName(platform::Catalog::Folder &folder, const std::string &path, AppAttrbItem &item);
     void setCurrent(const std::string &path);
 
     std::shared_ptr<platform::Catalog> catalog_;

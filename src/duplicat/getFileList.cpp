@@ -1,12 +1,14 @@
 #include "duplicat/getFileList.h"
 
 #include "platform/DisplayPath.h"
+#include "platform/FolderWalk.h"
 #include "platform/Log.h"
 #include "platform/MountTable.h"
 #include "platform/Services.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <tuple>
 #include <cstring>
 
@@ -172,74 +174,46 @@ bool getFileList::collectTop(const std::string &path)
     visitedFolders_.insert({top->device(), top->inode()});
     setCurrentPath(path);
 
-    std::vector<platform::Catalog::Entry> batch;
-    for (;;) {
-        batch.clear();
-        const int n = top->read(batch, kBatch);
-        if (n < 0) {
-            platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
-                              .arg(QString::fromLocal8Bit(std::strerror(-n))));
+    platform::FolderWalk walk(std::move(top), path, kBatch);
+    std::chrono::steady_clock::time_point shown; // the first folder is shown at once
+    while (!stopped() && walk.next()) {
+        const platform::Catalog::Entry &entry = walk.entry();
+        if (entry.isRegular()) {
+            take(walk.path(), entry);
+            continue;
+        }
+        if (entry.isSymlink() && walk.depth() == 1) {
+            // A link is not what it points to: listing its target would offer copies
+            // outside the chosen folder, or the only copy.
+            platform::Catalog::Entry target;
+            if (!m_Manager->stat(walk.path(), target, true))
+                platform::log(QStringLiteral("directory not exsts:%1").arg(platform::displayPath(walk.path())));
+        }
+        // Folders themselves are never listed, and with no size of their own they never name
+        // a bundle either: only their contents are collected.
+        if (!entry.isDirectory())
+            continue;
+        if ((!m_bSearchHiddenFile && entry.name[0] == '.')
+            || (!m_bSearchSystemDirectory && walk.depth() == 1 && path == "/" && isSystemFolderName(entry.name))
+            || !entersFolder(entry.device, entry.inode)) {
+            walk.skip();
+            continue;
+        }
+        // The folder being listed, for the page: a copy of a path as long as the tree is deep
+        // for every folder would make a deep tree's walk quadratic.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - shown >= std::chrono::milliseconds(20)) {
+            shown = now;
+            setCurrentPath(walk.path());
+        }
+    }
+    if (walk.error()) {
+        // Whatever could not be read is missing from the search: the log says so.
+        platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
+                          .arg(QString::fromLocal8Bit(std::strerror(walk.error())),
+                               platform::displayPath(walk.errorPath())));
+        if (walk.errorPath() == path)
             return false;
-        }
-        if (n == 0)
-            return true;
-        for (const platform::Catalog::Entry &entry : batch) {
-            std::string full = platform::joinPath(path, entry.name);
-            if (entry.isSymlink()) {
-                // A link is not what it points to: listing its target would offer copies
-                // outside the chosen folder, or the only copy.
-                platform::Catalog::Entry target;
-                if (!m_Manager->stat(full, target, true))
-                    platform::log(QStringLiteral("directory not exsts:%1").arg(platform::displayPath(full)));
-                continue;
-            }
-            if (entry.isDirectory()) {
-                if (!m_bSearchHiddenFile && isHiddenPath(full))
-                    continue;
-                if (!m_bSearchSystemDirectory && path == "/" && isSystemFolderName(entry.name))
-                    continue;
-            }
-            visit(*top, std::move(full), entry);
-        }
     }
-}
-
-void getFileList::visit(platform::Catalog::Folder &parent, std::string &&path, const platform::Catalog::Entry &entry)
-{
-    if (entry.isRegular()) {
-        take(std::move(path), entry);
-        return;
-    }
-    if (!entry.isDirectory() || !entersFolder(entry.device, entry.inode))
-        return;
-    auto child = parent.openChild(entry);
-    if (!child) {
-        platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
-                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
-        return;
-    }
-    // Folders themselves are never listed, and with no size of their own they never name a
-    // bundle either: only their contents are collected.
-    walk(*child, path);
-}
-
-bool getFileList::walk(platform::Catalog::Folder &folder, const std::string &path)
-{
-    if (stopped())
-        return false;
-    setCurrentPath(path);
-    std::vector<platform::Catalog::Entry> batch;
-    for (;;) {
-        batch.clear();
-        const int n = folder.read(batch, kBatch);
-        if (n < 0) {
-            platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
-                              .arg(QString::fromLocal8Bit(std::strerror(-n))));
-            return false;
-        }
-        if (n == 0)
-            return true;
-        for (const platform::Catalog::Entry &entry : batch)
-            visit(folder, platform::joinPath(path, entry.name), entry);
-    }
+    return true;
 }

@@ -57,10 +57,8 @@ private:
         size_t firstBundle = bundles.size();
     };
 
+    // Files are taken and folders walked; links and everything else are left alone.
     bool collectTop(const std::string &path);
-    bool walk(platform::Catalog::Folder &folder, const std::string &path);
-    // A file is taken, a folder walked; links and everything else are left alone.
-    void visit(platform::Catalog::Folder &parent, std::string &&path, const platform::Catalog::Entry &entry);
     // Lists one entry found by the walk, or the bundle it lies in.
     void take(std::string &&path, const platform::Catalog::Entry &entry);
     void setCurrentPath(const std::string &path);

@@ -4,7 +4,6 @@
 #include "platform/Dispatch.h"
 #include "platform/Services.h"
 
-#include <set>
 #include <utility>
 
 FastCleanScanFile &FastCleanScanFile::shareInstall()
@@ -41,8 +40,12 @@ ZKTreeNodes FastCleanScanFile::beginScan(const std::atomic<bool> &stop,
 {
     const QStringList icons = getIcon(), names = getName(), subNames = subName();
     const std::shared_ptr<platform::Catalog> catalog = platform::services().catalog;
-    // An entry reached through two folders (a folder and a link to it, say) is one item.
-    std::set<std::pair<dev_t, ino_t>> seen;
+    // A folder reached twice (through a link, say, or a bind mount) gives its items once.
+    platform::IdentitySet listed;
+    // One scan counts a file with several names, or a folder reached twice, once, at the first
+    // item that holds it in scan order, whatever the category: the page adds the items' sizes
+    // up across categories, so counting it again would show space that no clean can free.
+    platform::IdentitySet counted;
     ZKTreeNodes result;
     for (int index = 0; index < categoryCount; ++index) {
         std::vector<std::string> folders;
@@ -56,18 +59,19 @@ ZKTreeNodes FastCleanScanFile::beginScan(const std::atomic<bool> &stop,
             for (const std::string &folder : folders) {
                 auto open = catalog->open(folder, true);
                 const auto recorded = platform::RemovalRoot::open(folder);
-                if (!open || !recorded || recorded->device != open->device() || recorded->inode != open->inode())
+                if (!open || !recorded || recorded->device != open->device() || recorded->inode != open->inode()
+                    || !listed.insert({open->device(), open->inode()}).second)
                     continue;
                 const auto root = std::make_shared<const platform::RemovalRoot>(*recorded);
                 std::vector<platform::Catalog::Entry> batch;
                 while (open->read(batch, 40) > 0) {
                     for (platform::Catalog::Entry &entry : batch) {
-                        if (!seen.emplace(entry.device, entry.inode).second)
+                        if (entry.isDirectory() && !listed.insert({entry.device, entry.inode}).second)
                             continue;
                         platform::FileRef ref;
                         ref.path = platform::joinPath(folder, entry.name);
                         ref.entry = std::move(entry);
-                        const uint64_t bytes = CommUti::sizeOfFileRef(ref, *catalog);
+                        const uint64_t bytes = CommUti::sizeOfFileRef(ref, *catalog, counted);
                         auto item = std::make_shared<ZKTreeNode>();
                         item->path = ref.path;
                         item->root = root;

@@ -81,6 +81,11 @@ public:
                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
 
+    std::unique_ptr<Catalog::Folder> openParent() override
+    {
+        return adopt(openat(dirfd(dir_), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+
     dev_t device() const override { return device_; }
     ino_t inode() const override { return inode_; }
 

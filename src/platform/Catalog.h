@@ -38,6 +38,9 @@ public:
         // Opens a sub-folder read above, never following a link. nullptr when it cannot be
         // opened (errno says why).
         virtual std::unique_ptr<Folder> openChild(const Entry &entry) = 0;
+        // Opens the folder that holds this one (".."); the caller checks that it is the one
+        // it came from. nullptr when it cannot be opened (errno says why).
+        virtual std::unique_ptr<Folder> openParent() = 0;
         virtual dev_t device() const = 0;
         virtual ino_t inode() const = 0;
     };

@@ -126,6 +126,9 @@ TEST_F(Deletion, HostileTreesLoseNothingOutsideAndFailuresStayListed)
     TempTree outside;
     Canary canary(outside.path("canary"));
     const std::string scan = dir.folder("scan");
+    // 100,000 nested folders where a memory file system may be mounted; a disk makes a
+    // chain that deep far too slow to build and take down for a test.
+    const auto memory = ScopedMount::tmpfs(scan, "size=256m,nr_inodes=200000");
     dir.file("scan/links/to-folder-target", "x");
     dir.link("scan/links/to-canary", canary.path());
     dir.file("scan/swap/inner/notes", "scan copy");
@@ -133,8 +136,9 @@ TEST_F(Deletion, HostileTreesLoseNothingOutsideAndFailuresStayListed)
     dir.folder("scan/mount/at");
     mkfifo(dir.path("scan/fifo").c_str(), 0600);
     dir.file("scan/locked/file", "x");
-    ASSERT_TRUE(makeChain(dir.folder("scan/deep"), 300));
+    ASSERT_TRUE(makeChain(dir.folder("scan/deep"), memory ? 100000 : 2000, "d", "bottom", std::string(9000, 'b')));
     tree = harness.scan(scan);
+    EXPECT_EQ(at("deep").size(), 9000u) << "a deep tree is sized in full";
 
     for (const char *name : {"links", "fifo", "deep", "swap/inner/notes", "mount"})
         at(name).setState(1);

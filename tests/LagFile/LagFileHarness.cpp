@@ -48,7 +48,7 @@ bool LagFileHarness::waitFor(const std::function<bool()> &done)
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > 5000)
+        if (timer.elapsed() > 30000) // generous: the hostile trees hold 100,000 nested folders
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }

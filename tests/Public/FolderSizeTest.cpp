@@ -1,6 +1,7 @@
 #include "Public/CommUti.h"
 
 #include "support/Doubles.h"
+#include "support/HostileTree.h"
 #include "support/TempMount.h"
 #include "support/TempTree.h"
 
@@ -53,6 +54,7 @@ private:
             }
             return owner_.wrap(inner_->openChild(entry));
         }
+        std::unique_ptr<Folder> openParent() override { return owner_.wrap(inner_->openParent()); }
         dev_t device() const override { return inner_->device(); }
         ino_t inode() const override { return inner_->inode(); }
 
@@ -173,6 +175,17 @@ TEST_F(FolderSize, SkipsPseudoFileSystemsAndCountsAFolderReachedTwiceOnce)
     hazards.declarePseudo();
     EXPECT_EQ(sizeOf(tree.path("top")), 500u);
     EXPECT_EQ(sizeOf(pseudo), 0u);
+}
+
+TEST_F(FolderSize, AHundredThousandNestedFoldersAreSizedInFull)
+{
+    const auto memory = ScopedMount::tmpfs(tree.root(), "size=256m,nr_inodes=200000");
+    if (!memory)
+        GTEST_SKIP() << "no memory file system may be mounted here; a disk makes 100,000 nested folders far too slow";
+    ASSERT_TRUE(makeChain(tree.folder("deep"), 100000, "d", "far", std::string(12, 'f')));
+    tree.sizedFile("deep/d/d/near", 30);
+    EXPECT_EQ(CommUti::sizeOfFileRef(CommUti::fsref(tree.path("deep")), *catalog), 42u);
+    EXPECT_TRUE(scope.log->lines().isEmpty()) << "nothing was left unread";
 }
 
 TEST_F(FolderSize, SplitOverThreadsGivesTheSingleThreadTotal)

@@ -1,13 +1,16 @@
 #include "support/FakeCatalog.h"
+#include "duplicat/FindDuplicateApp.h"
 #include "duplicat/getFileList.h"
 
 #include "support/Doubles.h"
+#include "support/HostileTree.h"
 #include "support/TempMount.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -148,4 +151,55 @@ TEST(FileList, StopDuringTheWalkKeepsWhatWasListed)
     std::vector<std::string> bundles;
     EXPECT_TRUE(lister.getListAtPath(tree.root(), files, bundles, 0));
     EXPECT_TRUE(files.empty()) << "the filtering loop ends at once after a stop";
+}
+
+// The listing and the bundle walk both go to the bottom of 100,000 nested folders: the
+// bundle is found only through the file at the bottom, which the bundle walk lists.
+TEST(FileList, AHundredThousandNestedFoldersAreListedInFullWithinASmallDescriptorLimit)
+{
+    ServicesScope services;
+    TempTree tree;
+    const auto memory = ScopedMount::tmpfs(tree.root(), "size=256m,nr_inodes=200000");
+    if (!memory)
+        GTEST_SKIP() << "no memory file system may be mounted here; a disk makes 100,000 nested folders far too slow";
+    ASSERT_TRUE(makeChain(tree.folder("c/Deep.app/Contents"), 100000, "d", "bottom", "far down"));
+    tree.file("c/near", "n");
+    const std::string chain = tree.path("c/Deep.app/Contents");
+    const int code = inChild([&] {
+        const rlimit limit {64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return 200;
+        getFileList lister;
+        std::vector<FileItemPtr> files;
+        std::vector<std::string> bundles;
+        if (!lister.getListAtPath(tree.path("c"), files, bundles, 0) || files.size() != 1 || bundles.size() != 1)
+            return 1;
+        FindDuplicateApp finder;
+        AppAttrbItem item;
+        item.DirectoryPathName = bundles[0];
+        if (!finder.InitInputAppDirectory(item) || item.AllFileInDirectory.size() != 1)
+            return 2;
+        return item.AllFileInDirectory[0].filePathName.size() == chain.size() + 2 * 100000 + 7 ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(FileList, ABundleThatCannotBeReadCompletelyIsNoCopyOfAnything)
+{
+    ServicesScope services;
+    auto catalog = std::make_shared<FakeCatalog>();
+    platform::services().catalog = catalog;
+    for (const char *bundle : {"/mem/One.app", "/mem/Two.app"}) {
+        catalog->file(std::string(bundle) + "/Contents/bin", 10);
+        catalog->folder(std::string(bundle) + "/Contents/Resources");
+    }
+    catalog->locked("/mem/Two.app/Contents/Resources/shut");
+    FindDuplicateApp finder;
+    AppAttrbItem one, two;
+    one.DirectoryPathName = "/mem/One.app";
+    two.DirectoryPathName = "/mem/Two.app";
+    EXPECT_TRUE(finder.InitInputAppDirectory(one));
+    EXPECT_EQ(one.DirectorySize, 10u);
+    EXPECT_FALSE(finder.InitInputAppDirectory(two));
+    EXPECT_EQ(services.log->lines().filter("/mem/Two.app/Contents/Resources/shut").size(), 1);
 }

@@ -59,6 +59,11 @@ TEST(JunkCleanerEndToEnd, HostileJunkFoldersLoseNothingOutside)
     JunkPageFixture home;
     TempTree outside;
     Canary canary(outside.path("canary"));
+    // 100,000 nested folders where a memory file system may be mounted; a disk makes a
+    // chain that deep far too slow to build and take down for a test.
+    const auto memory = ScopedMount::tmpfs(home.cache(""), "size=256m,nr_inodes=200000");
+    ASSERT_TRUE(makeChain(home.tree.folder("home/u/.cache/deep"), memory ? 100000 : 2000, "d", "bottom",
+                          std::string(7000, 'b')));
     home.tree.link("home/u/.cache/holder/to-canary", canary.path());
     home.tree.folder("home/u/.cache/mounted/at");
     home.tree.file("home/u/.cache/mounted/before", "x");
@@ -72,6 +77,10 @@ TEST(JunkCleanerEndToEnd, HostileJunkFoldersLoseNothingOutside)
 
     FastCleanViewController page;
     ASSERT_TRUE(home.scan(page));
+    const auto &items = page.allTypeArr()[0]->detailChildren;
+    const auto deep = std::find_if(items.begin(), items.end(), [&](const auto &item) { return item->path == home.cache("deep"); });
+    ASSERT_NE(deep, items.end());
+    EXPECT_EQ((*deep)->size, "7.00 KB") << "a deep tree is sized in full";
     for (const auto &item : page.allTypeArr()[4]->detailChildren)
         EXPECT_EQ(item->path.find(home.tree.path("media")), std::string::npos) << item->path;
     page.checkBoxButtonAction(4);
@@ -85,6 +94,7 @@ TEST(JunkCleanerEndToEnd, HostileJunkFoldersLoseNothingOutside)
     EXPECT_TRUE(canary.unchanged());
     EXPECT_FALSE(exists(home.cache("fifo")));
     EXPECT_FALSE(exists(home.cache("holder")));
+    EXPECT_FALSE(exists(home.cache("deep")));
     const auto &left = page.allTypeArr()[0]->detailChildren;
     const bool mountedListed = std::any_of(left.begin(), left.end(), [&](const auto &item) {
         return item->path == home.cache("mounted");

@@ -45,4 +45,5 @@ public:
     std::shared_ptr<FakeRemover> remover = std::make_shared<FakeRemover>();
 };
 
-bool waitUntil(const std::function<bool()> &done, int ms = 10000);
+// Generous: the hostile trees hold 100,000 nested folders.
+bool waitUntil(const std::function<bool()> &done, int ms = 30000);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -134,6 +135,31 @@ TEST_F(Scanner, AnItemReachedTwiceIsListedOnce)
     EXPECT_EQ(nodes[0]->detailChildren.size(), 1u);
     EXPECT_TRUE(nodes[1]->detailChildren.empty());
     EXPECT_EQ(nodes[0]->size, "0.10 KB");
+}
+
+// The page adds item sizes up across the whole scan, so a file with several names counts at
+// the first item that holds it in scan order and nowhere else, in any category.
+TEST_F(Scanner, OneScanCountsAFileWithSeveralNamesOnce)
+{
+    const std::string data = tree.sizedFile("cache/first/data", 3000);
+    tree.sizedFile("cache/first/own", 2000);
+    tree.folder("cache/second");
+    tree.folder("trash");
+    ASSERT_EQ(::link(data.c_str(), tree.path("cache/second/data").c_str()), 0);
+    ASSERT_EQ(::link(data.c_str(), tree.path("cache/as-item").c_str()), 0);
+    ASSERT_EQ(::link(data.c_str(), tree.path("trash/data").c_str()), 0);
+    categoryFolders[0] = {tree.path("cache")};
+    categoryFolders[4] = {tree.path("trash")};
+
+    const ZKTreeNodes nodes = scan();
+    EXPECT_EQ(titles(*nodes[0]), (std::vector<std::string>{"as-item", "first", "second"})) << "every name is an item";
+    uint64_t items = 0;
+    for (const auto &item : nodes[0]->detailChildren)
+        items += CommUti::volSpaceFromString(item->size);
+    EXPECT_EQ(items, 3000u + 2000u);
+    EXPECT_EQ(nodes[0]->size, "5.00 KB");
+    ASSERT_EQ(nodes[4]->detailChildren.size(), 1u);
+    EXPECT_EQ(nodes[4]->size, "0.00 KB") << "counted in the first category already";
 }
 
 TEST_F(Scanner, AStopTakesEffectAtTheNextCategory)

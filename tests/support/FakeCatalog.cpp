@@ -38,6 +38,12 @@ public:
         return child ? std::make_unique<SortedFolder>(std::move(child), onOpen_) : nullptr;
     }
 
+    std::unique_ptr<Folder> openParent() override
+    {
+        auto parent = inner_->openParent();
+        return parent ? std::make_unique<SortedFolder>(std::move(parent), onOpen_) : nullptr;
+    }
+
     dev_t device() const override { return inner_->device(); }
     ino_t inode() const override { return inner_->inode(); }
 
@@ -74,6 +80,12 @@ public:
     std::unique_ptr<Folder> openChild(const platform::Catalog::Entry &entry) override
     {
         return catalog_.open(path_ + '/' + entry.name, false);
+    }
+
+    std::unique_ptr<Folder> openParent() override
+    {
+        const size_t slash = path_.find_last_of('/');
+        return catalog_.open(slash == 0 || slash == std::string::npos ? std::string("/") : path_.substr(0, slash), false);
     }
 
     dev_t device() const override { return catalog_.items_.at(path_).device; }

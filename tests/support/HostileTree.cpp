@@ -98,7 +98,8 @@ bool setImmutable(const std::string &path, bool on)
     return done;
 }
 
-bool makeChain(const std::string &folder, int depth, const std::string &name, const std::string &leaf)
+bool makeChain(const std::string &folder, int depth, const std::string &name, const std::string &leaf,
+               const std::string &leafContent)
 {
     int at = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (int i = 0; i < depth && at >= 0; ++i) {
@@ -111,8 +112,9 @@ bool makeChain(const std::string &folder, int depth, const std::string &name, co
     bool made = true;
     if (!leaf.empty()) {
         const int file = openat(at, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        made = file >= 0;
-        if (made)
+        made = file >= 0
+            && write(file, leafContent.data(), leafContent.size()) == static_cast<ssize_t>(leafContent.size());
+        if (file >= 0)
             close(file);
     }
     close(at);

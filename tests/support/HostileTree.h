@@ -41,5 +41,6 @@ int asNobody(const std::function<int()> &task);
 // Sets or clears the immutable flag; false where the file system or the right refuses.
 bool setImmutable(const std::string &path, bool on);
 // A chain of `depth` nested folders named `name` below `folder`, made without long paths;
-// a file `leaf` at its bottom when given.
-bool makeChain(const std::string &folder, int depth, const std::string &name = "d", const std::string &leaf = {});
+// a file `leaf` holding `leafContent` at its bottom when given.
+bool makeChain(const std::string &folder, int depth, const std::string &name = "d", const std::string &leaf = {},
+               const std::string &leafContent = {});

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/Catalog.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Goes through everything below one folder, depth first, without recursion and with a few
+// folders open at any depth: when more are open, the shallowest gives up its descriptor
+// (what it has not handed out yet is read into memory first); if the walk comes back to it
+// with something left to give, it is found again through ".." of the folders below, each
+// identity checked. So a chain of 100,000 nested folders is walked on a constant stack within
+// a small descriptor limit. Links are entries, never followed.
+class FolderWalk {
+public:
+    static constexpr size_t kOpenFolders = 16;
+
+    // Walks below `top`, which the caller opened at `topPath`.
+    FolderWalk(std::unique_ptr<Catalog::Folder> top, std::string topPath, size_t batchSize = 256);
+    ~FolderWalk();
+    FolderWalk(const FolderWalk &) = delete;
+    FolderWalk &operator=(const FolderWalk &) = delete;
+
+    // Moves to the next entry: a folder comes before what it holds, which the walk enters
+    // next unless skip() is called. False at the end.
+    bool next();
+    const Catalog::Entry &entry() const { return entry_; }
+    // Leaves out what the folder just given holds.
+    void skip() { enter_ = false; }
+    // The folder that holds entry(), as a path below the top's.
+    const std::string &folderPath() const { return path_; }
+    // The path of entry().
+    std::string path() const { return joinPath(path_, entry_.name); }
+    // 1 for an entry of the top folder, 2 for one below that, and so on.
+    size_t depth() const { return levels_.size(); }
+
+    // 0 while everything handed out was all there was to read; otherwise the errno of the
+    // first folder that could not be opened or read to its end (ESTALE: it changed while
+    // being walked), and its path.
+    int error() const { return error_; }
+    const std::string &errorPath() const { return errorPath_; }
+
+private:
+    struct Level {
+        std::unique_ptr<Catalog::Folder> folder; // null while closed
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::vector<Catalog::Entry> batch;
+        size_t next = 0;
+        bool atEnd = false;
+        size_t pathLength = 0; // of path_ while this is the deepest level
+    };
+
+    void enter();
+    void leave();
+    void closeShallowest();
+    void fail(int error, const std::string &path);
+
+    const size_t batchSize_;
+    std::vector<Level> levels_;
+    std::string path_;
+    Catalog::Entry entry_;
+    bool enter_ = false;
+    size_t open_ = 0;
+    size_t shallowestOpen_ = 0;
+    int error_ = 0;
+    std::string errorPath_;
+};
+
+} // namespace platform

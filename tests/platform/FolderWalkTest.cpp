@@ -1,0 +1,125 @@
+#include "platform/FolderWalk.h"
+
+#include "support/FakeCatalog.h"
+#include "support/HostileTree.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <filesystem>
+#include <sys/resource.h>
+
+using platform::FolderWalk;
+
+namespace {
+
+// Every path the walk gives, below the root, as "<depth> <relative path>".
+std::vector<std::string> walkAll(platform::Catalog &catalog, const std::string &root,
+                                 const std::function<void(FolderWalk &)> &each)
+{
+    std::vector<std::string> seen;
+    FolderWalk walk(catalog.open(root), root, 2);
+    while (walk.next()) {
+        seen.push_back(std::to_string(walk.depth()) + " " + walk.path().substr(root.size() + 1));
+        if (each)
+            each(walk);
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST(FolderWalk, FoldersComeBeforeWhatTheyHoldAndLinksAreNeverFollowed)
+{
+    TempTree tree;
+    TempTree outside;
+    outside.file("secret", "s");
+    tree.file("a/one", "1");
+    tree.file("a/b/two", "2");
+    tree.file("a/b/c/three", "3");
+    tree.file("a/skipped/hidden", "h");
+    tree.link("a/out", outside.root());
+    tree.file("z", "z");
+    FakeCatalog sorted(true);
+    const auto seen = walkAll(sorted, tree.root(), [](FolderWalk &walk) {
+        if (walk.entry().name == "skipped")
+            walk.skip();
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 a", "2 a/b", "3 a/b/c", "4 a/b/c/three", "3 a/b/two", "2 a/one",
+                                              "2 a/out", "2 a/skipped", "1 z"}));
+}
+
+TEST(FolderWalk, AHundredThousandNestedFoldersWithinASmallDescriptorLimit)
+{
+    TempTree tree;
+    const auto memory = ScopedMount::tmpfs(tree.root(), "size=256m,nr_inodes=200000");
+    if (!memory)
+        GTEST_SKIP() << "no memory file system may be mounted here; a disk makes 100,000 nested folders far too slow";
+    const std::string top = tree.folder("top");
+    ASSERT_TRUE(makeChain(top, 100000, "d", "leaf"));
+    tree.file("top/d/d/sibling", "s"); // after the chain's way back up, from a folder closed long ago
+    const int code = inChild([&] {
+        const rlimit limit {64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return 200;
+        FakeCatalog sorted(true); // the chain before its sibling
+        FolderWalk walk(sorted.open(top), top, 64);
+        size_t folders = 0, deepest = 0;
+        bool leaf = false, sibling = false;
+        while (walk.next()) {
+            folders += walk.entry().isDirectory();
+            deepest = std::max(deepest, walk.depth());
+            leaf = leaf || (walk.entry().name == "leaf" && walk.path().size() == top.size() + 2 * 100000 + 5);
+            sibling = sibling || (walk.entry().name == "sibling" && walk.path() == top + "/d/d/sibling");
+        }
+        std::fprintf(stderr, "folders %zu deepest %zu leaf %d sibling %d error %d\n", folders, deepest, leaf, sibling,
+                     walk.error());
+        return folders == 100000 && deepest == 100001 && leaf && sibling && walk.error() == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(FolderWalk, AFolderMovedAwayWhileClosedIsNotFoundAgainAndTheWalkSaysSo)
+{
+    TempTree tree;
+    const std::string top = tree.folder("top");
+    ASSERT_TRUE(makeChain(top, 40, "a-chain"));
+    tree.file("top/a-chain/a-chain/z-after", "z");
+    const std::string elsewhere = tree.folder("elsewhere");
+    FakeCatalog sorted(true); // the chain before its sibling
+    std::vector<std::string> seen;
+    FolderWalk walk(sorted.open(top), top, 4);
+    bool moved = false;
+    while (walk.next()) {
+        seen.push_back(walk.path());
+        if (walk.depth() == 30 && !moved) {
+            // The third folder of the chain goes elsewhere: ".." of it is no longer the
+            // second, which the walk closed long ago.
+            std::filesystem::rename(top + "/a-chain/a-chain/a-chain", elsewhere + "/a-chain");
+            moved = true;
+        }
+    }
+    EXPECT_EQ(walk.error(), ESTALE);
+    EXPECT_EQ(walk.errorPath(), top + "/a-chain/a-chain");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), top + "/a-chain/a-chain/z-after"), 0)
+        << "nothing is reached through a folder that is not the one entered";
+}
+
+TEST(FolderWalk, AFolderThatCannotBeOpenedIsReportedAndTheWalkGoesOn)
+{
+    FakeCatalog catalog;
+    catalog.file("/mem/a/f", 1);
+    catalog.locked("/mem/b");
+    catalog.file("/mem/c", 1);
+    FolderWalk walk(catalog.open("/mem"), "/mem");
+    std::vector<std::string> seen;
+    while (walk.next())
+        seen.push_back(walk.path());
+    EXPECT_EQ(seen, (std::vector<std::string>{"/mem/a", "/mem/a/f", "/mem/b", "/mem/c"}));
+    EXPECT_EQ(walk.error(), EACCES);
+    EXPECT_EQ(walk.errorPath(), "/mem/b");
+}
