@@ -77,6 +77,15 @@ bool getFileList::isSystemFolderName(const std::string &name)
     return false;
 }
 
+void getFileList::full()
+{
+    if (!listing_->full) {
+        listing_->full = true;
+        platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
+                          .arg(QString::fromLocal8Bit(std::strerror(ENOMEM))));
+    }
+}
+
 bool getFileList::entersFolder(dev_t device, ino_t inode)
 {
     if (pseudo_.contains(device))
@@ -93,17 +102,23 @@ void FileList::reset(std::string top)
     names_.assign(1, '\0');
 }
 
-uint32_t FileList::addFolder(uint32_t parent, const std::string &name)
+bool FileList::addFolder(uint32_t parent, const std::string &name, uint32_t &index)
 {
-    folders_.push_back(Folder{parent, names_.size()});
+    if (names_.size() + name.size() + 1 > kMostNameBytes || folders_.size() >= UINT32_MAX)
+        return false;
+    folders_.push_back(Folder{parent, uint32_t(names_.size())});
     names_.append(name.c_str(), name.size() + 1);
-    return uint32_t(folders_.size() - 1);
+    index = uint32_t(folders_.size() - 1);
+    return true;
 }
 
-void FileList::addFile(uint32_t folder, const std::string &name, const platform::Catalog::Entry &entry)
+bool FileList::addFile(uint32_t folder, const std::string &name, const platform::Catalog::Entry &entry)
 {
-    files_.push_back(File{entry.size, entry.device, entry.inode, entry.modified, names_.size(), folder});
+    if (names_.size() + name.size() + 1 > kMostNameBytes)
+        return false;
+    files_.push_back(File{entry.size, entry.device, entry.inode, entry.modified, uint32_t(names_.size()), folder});
     names_.append(name.c_str(), name.size() + 1);
+    return true;
 }
 
 void FileList::keepUnless(const std::vector<char> &drop)
@@ -211,7 +226,8 @@ void getFileList::take(const platform::FolderWalk &walk)
     }
     if (entry.size <= l.limit)
         return;
-    l.files.addFile(l.folderAt[walk.depth() - 1], entry.name, entry);
+    if (!l.files.addFile(l.folderAt[walk.depth() - 1], entry.name, entry))
+        full();
 }
 
 bool getFileList::collectTop(const std::string &path)
@@ -256,7 +272,11 @@ bool getFileList::collectTop(const std::string &path)
         // for every folder would make a deep tree's walk quadratic.
         Listing &l = *listing_;
         l.folderAt.resize(walk.depth() + 1);
-        l.folderAt[walk.depth()] = l.files.addFolder(l.folderAt[walk.depth() - 1], entry.name);
+        if (!l.files.addFolder(l.folderAt[walk.depth() - 1], entry.name, l.folderAt[walk.depth()])) {
+            full();
+            walk.skip();
+            continue;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (now - shown >= std::chrono::milliseconds(20)) {
             shown = now;

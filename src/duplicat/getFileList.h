@@ -5,6 +5,7 @@
 #include "platform/MountTable.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
@@ -17,17 +18,19 @@
 class FileList {
 public:
     struct Folder {
-        uint32_t parent; // index in folders(); the chosen folder, index 0, is its own
-        uint64_t name;   // offset of its NUL-terminated name
+        uint32_t parent; // the chosen folder, index 0, is its own
+        uint32_t name;   // offset of its NUL-terminated name
     };
     struct File {
         uint64_t size;
         dev_t device;
         ino_t inode;
         int64_t modified; // nanoseconds since the epoch
-        uint64_t name;
+        uint32_t name;
         uint32_t folder;
     };
+    // Names beyond this many bytes in all (some hundred million files) are not taken.
+    static constexpr size_t kMostNameBytes = UINT32_MAX;
 
     // Starts a list below the chosen folder.
     void reset(std::string top);
@@ -44,8 +47,9 @@ public:
     bool empty() const { return files_.empty(); }
     const File &operator[](size_t i) const { return files_[i]; }
 
-    uint32_t addFolder(uint32_t parent, const std::string &name);
-    void addFile(uint32_t folder, const std::string &name, const platform::Catalog::Entry &entry);
+    // False, and nothing added, once the names are full.
+    bool addFolder(uint32_t parent, const std::string &name, uint32_t &index);
+    bool addFile(uint32_t folder, const std::string &name, const platform::Catalog::Entry &entry);
     // Keeps the files whose `drop` is 0, in order.
     void keepUnless(const std::vector<char> &drop);
     void truncate(size_t files);
@@ -103,6 +107,7 @@ private:
         size_t firstBundle = bundles.size();
         // The list index of the folder open at each depth of the walk.
         std::vector<uint32_t> folderAt{0};
+        bool full = false;
     };
 
     // Files are taken and folders walked; links and everything else are left alone.
@@ -110,6 +115,8 @@ private:
     // Lists one file found by the walk, or the bundle it lies in.
     void take(const platform::FolderWalk &walk);
     void setCurrentPath(const std::string &path);
+    // Logs, once, that the list can take no more.
+    void full();
     bool entersFolder(dev_t device, ino_t inode);
     bool stopped() const { return m_bStopSearch.load(std::memory_order_relaxed); }
 
