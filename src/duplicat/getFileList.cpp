@@ -127,10 +127,9 @@ void FileList::keepUnless(const std::vector<char> &drop)
     for (size_t i = 0; i < files_.size(); ++i)
         if (!drop[i])
             files_[kept++] = files_[i];
+    // Not shrunk to fit: a copy would hold the list twice at once, and the room past the end,
+    // never written, takes no memory.
     files_.resize(kept);
-    files_.shrink_to_fit();
-    folders_.shrink_to_fit();
-    names_.shrink_to_fit();
 }
 
 void FileList::truncate(size_t files)

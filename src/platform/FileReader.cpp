@@ -1,5 +1,6 @@
 #include "platform/FileReader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -7,7 +8,6 @@
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 namespace platform {
@@ -18,9 +18,27 @@ namespace {
 constexpr int kFileFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
+// Reads shorter than this are no part of reading a whole file.
+constexpr size_t kReadAhead = 64 * 1024;
+
 // Cleared once the kernel or file system turns a way down, so that it is not asked again.
 std::atomic<bool> resolveWorks{true};
-std::atomic<bool> nowaitWorks{true};
+std::atomic<bool> cacheQueryWorks{true};
+constexpr uint64_t kCached = UINT64_MAX;
+
+// The kernel's page cache query (Linux 6.5), declared here for older headers.
+#ifdef SYS_cachestat
+constexpr long kCachestat = SYS_cachestat;
+#else
+constexpr long kCachestat = 451;
+#endif
+struct CacheRange {
+    uint64_t offset;
+    uint64_t length;
+};
+struct CacheState {
+    uint64_t cached, dirty, writeback, evicted, recentlyEvicted;
+};
 
 // Takes over `fd` and keeps it only when it is a regular file.
 int regularFile(int fd, OpenedFile &opened)
@@ -89,7 +107,7 @@ int LinuxFileReader::open(const std::string &path, OpenedFile &opened, bool foll
         errno = saved;
         return fd;
     }
-    return regularFile(::open(path.c_str(), kFileFlags | (followLink ? 0 : O_NOFOLLOW)), opened);
+    return track(regularFile(::open(path.c_str(), kFileFlags | (followLink ? 0 : O_NOFOLLOW)), opened), opened);
 }
 
 int LinuxFileReader::openBelow(int folder, const std::string &relative, OpenedFile &opened)
@@ -118,32 +136,63 @@ int LinuxFileReader::openBelow(int folder, const std::string &relative, OpenedFi
     if (at != folder)
         ::close(at);
     errno = saved;
-    return regularFile(fd, opened);
+    return track(regularFile(fd, opened), opened);
+}
+
+int LinuxFileReader::track(int fd, const OpenedFile &opened)
+{
+    if (fd >= 0) {
+        std::lock_guard lock(mutex_);
+        files_[fd] = Tracked{opened.size, kCached};
+    }
+    return fd;
+}
+
+bool LinuxFileReader::fromDisk(int fd, uint64_t offset, size_t length, uint64_t &since)
+{
+    uint64_t size = 0;
+    {
+        std::lock_guard lock(mutex_);
+        Tracked &file = files_[fd];
+        if (file.since != kCached) {
+            since = file.since;
+            return true;
+        }
+        size = file.size;
+    }
+    const auto fromHere = [&] {
+        std::lock_guard lock(mutex_);
+        files_[fd].since = since = offset;
+        return true;
+    };
+    const uint64_t end = std::min<uint64_t>(offset + length, size);
+    if (end <= offset)
+        return false; // nothing to read
+    if (!cacheQueryWorks.load(std::memory_order_relaxed))
+        return fromHere();
+    // Asked without reading: a read, even one that must not wait, starts reading ahead.
+    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    const CacheRange range{offset, end - offset};
+    CacheState state{};
+    if (syscall(kCachestat, fd, &range, &state, 0) != 0) {
+        cacheQueryWorks = false; // an older kernel: every read is let go
+        return fromHere();
+    }
+    return state.cached >= (end + page - 1) / page - offset / page ? false : fromHere();
 }
 
 ssize_t LinuxFileReader::read(int fd, void *buffer, size_t length, uint64_t offset)
 {
+    // From its first page not cached on, everything read through the descriptor is let go,
+    // what the system reads ahead included.
+    uint64_t since = 0;
+    const bool disk = fromDisk(fd, offset, length, since);
+    if (disk && offset == 0 && length < kReadAhead)
+        posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM); // a file's head: nothing ahead is needed
     size_t done = 0;
     auto out = static_cast<char *>(buffer);
     while (done < length) {
-        const off_t at = static_cast<off_t>(offset + done);
-        ssize_t n = -1;
-        errno = EAGAIN;
-        if (nowaitWorks.load(std::memory_order_relaxed)) {
-            // What the cache holds is taken from it and left there.
-            iovec io{out + done, length - done};
-            n = preadv2(fd, &io, 1, at, RWF_NOWAIT);
-            if (n < 0 && (errno == EOPNOTSUPP || errno == ENOSYS)) {
-                nowaitWorks = false;
-                errno = EAGAIN;
-            }
-        }
-        if (n < 0 && errno == EAGAIN) {
-            // The rest comes from the disk, and is let go once read.
-            n = ::pread(fd, out + done, length - done, at);
-            if (n > 0)
-                posix_fadvise(fd, at, n, POSIX_FADV_DONTNEED);
-        }
+        const ssize_t n = ::pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -153,11 +202,23 @@ ssize_t LinuxFileReader::read(int fd, void *buffer, size_t length, uint64_t offs
             break;
         done += static_cast<size_t>(n);
     }
+    if (disk && done > 0) {
+        // Everything since the first page not cached, in whole pages: the cache lets a page
+        // go only with the larger block it may be part of, which an earlier read may have
+        // ended inside.
+        const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+        const uint64_t from = since / page * page;
+        posix_fadvise(fd, off_t(from), off_t((offset + done + page - 1) / page * page - from), POSIX_FADV_DONTNEED);
+    }
     return static_cast<ssize_t>(done);
 }
 
 void LinuxFileReader::close(int fd)
 {
+    {
+        std::lock_guard lock(mutex_);
+        files_.erase(fd);
+    }
     ::close(fd);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <unordered_map>
 
 namespace platform {
 
@@ -40,6 +42,20 @@ public:
     int openBelow(int folder, const std::string &relative, OpenedFile &opened) override;
     ssize_t read(int fd, void *buffer, size_t length, uint64_t offset) override;
     void close(int fd) override;
+
+private:
+    // Keeps what reading the descriptor needs to know.
+    int track(int fd, const OpenedFile &opened);
+    // Whether reading the range through the descriptor brings it into the cache, and where
+    // the descriptor first found the file out of it.
+    bool fromDisk(int fd, uint64_t offset, size_t length, uint64_t &since);
+
+    struct Tracked {
+        uint64_t size = 0;
+        uint64_t since = 0; // where reads first found the file out of the cache (all of an unknown one)
+    };
+    std::mutex mutex_;
+    std::unordered_map<int, Tracked> files_;
 };
 
 } // namespace platform

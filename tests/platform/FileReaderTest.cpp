@@ -120,8 +120,10 @@ TEST(FileReader, ReadingLeavesThePageCacheAsItWas)
     ASSERT_EQ(reader.read(a.get(), buffer.data(), size, 0), ssize_t(size));
     EXPECT_EQ(residentPages(a.get(), size), pages) << "what was cached stays";
 
-    ASSERT_EQ(reader.read(b.get(), buffer.data(), size, 0), ssize_t(size));
-    // Read-ahead may bring in a few pages past what was asked for; the pages read go.
-    EXPECT_LT(residentPages(b.get(), size), pages / 8) << "what only this reading brought in goes again";
+    // Block by block, as whole files are read: what the system reads ahead goes too.
+    constexpr size_t block = 64 * 1024;
+    for (size_t at = 0; at < size; at += block)
+        ASSERT_EQ(reader.read(b.get(), buffer.data() + at, block, at), ssize_t(block));
+    EXPECT_EQ(residentPages(b.get(), size), 0u) << "what only this reading brought in goes again";
     EXPECT_EQ(buffer[size - 1], 'x');
 }
