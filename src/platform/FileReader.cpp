@@ -158,6 +158,8 @@ bool LinuxFileReader::fromDisk(int fd, uint64_t offset, size_t length, uint64_t 
             since = file.since;
             return true;
         }
+        if (file.restCached)
+            return false;
         size = file.size;
     }
     const auto fromHere = [&] {
@@ -170,15 +172,24 @@ bool LinuxFileReader::fromDisk(int fd, uint64_t offset, size_t length, uint64_t 
         return false; // nothing to read
     if (!cacheQueryWorks.load(std::memory_order_relaxed))
         return fromHere();
-    // Asked without reading: a read, even one that must not wait, starts reading ahead.
+    // Asked without reading: a read, even one that must not wait, starts reading ahead. The
+    // rest of the file first, so that a file held whole is asked about once.
     const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
-    const CacheRange range{offset, end - offset};
-    CacheState state{};
-    if (syscall(kCachestat, fd, &range, &state, 0) != 0) {
-        cacheQueryWorks = false; // an older kernel: every read is let go
-        return fromHere();
+    const auto cached = [&](uint64_t to) {
+        const CacheRange range{offset, to - offset};
+        CacheState state{};
+        if (syscall(kCachestat, fd, &range, &state, 0) != 0) {
+            cacheQueryWorks = false; // an older kernel: every read is let go
+            return false;
+        }
+        return state.cached >= (to + page - 1) / page - offset / page;
+    };
+    if (cached(size)) {
+        std::lock_guard lock(mutex_);
+        files_[fd].restCached = true;
+        return false;
     }
-    return state.cached >= (end + page - 1) / page - offset / page ? false : fromHere();
+    return end < size && cached(end) ? false : fromHere();
 }
 
 ssize_t LinuxFileReader::read(int fd, void *buffer, size_t length, uint64_t offset)
@@ -198,9 +209,9 @@ ssize_t LinuxFileReader::read(int fd, void *buffer, size_t length, uint64_t offs
                 continue;
             return -1;
         }
-        if (n == 0)
-            break;
         done += static_cast<size_t>(n);
+        if (n == 0 || done < length)
+            break; // a regular file reads short only at its end
     }
     if (disk && done > 0) {
         // Everything since the first page not cached, in whole pages: the cache lets a page

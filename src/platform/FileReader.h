@@ -30,8 +30,8 @@ public:
     // Opens the regular file at `relative` below the open folder `folder`, whatever its
     // length, never through a link and never above the folder. Otherwise as open().
     virtual int openBelow(int folder, const std::string &relative, OpenedFile &opened) = 0;
-    // Reads up to `length` bytes at `offset`, retrying short reads until the length is met or
-    // the file ends. Returns the bytes read, or -1 with errno set.
+    // Reads up to `length` bytes at `offset`; fewer only at the end of the file. Returns the
+    // bytes read, or -1 with errno set.
     virtual ssize_t read(int fd, void *buffer, size_t length, uint64_t offset) = 0;
     virtual void close(int fd) = 0;
 };
@@ -53,6 +53,7 @@ private:
     struct Tracked {
         uint64_t size = 0;
         uint64_t since = 0; // where reads first found the file out of the cache (all of an unknown one)
+        bool restCached = false; // all from where it was first read on is cached
     };
     std::mutex mutex_;
     std::unordered_map<int, Tracked> files_;
