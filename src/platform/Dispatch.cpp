@@ -109,10 +109,10 @@ void Dispatch::thread(Task task)
     thread->start();
 }
 
-void Dispatch::mainAsync(Task task, QObject *context)
+void Dispatch::mainAsync(Task task)
 {
-    QObject *target = context ? context : QCoreApplication::instance();
-    QMetaObject::invokeMethod(target, std::move(task), Qt::QueuedConnection);
+    // Queued on the application object, which outlives every context a task names.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
 }
 
 bool Dispatch::isMainThread()
