@@ -1,7 +1,6 @@
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
