@@ -8,6 +8,7 @@
 #include "Public/CommUti.h"
 #include "Public/Geometry.h"
 #include "Public/NewOutlineView.h"
+#include "Public/OpenPanel.h"
 #include "Public/PlainLabel.h"
 #include "Public/QVProgressView.h"
 #include "Public/TextImageButton.h"
@@ -18,12 +19,9 @@
 #include "platform/Bundle.h"
 #include "platform/Catalog.h"
 #include "platform/Clock.h"
-#include "platform/ModalRunner.h"
 #include "platform/Services.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -217,18 +215,8 @@ void ListFileViewController::setPauseImage(const QString &name)
 void ListFileViewController::selectFileButtonAction(QObject *)
 {
     QWidget *window = QApplication::activeWindow() ? QApplication::activeWindow() : listView_->window();
-    auto *panel = new QFileDialog(window, tr("Choose a path to search"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setFileMode(QFileDialog::Directory);
-    panel->setOption(QFileDialog::ShowDirsOnly);
-    panel->setLabelText(QFileDialog::Accept, tr("Choose"));
-    panel->setWindowModality(Qt::WindowModal);
-    connect(panel, &QFileDialog::accepted, this, [this, panel] {
-        const QStringList chosen = panel->selectedFiles();
-        if (!chosen.isEmpty())
-            viewDragAction(QFile::encodeName(chosen.first()).toStdString());
-    });
-    platform::services().modal->open(panel);
+    const OpenPanel panel{tr("Choose a path to search"), tr("Choose")};
+    panel.open(window, this, [this](const std::string &path) { viewDragAction(path); });
 }
 
 void ListFileViewController::viewDragAction(const std::string &path)

@@ -2,6 +2,7 @@
 
 #include "Public/BgTableView.h"
 #include "Public/CommUti.h"
+#include "Public/OpenPanel.h"
 #include "Public/TextImageButton.h"
 #include "Public/ToolPanel.h"
 #include "Public/ZKImageButton.h"
@@ -12,13 +13,11 @@
 #include "platform/Bundle.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Dispatch.h"
-#include "platform/ModalRunner.h"
 #include "platform/Services.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QPushButton>
 
@@ -175,17 +174,9 @@ void StartupItemsViewController::addRemoveButtons()
 void StartupItemsViewController::addButtonAction()
 {
     QWidget *window = QApplication::activeWindow() ? QApplication::activeWindow() : view_->window();
-    auto *panel = new QFileDialog(window, tr("Choose an application or file"), applicationsFolder());
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setFileMode(QFileDialog::ExistingFile);
-    panel->setLabelText(QFileDialog::Accept, tr("add"));
-    panel->setWindowModality(Qt::WindowModal);
-    connect(panel, &QFileDialog::accepted, this, [this, panel] {
-        const QStringList chosen = panel->selectedFiles();
-        if (!chosen.isEmpty())
-            addChosenPath(QFile::encodeName(chosen.first()).toStdString());
-    });
-    platform::services().modal->open(panel);
+    const OpenPanel panel{tr("Choose an application or file"), tr("add"), OpenPanel::Choose::File,
+                          applicationsFolder()};
+    panel.open(window, this, [this](const std::string &path) { addChosenPath(path); });
 }
 
 void StartupItemsViewController::addChosenPath(const std::string &path)

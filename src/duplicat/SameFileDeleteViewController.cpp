@@ -7,11 +7,12 @@
 #include "Public/AlertWindow.h"
 #include "Public/CommUti.h"
 #include "Public/Geometry.h"
+#include "Public/OpenPanel.h"
 #include "Public/PlainLabel.h"
-#include "Public/ToolPanel.h"
 #include "Public/QVProgressView.h"
 #include "Public/QvAuthorization.h"
 #include "Public/TextImageButton.h"
+#include "Public/ToolPanel.h"
 #include "Public/ViewDelegate.h"
 #include "Public/ZKImageButton.h"
 #include "platform/DisplayPath.h"
@@ -19,15 +20,14 @@
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/FontName.h"
-#include "platform/ModalRunner.h"
 #include "platform/Run.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -263,19 +263,9 @@ void SameFileDeleteViewController::buildDetailPage(QWidget *toolArea)
 
 void SameFileDeleteViewController::clickScanBtn()
 {
-    auto *panel = new QFileDialog(mainWindow(), "Choose a path to search");
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setFileMode(QFileDialog::Directory);
-    panel->setOption(QFileDialog::ShowDirsOnly);
-    panel->setLabelText(QFileDialog::Accept, "Choose");
-    panel->setDirectory(platform::displayPath(searchPath_));
-    connect(panel, &QFileDialog::finished, this, [this, panel](int result) {
-        const QStringList chosen = panel->selectedFiles();
-        if (result != QDialog::Accepted || chosen.isEmpty())
-            return;
-        updatePathString(QFile::encodeName(chosen.first()).toStdString());
-    });
-    platform::services().modal->open(panel);
+    const OpenPanel panel{"Choose a path to search", "Choose", OpenPanel::Choose::Folder,
+                          platform::displayPath(searchPath_)};
+    panel.open(mainWindow(), this, [this](const std::string &path) { updatePathString(path); });
 }
 
 void SameFileDeleteViewController::viewDragAction(const std::string &path)

@@ -1,0 +1,27 @@
+#include "Public/OpenPanel.h"
+
+#include "platform/ModalRunner.h"
+#include "platform/Services.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+void OpenPanel::open(QWidget *window, QObject *receiver, std::function<void(const std::string &)> chosen) const
+{
+    auto *panel = new QFileDialog(window, title, startFolder);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    if (choose == Choose::Folder) {
+        panel->setFileMode(QFileDialog::Directory);
+        panel->setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        panel->setFileMode(QFileDialog::ExistingFile);
+    }
+    panel->setLabelText(QFileDialog::Accept, acceptLabel);
+    panel->setWindowModality(Qt::WindowModal);
+    QObject::connect(panel, &QFileDialog::accepted, receiver, [panel, chosen = std::move(chosen)] {
+        const QStringList files = panel->selectedFiles();
+        if (!files.isEmpty())
+            chosen(QFile::encodeName(files.first()).toStdString());
+    });
+    platform::services().modal->open(panel);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QObject;
+class QWidget;
+
+// The window-modal chooser a page opens for a folder to scan or a file to add. It runs through
+// the modal service, so tests answer it; the chosen path is handed on as bytes.
+struct OpenPanel {
+    enum class Choose { File, Folder };
+
+    QString title;
+    QString acceptLabel;
+    Choose choose = Choose::Folder;
+    QString startFolder; // empty: wherever the chooser starts by itself
+
+    // `chosen` runs only on a choice, and only while `receiver` lives.
+    void open(QWidget *window, QObject *receiver, std::function<void(const std::string &)> chosen) const;
+};
