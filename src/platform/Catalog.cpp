@@ -60,13 +60,13 @@ public:
             const size_t wanted = max - (batch.size() - from);
             const size_t named = batch.size();
             const int read = names(batch, wanted);
-            if (read < 0)
-                return read;
             // An entry gone between the listing and the look is left out, and another read in
-            // its place: a short batch means the end.
+            // its place: a short batch means the end. What was listed before an error stays.
             const auto kept = std::remove_if(batch.begin() + ptrdiff_t(named), batch.end(),
                                              [this](Catalog::Entry &entry) { return !look(entry); });
             batch.erase(kept, batch.end());
+            if (read < 0)
+                return read;
             if (size_t(read) < wanted || batch.size() - from == max)
                 return int(batch.size() - from);
         }
