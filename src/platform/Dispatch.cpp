@@ -236,8 +236,7 @@ bool Dispatch::mainSync(const Task &task)
             std::lock_guard lock(waiter->mutex);
             waiter->finished = true;
             waiter->done.notify_all();
-        },
-        nullptr);
+        });
     bool finished;
     {
         std::unique_lock lock(waiter->mutex);
