@@ -1,6 +1,7 @@
 #include "Public/QvAuthorization.h"
 
 #include "platform/Bundle.h"
+#include "platform/Dispatch.h"
 #include "platform/Elevation.h"
 #include "platform/DisplayPath.h"
 #include "platform/Log.h"
@@ -8,12 +9,15 @@
 
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QProcess>
-#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -50,31 +54,90 @@ QByteArray request(const platform::RemovalRoot &root, const std::string &path, c
     return bytes;
 }
 
+// A thread of its own that runs the calls handed to it, one at a time, each caller waiting for
+// its own. The hand-over is a std::mutex and condition variable rather than Qt's blocking queued
+// call, so that ThreadSanitizer sees it.
+class SerialThread {
+public:
+    SerialThread() : state_(std::make_shared<State>())
+    {
+        platform::Dispatch::thread([state = state_] { state->serve(); });
+    }
+
+    // Runs what is still handed over, then waits until the thread has left.
+    ~SerialThread()
+    {
+        std::unique_lock lock(state_->mutex);
+        state_->closing = true;
+        state_->changed.notify_all();
+        state_->changed.wait(lock, [this] { return state_->ended; });
+    }
+
+    SerialThread(const SerialThread &) = delete;
+    SerialThread &operator=(const SerialThread &) = delete;
+
+    void call(const std::function<void()> &task)
+    {
+        std::unique_lock lock(state_->mutex);
+        const uint64_t ticket = ++state_->handed;
+        state_->tasks.push_back(&task);
+        state_->changed.notify_all();
+        state_->changed.wait(lock, [&] { return state_->done >= ticket; });
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<const std::function<void()> *> tasks;
+        uint64_t handed = 0;
+        uint64_t done = 0;
+        bool closing = false;
+        bool ended = false;
+
+        void serve()
+        {
+            // A QProcess watches its pipes with socket notifiers, which need an event
+            // dispatcher on their thread; making an event loop gives this thread one.
+            QEventLoop dispatcher;
+            std::unique_lock lock(mutex);
+            for (;;) {
+                changed.wait(lock, [this] { return !tasks.empty() || closing; });
+                if (tasks.empty())
+                    break;
+                const std::function<void()> *task = tasks.front();
+                tasks.pop_front();
+                lock.unlock();
+                (*task)();
+                lock.lock();
+                ++done;
+                changed.notify_all();
+            }
+            ended = true;
+            changed.notify_all();
+        }
+    };
+
+    std::shared_ptr<State> state_;
+};
+
 } // namespace
 
 // The helper process that holds the right. A QProcess belongs to one thread, and removals come
 // from any worker, so the process lives on a thread of its own and every call is run there.
 class QvAuthorization::Helper {
 public:
-    Helper()
-    {
-        context_ = new QObject;
-        context_->moveToThread(&thread_);
-        QObject::connect(&thread_, &QThread::finished, context_, &QObject::deleteLater);
-        thread_.start();
-    }
+    Helper() = default;
 
     ~Helper()
     {
-        thread_.quit();
-        thread_.wait();
+        run([this] {
+            delete process_; // ends the helper program if it still runs
+            process_ = nullptr;
+        });
     }
 
-    template <typename Task>
-    void run(Task task)
-    {
-        QMetaObject::invokeMethod(context_, task, Qt::BlockingQueuedConnection);
-    }
+    void run(const std::function<void()> &task) { thread_.call(task); }
 
     // On the helper's thread from here on.
 
@@ -85,7 +148,7 @@ public:
     bool start(platform::Elevation &elevation, const QString &program, int timeoutMs)
     {
         stop();
-        process_ = new QProcess(context_);
+        process_ = new QProcess;
         process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         elevation.start(*process_, program);
         if (!process_->waitForStarted(30000)) {
@@ -157,9 +220,8 @@ private:
         process_ = nullptr;
     }
 
-    QThread thread_;
-    QObject *context_;
     QProcess *process_ = nullptr;
+    SerialThread thread_; // last: ended first, while the members its calls use are still there
 };
 
 QvAuthorization &QvAuthorization::shareQvAuthorization()

@@ -1,18 +1,21 @@
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>
-#include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <sched.h>
 #include <set>
+#include <sys/eventfd.h>
 #include <thread>
+#include <unistd.h>
 
 namespace platform {
 
@@ -86,16 +89,85 @@ Quit &quit()
     return *instance;
 }
 
-void watchQuit()
+// Tasks for the main thread. They wait in a queue of our own under a std::mutex, and the main
+// thread is woken through an eventfd that a socket notifier of its own watches. Handing the
+// tasks over through Qt's event queue instead would hide the hand-over from ThreadSanitizer,
+// since the distribution's Qt is not built with it.
+class MainQueue {
+public:
+    void push(Dispatch::Task task)
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(task));
+        wake();
+    }
+
+    // On the main thread, as the application object is made: from now on it runs the tasks.
+    void attach(QCoreApplication *app)
+    {
+        std::lock_guard lock(mutex_);
+        if (wakeFd_ < 0)
+            wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (wakeFd_ < 0)
+            qFatal("Pumicor cannot make its main thread's wake-up: %s", strerror(errno));
+        auto *notifier = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, app);
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] { drain(); });
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, &Dispatch::beginQuit);
+        wakePending_ = false;
+        if (!queue_.empty())
+            wake();
+    }
+
+private:
+    void wake()
+    {
+        if (wakePending_ || wakeFd_ < 0)
+            return;
+        wakePending_ = true;
+        const uint64_t one = 1;
+        while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+    }
+
+    // One task at a time, the lock let go while it runs: a task may queue more, or run an
+    // event loop of its own that drains the rest.
+    void drain()
+    {
+        uint64_t count;
+        while (read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
+        }
+        std::unique_lock lock(mutex_);
+        wakePending_ = false;
+        while (!queue_.empty()) {
+            Dispatch::Task task = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            task();
+            task = {};
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::deque<Dispatch::Task> queue_;
+    int wakeFd_ = -1; // made once and kept, so a later application object reuses it
+    bool wakePending_ = false;
+};
+
+MainQueue &mainQueue()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (auto *app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, app, &Dispatch::beginQuit);
-    });
+    static MainQueue *instance = new MainQueue; // never destroyed: detached workers may still queue
+    return *instance;
+}
+
+void attachMainQueue()
+{
+    mainQueue().attach(QCoreApplication::instance());
 }
 
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(attachMainQueue)
 
 void Dispatch::global(Task task)
 {
@@ -104,15 +176,14 @@ void Dispatch::global(Task task)
 
 void Dispatch::thread(Task task)
 {
-    QThread *thread = QThread::create(std::move(task));
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    // Detached like the global queue's threads: one still running at quit time does not hold
+    // the process up.
+    std::thread(std::move(task)).detach();
 }
 
-void Dispatch::mainAsync(Task task, QObject *context)
+void Dispatch::mainAsync(Task task)
 {
-    QObject *target = context ? context : QCoreApplication::instance();
-    QMetaObject::invokeMethod(target, std::move(task), Qt::QueuedConnection);
+    mainQueue().push(std::move(task));
 }
 
 bool Dispatch::isMainThread()
@@ -146,7 +217,6 @@ bool Dispatch::mainSync(const Task &task)
         task();
         return true;
     }
-    watchQuit();
     auto waiter = std::make_shared<Waiter>();
     Quit &state = quit();
     {
@@ -155,8 +225,7 @@ bool Dispatch::mainSync(const Task &task)
             return false;
         state.waiters.insert(waiter);
     }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+    mainQueue().push(
         [waiter, task] {
             {
                 std::lock_guard lock(waiter->mutex);
@@ -167,8 +236,7 @@ bool Dispatch::mainSync(const Task &task)
             std::lock_guard lock(waiter->mutex);
             waiter->finished = true;
             waiter->done.notify_all();
-        },
-        Qt::QueuedConnection);
+        });
     bool finished;
     {
         std::unique_lock lock(waiter->mutex);

@@ -1,5 +1,6 @@
 #include "Public/CommUti.h"
 #include "platform/Bundle.h"
+#include "platform/Dispatch.h"
 #include "platform/PropertyList.h"
 #include "support/Doubles.h"
 #include "support/TempTree.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -213,11 +216,10 @@ private:
 // Runs the probe the way the update check does: on a thread of its own.
 bool probeOnOwnThread(const QUrl &url, int timeoutMs)
 {
-    bool answer = false;
-    std::unique_ptr<QThread> thread(QThread::create([&] { answer = CommUti::isCanBeUseNetWork(url, timeoutMs); }));
-    thread->start();
-    thread->wait();
-    return answer;
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = answer->get_future();
+    platform::Dispatch::thread([answer, url, timeoutMs] { answer->set_value(CommUti::isCanBeUseNetWork(url, timeoutMs)); });
+    return result.get();
 }
 
 TEST(NetworkProbeTest, AnswerWithDataMeansOnline)

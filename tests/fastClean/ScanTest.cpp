@@ -100,7 +100,6 @@ TEST_F(Scanner, AnEntryIsOneItemSizedWithEverythingBelowIt)
     const ZKTreeNodes nodes = scan();
     const ZKTreeNode &system = *nodes[0];
     EXPECT_EQ(titles(system), (std::vector<std::string>{".hidden", "app", "app", "app", "big-link"}));
-    uint64_t bytes = 0;
     for (const auto &item : system.detailChildren) {
         EXPECT_EQ(item->selectState, 1);
         EXPECT_TRUE(item->detailChildren.empty());
@@ -110,7 +109,6 @@ TEST_F(Scanner, AnEntryIsOneItemSizedWithEverythingBelowIt)
         if (item->path == tree.path("cache/big-link")) {
             EXPECT_EQ(item->size, CommUti::convertVolSpace(tree.path("elsewhere").size())) << "the link, not its target";
         }
-        bytes += CommUti::volSpaceFromString(item->size);
     }
     EXPECT_EQ(system.children.size(), 5u);
     EXPECT_EQ(system.children[0].rfind(tree.path("cache/"), 0), 0u) << "folders in list order";

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <sched.h>
 #include <thread>
 
@@ -53,9 +54,29 @@ TEST(Dispatch, ContextGoneDropsTheTask)
 {
     bool ran = false;
     auto *context = new QObject;
-    Dispatch::mainAsync([&] { ran = true; }, context);
+    Dispatch::mainAsync([&] { ran = true; }, QPointer(context));
     delete context;
     QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+}
+
+TEST(Dispatch, WorkerHandingOverAfterItsContextIsGoneRunsNothing)
+{
+    auto *context = new QObject;
+    const QPointer<QObject> guard(context); // made on the main thread, as a run starts
+    std::promise<void> contextGone;
+    std::atomic<bool> handedOver{false};
+    bool ran = false, kept = false;
+    Dispatch::global([&, guard, gone = contextGone.get_future().share()] {
+        gone.wait();
+        Dispatch::mainAsync([&] { ran = true; }, guard);
+        Dispatch::mainAsync([&] { kept = true; });
+        handedOver = true;
+    });
+    delete context;
+    contextGone.set_value();
+    ASSERT_TRUE(waitFor([&] { return kept; }));
+    EXPECT_TRUE(handedOver);
     EXPECT_FALSE(ran);
 }
 
