@@ -63,6 +63,32 @@ TEST(Scan, SizesLevelByLevelWithHiddenEntriesAndEveryListDescending)
     expectDescending(tree->roots());
 }
 
+TEST(Scan, FoldersOfThousandsOfFilesAreLookedAtBySeveralThreadsWithTheSameSizes)
+{
+    // Later batches of a large folder are shared out between the threads: a top-level one's
+    // before the walk's threads start, a deeper one's among them.
+    LagFileHarness harness;
+    TempTree dir;
+    uint64_t expected = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const size_t size = size_t(i % 97);
+        dir.sizedFile("big/f" + std::to_string(i), size);
+        dir.sizedFile("nest/big/f" + std::to_string(i), size);
+        expected += size;
+    }
+    const std::string first = dir.path("big/f1");
+    for (int i = 0; i < 3; ++i) // further names of one file count nothing
+        ASSERT_EQ(::link(first.c_str(), dir.path("nest/big/again" + std::to_string(i)).c_str()), 0);
+
+    auto tree = harness.scan(dir.root());
+    auto lock = tree->lock();
+    EXPECT_EQ(LagFileHarness::listing(tree->roots()),
+              (std::vector<std::string>{"big:" + std::to_string(expected), "nest:" + std::to_string(expected)}));
+    EXPECT_EQ(tree->roots()[0]->children().size(), 3000u);
+    EXPECT_EQ(tree->roots()[1]->children()[0]->children().size(), 3003u);
+    expectDescending(tree->roots());
+}
+
 TEST(Scan, NoLinkIsFollowedAndOddNamesAreKept)
 {
     LagFileHarness harness;
