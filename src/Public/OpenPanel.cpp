@@ -2,6 +2,7 @@
 
 #include "platform/ModalRunner.h"
 #include "platform/Services.h"
+#include "platform/StandardFolders.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -9,6 +10,8 @@
 void OpenPanel::open(QWidget *window, QObject *receiver, std::function<void(const std::string &)> chosen) const
 {
     auto *panel = new QFileDialog(window, title, startFolder);
+    if (startFolder.isEmpty())
+        panel->setDirectory(QFile::decodeName(QByteArray::fromStdString(platform::services().folders->roots().home)));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     if (choose == Choose::Folder) {
         panel->setFileMode(QFileDialog::Directory);

@@ -16,7 +16,7 @@ struct OpenPanel {
     QString title;
     QString acceptLabel;
     Choose choose = Choose::Folder;
-    QString startFolder; // empty: wherever the chooser starts by itself
+    QString startFolder; // empty: the home folder
 
     // `chosen` runs only on a choice, and only while `receiver` lives.
     void open(QWidget *window, QObject *receiver, std::function<void(const std::string &)> chosen) const;
