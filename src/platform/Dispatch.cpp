@@ -148,6 +148,8 @@ private:
         while (!queue_.empty()) {
             Entry entry = std::move(queue_.front());
             queue_.pop_front();
+            if (!queue_.empty())
+                wake(); // the task may run an event loop of its own, which then runs the rest
             lock.unlock();
             if (!entry.bound || entry.context)
                 entry.task();
