@@ -3,7 +3,8 @@
 //
 // A command-line tool needs only the engine's services: defining them here keeps the
 // program's window services, and the interface libraries they bring, out of this binary,
-// as they would be out of any command-line duplicate finder.
+// as they would be out of any command-line duplicate finder. The engine needs no event loop,
+// so there is no application object either.
 #include "duplicat/DuplicateFilesOpt.h"
 #include "duplicat/duplicateFind.h"
 #include "platform/Catalog.h"
@@ -11,8 +12,6 @@
 #include "platform/Log.h"
 #include "platform/MountTable.h"
 #include "platform/Services.h"
-
-#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -37,7 +36,6 @@ void resetServices() {}
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;

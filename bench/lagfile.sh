@@ -2,15 +2,23 @@
 # Large File Cleaner scan against du -s, gdu and ncdu on a generated tree of over a million
 # entries, warm cache, in one run. Prints each tool's median wall time and peak memory of
 # $RUNS runs (tools alternating), and both as ratios to Pumicor; once on all processors, once
-# with every tool on the first N (taskset, 2 unless told).
-# Usage: bench/lagfile.sh [--cpus N] [TREE]   (default bench/out/lagfile-tree, generated when missing)
+# with every tool on the first N (taskset, 2 unless told). Where the page cache may be dropped
+# (root), a last table has one cold-cache run of each tool on all processors.
+# Usage: bench/lagfile.sh [--cpus N] [--no-cold] [TREE]   (default bench/out/lagfile-tree, generated when missing)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
 . "$here/cpus.sh"
 cpus=2
-if [ "${1:-}" = --cpus ]; then cpus=$2; shift 2; fi
+cold=1
+while [ $# -gt 0 ]; do
+  case $1 in
+    --cpus) cpus=$2; shift 2 ;;
+    --no-cold) cold=0; shift ;;
+    *) break ;;
+  esac
+done
 tree=${1:-$here/out/lagfile-tree}
 runs=${RUNS:-3}
 build=${BUILD_DIR:-$repo/build-bench}
@@ -40,15 +48,18 @@ du -s "$tree" >/dev/null # warm the cache
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-table() { # $1: the command prefix that sets the affinity (empty: all processors)
+drop_caches() { sync && echo 3 2>/dev/null >/proc/sys/vm/drop_caches; }
+
+table() { # $1: the command prefix that sets the affinity (empty: all processors); $2: cold
   local report i round s k
   local -a names times peaks
   report=$(mktemp)
   echo "pumicor: $($1 $build/bin/lagfile_scan "$tree")"
   for i in "${!commands[@]}"; do names+=("${commands[$i]%%|*}"); times[$i]=""; peaks[$i]=""; done
   # Tools take turns within each round, so that a change of the machine's load falls on all.
-  for round in $(seq "$runs"); do
+  for round in $(seq "${3:-$runs}"); do
     for i in "${!commands[@]}"; do
+      [ -z "${2:-}" ] || drop_caches
       /usr/bin/time -o "$report" -f "%e %M" $1 ${commands[$i]#*|} >/dev/null 2>&1 || { echo "failed: ${commands[$i]#*|}" >&2; exit 1; }
       read -r s k < <(tail -1 "$report")
       times[$i]+="$s "
@@ -76,3 +87,9 @@ list=$(first_cpus "$cpus")
 echo
 echo "== $cpus processors (taskset -c $list)"
 table "taskset -c $list"
+if [ "$cold" = 1 ] && [ -w /proc/sys/vm/drop_caches ]; then
+  echo
+  echo "== all processors ($(nproc)), cold cache: one run each after the page cache was dropped; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+  table "" cold 1
+  du -s "$tree" >/dev/null # warm again for whoever measures next
+fi

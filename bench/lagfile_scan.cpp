@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -70,5 +71,8 @@ int main(int argc, char **argv)
     const double beyondNames = entries ? (double(peakResident() - before) - double(nameBytes)) / double(entries) : 0;
     std::printf("%llu entries, %llu bytes; peak memory beyond the names: %.1f bytes per entry\n",
                 static_cast<unsigned long long>(entries), static_cast<unsigned long long>(total), beyondNames);
-    return 0;
+    std::fflush(stdout);
+    // The tree is left to the end of the process: tearing a million nodes down is not part of
+    // the scan (the page does it when the list is left), and no peer tool pays for it.
+    std::_Exit(0);
 }

@@ -71,12 +71,7 @@ UpdateWindowController::UpdateWindowController(Check check, QWidget *parent) : S
     QPointer<UpdateWindowController> self(this);
     platform::Dispatch::thread([check = std::move(check), self] {
         const UpdateAnswer answer = check();
-        platform::Dispatch::mainAsync(
-            [self, answer] {
-                if (self)
-                    self->whatIsNewVersionDiff(answer);
-            },
-            self.data());
+        platform::Dispatch::mainAsync([self, answer] { self->whatIsNewVersionDiff(answer); }, self);
     });
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/Bundle.h"
 
-#include <QProcess>
 
 QString DiskUtilRunner::Result::failure() const
 {
@@ -27,19 +26,9 @@ DiskUtilRunner::Result DiskUtilRunner::run(const QStringList &arguments, std::ch
     const QString path = program();
     if (path.isEmpty())
         return result;
-    QProcess process;
-    process.start(path, arguments);
-    if (!process.waitForStarted())
-        return result;
-    result.started = true;
-    if (!process.waitForFinished(int(limit.count()))) {
-        result.timedOut = true;
-        process.kill();
-        process.waitForFinished();
-    }
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    if (!result.timedOut && process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
+    platform::ProgramRunner::Options options;
+    options.limit = limit;
+    options.ownGroup = true;
+    static_cast<platform::ProgramRunner::Result &>(result) = platform::ProgramRunner::run(path, arguments, options);
     return result;
 }

@@ -1,22 +1,18 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/ProgramRunner.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 
 // Runs the bundle's disk utility with an argument list (never a shell), waits for it within a
-// time limit and reads its output from the pipe. Blocking: call it from a worker.
+// time limit and reads its output from the pipe; at the limit it is ended with the tools it
+// started. Blocking: call it from a worker.
 class DiskUtilRunner {
 public:
-    struct Result {
-        bool started = false;
-        bool timedOut = false;
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-        bool ok() const { return started && !timedOut && exitCode == 0; }
+    struct Result : platform::ProgramRunner::Result {
         // What went wrong, in one line: the utility's last complaint, else how it ended.
         QString failure() const;
     };

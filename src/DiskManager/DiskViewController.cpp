@@ -409,12 +409,12 @@ void DiskViewController::aidtButAction()
 void DiskViewController::checkDiskAction()
 {
     // After the question's own session has ended.
-    platform::Dispatch::mainAsync([this] { startFirstAid(false); }, this);
+    platform::Dispatch::mainAsync([this] { startFirstAid(false); }, QPointer(this));
 }
 
 void DiskViewController::repairDiskAction()
 {
-    platform::Dispatch::mainAsync([this] { startFirstAid(true); }, this);
+    platform::Dispatch::mainAsync([this] { startFirstAid(true); }, QPointer(this));
 }
 
 void DiskViewController::startFirstAid(bool repair)

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "platform/ProgramRunner.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
-class QProcess;
-class QTimer;
+#include <memory>
+
+namespace platform {
+class Run;
+}
 
 // One verify or repair run of the disk utility, read as it prints. Every read of the output
 // counts as a chunk (the final empty read too); the run is over when the utility has ended.
-// Stopping ends the utility and everything it started.
+// Stopping ends the utility and everything it started. The utility is waited for on a
+// worker; a run still going when the application quits is stopped with the others.
 class FirstAidRun : public QObject {
     Q_OBJECT
 public:
@@ -19,7 +24,7 @@ public:
     // Starts the utility with `arguments`; false when it cannot be started.
     bool start(const QStringList &arguments);
     void stop();
-    bool isRunning() const;
+    bool isRunning() const { return running_; }
     int chunks() const { return cout_; }
 
 signals:
@@ -29,14 +34,11 @@ signals:
     void finished(bool ok, const QString &failure);
 
 private:
-    void signalGroup(int signal);
-    void readCompleted();
-    void QVTerminated();
+    void readCompleted(const QByteArray &data, bool error);
+    void QVTerminated(const platform::ProgramRunner::Result &result);
 
-    QPointer<QProcess> task_;
-    QTimer *deadline_;
+    std::shared_ptr<platform::Run> run_;
+    bool running_ = false;
     int cout_ = 0;
-    bool stopped_ = false;
-    bool timedOut_ = false;
     QByteArray errors_;
 };

@@ -1,17 +1,17 @@
 #include "FileShare/VolumeFormat.h"
 
 #include "platform/MountTable.h"
+#include "platform/ProgramRunner.h"
 #include "platform/Services.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <climits>
 #include <cstdlib>
 
 namespace {
 
-constexpr int lsblkTimeLimitMs = 5000;
+constexpr std::chrono::milliseconds lsblkTimeLimit{5000};
 
 bool isUnder(const std::string &path, const std::string &root)
 {
@@ -48,14 +48,9 @@ bool VolumeFormat::isNTFS(const std::string &path, const DeviceProbe &probe)
 
 std::string VolumeFormat::lsblk(const std::string &device)
 {
-    QProcess process;
-    process.start("lsblk", {"-no", "FSTYPE", "--", QFile::decodeName(QByteArray::fromStdString(device))});
-    if (!process.waitForFinished(lsblkTimeLimitMs)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput().trimmed().toStdString();
+    platform::ProgramRunner::Options options;
+    options.limit = lsblkTimeLimit;
+    const platform::ProgramRunner::Result result = platform::ProgramRunner::run(
+        "lsblk", {"-no", "FSTYPE", "--", QFile::decodeName(QByteArray::fromStdString(device))}, options);
+    return result.ok() ? result.out.trimmed().toStdString() : std::string();
 }

@@ -18,11 +18,12 @@ void EumeRoot::eumeAllRootFileNodeWithRootArr(std::shared_ptr<FileTree> tree)
 {
     rootNodeArr_ = std::move(tree);
     treeOperator_ = std::make_unique<NodeTreeOperator>(
-        rootNodeArr_, catalog_, mounts_ ? platform::PseudoFileSystems(*mounts_) : platform::PseudoFileSystems());
+        rootNodeArr_, mounts_ ? platform::PseudoFileSystems(*mounts_) : platform::PseudoFileSystems());
     isStopScan_ = false;
     unlistable_ = false;
     allFileCount_ = 0;
     eumeFileCount_ = 0;
+    expectedEntries_ = 0;
     // Known to the application as a run, so a quit stops it (a paused scan included).
     auto run = std::make_shared<platform::Run>();
     run->setOnStop([weak = weak_from_this()] {
@@ -39,7 +40,12 @@ float EumeRoot::getProgress() const
     const int all = allFileCount_;
     if (all <= 0)
         return 0.0f;
-    return static_cast<float>(eumeFileCount_ * 100.0 / all);
+    const double finished = eumeFileCount_ * 100.0 / all;
+    // In one deep folder the count of finished entries stands still for long: the entries
+    // listed against those the file system holds move on meanwhile, short of 100 until the end.
+    const uint64_t expected = expectedEntries_;
+    const double listed = expected ? std::min(99.0, double(treeOperator_->listed()) * 100.0 / double(expected)) : 0.0;
+    return static_cast<float>(std::max(finished, listed));
 }
 
 void EumeRoot::stopScan()
@@ -54,7 +60,7 @@ void EumeRoot::scan()
     FileTree &tree = *rootNodeArr_;
     const std::string &folderPath = tree.folder();
     // The chosen folder may be a link: it is resolved here, once. Nothing below is followed.
-    const auto top = catalog_->open(folderPath, true);
+    std::shared_ptr<platform::Catalog::Folder> top = catalog_->open(folderPath, true);
     if (!top || !treeOperator_->firstVisit(top->device(), top->inode())) {
         unlistable_ = true;
         return;
@@ -69,6 +75,9 @@ void EumeRoot::scan()
         unlistable_ = true;
         return;
     }
+    platform::MountTable::Space space;
+    if (mounts_ && mounts_->space(folderPath, space))
+        expectedEntries_ = space.entries;
     allFileCount_ = static_cast<int>(entries.size());
 
     // Files and links wait here and reach the tree a batch at a time.
@@ -98,17 +107,14 @@ void EumeRoot::scan()
             continue;
         }
         flush();
-        auto folder = top->openChild(entry);
-        if (!folder)
-            NodeTreeOperator::logUnread(platform::joinPath(folderPath, entry.name), errno);
         auto node = FileNode::make(entry.name, true, &tree.folder());
         FileNode &added = *node;
         {
             auto lock = tree.lock();
             tree.append(tree.roots(), std::move(node));
         }
-        if (folder)
-            treeOperator_->getFileSizeWithPat(std::move(folder), added);
+        treeOperator_->add(top, std::move(entry), added);
+        treeOperator_->run();
         if (!treeOperator_->isStopScan())
             ++eumeFileCount_;
     }

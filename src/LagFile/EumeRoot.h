@@ -36,4 +36,6 @@ private:
     std::atomic<int> eumeFileCount_{0};
     std::atomic<bool> isStopScan_{false};
     std::atomic<bool> unlistable_{false};
+    // Files and folders on the chosen folder's file system (0: not known), for progress.
+    std::atomic<uint64_t> expectedEntries_{0};
 };

@@ -37,13 +37,28 @@ void FileTree::insert(FileNode::Children &list, std::unique_ptr<FileNode> node)
 
 void FileTree::insert(FileNode::Children &list, FileNode::Children batch)
 {
-    if (batch.empty())
-        return;
+    order(batch);
+    merge(list, std::move(batch));
+}
+
+void FileTree::order(FileNode::Children &batch)
+{
     // One by one, a later node would go ahead of an earlier one of equal size: reverse, then
     // sort stably; std::merge takes the batch first among equals.
     std::reverse(batch.begin(), batch.end());
     std::stable_sort(batch.begin(), batch.end(), larger);
-    if (list.empty() || list.back()->size() > batch.front()->size()) {
+}
+
+void FileTree::merge(FileNode::Children &list, FileNode::Children batch)
+{
+    if (batch.empty())
+        return;
+    if (list.empty()) {
+        list = std::move(batch);
+        renumber(list, 0, list.size());
+        return;
+    }
+    if (list.back()->size() > batch.front()->size()) {
         const size_t from = list.size();
         std::move(batch.begin(), batch.end(), std::back_inserter(list));
         renumber(list, from, list.size());

@@ -34,6 +34,10 @@ public:
     // Sorted insertion of many at once: the batch is ordered as if inserted one by one,
     // then merged into the list in one pass.
     void insert(FileNode::Children &list, FileNode::Children batch);
+    // The two steps of that insertion: the ordering needs no lock (the batch is no list
+    // yet), so a scan does it before taking the lock for the merge.
+    static void order(FileNode::Children &batch);
+    void merge(FileNode::Children &list, FileNode::Children ordered);
     // Places the node at the end of its list, whatever its size (a folder about to be sized).
     void append(FileNode::Children &list, std::unique_ptr<FileNode> node);
     // Sets the node's size and moves it to its place in its list.

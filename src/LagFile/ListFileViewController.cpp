@@ -57,12 +57,6 @@ bool hasEntries(const std::string &folder)
 
 } // namespace
 
-ListFileViewController::Timing &ListFileViewController::timing()
-{
-    static Timing value;
-    return value;
-}
-
 ListFileViewController::ListFileViewController(QWidget *host, QObject *parent) : QObject(parent)
 {
     loadStartPage(host);
@@ -241,21 +235,14 @@ void ListFileViewController::startScan(const std::string &folder)
     Controller::getController().eumeAllRootFileNodeWithRootArr(rootNodeArr_);
     isScan_ = true;
     isUnfinished_ = true;
-    stopTimer();
-    sortTimer_ = new QTimer(this);
-    connect(sortTimer_, &QTimer::timeout, this, &ListFileViewController::reloadTreeList);
-    sortTimer_->start(timing().refresh);
+    sortTimer_ = platform::services().clock->every(refreshMs, this, [this] { reloadTreeList(); });
     if (detagate_)
         detagate_->showDetailPage();
 }
 
 void ListFileViewController::stopTimer()
 {
-    if (!sortTimer_)
-        return;
-    sortTimer_->stop();
-    sortTimer_->deleteLater();
-    sortTimer_ = nullptr;
+    sortTimer_.stop();
 }
 
 void ListFileViewController::reloadTreeList()
@@ -445,7 +432,7 @@ void ListFileViewController::deleteFiles()
 
 void ListFileViewController::deleteFileButtonAction()
 {
-    platform::services().clock->after(timing().removeDelay, this, [this] { doRemoveAction(); });
+    platform::services().clock->after(removeDelayMs, this, [this] { doRemoveAction(); });
 }
 
 void ListFileViewController::doRemoveAction()

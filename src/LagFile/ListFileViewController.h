@@ -5,6 +5,7 @@
 #include "Public/CheckButtonCell.h"
 #include "Public/DragOneFileView.h"
 #include "Public/MarkSureDeleteWC.h"
+#include "platform/Clock.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +20,6 @@ class FileTreeModel;
 class NewOutlineView;
 class QLabel;
 class QPushButton;
-class QTimer;
 class QVProgressView;
 class TextImageButton;
 class ZKImageButton;
@@ -45,12 +45,10 @@ class ListFileViewController : public QObject,
                                public CheckButtonCellDelegate {
     Q_OBJECT
 public:
-    // Delays the page waits, in milliseconds; tests shorten them.
-    struct Timing {
-        int refresh = 2000;
-        int removeDelay = 500;
-    };
-    static Timing &timing();
+    // How often the list is refreshed during a scan, and the pause before a confirmed
+    // deletion starts, in milliseconds.
+    static constexpr int refreshMs = 2000;
+    static constexpr int removeDelayMs = 500;
 
     // Builds both faces as children of `host` (hidden until the tool controller shows one).
     explicit ListFileViewController(QWidget *host, QObject *parent = nullptr);
@@ -135,7 +133,7 @@ private:
     std::shared_ptr<FileTree> rootNodeArr_;
     int selectAllButSt_ = 0;
     int64_t selectedRow_ = -1;
-    QTimer *sortTimer_ = nullptr;
+    platform::Repeat sortTimer_;
     bool isScan_ = false;
     // From the start of a scan until it reaches 100 or is stopped.
     bool isUnfinished_ = false;

@@ -7,7 +7,6 @@
 #include "platform/Log.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -21,22 +20,29 @@ constexpr unsigned mostWorkers = 8;
 
 } // namespace
 
-// A folder being sized: its running total (under the tree's lock) and how many parts are
-// still open: its own listing and each unfinished sub-folder.
-struct NodeTreeOperator::Sizing {
+// A folder being sized: its node and running total (under the tree's lock).
+struct NodeTreeOperator::Sizing : platform::ParallelWalk::Folder {
+    explicit Sizing(FileNode &of) : node(&of) {}
     FileNode *node;
-    Sizing *father;
     uint64_t total = 0;
-    std::atomic<int> open{1};
 };
 
-NodeTreeOperator::NodeTreeOperator(std::shared_ptr<FileTree> tree, std::shared_ptr<platform::Catalog> catalog,
-                                   platform::PseudoFileSystems pseudo)
-    : tree_(std::move(tree)), catalog_(std::move(catalog)), pseudo_(std::move(pseudo))
+NodeTreeOperator::NodeTreeOperator(std::shared_ptr<FileTree> tree, platform::PseudoFileSystems pseudo)
+    : tree_(std::move(tree)), walk_(*this, std::move(pseudo), seen_)
 {
 }
 
 NodeTreeOperator::~NodeTreeOperator() = default;
+
+void NodeTreeOperator::add(std::shared_ptr<platform::Catalog::Folder> parent, platform::Catalog::Entry entry, FileNode &node)
+{
+    walk_.add(std::move(parent), std::move(entry), std::make_unique<Sizing>(node));
+}
+
+void NodeTreeOperator::run()
+{
+    walk_.run(std::min(platform::Dispatch::processorCount(), mostWorkers));
+}
 
 void NodeTreeOperator::stopScan()
 {
@@ -50,106 +56,57 @@ bool NodeTreeOperator::goOn()
     return !isStopScan();
 }
 
-bool NodeTreeOperator::firstVisit(dev_t device, ino_t inode)
-{
-    if (pseudo_.contains(device))
-        return false;
-    std::lock_guard lock(seenMutex_);
-    return seen_.insert({device, inode}).second;
-}
-
-uint64_t NodeTreeOperator::sizeToCount(const platform::Catalog::Entry &entry)
-{
-    if (entry.links <= 1 || entry.isDirectory())
-        return entry.size;
-    std::lock_guard lock(seenMutex_);
-    return seen_.insert({entry.device, entry.inode}).second ? entry.size : 0;
-}
-
 void NodeTreeOperator::logUnread(const std::string &path, int error)
 {
     platform::log(QStringLiteral("Large File scan: %1 could not be read completely (%2); the sizes shown are too small")
                       .arg(platform::displayPath(path), QString::fromLocal8Bit(std::strerror(error))));
 }
 
-uint64_t NodeTreeOperator::getFileSizeWithPat(std::unique_ptr<platform::Catalog::Folder> folder, FileNode &node)
+size_t NodeTreeOperator::batchSize(size_t listed) const
 {
-    jobs_.push({Job{new Sizing{&node, nullptr}, nullptr, {}, std::move(folder)}});
-    jobs_.work<std::vector<platform::Catalog::Entry>>(
-        std::min(platform::Dispatch::processorCount(), mostWorkers),
-        [this](Job &job, std::vector<platform::Catalog::Entry> &batch) { run(job, batch); });
-    return topTotal_;
+    return std::clamp(listed, firstBatch, largestBatch);
 }
 
-void NodeTreeOperator::run(Job &job, std::vector<platform::Catalog::Entry> &batch)
+void NodeTreeOperator::unread(platform::ParallelWalk::Folder &folder, int error)
 {
-    std::shared_ptr<platform::Catalog::Folder> folder = std::move(job.opened);
-    if (!folder && goOn()) {
-        folder = job.parent->openChild(job.entry);
-        if (!folder)
-            logUnread(job.sizing->node->path(), errno); // stays empty, size 0
-    }
-    job.parent.reset();
-    if (folder && firstVisit(folder->device(), folder->inode()))
-        list(*job.sizing, folder, batch);
-    finish(job.sizing);
+    logUnread(static_cast<Sizing &>(folder).node->path(), error);
 }
 
-void NodeTreeOperator::list(Sizing &sizing, const std::shared_ptr<platform::Catalog::Folder> &folder,
-                            std::vector<platform::Catalog::Entry> &batch)
+void NodeTreeOperator::listed(platform::ParallelWalk::Folder &folder, std::vector<platform::Catalog::Entry> &batch,
+                              std::vector<platform::ParallelWalk::Found> &found)
 {
+    Sizing &sizing = static_cast<Sizing &>(folder);
     FileNode &node = *sizing.node;
-    std::vector<Job> subfolders;
-    size_t want = firstBatch;
-    while (goOn()) {
-        batch.clear();
-        const int read = folder->read(batch, want);
-        if (read < 0)
-            logUnread(node.path(), -read); // what was read stays
-        if (read <= 0)
-            break;
-        FileNode::Children nodes;
-        nodes.reserve(batch.size());
-        uint64_t files = 0;
-        for (auto &entry : batch) {
-            if (entry.isDirectory()) {
-                nodes.push_back(FileNode::make(entry.name, true, &node));
-                subfolders.push_back(Job{new Sizing{nodes.back().get(), &sizing}, folder, std::move(entry), nullptr});
-            } else {
-                const uint64_t size = sizeToCount(entry);
-                nodes.push_back(FileNode::make(entry.name, false, &node));
-                nodes.back()->setSize(size);
-                files += size;
-            }
+    FileNode::Children nodes;
+    nodes.reserve(batch.size());
+    uint64_t files = 0;
+    for (auto &entry : batch) {
+        if (entry.isDirectory()) {
+            nodes.push_back(FileNode::make(entry.name, true, &node));
+            found.push_back({std::make_unique<Sizing>(*nodes.back()), std::move(entry)});
+        } else {
+            const uint64_t size = walk_.sizeToCount(entry);
+            nodes.push_back(FileNode::make(entry.name, false, &node));
+            nodes.back()->setSize(size);
+            files += size;
         }
-        auto lock = tree_->lock();
-        tree_->insert(node.children(), std::move(nodes));
-        sizing.total += files;
-        tree_->resize(node, sizing.total);
-        want = std::clamp(node.children().size(), firstBatch, largestBatch);
     }
-    batch.clear();
-    if (!std::as_const(node).children().empty()) {
-        // Complete: a scan holds millions of entries, so no list keeps room to grow.
-        auto lock = tree_->lock();
-        node.children().shrink_to_fit();
-    }
-    sizing.open += static_cast<int>(subfolders.size());
-    jobs_.push(std::move(subfolders));
+    FileTree::order(nodes);
+    auto lock = tree_->lock();
+    tree_->merge(node.children(), std::move(nodes));
+    sizing.total += files;
+    tree_->resize(node, sizing.total);
 }
 
-void NodeTreeOperator::finish(Sizing *sizing)
+void NodeTreeOperator::finished(platform::ParallelWalk::Folder &folder)
 {
-    while (sizing && --sizing->open == 0) {
-        Sizing *father = sizing->father;
-        if (father) {
-            auto lock = tree_->lock();
-            father->total += sizing->total;
-            tree_->resize(*father->node, father->total);
-        } else {
-            topTotal_ = sizing->total;
-        }
-        delete sizing;
-        sizing = father;
+    Sizing &sizing = static_cast<Sizing &>(folder);
+    auto lock = tree_->lock();
+    // Complete: a scan holds millions of entries, so no list keeps room to grow.
+    if (!std::as_const(*sizing.node).children().empty())
+        sizing.node->children().shrink_to_fit();
+    if (auto *father = static_cast<Sizing *>(sizing.father)) {
+        father->total += sizing.total;
+        tree_->resize(*father->node, father->total);
     }
 }

@@ -2,14 +2,13 @@
 
 #include "platform/DisplayPath.h"
 #include "platform/Dispatch.h"
-#include "platform/JobStack.h"
+#include "platform/ParallelWalk.h"
 #include "platform/Log.h"
 #include "platform/MountTable.h"
 #include "platform/Services.h"
 
 #include <atomic>
 #include <cerrno>
-#include <mutex>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -108,33 +107,20 @@ platform::FileRef CommUti::fsref(const std::string &path)
 
 namespace {
 
-// Sizes one folder with the global queue's threads. Every folder below is a job of its own,
-// opened from its parent (which stays open until then) by whichever thread takes it. The
-// sum does not depend on
-// who counts what: a file with several names, and a folder reached twice (a bind mount),
-// count once whichever name is met first.
-class FolderSizer {
+// Sizes one folder with the global queue's threads (a platform::ParallelWalk). The sum does
+// not depend on who counts what: a file with several names, and a folder reached twice (a
+// bind mount), count once whichever name is met first.
+class FolderSizer : private platform::ParallelWalk::Visitor {
 public:
     static constexpr size_t kBatch = 40;
-    using Entries = std::vector<platform::Catalog::Entry>;
 
     // `seen` holds what counted already: files with several names and folders.
-    FolderSizer(const platform::PseudoFileSystems &pseudo, platform::IdentitySet &seen) : pseudo_(pseudo), seen_(seen) {}
+    FolderSizer(const platform::PseudoFileSystems &pseudo, platform::IdentitySet &seen) : walk_(*this, pseudo, seen) {}
 
     uint64_t size(std::unique_ptr<platform::Catalog::Folder> top)
     {
-        Entries batch;
-        // A folder with no folder inside is read here alone: most that are sized are small.
-        if (!list(std::move(top), batch))
-            return total_;
-        jobs_.work<Entries>(platform::Dispatch::processorCount(), [this](Job &job, Entries &entries) {
-            std::unique_ptr<platform::Catalog::Folder> folder = job.parent->openChild(job.entry);
-            if (!folder)
-                failed(errno);
-            job.parent.reset();
-            if (folder && firstVisit({folder->device(), folder->inode()}))
-                list(std::move(folder), entries);
-        });
+        walk_.add(std::move(top), std::make_unique<platform::ParallelWalk::Folder>());
+        walk_.run(platform::Dispatch::processorCount());
         return total_;
     }
 
@@ -142,57 +128,30 @@ public:
     int unread() const { return unread_; }
 
 private:
-    struct Job {
-        std::shared_ptr<platform::Catalog::Folder> parent;
-        platform::Catalog::Entry entry;
-    };
+    size_t batchSize(size_t) const override { return kBatch; }
 
-    // Counts the folder's files and queues its folders; true when there were any.
-    bool list(std::shared_ptr<platform::Catalog::Folder> folder, Entries &batch)
+    void listed(platform::ParallelWalk::Folder &, std::vector<platform::Catalog::Entry> &batch,
+                std::vector<platform::ParallelWalk::Found> &found) override
     {
         uint64_t files = 0;
-        std::vector<Job> found;
-        for (;;) {
-            batch.clear();
-            // A folder whose reading breaks off counts with what was read before.
-            const int read = folder->read(batch, kBatch);
-            if (read < 0)
-                failed(-read);
-            if (read <= 0)
-                break;
-            for (platform::Catalog::Entry &entry : batch) {
-                if (!entry.isDirectory()) {
-                    if (entry.links <= 1 || firstVisit({entry.device, entry.inode}))
-                        files += entry.size;
-                } else if (!pseudo_.contains(entry.device)) {
-                    found.push_back(Job{folder, std::move(entry)});
-                }
-            }
-            if (size_t(read) < kBatch)
-                break;
+        for (platform::Catalog::Entry &entry : batch) {
+            if (entry.isDirectory())
+                found.push_back({std::make_unique<platform::ParallelWalk::Folder>(), std::move(entry)});
+            else
+                files += walk_.sizeToCount(entry);
         }
-        total_ += files;
-        const bool any = !found.empty();
-        jobs_.push(std::move(found));
-        return any;
+        total_.fetch_add(files, std::memory_order_relaxed);
     }
 
-    bool firstVisit(const platform::Identity &identity)
-    {
-        std::lock_guard lock(seenMutex_);
-        return seen_.insert(identity).second;
-    }
-
-    void failed(int error)
+    void unread(platform::ParallelWalk::Folder &, int error) override
     {
         int none = 0;
         unread_.compare_exchange_strong(none, error);
     }
 
-    const platform::PseudoFileSystems &pseudo_;
-    std::mutex seenMutex_;
-    platform::IdentitySet &seen_;
-    platform::JobStack<Job> jobs_;
+    void finished(platform::ParallelWalk::Folder &) override {}
+
+    platform::ParallelWalk walk_;
     std::atomic<uint64_t> total_{0};
     std::atomic<int> unread_{0};
 };

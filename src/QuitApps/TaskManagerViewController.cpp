@@ -14,10 +14,10 @@
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QTimer>
 
 #include <algorithm>
 #include <set>
@@ -145,16 +145,9 @@ void TaskManagerViewController::awakeFromNib()
     getAllProcess();
     updateSysStat();
 
-    if (sources_.figuresIntervalMs > 0) {
-        timer_ = new QTimer(this);
-        connect(timer_, &QTimer::timeout, this, &TaskManagerViewController::changeCpuAndMemory);
-        timer_->start(sources_.figuresIntervalMs);
-    }
-    if (sources_.temperatureIntervalMs > 0) {
-        temTimer_ = new QTimer(this);
-        connect(temTimer_, &QTimer::timeout, this, &TaskManagerViewController::setiTemperature);
-        temTimer_->start(sources_.temperatureIntervalMs);
-    }
+    platform::Clock &clock = *platform::services().clock;
+    figuresTimer_ = clock.every(figuresIntervalMs, this, [this] { changeCpuAndMemory(); });
+    temperatureTimer_ = clock.every(temperatureIntervalMs, this, [this] { setiTemperature(); });
 }
 
 void TaskManagerViewController::headerView()

@@ -3,6 +3,7 @@
 #include "Public/CheckButtonCell.h"
 #include "Public/ViewDelegate.h"
 #include "QuitApps/TaskManagerInfo.h"
+#include "platform/Clock.h"
 #include "platform/RunningApplications.h"
 
 #include <QObject>
@@ -15,7 +16,6 @@
 class BgTableView;
 class CSMARTAttribute;
 class QLabel;
-class QTimer;
 class SSCpuMonitor;
 class SSMemoryMonitor;
 class TaskManagerListModel;
@@ -29,6 +29,9 @@ class TaskManagerViewController : public QObject, public ViewDelegate, public Ch
     Q_OBJECT
 public:
     static constexpr int viewID = 5;
+    // How often the list and the figures are refreshed, and the disk's temperature read.
+    static constexpr int figuresIntervalMs = 3000;
+    static constexpr int temperatureIntervalMs = 60000;
 
     // Where the applications and figures come from. Listing, sampling and the disk are used
     // on a worker, one call at a time each; force quit on the main thread.
@@ -39,9 +42,6 @@ public:
         std::shared_ptr<SSCpuMonitor> cpuMonitor;
         std::shared_ptr<SSMemoryMonitor> memoryMonitor;
         std::shared_ptr<CSMARTAttribute> smartAttribute;
-        // 0 leaves that timer off; tests call the handlers themselves.
-        int figuresIntervalMs = 3000;
-        int temperatureIntervalMs = 60000;
 
         // This machine's processes, /proc and disk.
         static Sources real();
@@ -104,8 +104,8 @@ private:
     QLabel *cpuLabel_ = nullptr;
     QLabel *memoryLabel_ = nullptr;
     QLabel *TemperatureLabel_ = nullptr;
-    QTimer *timer_ = nullptr;
-    QTimer *temTimer_ = nullptr;
+    platform::Repeat figuresTimer_;
+    platform::Repeat temperatureTimer_;
 
     std::vector<TaskManagerInfo> allApplications_;
     int32_t selectAllButSt_ = 0;

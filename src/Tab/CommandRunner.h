@@ -1,21 +1,16 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/ProgramRunner.h"
+
 #include <QString>
 #include <QStringList>
 
 // Runs a program with an argument list (never through a shell) and a time limit, and tells
-// what came of it. Blocking: callers run it on a worker.
+// what came of it; standard error is read with standard output, into `out`. Blocking:
+// callers run it on a worker.
 class CommandRunner {
 public:
-    struct Result {
-        bool started = false;  // the program could be started
-        bool timedOut = false; // it ran past the limit and was killed
-        int exitCode = -1;     // valid when it started, did not time out and exited normally
-        QByteArray output;     // standard output and standard error together
-
-        bool ok() const { return started && !timedOut && exitCode == 0; }
-    };
+    using Result = platform::ProgramRunner::Result;
 
     virtual ~CommandRunner() = default;
     virtual Result run(const QString &program, const QStringList &arguments, int timeoutMs) = 0;

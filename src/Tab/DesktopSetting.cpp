@@ -50,7 +50,7 @@ std::optional<bool> DesktopSetting::read(CommandRunner &runner, QString *why) co
             return false;
         return unknown("Not available on this desktop");
     }
-    QString value = QString::fromUtf8(result.output).trimmed();
+    QString value = QString::fromUtf8(result.out).trimmed();
     // gsettings prints strings in single quotes.
     if (value.size() >= 2 && value.startsWith('\'') && value.endsWith('\''))
         value = value.mid(1, value.size() - 2);
@@ -65,6 +65,6 @@ bool DesktopSetting::write(CommandRunner &runner, bool on) const
                                       : QStringList{"-c", group_, "-p", key_, "-n", "-t", type_, "-s", value};
     const CommandRunner::Result result = runner.run(program(), arguments, timeoutMs);
     if (!result.ok())
-        platform::log(QString("Cannot set %1 %2: %3").arg(group_, key_, QString::fromUtf8(result.output).trimmed()));
+        platform::log(QString("Cannot set %1 %2: %3").arg(group_, key_, QString::fromUtf8(result.out).trimmed()));
     return result.ok();
 }

@@ -122,7 +122,7 @@ QuickToggles::Outcome QuickToggles::changeNightLight()
     if (result.ok())
         return {{!wasOn}};
     // The night light is as it was: so is what we remember of it.
-    platform::log(QString("nshift failed: %1").arg(QString::fromUtf8(result.output).trimmed()));
+    platform::log(QString("nshift failed: %1").arg(QString::fromUtf8(result.out).trimmed()));
     settings_->write("openNight", wasOn);
     return {{wasOn}, true};
 }

@@ -35,7 +35,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -71,10 +70,6 @@ SameFileDeleteViewController::SameFileDeleteViewController(QWidget *toolArea)
     progressageView_->hide();
     detailView_->hide();
 
-    newTimer_ = new QTimer(this);
-    newTimer_->setInterval(timing_.pathPoll);
-    connect(newTimer_, &QTimer::timeout, this, &SameFileDeleteViewController::getPathForSreachDuplicate);
-
     // The user's home folder until one is chosen.
     searchPath_ = QFile::encodeName(QDir::homePath()).toStdString();
     titleLabel_->setText(platform::displayPath(searchPath_));
@@ -91,7 +86,6 @@ SameFileDeleteViewController::~SameFileDeleteViewController()
 void SameFileDeleteViewController::setTiming(const Timing &timing)
 {
     timing_ = timing;
-    newTimer_->setInterval(timing.pathPoll);
     animation_->setTimeSize(timing.animationPoll / 1000.0);
 }
 
@@ -323,7 +317,7 @@ void SameFileDeleteViewController::searchBtnClicked()
                 self->searchFinished(generation);
         });
     });
-    newTimer_->start();
+    newTimer_ = platform::services().clock->every(timing_.pathPoll, this, [this] { getPathForSreachDuplicate(); });
 }
 
 void SameFileDeleteViewController::getPathForSreachDuplicate()
@@ -352,7 +346,7 @@ void SameFileDeleteViewController::stopScanBtnClicked()
     isStopScan_ = true;
     stopScanBtn_->setButtonEnabled(false);
     animation_->show();
-    newTimer_->stop();
+    newTimer_.stop();
     searches_.stop();
     // The stopped scan never reaches the pages again, whatever it still reports.
     const uint64_t generation = ++generation_;
@@ -394,7 +388,7 @@ void SameFileDeleteViewController::delayBtnChangeStateTime(uint64_t generation)
     outline_->show();
     animation_->hide();
     btnBgView_->show();
-    newTimer_->stop();
+    newTimer_.stop();
     nameTextStr_->setText(" ");
     imageView_->clear();
     loadPathView_->update();

@@ -8,6 +8,7 @@
 #include "Public/DragOneFileView.h"
 #include "Public/MarkSureDeleteWC.h"
 #include "Public/NewOutlineView.h"
+#include "platform/Clock.h"
 #include "platform/Run.h"
 
 #include <QMenu>
@@ -23,7 +24,6 @@ class DuplicateFilesOpt;
 class DuplicateOutlineModel;
 class QButtonGroup;
 class QLabel;
-class QTimer;
 class QToolButton;
 class QVProgressView;
 class TextImageButton;
@@ -184,7 +184,7 @@ private:
     std::shared_ptr<DuplicateFilesOpt> duplicateOpt_;
     uint64_t generation_ = 0; // a stopped or superseded scan can never act on the pages
     platform::RunSlot searches_;
-    QTimer *newTimer_ = nullptr;
+    platform::Repeat newTimer_;
     bool bSearchFinished_ = true;
     bool isStopScan_ = false;
     bool duplicateScaned_ = false;

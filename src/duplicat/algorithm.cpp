@@ -27,15 +27,19 @@ void logFailure(const char *format, const std::string &path)
 
 } // namespace
 
+int fileAttrbItem::open(platform::FileReader &reader, platform::OpenedFile &opened) const
+{
+    return reader.open(filePathName, opened);
+}
+
 // One file read from its start, block after block, reopened once its descriptor has read
 // past the bound.
 struct algorithm::Stream {
-    fileAttrbItem *item;
+    DigestTarget *item;
     int fd = -1;
     uint64_t base = 0;    // where the current descriptor started
     uint64_t through = 0; // bytes read through it
-    uint64_t value = 0;
-    bool head = true;
+    uint64_t value = 0;   // the CRC of what was read, where it is kept
     bool ended = false;
     bool same = true;     // every byte so far is the probe's
 };
@@ -56,26 +60,24 @@ std::shared_ptr<ReadBlocks> algorithm::sharedBlocks(const DigestLimits &limits, 
     return std::make_shared<ReadBlocks>(blockSize, std::max<size_t>(2, limits.poolBytes / blockSize));
 }
 
-bool algorithm::getMD5_1K(fileAttrbItem &item)
+bool algorithm::getMD5_1K(DigestTarget &item)
 {
-    uint64_t size = 0;
-    const int fd = reader_->open(item.filePathName, size);
+    platform::OpenedFile opened;
+    const int fd = item.open(*reader_, opened);
     if (fd < 0) {
-        logFailure("open file:%1 failed", item.filePathName);
+        logFailure("open file:%1 failed", item.path());
         return false;
     }
     const ssize_t n = reader_->read(fd, prefix_.data(), kPrefixBytes, 0);
-    if (n >= 0) {
+    if (n >= 0)
         item.md5_1k = crc::crc64(prefix_.data(), static_cast<uint32_t>(n));
-        reader_->dropCache(fd, 0, static_cast<uint64_t>(n));
-    } else {
-        logFailure("read file:%1 failed", item.filePathName);
-    }
+    else
+        logFailure("read file:%1 failed", item.path());
     reader_->close(fd);
     return n >= 0;
 }
 
-bool algorithm::getMD5(fileAttrbItem &item)
+bool algorithm::getMD5(DigestTarget &item)
 {
     std::vector<char> none;
     return compareContents(item, {}, none);
@@ -83,10 +85,10 @@ bool algorithm::getMD5(fileAttrbItem &item)
 
 bool algorithm::openStream(Stream &stream, const char *failure)
 {
-    uint64_t size = 0;
-    stream.fd = reader_->open(stream.item->filePathName, size);
+    platform::OpenedFile opened;
+    stream.fd = stream.item->open(*reader_, opened);
     if (stream.fd < 0) {
-        logFailure(failure, stream.item->filePathName);
+        logFailure(failure, stream.item->path());
         return false;
     }
     return true;
@@ -111,24 +113,24 @@ ssize_t algorithm::readStream(Stream &stream, char *block, size_t blockSize)
     const uint64_t at = stream.base + stream.through;
     const ssize_t n = reader_->read(stream.fd, block, blockSize, at);
     if (n < 0) {
-        logFailure("read file:%1 failed", stream.item->filePathName);
+        logFailure("read file:%1 failed", stream.item->path());
         return -1;
     }
-    stream.value = crc::crc64Buffer(block, static_cast<uint32_t>(n), stream.head, stream.value);
-    if (stream.head && stream.item->md5_1k == 0)
+    if (at == 0 && stream.item->md5_1k == 0)
         stream.item->md5_1k = crc::crc64(block, static_cast<uint32_t>(std::min<size_t>(n, kPrefixBytes)));
-    stream.head = false;
-    reader_->dropCache(stream.fd, at, static_cast<uint64_t>(n));
     stream.through += static_cast<uint64_t>(n);
-    if (static_cast<size_t>(n) < blockSize) {
-        stream.ended = true;
-        stream.item->md5 = stream.value;
-    }
+    stream.ended = static_cast<size_t>(n) < blockSize;
     return n;
 }
 
-bool algorithm::compareContents(fileAttrbItem &probe, const std::vector<fileAttrbItem *> &others,
-                                std::vector<char> &same)
+void algorithm::digestBlock(Stream &stream, const char *block, size_t n, uint64_t from, bool head)
+{
+    stream.value = crc::crc64Buffer(block, static_cast<uint32_t>(n), head, from);
+    if (stream.ended)
+        stream.item->md5 = stream.value;
+}
+
+bool algorithm::compareContents(DigestTarget &probe, const std::vector<DigestTarget *> &others, std::vector<char> &same)
 {
     same.assign(others.size(), 0);
     const size_t blockSize = std::clamp<uint64_t>(probe.fileSize + 1, std::min<uint64_t>(kSmallestBlock, blocks_->blockSize()),
@@ -155,12 +157,15 @@ bool algorithm::compareContents(fileAttrbItem &probe, const std::vector<fileAttr
         };
         bool empty = true;
         while (!p.ended) {
+            const bool head = p.base + p.through == 0;
+            const uint64_t before = p.value;
             const ssize_t n = stopped() ? -1 : readStream(p, probeBlock, blockSize);
             if (n < 0) {
                 closeAll();
                 same.assign(others.size(), 0);
                 return false;
             }
+            digestBlock(p, probeBlock, static_cast<size_t>(n), before, head);
             empty = empty && n == 0;
             for (Stream &s : share) {
                 if (s.fd < 0 || s.ended) {
@@ -171,9 +176,18 @@ bool algorithm::compareContents(fileAttrbItem &probe, const std::vector<fileAttr
                 if (m < 0) {
                     closeStream(s);
                     s.same = false;
-                } else if (s.same) {
-                    s.same = m == n && std::memcmp(probeBlock, otherBlock, static_cast<size_t>(n)) == 0;
+                    continue;
                 }
+                if (s.same && m == n && std::memcmp(probeBlock, otherBlock, static_cast<size_t>(n)) == 0) {
+                    // Equal bytes have the probe's digest: it is not worked out twice.
+                    if (s.ended)
+                        s.item->md5 = p.value;
+                    continue;
+                }
+                // A file that parted from the probe keeps a digest of its own, which up to
+                // here is the probe's.
+                digestBlock(s, otherBlock, static_cast<size_t>(m), s.same ? before : s.value, head);
+                s.same = false;
             }
         }
         closeAll();
@@ -188,44 +202,43 @@ bool algorithm::compareContents(fileAttrbItem &probe, const std::vector<fileAttr
     return true;
 }
 
-bool algorithm::getDuplicateFile(const FileItemPtr &probe, const std::vector<FileItemPtr> &sameSize,
-                                 FileGroup &result)
+bool algorithm::getDuplicateFile(DigestTarget &probe, const std::vector<DigestTarget *> &sameSize,
+                                 std::vector<size_t> &copies)
 {
-    if (!probe || sameSize.empty())
+    if (sameSize.empty())
         return false;
-    return findFileWithMd5(sameSize, result, probe);
+    return findFileWithMd5(sameSize, copies, probe);
 }
 
-bool algorithm::findFileWithMd5(const std::vector<FileItemPtr> &candidates, FileGroup &out,
-                                const FileItemPtr &probe)
+bool algorithm::findFileWithMd5(const std::vector<DigestTarget *> &candidates, std::vector<size_t> &copies,
+                                DigestTarget &probe)
 {
-    if (probe->md5_1k == 0 && !getMD5_1K(*probe))
+    if (probe.md5_1k == 0 && !getMD5_1K(probe))
         return false;
-    std::vector<FileItemPtr> alike;
-    std::vector<fileAttrbItem *> others;
-    for (const FileItemPtr &candidate : candidates) {
+    std::vector<size_t> alike;
+    std::vector<DigestTarget *> others;
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        DigestTarget &candidate = *candidates[k];
         if (stopped())
             return false;
-        if (candidate->md5_1k == 0 && !getMD5_1K(*candidate))
+        if (candidate.md5_1k == 0 && !getMD5_1K(candidate))
             continue;
-        if (candidate->md5_1k != probe->md5_1k)
+        if (candidate.md5_1k != probe.md5_1k)
             continue;
         // Whole-file CRCs that differ prove different contents without a read; equal ones
         // prove nothing.
-        if (candidate->md5 != 0 && probe->md5 != 0 && candidate->md5 != probe->md5)
+        if (candidate.md5 != 0 && probe.md5 != 0 && candidate.md5 != probe.md5)
             continue;
-        alike.push_back(candidate);
-        others.push_back(candidate.get());
+        alike.push_back(k);
+        others.push_back(&candidate);
     }
     if (others.empty())
         return true;
     std::vector<char> same;
-    if (!compareContents(*probe, others, same))
+    if (!compareContents(probe, others, same))
         return false;
     for (size_t k = 0; k < alike.size(); ++k)
         if (same[k])
-            out.push_back(alike[k]);
-    if (!out.empty())
-        out.push_back(probe);
+            copies.push_back(alike[k]);
     return true;
 }

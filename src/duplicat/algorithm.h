@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class ReadBlocks;
 
@@ -41,30 +42,31 @@ public:
     algorithm &operator=(const algorithm &) = delete;
 
     // Stores the CRC-64 of the first 1024 bytes (fewer in a shorter file) in md5_1k.
-    bool getMD5_1K(fileAttrbItem &item);
+    bool getMD5_1K(DigestTarget &item);
     // Stores the CRC-64 of the whole file in md5 (and md5_1k when that is still 0, from the
     // same bytes). An empty file, a file that cannot be opened and a read error give no.
-    bool getMD5(fileAttrbItem &item);
+    bool getMD5(DigestTarget &item);
     // Reads `probe` and `others` side by side, block by block, storing the whole-file CRC-64
     // of each file read to its end, and tells for each of `others` whether all its bytes are
     // the probe's. No (and nothing marked equal) when the probe itself cannot be read, is
     // empty, or a stop came.
-    bool compareContents(fileAttrbItem &probe, const std::vector<fileAttrbItem *> &others, std::vector<char> &same);
+    bool compareContents(DigestTarget &probe, const std::vector<DigestTarget *> &others, std::vector<char> &same);
 
-    // The probe's group among `sameSize`, the other ungrouped files of its size in list
-    // order: the members with equal contents, in order, then the probe. Equal CRCs are not
-    // trusted alone: every member is compared with the probe byte for byte. No when there is
-    // no other file of its size or the probe cannot be read.
-    bool getDuplicateFile(const FileItemPtr &probe, const std::vector<FileItemPtr> &sameSize,
-                          FileGroup &result);
-    bool findFileWithMd5(const std::vector<FileItemPtr> &candidates, FileGroup &out,
-                         const FileItemPtr &probe);
+    // The probe's copies among `sameSize`, the other ungrouped files of its size in list
+    // order: the positions in `sameSize` of the files with equal contents, in order. Equal
+    // CRCs are not trusted alone: every copy is compared with the probe byte for byte. No
+    // when there is no other file of its size or the probe cannot be read.
+    bool getDuplicateFile(DigestTarget &probe, const std::vector<DigestTarget *> &sameSize, std::vector<size_t> &copies);
+    bool findFileWithMd5(const std::vector<DigestTarget *> &candidates, std::vector<size_t> &copies, DigestTarget &probe);
 
 private:
     struct Stream;
     bool openStream(Stream &stream, const char *failure);
-    // Reads the stream's next block and continues its CRC; -1 on a failure (logged).
+    // Reads the stream's next block; -1 on a failure (logged).
     ssize_t readStream(Stream &stream, char *block, size_t blockSize);
+    // Continues the stream's CRC from `from` over the block it read (from the initial value
+    // at the head), and stores it once the stream has ended.
+    void digestBlock(Stream &stream, const char *block, size_t n, uint64_t from, bool head);
     void closeStream(Stream &stream);
 
     bool stopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }

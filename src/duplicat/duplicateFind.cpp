@@ -1,25 +1,56 @@
 #include "duplicat/duplicateFind.h"
 
 #include "duplicat/FindDuplicateApp.h"
-#include "duplicat/getFileList.h"
 #include "platform/Catalog.h"
+#include "platform/DisplayPath.h"
 #include "platform/Dispatch.h"
+#include "platform/FileReader.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 // The files of one size, in list order, and the groups their probes found.
 struct duplicateFind::SizeClass {
     struct Found {
         uint32_t probe;
         std::vector<uint32_t> members; // list indices, the probe last
+        uint64_t md5, md5_1k;          // the same for all of them
     };
     std::vector<uint32_t> members;
     std::vector<Found> found;
     size_t nextFound = 0;       // the file phase's place in `found`
     bool done = false;          // guarded by the file phase's lock
+};
+
+// A listed file as the digester reads it: opened below the held chosen folder, never through a
+// link, and only while it is still the file the listing saw.
+struct duplicateFind::ListedFile final : DigestTarget {
+    const FileList *list;
+    uint32_t index;
+    int top;
+
+    ListedFile(const FileList &files, uint32_t i, int topFd) : list(&files), index(i), top(topFd)
+    {
+        fileSize = files[i].size;
+    }
+    int open(platform::FileReader &reader, platform::OpenedFile &opened) const override
+    {
+        const FileList::File &file = (*list)[index];
+        const int fd = reader.openBelow(top, list->relativePath(file), opened);
+        if (fd >= 0 && (opened.device != file.device || opened.inode != file.inode)) {
+            reader.close(fd);
+            errno = ESTALE; // another file took its place
+            return -1;
+        }
+        return fd;
+    }
+    std::string path() const override { return list->path((*list)[index]); }
 };
 
 duplicateFind::duplicateFind() = default;
@@ -71,7 +102,7 @@ std::string duplicateFind::getCurrentSearchPath()
     else if (m_findDuplicateApp)
         m_CurrentSearchPath = m_findDuplicateApp->currentSearchFile();
     else if (const int64_t probe = currentProbe_.load(); probe >= 0)
-        m_CurrentSearchPath = m_allFileArray[static_cast<size_t>(probe)]->filePathName;
+        m_CurrentSearchPath = m_allFileArray.path(m_allFileArray[static_cast<size_t>(probe)]);
     return m_CurrentSearchPath;
 }
 
@@ -129,31 +160,47 @@ void duplicateFind::bundlePhase()
     m_iAppProgress = 100;
 }
 
+FileItemPtr duplicateFind::recordOf(uint32_t index, uint64_t md5, uint64_t md5_1k) const
+{
+    const FileList::File &file = m_allFileArray[index];
+    auto item = std::make_shared<fileAttrbItem>();
+    item->filePathName = m_allFileArray.path(file);
+    item->fileSize = file.size;
+    item->device = file.device;
+    item->inode = file.inode;
+    item->md5 = md5;
+    item->md5_1k = md5_1k;
+    item->ModificationDate = QDateTime::fromMSecsSinceEpoch(file.modified / 1000000, Qt::UTC);
+    return item;
+}
+
 void duplicateFind::matchSizeClass(SizeClass &sizeClass, algorithm &digester)
 {
-    std::vector<uint32_t> remaining = sizeClass.members;
-    std::vector<FileItemPtr> candidates;
+    // The digests live only while the size is worked through.
+    std::vector<ListedFile> files;
+    files.reserve(sizeClass.members.size());
+    for (uint32_t index : sizeClass.members)
+        files.emplace_back(m_allFileArray, index, top_.get());
+    std::vector<ListedFile *> remaining;
+    for (ListedFile &file : files)
+        remaining.push_back(&file);
+    std::vector<DigestTarget *> candidates;
+    std::vector<size_t> copies;
     while (remaining.size() > 1 && !m_Stop) {
-        const uint32_t probe = remaining.front();
+        ListedFile &probe = *remaining.front();
         remaining.erase(remaining.begin());
-        candidates.clear();
-        for (uint32_t index : remaining)
-            candidates.push_back(m_allFileArray[index]);
-        FileGroup group;
-        if (!digester.getDuplicateFile(m_allFileArray[probe], candidates, group) || group.empty())
+        candidates.assign(remaining.begin(), remaining.end());
+        copies.clear();
+        if (!digester.getDuplicateFile(probe, candidates, copies) || copies.empty())
             continue;
-        // The group holds the candidates that matched, in order, then the probe.
-        SizeClass::Found found{probe, {}};
-        size_t g = 0;
-        std::erase_if(remaining, [&](uint32_t index) {
-            if (g + 1 < group.size() && m_allFileArray[index] == group[g]) {
-                found.members.push_back(index);
-                ++g;
-                return true;
-            }
-            return false;
-        });
-        found.members.push_back(probe);
+        // The copies in order, then the probe.
+        SizeClass::Found found{probe.index, {}, probe.md5, probe.md5_1k};
+        for (size_t c : copies) {
+            found.members.push_back(remaining[c]->index);
+            remaining[c] = nullptr;
+        }
+        std::erase(remaining, nullptr);
+        found.members.push_back(probe.index);
         sizeClass.found.push_back(std::move(found));
     }
 }
@@ -161,6 +208,16 @@ void duplicateFind::matchSizeClass(SizeClass &sizeClass, algorithm &digester)
 bool duplicateFind::filePhase()
 {
     const size_t count = m_allFileArray.size();
+    // The chosen folder as the listing saw it; every file is opened below it.
+    top_.reset(::open(m_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (!top_.ok() || fstat(top_.get(), &st) != 0 || st.st_dev != m_allFileArray.topDevice()
+        || st.st_ino != m_allFileArray.topInode()) {
+        platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
+                          .arg(QString::fromLocal8Bit(std::strerror(top_.ok() ? ESTALE : errno)),
+                               platform::displayPath(m_path)));
+        return false;
+    }
 
     // Files of one size, in list order; only sizes shared by two files or more are read, and
     // only those get a class.
@@ -170,7 +227,7 @@ bool duplicateFind::filePhase()
     {
         std::vector<std::pair<uint64_t, uint32_t>> bySize(count);
         for (size_t i = 0; i < count; ++i)
-            bySize[i] = {m_allFileArray[i]->fileSize, uint32_t(i)};
+            bySize[i] = {m_allFileArray[i].size, uint32_t(i)};
         std::sort(bySize.begin(), bySize.end());
         for (size_t i = 0, end; i < count; i = end) {
             for (end = i + 1; end < count && bySize[end].first == bySize[i].first;)
@@ -191,7 +248,7 @@ bool duplicateFind::filePhase()
     std::sort(work.begin(), work.end(), [&](uint32_t a, uint32_t b) { return classes[a].members[0] < classes[b].members[0]; });
     // The few sizes that take longest are started first so that they do not end the phase
     // on one thread; the rest follow in the order the probes will need them.
-    auto bytes = [&](uint32_t c) { return m_allFileArray[classes[c].members[0]]->fileSize * classes[c].members.size(); };
+    auto bytes = [&](uint32_t c) { return m_allFileArray[classes[c].members[0]].size * classes[c].members.size(); };
     constexpr uint64_t kHeavy = 256ull << 20;
     std::stable_partition(work.begin(), work.end(), [&](uint32_t c) { return bytes(c) >= kHeavy; });
     const auto heavyEnd = std::find_if(work.begin(), work.end(), [&](uint32_t c) { return bytes(c) < kHeavy; });
@@ -242,12 +299,13 @@ bool duplicateFind::filePhase()
                 lock.unlock();
                 if (sizeClass.nextFound < sizeClass.found.size() && sizeClass.found[sizeClass.nextFound].probe == cursor) {
                     FileGroup group;
-                    for (uint32_t index : sizeClass.found[sizeClass.nextFound].members) {
+                    const SizeClass::Found &found = sizeClass.found[sizeClass.nextFound];
+                    for (uint32_t index : found.members) {
                         if (index != cursor) {
                             placed[index] = 1;
                             --left;
                         }
-                        group.push_back(m_allFileArray[index]);
+                        group.push_back(recordOf(index, found.md5, found.md5_1k));
                     }
                     ++sizeClass.nextFound;
                     m_newFileArray.push_back(std::move(group));

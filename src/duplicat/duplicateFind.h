@@ -2,13 +2,14 @@
 
 #include "duplicat/AppAttrbItem.h"
 #include "duplicat/algorithm.h"
+#include "duplicat/getFileList.h"
+#include "platform/Fd.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 
-class getFileList;
 class FindDuplicateApp;
 
 // Finds, inside one folder, groups of files with equal contents (equal size, then equal
@@ -42,14 +43,19 @@ public:
 
 private:
     struct SizeClass;
+    struct ListedFile;
 
     bool search();
     void bundlePhase();
     bool filePhase();
     void matchSizeClass(SizeClass &sizeClass, algorithm &digester);
+    // The result record of a listed file.
+    FileItemPtr recordOf(uint32_t index, uint64_t md5, uint64_t md5_1k) const;
 
     std::string m_path;
-    std::vector<FileItemPtr> m_allFileArray;
+    FileList m_allFileArray;
+    // The chosen folder, held while the files below it are read.
+    platform::Fd top_;
     std::vector<AppGroup> m_allAppArray;
     std::vector<FileGroup> m_newFileArray;
     uint64_t m_allFileCount = 0;

@@ -1,7 +1,6 @@
 #include "duplicat/getFileList.h"
 
 #include "platform/DisplayPath.h"
-#include "platform/FolderWalk.h"
 #include "platform/Log.h"
 #include "platform/MountTable.h"
 #include "platform/Services.h"
@@ -78,6 +77,15 @@ bool getFileList::isSystemFolderName(const std::string &name)
     return false;
 }
 
+void getFileList::full()
+{
+    if (!listing_->full) {
+        listing_->full = true;
+        platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
+                          .arg(QString::fromLocal8Bit(std::strerror(ENOMEM))));
+    }
+}
+
 bool getFileList::entersFolder(dev_t device, ino_t inode)
 {
     if (pseudo_.contains(device))
@@ -86,15 +94,80 @@ bool getFileList::entersFolder(dev_t device, ino_t inode)
     return visitedFolders_.insert({device, inode}).second;
 }
 
-bool getFileList::getListAtPath(const std::string &path, std::vector<FileItemPtr> &files,
-                                std::vector<std::string> &bundles, uint64_t limit)
+void FileList::reset(std::string top)
+{
+    top_ = std::move(top);
+    folders_.assign(1, Folder{0, 0});
+    files_.clear();
+    names_.assign(1, '\0');
+}
+
+bool FileList::addFolder(uint32_t parent, const std::string &name, uint32_t &index)
+{
+    if (names_.size() + name.size() + 1 > kMostNameBytes || folders_.size() >= UINT32_MAX)
+        return false;
+    folders_.push_back(Folder{parent, uint32_t(names_.size())});
+    names_.append(name.c_str(), name.size() + 1);
+    index = uint32_t(folders_.size() - 1);
+    return true;
+}
+
+bool FileList::addFile(uint32_t folder, const std::string &name, const platform::Catalog::Entry &entry)
+{
+    if (names_.size() + name.size() + 1 > kMostNameBytes)
+        return false;
+    files_.push_back(File{entry.size, entry.device, entry.inode, entry.modified, uint32_t(names_.size()), folder});
+    names_.append(name.c_str(), name.size() + 1);
+    return true;
+}
+
+void FileList::keepUnless(const std::vector<char> &drop)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < files_.size(); ++i)
+        if (!drop[i])
+            files_[kept++] = files_[i];
+    // Not shrunk to fit: a copy would hold the list twice at once, and the room past the end,
+    // never written, takes no memory.
+    files_.resize(kept);
+}
+
+void FileList::truncate(size_t files)
+{
+    files_.resize(files);
+}
+
+std::string FileList::relativePath(const File &file) const
+{
+    size_t length = std::strlen(name(file));
+    for (uint32_t f = file.folder; f != 0; f = folders_[f].parent)
+        length += std::strlen(names_.data() + folders_[f].name) + 1;
+    std::string path(length, '/');
+    size_t end = length;
+    const auto put = [&](const char *part) {
+        const size_t n = std::strlen(part);
+        end -= n;
+        std::memcpy(path.data() + end, part, n);
+        --end; // the slash before it
+    };
+    put(name(file));
+    for (uint32_t f = file.folder; f != 0; f = folders_[f].parent)
+        put(names_.data() + folders_[f].name);
+    return path;
+}
+
+std::string FileList::path(const File &file) const
+{
+    return platform::joinPath(top_, relativePath(file));
+}
+
+bool getFileList::getListAtPath(const std::string &path, FileList &files, std::vector<std::string> &bundles, uint64_t limit)
 {
     m_bStopSearch = false;
     visitedFolders_.clear();
     pseudo_ = m_Mounts ? platform::PseudoFileSystems(*m_Mounts) : platform::PseudoFileSystems();
-    // Each path is taken as the walk finds it, in the walk's order, rather than collected
-    // first: the list of every path below a large folder would double what a search holds.
-    Listing listing{files, bundles, limit, {bundles.begin(), bundles.end()}, {}, {}, files.size()};
+    files.reset(path);
+    Listing listing{files, bundles, limit, {bundles.begin(), bundles.end()}, {}};
     listing_ = &listing;
     const bool listed = collectTop(path);
     listing_ = nullptr;
@@ -102,43 +175,43 @@ bool getFileList::getListAtPath(const std::string &path, std::vector<FileItemPtr
         return false;
     if (stopped()) {
         // A stop ends the listing with nothing taken from it.
-        files.resize(listing.first);
+        files.truncate(0);
         bundles.resize(listing.firstBundle);
         return true;
     }
 
     // A file reached twice (a hard link, a bind mount) is one file, never its own copy: the
     // first place it was found in keeps it.
-    auto &ids = listing.ids;
-    std::sort(ids.begin(), ids.end(), [](const Listing::Id &a, const Listing::Id &b) {
-        return std::tie(a.device, a.inode, a.index) < std::tie(b.device, b.inode, b.index);
+    std::vector<uint32_t> order(files.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return std::tie(files[a].device, files[a].inode, a) < std::tie(files[b].device, files[b].inode, b);
     });
-    const size_t first = listing.first;
-    std::vector<char> again(files.size() - first, 0);
-    for (size_t i = 1; i < ids.size(); ++i)
-        if (ids[i].device == ids[i - 1].device && ids[i].inode == ids[i - 1].inode)
-            again[ids[i].index - first] = 1;
-    std::vector<Listing::Id>().swap(ids);
-    size_t kept = first;
-    for (size_t i = first; i < files.size(); ++i) {
-        if (again[i - first])
-            continue;
-        platform::logDebug(QStringLiteral("file:%1 filesize:%2")
-                               .arg(platform::displayPath(files[i]->filePathName))
-                               .arg(files[i]->fileSize));
-        files[kept++] = std::move(files[i]);
-    }
-    files.resize(kept);
-    files.shrink_to_fit();
+    std::vector<char> again(files.size(), 0);
+    for (size_t i = 1; i < order.size(); ++i)
+        if (files[order[i]].device == files[order[i - 1]].device && files[order[i]].inode == files[order[i - 1]].inode)
+            again[order[i]] = 1;
+    std::vector<uint32_t>().swap(order);
+    files.keepUnless(again);
+    if (platform::debugLogging())
+        for (size_t i = 0; i < files.size(); ++i)
+            platform::logDebug(QStringLiteral("file:%1 filesize:%2")
+                                   .arg(platform::displayPath(files.path(files[i])))
+                                   .arg(files[i].size));
     return true;
 }
 
-void getFileList::take(std::string &&path, const platform::Catalog::Entry &entry)
+void getFileList::take(const platform::FolderWalk &walk)
 {
     Listing &l = *listing_;
-    if (!m_bSearchHiddenFile && isHiddenPath(path))
+    const platform::Catalog::Entry &entry = walk.entry();
+    const std::string &folder = walk.folderPath();
+    if (!m_bSearchHiddenFile && (entry.name[0] == '.' || isHiddenPath(folder)))
         return;
-    const std::string bundle = bundlePathOf(path);
+    std::string bundle = bundlePathOf(folder);
+    if (bundle.empty() && !bundlePathOf(entry.name).empty())
+        bundle = walk.path();
     if (!bundle.empty()) {
         if (entry.size > l.limit && !l.bundlePaths.count(bundle)) {
             l.bundlePaths.insert(bundle);
@@ -150,16 +223,10 @@ void getFileList::take(std::string &&path, const platform::Catalog::Entry &entry
         }
         return;
     }
-    if (!entry.isRegular() || entry.size <= l.limit)
+    if (entry.size <= l.limit)
         return;
-    l.ids.push_back({entry.device, entry.inode, l.files.size()});
-    auto item = std::make_shared<fileAttrbItem>();
-    item->fileSize = entry.size;
-    item->device = entry.device;
-    item->inode = entry.inode;
-    item->filePathName = std::move(path);
-    item->ModificationDate = QDateTime::fromMSecsSinceEpoch(entry.modified / 1000000, Qt::UTC);
-    l.files.push_back(std::move(item));
+    if (!l.files.addFile(l.folderAt[walk.depth() - 1], entry.name, entry))
+        full();
 }
 
 bool getFileList::collectTop(const std::string &path)
@@ -172,6 +239,7 @@ bool getFileList::collectTop(const std::string &path)
         return false;
     }
     visitedFolders_.insert({top->device(), top->inode()});
+    listing_->files.setTopIdentity(top->device(), top->inode());
     setCurrentPath(path);
 
     platform::FolderWalk walk(std::move(top), path, kBatch);
@@ -179,7 +247,7 @@ bool getFileList::collectTop(const std::string &path)
     while (!stopped() && walk.next()) {
         const platform::Catalog::Entry &entry = walk.entry();
         if (entry.isRegular()) {
-            take(walk.path(), entry);
+            take(walk);
             continue;
         }
         if (entry.isSymlink() && walk.depth() == 1) {
@@ -201,6 +269,13 @@ bool getFileList::collectTop(const std::string &path)
         }
         // The folder being listed, for the page: a copy of a path as long as the tree is deep
         // for every folder would make a deep tree's walk quadratic.
+        Listing &l = *listing_;
+        l.folderAt.resize(walk.depth() + 1);
+        if (!l.files.addFolder(l.folderAt[walk.depth() - 1], entry.name, l.folderAt[walk.depth()])) {
+            full();
+            walk.skip();
+            continue;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (now - shown >= std::chrono::milliseconds(20)) {
             shown = now;

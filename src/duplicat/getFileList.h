@@ -1,15 +1,72 @@
 #pragma once
 
-#include "duplicat/fileAttrbItem.h"
 #include "platform/Catalog.h"
+#include "platform/FolderWalk.h"
 #include "platform/MountTable.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
 #include <unordered_set>
 #include <utility>
+#include <vector>
+
+// The files a listing found, kept compact for the hundreds of thousands a home holds: each
+// folder and each name is stored once, a file's path is put together when asked.
+class FileList {
+public:
+    struct Folder {
+        uint32_t parent; // the chosen folder, index 0, is its own
+        uint32_t name;   // offset of its NUL-terminated name
+    };
+    struct File {
+        uint64_t size;
+        dev_t device;
+        ino_t inode;
+        int64_t modified; // nanoseconds since the epoch
+        uint32_t name;
+        uint32_t folder;
+    };
+    // Names beyond this many bytes in all (some hundred million files) are not taken.
+    static constexpr size_t kMostNameBytes = UINT32_MAX;
+
+    // Starts a list below the chosen folder.
+    void reset(std::string top);
+    const std::string &top() const { return top_; }
+    // Who the chosen folder was when it was listed.
+    void setTopIdentity(dev_t device, ino_t inode)
+    {
+        topDevice_ = device;
+        topInode_ = inode;
+    }
+    dev_t topDevice() const { return topDevice_; }
+    ino_t topInode() const { return topInode_; }
+    size_t size() const { return files_.size(); }
+    bool empty() const { return files_.empty(); }
+    const File &operator[](size_t i) const { return files_[i]; }
+
+    // False, and nothing added, once the names are full.
+    bool addFolder(uint32_t parent, const std::string &name, uint32_t &index);
+    bool addFile(uint32_t folder, const std::string &name, const platform::Catalog::Entry &entry);
+    // Keeps the files whose `drop` is 0, in order.
+    void keepUnless(const std::vector<char> &drop);
+    void truncate(size_t files);
+
+    const char *name(const File &file) const { return names_.data() + file.name; }
+    // The path below the chosen folder, and the whole path.
+    std::string relativePath(const File &file) const;
+    std::string path(const File &file) const;
+
+private:
+    std::string top_;
+    dev_t topDevice_ = 0;
+    ino_t topInode_ = 0;
+    std::vector<Folder> folders_;
+    std::vector<File> files_;
+    std::string names_;
+};
 
 // Lists a chosen folder for the duplicate search: the regular files to compare and, each
 // once, the application bundles (folders named *.app), whose contents are compared as
@@ -19,10 +76,10 @@ class getFileList {
 public:
     getFileList();
 
-    // Appends files larger than `limit` and the bundle paths found below `path`. False when
-    // the chosen folder cannot be listed; true also after a stop.
-    bool getListAtPath(const std::string &path, std::vector<FileItemPtr> &files,
-                       std::vector<std::string> &bundles, uint64_t limit);
+    // Lists into `files` (started afresh) the files larger than `limit`, and appends the bundle
+    // paths found below `path`. False when the chosen folder cannot be listed; true also
+    // after a stop, which leaves both lists as they were before the call.
+    bool getListAtPath(const std::string &path, FileList &files, std::vector<std::string> &bundles, uint64_t limit);
     void stopSearch();
     // The folder being listed now.
     std::string currentPath() const;
@@ -42,26 +99,24 @@ public:
 private:
     // What one listing has taken so far.
     struct Listing {
-        struct Id {
-            dev_t device;
-            ino_t inode;
-            size_t index;
-        };
-        std::vector<FileItemPtr> &files;
+        FileList &files;
         std::vector<std::string> &bundles;
         uint64_t limit;
         std::unordered_set<std::string> bundlePaths;
         platform::IdentitySet bundleIds;
-        std::vector<Id> ids;
-        size_t first;
         size_t firstBundle = bundles.size();
+        // The list index of the folder open at each depth of the walk.
+        std::vector<uint32_t> folderAt{0};
+        bool full = false;
     };
 
     // Files are taken and folders walked; links and everything else are left alone.
     bool collectTop(const std::string &path);
-    // Lists one entry found by the walk, or the bundle it lies in.
-    void take(std::string &&path, const platform::Catalog::Entry &entry);
+    // Lists one file found by the walk, or the bundle it lies in.
+    void take(const platform::FolderWalk &walk);
     void setCurrentPath(const std::string &path);
+    // Logs, once, that the list can take no more.
+    void full();
     bool entersFolder(dev_t device, ino_t inode);
     bool stopped() const { return m_bStopSearch.load(std::memory_order_relaxed); }
 

@@ -1,5 +1,6 @@
 #include "platform/Catalog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <climits>
@@ -54,7 +55,25 @@ public:
 
     int read(std::vector<Catalog::Entry> &batch, size_t max) override
     {
-        const int fd = dirfd(dir_);
+        const size_t from = batch.size();
+        for (;;) {
+            const size_t wanted = max - (batch.size() - from);
+            const size_t named = batch.size();
+            const int read = names(batch, wanted);
+            // An entry gone between the listing and the look is left out, and another read in
+            // its place: a short batch means the end. What was listed before an error stays.
+            const auto kept = std::remove_if(batch.begin() + ptrdiff_t(named), batch.end(),
+                                             [this](Catalog::Entry &entry) { return !look(entry); });
+            batch.erase(kept, batch.end());
+            if (read < 0)
+                return read;
+            if (size_t(read) < wanted || batch.size() - from == max)
+                return int(batch.size() - from);
+        }
+    }
+
+    int names(std::vector<Catalog::Entry> &batch, size_t max) override
+    {
         int count = 0;
         while (static_cast<size_t>(count) < max) {
             errno = 0;
@@ -63,16 +82,19 @@ public:
                 return errno ? -errno : count;
             if (d->d_name[0] == '.' && (d->d_name[1] == 0 || (d->d_name[1] == '.' && d->d_name[2] == 0)))
                 continue;
-            struct stat st {};
-            if (fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue; // gone between the listing and the look
-            Catalog::Entry entry;
-            entry.name = d->d_name;
-            fillEntry(entry, st);
-            batch.push_back(std::move(entry));
+            batch.emplace_back().name = d->d_name;
             ++count;
         }
         return count;
+    }
+
+    bool look(Catalog::Entry &entry) const override
+    {
+        struct stat st {};
+        if (fstatat(dirfd(dir_), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        fillEntry(entry, st);
+        return true;
     }
 
     std::unique_ptr<Catalog::Folder> openChild(const Catalog::Entry &entry) override

@@ -35,6 +35,12 @@ public:
         // Appends at most `max` entries ("." and ".." left out). Returns how many were
         // appended: 0 at the end; -errno when reading broke off.
         virtual int read(std::vector<Entry> &batch, size_t max) = 0;
+        // The two halves of read(), for a walker that looks at a large batch with several
+        // threads: names() appends up to `max` entries that may hold their names alone, and
+        // look() fills in the rest of one of them (from any thread); false when it is gone.
+        // By default names() is read() and look() finds nothing left to do.
+        virtual int names(std::vector<Entry> &batch, size_t max) { return read(batch, max); }
+        virtual bool look(Entry &) const { return true; }
         // Opens a sub-folder read above, never following a link. nullptr when it cannot be
         // opened (errno says why).
         virtual std::unique_ptr<Folder> openChild(const Entry &entry) = 0;

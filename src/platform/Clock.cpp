@@ -2,9 +2,25 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QTimer>
 
 namespace platform {
+
+Repeat &Repeat::operator=(Repeat &&other) noexcept
+{
+    if (this != &other) {
+        stop();
+        stop_ = std::exchange(other.stop_, {});
+    }
+    return *this;
+}
+
+void Repeat::stop()
+{
+    if (auto stop = std::exchange(stop_, {}))
+        stop();
+}
 
 qint64 QtClock::now() const
 {
@@ -14,6 +30,20 @@ qint64 QtClock::now() const
 void QtClock::after(int ms, QObject *context, std::function<void()> task)
 {
     QTimer::singleShot(ms, context ? context : QCoreApplication::instance(), std::move(task));
+}
+
+Repeat QtClock::every(int ms, QObject *context, std::function<void()> task)
+{
+    auto *timer = new QTimer(context ? context : QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, timer, std::move(task));
+    timer->start(ms);
+    // The task may stop its own repeat: the timer goes once that call has returned.
+    return Repeat([timer = QPointer<QTimer>(timer)] {
+        if (timer) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
 }
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -96,10 +95,10 @@ Quit &quit()
 // since the distribution's Qt is not built with it.
 class MainQueue {
 public:
-    void push(Dispatch::Task task, QObject *context)
+    void push(Dispatch::Task task)
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back({std::move(task), context, context != nullptr});
+        queue_.push_back(std::move(task));
         wake();
     }
 
@@ -120,12 +119,6 @@ public:
     }
 
 private:
-    struct Entry {
-        Dispatch::Task task;
-        QPointer<QObject> context;
-        bool bound; // had a context: dropped once that is gone
-    };
-
     void wake()
     {
         if (wakePending_ || wakeFd_ < 0)
@@ -146,20 +139,19 @@ private:
         std::unique_lock lock(mutex_);
         wakePending_ = false;
         while (!queue_.empty()) {
-            Entry entry = std::move(queue_.front());
+            Dispatch::Task task = std::move(queue_.front());
             queue_.pop_front();
             if (!queue_.empty())
                 wake(); // the task may run an event loop of its own, which then runs the rest
             lock.unlock();
-            if (!entry.bound || entry.context)
-                entry.task();
-            entry = {};
+            task();
+            task = {};
             lock.lock();
         }
     }
 
     std::mutex mutex_;
-    std::deque<Entry> queue_;
+    std::deque<Dispatch::Task> queue_;
     int wakeFd_ = -1; // made once and kept, so a later application object reuses it
     bool wakePending_ = false;
 };
@@ -191,9 +183,9 @@ void Dispatch::thread(Task task)
     std::thread(std::move(task)).detach();
 }
 
-void Dispatch::mainAsync(Task task, QObject *context)
+void Dispatch::mainAsync(Task task)
 {
-    mainQueue().push(std::move(task), context);
+    mainQueue().push(std::move(task));
 }
 
 bool Dispatch::isMainThread()
@@ -246,8 +238,7 @@ bool Dispatch::mainSync(const Task &task)
             std::lock_guard lock(waiter->mutex);
             waiter->finished = true;
             waiter->done.notify_all();
-        },
-        nullptr);
+        });
     bool finished;
     {
         std::unique_lock lock(waiter->mutex);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QPointer>
+
 #include <atomic>
 #include <cstddef>
 #include <functional>
-
-class QObject;
 
 namespace platform {
 
@@ -18,9 +18,19 @@ public:
     static void global(Task task);
     // Runs the task on a new thread of its own.
     static void thread(Task task);
-    // Queues the task on the main thread and returns at once. With a context object the
-    // task is dropped when that object is gone.
-    static void mainAsync(Task task, QObject *context = nullptr);
+    // Queues the task on the main thread and returns at once.
+    static void mainAsync(Task task);
+    // The same, but the task is dropped when `context` is gone by the time it would run. A
+    // worker passes a guard made on the main thread when its run started: a raw pointer
+    // could be deleted on the main thread meanwhile, and cannot be looked at from a worker.
+    template <typename T>
+    static void mainAsync(Task task, QPointer<T> context)
+    {
+        mainAsync([task = std::move(task), context = std::move(context)] {
+            if (context)
+                task();
+        });
+    }
     // Runs the task on the main thread and waits for it (directly when already there).
     // Returns false without running it once the application is quitting: a waiting worker
     // is woken then, since the main loop will never run the task.

@@ -1,17 +1,48 @@
 #include "platform/FileReader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
 
-int LinuxFileReader::open(const std::string &path, uint64_t &size, bool followLink)
+namespace {
+
+// O_NONBLOCK so that a FIFO put in a file's place cannot hold the caller.
+constexpr int kFileFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// Reads shorter than this are no part of reading a whole file.
+constexpr size_t kReadAhead = 64 * 1024;
+
+// Cleared once the kernel or file system turns a way down, so that it is not asked again.
+std::atomic<bool> resolveWorks{true};
+std::atomic<bool> cacheQueryWorks{true};
+constexpr uint64_t kCached = UINT64_MAX;
+
+// The kernel's page cache query (Linux 6.5), declared here for older headers.
+#ifdef SYS_cachestat
+constexpr long kCachestat = SYS_cachestat;
+#else
+constexpr long kCachestat = 451;
+#endif
+struct CacheRange {
+    uint64_t offset;
+    uint64_t length;
+};
+struct CacheState {
+    uint64_t cached, dirty, writeback, evicted, recentlyEvicted;
+};
+
+// Takes over `fd` and keeps it only when it is a regular file.
+int regularFile(int fd, OpenedFile &opened)
 {
-    // O_NONBLOCK so that a FIFO put in a file's place cannot hold the caller.
-    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (followLink ? 0 : O_NOFOLLOW);
-    const int fd = ::open(path.c_str(), flags);
     if (fd < 0)
         return -1;
     struct stat st {};
@@ -21,12 +52,143 @@ int LinuxFileReader::open(const std::string &path, uint64_t &size, bool followLi
         errno = saved;
         return -1;
     }
-    size = static_cast<uint64_t>(st.st_size);
+    opened = {static_cast<uint64_t>(st.st_size), st.st_dev, st.st_ino};
     return fd;
+}
+
+// Opens `relative` (shorter than PATH_MAX) below `folder` without passing a link or leaving
+// the folder: in one call where the kernel resolves that way, else one part at a time.
+int openStrictly(int folder, const std::string &relative, int flags)
+{
+    if (resolveWorks.load(std::memory_order_relaxed)) {
+        open_how how{};
+        how.flags = static_cast<uint64_t>(flags | O_NOFOLLOW);
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        const long fd = syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof how);
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
+            return static_cast<int>(fd);
+        resolveWorks = false; // no openat2 here (or a filter refuses it)
+    }
+    int at = folder;
+    size_t start = 0;
+    for (size_t slash; (slash = relative.find('/', start)) != std::string::npos; start = slash + 1) {
+        const std::string part = relative.substr(start, slash - start);
+        if (part.empty())
+            continue;
+        const int next = part == ".." ? (errno = EXDEV, -1) : openat(at, part.c_str(), kFolderFlags | O_NOFOLLOW);
+        const int saved = errno;
+        if (at != folder)
+            ::close(at);
+        if (next < 0) {
+            errno = saved;
+            return -1;
+        }
+        at = next;
+    }
+    const int fd = openat(at, relative.c_str() + start, flags | O_NOFOLLOW);
+    const int saved = errno;
+    if (at != folder)
+        ::close(at);
+    errno = saved;
+    return fd;
+}
+
+} // namespace
+
+int LinuxFileReader::open(const std::string &path, OpenedFile &opened, bool followLink)
+{
+    if (path.size() >= PATH_MAX && path[0] == '/') {
+        const int root = ::open("/", kFolderFlags);
+        if (root < 0)
+            return -1;
+        const int fd = openBelow(root, path.substr(1), opened);
+        const int saved = errno;
+        ::close(root);
+        errno = saved;
+        return fd;
+    }
+    return track(regularFile(::open(path.c_str(), kFileFlags | (followLink ? 0 : O_NOFOLLOW)), opened), opened);
+}
+
+int LinuxFileReader::openBelow(int folder, const std::string &relative, OpenedFile &opened)
+{
+    // A path too long for one call is opened in pieces, each ending at a folder.
+    int at = folder;
+    size_t start = 0;
+    while (relative.size() - start >= PATH_MAX) {
+        const size_t cut = relative.rfind('/', start + PATH_MAX - 1);
+        if (cut == std::string::npos || cut <= start) {
+            errno = ENAMETOOLONG;
+            break;
+        }
+        const int next = openStrictly(at, relative.substr(start, cut - start), kFolderFlags);
+        const int saved = errno;
+        if (at != folder)
+            ::close(at);
+        errno = saved;
+        if (next < 0)
+            return -1;
+        at = next;
+        start = cut + 1;
+    }
+    const int fd = relative.size() - start >= PATH_MAX ? -1 : openStrictly(at, relative.substr(start), kFileFlags);
+    const int saved = errno;
+    if (at != folder)
+        ::close(at);
+    errno = saved;
+    return track(regularFile(fd, opened), opened);
+}
+
+int LinuxFileReader::track(int fd, const OpenedFile &opened)
+{
+    if (fd >= 0) {
+        std::lock_guard lock(mutex_);
+        files_[fd] = Tracked{opened.size, kCached};
+    }
+    return fd;
+}
+
+bool LinuxFileReader::fromDisk(int fd, uint64_t offset, size_t length, uint64_t &since)
+{
+    uint64_t size = 0;
+    {
+        std::lock_guard lock(mutex_);
+        Tracked &file = files_[fd];
+        if (file.since != kCached) {
+            since = file.since;
+            return true;
+        }
+        size = file.size;
+    }
+    const auto fromHere = [&] {
+        std::lock_guard lock(mutex_);
+        files_[fd].since = since = offset;
+        return true;
+    };
+    const uint64_t end = std::min<uint64_t>(offset + length, size);
+    if (end <= offset)
+        return false; // nothing to read
+    if (!cacheQueryWorks.load(std::memory_order_relaxed))
+        return fromHere();
+    // Asked without reading: a read, even one that must not wait, starts reading ahead.
+    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    const CacheRange range{offset, end - offset};
+    CacheState state{};
+    if (syscall(kCachestat, fd, &range, &state, 0) != 0) {
+        cacheQueryWorks = false; // an older kernel: every read is let go
+        return fromHere();
+    }
+    return state.cached >= (end + page - 1) / page - offset / page ? false : fromHere();
 }
 
 ssize_t LinuxFileReader::read(int fd, void *buffer, size_t length, uint64_t offset)
 {
+    // From its first page not cached on, everything read through the descriptor is let go,
+    // what the system reads ahead included.
+    uint64_t since = 0;
+    const bool disk = fromDisk(fd, offset, length, since);
+    if (disk && offset == 0 && length < kReadAhead)
+        posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM); // a file's head: nothing ahead is needed
     size_t done = 0;
     auto out = static_cast<char *>(buffer);
     while (done < length) {
@@ -40,16 +202,23 @@ ssize_t LinuxFileReader::read(int fd, void *buffer, size_t length, uint64_t offs
             break;
         done += static_cast<size_t>(n);
     }
+    if (disk && done > 0) {
+        // Everything since the first page not cached, in whole pages: the cache lets a page
+        // go only with the larger block it may be part of, which an earlier read may have
+        // ended inside.
+        const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+        const uint64_t from = since / page * page;
+        posix_fadvise(fd, off_t(from), off_t((offset + done + page - 1) / page * page - from), POSIX_FADV_DONTNEED);
+    }
     return static_cast<ssize_t>(done);
-}
-
-void LinuxFileReader::dropCache(int fd, uint64_t offset, uint64_t length)
-{
-    posix_fadvise(fd, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_DONTNEED);
 }
 
 void LinuxFileReader::close(int fd)
 {
+    {
+        std::lock_guard lock(mutex_);
+        files_.erase(fd);
+    }
     ::close(fd);
 }
 

@@ -1,34 +1,61 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <unordered_map>
 
 namespace platform {
 
-// Reads file contents for checksums without filling the system's cache with them.
+// What opening a file found: its length and who it is.
+struct OpenedFile {
+    uint64_t size = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Reads file contents for checksums and leaves the system's cache as it found it: what was
+// cached stays, what only this reading brought in is let go again.
 class FileReader {
 public:
     virtual ~FileReader() = default;
 
     // Opens a regular file read-only and tells its length. A link at the end of the path is
     // followed only when asked; anything but a regular file (a FIFO, a device) is refused
-    // without blocking. Returns a descriptor, or -1 with errno set.
-    virtual int open(const std::string &path, uint64_t &size, bool followLink = false) = 0;
+    // without blocking. A path longer than the system's limit is opened too, through its
+    // folders one part at a time, never through a link. Returns a descriptor, or -1 with
+    // errno set.
+    virtual int open(const std::string &path, OpenedFile &opened, bool followLink = false) = 0;
+    // Opens the regular file at `relative` below the open folder `folder`, whatever its
+    // length, never through a link and never above the folder. Otherwise as open().
+    virtual int openBelow(int folder, const std::string &relative, OpenedFile &opened) = 0;
     // Reads up to `length` bytes at `offset`, retrying short reads until the length is met or
     // the file ends. Returns the bytes read, or -1 with errno set.
     virtual ssize_t read(int fd, void *buffer, size_t length, uint64_t offset) = 0;
-    // The bytes in the range were read once and are not needed again.
-    virtual void dropCache(int fd, uint64_t offset, uint64_t length) = 0;
     virtual void close(int fd) = 0;
 };
 
 class LinuxFileReader : public FileReader {
 public:
-    int open(const std::string &path, uint64_t &size, bool followLink = false) override;
+    int open(const std::string &path, OpenedFile &opened, bool followLink = false) override;
+    int openBelow(int folder, const std::string &relative, OpenedFile &opened) override;
     ssize_t read(int fd, void *buffer, size_t length, uint64_t offset) override;
-    void dropCache(int fd, uint64_t offset, uint64_t length) override;
     void close(int fd) override;
+
+private:
+    // Keeps what reading the descriptor needs to know.
+    int track(int fd, const OpenedFile &opened);
+    // Whether reading the range through the descriptor brings it into the cache, and where
+    // the descriptor first found the file out of it.
+    bool fromDisk(int fd, uint64_t offset, size_t length, uint64_t &since);
+
+    struct Tracked {
+        uint64_t size = 0;
+        uint64_t since = 0; // where reads first found the file out of the cache (all of an unknown one)
+    };
+    std::mutex mutex_;
+    std::unordered_map<int, Tracked> files_;
 };
 
 } // namespace platform

@@ -24,7 +24,18 @@ public:
             std::lock_guard lock(mutex_);
             std::move(jobs.rbegin(), jobs.rend(), std::back_inserter(jobs_));
         }
-        changed_.notify_all();
+        // Wakes no more threads than there are new jobs: in a long chain of folders, one job
+        // at a time, waking every idle thread for each would cost more than the job.
+        if (jobs.size() == 1)
+            changed_.notify_one();
+        else
+            changed_.notify_all();
+    }
+
+    bool empty() const
+    {
+        std::lock_guard lock(mutex_);
+        return jobs_.empty();
     }
 
     // Runs `run` on every job, those it adds included, on up to `width` threads (the caller's
@@ -58,7 +69,7 @@ private:
         }
     }
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Job> jobs_;
     unsigned running_ = 0;

@@ -35,4 +35,9 @@ void logDebug(const QString &line)
     services().log->debug(line);
 }
 
+bool debugLogging()
+{
+    return services().log->wantsDebug();
+}
+
 } // namespace platform

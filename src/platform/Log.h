@@ -12,6 +12,8 @@ public:
     virtual void write(const QString &line) = 0;
     // Lines that would flood the log in normal use (one per file, say).
     virtual void debug(const QString &line) = 0;
+    // Whether debug() lines go anywhere, so that callers need not put them together.
+    virtual bool wantsDebug() const { return true; }
 };
 
 class SystemLog : public Log {
@@ -19,6 +21,7 @@ public:
     SystemLog();
     void write(const QString &line) override;
     void debug(const QString &line) override;
+    bool wantsDebug() const override { return debugEnabled_; }
 
 private:
     bool debugEnabled_;
@@ -26,5 +29,6 @@ private:
 
 void log(const QString &line);
 void logDebug(const QString &line);
+bool debugLogging();
 
 } // namespace platform

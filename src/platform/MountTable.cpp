@@ -124,6 +124,7 @@ bool LinuxMountTable::space(const std::string &root, Space &space) const
         return false;
     space.total = static_cast<uint64_t>(st.f_blocks) * st.f_frsize;
     space.free = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+    space.entries = st.f_files >= st.f_ffree ? static_cast<uint64_t>(st.f_files - st.f_ffree) : 0;
     return true;
 }
 

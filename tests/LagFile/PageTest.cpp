@@ -1,5 +1,6 @@
 #include "LagFileHarness.h"
 #include "support/FakeCatalog.h"
+#include "support/ManualClock.h"
 
 #include "LagFile/Controller.h"
 #include "LagFile/AnimationHoverImageView.h"
@@ -33,7 +34,7 @@ class Page : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ListFileViewController::timing() = {20, 0};
+        platform::services().clock = clock;
         tool = std::make_unique<LagFileViewController>();
         page = tool->listFileVC();
         tool->getView()->show();
@@ -41,13 +42,21 @@ protected:
     void TearDown() override
     {
         tool.reset();
-        ListFileViewController::timing() = {};
     }
 
     bool onStartPage() const { return page->aLoadView()->isVisible() && !page->listView()->isVisible(); }
-    bool scanEnded() const
+    // Moves the clock on a refresh at a time until `done`: the end of a scan is noticed at a
+    // refresh, and a deletion starts after a pause.
+    bool passUntil(const std::function<bool()> &done)
     {
-        return LagFileHarness::waitFor([this] { return !page->isScan() && page->selectLabelView()->isVisible(); });
+        return LagFileHarness::waitFor([&] {
+            clock->advance(ListFileViewController::refreshMs);
+            return done();
+        });
+    }
+    bool scanEnded()
+    {
+        return passUntil([this] { return !page->isScan() && page->selectLabelView()->isVisible(); });
     }
     QModelIndex indexOf(const std::string &relative, int column = FileTreeModel::CheckBox)
     {
@@ -83,6 +92,7 @@ protected:
     }
 
     LagFileHarness harness;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<FakeCatalog> catalog;
     std::unique_ptr<LagFileViewController> tool;
     ListFileViewController *page = nullptr;
@@ -119,6 +129,11 @@ TEST_F(Page, ChosenFolderIsScannedAndTheEndIsNoticedAtARefresh)
     page->addFileBut()->click();
     EXPECT_EQ(harness.services.modal->openCount, 1);
     ASSERT_FALSE(onStartPage());
+    ASSERT_TRUE(LagFileHarness::waitFor([] { return Controller::getController().getProgress() >= 100; }));
+    clock->advance(ListFileViewController::refreshMs - 1);
+    EXPECT_TRUE(page->isScan()) << "until the next refresh";
+    clock->advance(1);
+    EXPECT_FALSE(page->isScan());
     ASSERT_TRUE(scanEnded());
     EXPECT_FALSE(page->progressBgView()->isVisible());
     EXPECT_EQ(page->selectCountLabel()->text(), "Selected: 0 items");
@@ -243,7 +258,7 @@ TEST_F(Page, DeletingEverythingReturnsToTheStartPageAndSomeKeepsTheList)
 
     clickBox("a");
     page->deleteButton()->click();
-    ASSERT_TRUE(LagFileHarness::waitFor([&] { return !fs::exists(dir.path("a")) && page->progressWindow() && !page->progressWindow()->isVisible(); }));
+    ASSERT_TRUE(passUntil([&] { return !fs::exists(dir.path("a")) && page->progressWindow() && !page->progressWindow()->isVisible(); }));
     EXPECT_FALSE(onStartPage());
     EXPECT_EQ(page->model()->rowCount(), 2);
     EXPECT_EQ(page->selectAllButSt(), 0);
@@ -251,7 +266,7 @@ TEST_F(Page, DeletingEverythingReturnsToTheStartPageAndSomeKeepsTheList)
 
     page->selectAllButton()->click();
     page->deleteFiles();
-    ASSERT_TRUE(LagFileHarness::waitFor([&] { return onStartPage(); }));
+    ASSERT_TRUE(passUntil([&] { return onStartPage(); }));
     EXPECT_FALSE(fs::exists(dir.path("b")));
     EXPECT_FALSE(fs::exists(dir.path("c")));
 }

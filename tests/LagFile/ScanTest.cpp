@@ -1,5 +1,6 @@
 #include "LagFileHarness.h"
 #include "support/FakeCatalog.h"
+#include "support/FakeFolders.h"
 
 #include "LagFile/EumeRoot.h"
 #include "LagFile/Progress.h"
@@ -18,6 +19,7 @@
 #include <utility>
 #include <unistd.h>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -197,6 +199,40 @@ TEST(Scan, PausesAndStopsAtTheNextCheck)
     // A new scan of the same folder starts fresh (the opened latch holds nothing now).
     auto again = harness.scan("/mem");
     EXPECT_EQ(LagFileHarness::listing(again->roots()), (std::vector<std::string>{"c:30", "b:20", "a:10"}));
+}
+
+TEST(Scan, ProgressMovesWithinOneDeepFolder)
+{
+    // One top-level folder 300 deep: no top-level entry finishes until its bottom is read, so
+    // progress follows the entries listed against those the file system says it holds.
+    std::string path = "/mem/chain";
+    for (int level = 0; level < 300; ++level) {
+        path += "/d";
+    }
+    const std::string held = path.substr(0, path.size() - 100 * 2); // 200 levels down
+    for (const auto &[entries, low, high] : std::vector<std::tuple<uint64_t, float, float>>{
+             {302, 60, 70},      // about 200 of 302 listed
+             {50, 99, 99},       // an estimate too small stops short of the end
+             {0, 0, 0}}) {       // no estimate: only finished top-level entries count
+        LagFileHarness harness;
+        auto mounts = std::make_shared<FakeMountTable>();
+        mounts->add("/mem");
+        mounts->volumes.back().space.entries = entries;
+        platform::services().mounts = mounts;
+        auto catalog = std::make_shared<FakeCatalog>();
+        catalog->file(path + "/bottom", 5);
+        auto latch = std::make_shared<ReadLatch>(held);
+        catalog->beforeRead = [latch](const std::string &folder) { (*latch)(folder); };
+        harness.useCatalog(catalog);
+
+        auto tree = harness.start("/mem");
+        ASSERT_TRUE(latch->waitUntilHeld());
+        EXPECT_GE(harness.controller.getProgress(), low) << entries;
+        EXPECT_LE(harness.controller.getProgress(), high) << entries;
+        latch->open();
+        ASSERT_TRUE(LagFileHarness::waitFor([&] { return harness.controller.getProgress() >= 100; }));
+        EXPECT_EQ(LagFileHarness::listing(tree->roots()), (std::vector<std::string>{"chain:5"}));
+    }
 }
 
 TEST(Scan, StopReleasesAPausedScan)

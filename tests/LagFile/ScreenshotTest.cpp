@@ -1,5 +1,6 @@
 #include "LagFileHarness.h"
 #include "support/FakeCatalog.h"
+#include "support/ManualClock.h"
 
 #include "LagFile/FileTreeModel.h"
 #include "LagFile/LagFileViewController.h"
@@ -36,7 +37,8 @@ TEST(LagFileScreenshot, StartPageAndListPageDuringAndAfterAScan)
     catalog->beforeRead = [latch](const std::string &path) { (*latch)(path); };
     harness.useCatalog(catalog);
 
-    ListFileViewController::timing() = {50, 0};
+    auto clock = std::make_shared<ManualClock>();
+    platform::services().clock = clock;
     LagFileViewController tool;
     QWidget *view = tool.getView();
     view->show();
@@ -51,7 +53,10 @@ TEST(LagFileScreenshot, StartPageAndListPageDuringAndAfterAScan)
     EXPECT_TRUE(view->grab().save(dir + "/lagfile-scanning.png"));
 
     latch->open();
-    ASSERT_TRUE(LagFileHarness::waitFor([page] { return !page->isScan(); }));
+    ASSERT_TRUE(LagFileHarness::waitFor([&] {
+        clock->advance(ListFileViewController::refreshMs);
+        return !page->isScan();
+    }));
     FileNode *cache = LagFileHarness::find(*page->rootNodeArr(), "render-cache");
     page->outlineView()->expand(page->model()->indexForNode(cache));
     page->clickButtonAction(nullptr, page->model()->indexForNode(LagFileHarness::find(*page->rootNodeArr(), "video")));
@@ -59,5 +64,4 @@ TEST(LagFileScreenshot, StartPageAndListPageDuringAndAfterAScan)
                                          LagFileHarness::find(*page->rootNodeArr(), "render-cache/frames-0001.bin")));
     QTest::qWait(200); // let the expansion and its reload settle
     EXPECT_TRUE(view->grab().save(dir + "/lagfile-done.png"));
-    ListFileViewController::timing() = {};
 }

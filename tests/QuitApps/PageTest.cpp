@@ -16,8 +16,7 @@ protected:
     void list(const std::vector<std::pair<int, QString>> &apps)
     {
         setRunning(apps);
-        page->changeCpuAndMemory();
-        settle();
+        pass(TaskManagerViewController::figuresIntervalMs);
     }
     QString cell(int row, int column) const
     {
@@ -128,8 +127,10 @@ TEST_F(QuitApps, FiguresAndTheirColours)
 
     // One CPU busy a quarter of the interval, the other a half; memory 62.5 % used.
     proc.file("stat", "cpu  0 0 0 0\ncpu0 25 0 0 1075 0 0 0 0\ncpu1 40 0 10 1050 0 0 0 0\n");
-    page->changeCpuAndMemory();
-    settle();
+    const QString before = page->cpuLabel()->text();
+    pass(TaskManagerViewController::figuresIntervalMs - 1);
+    EXPECT_EQ(page->cpuLabel()->text(), before) << "not before its interval";
+    pass(1);
     EXPECT_EQ(page->cpuLabel()->text(), "37.5%");
     EXPECT_EQ(page->cpuLabel()->palette().color(QPalette::WindowText), QColor(78, 187, 71));
     EXPECT_EQ(page->memoryLabel()->text(), "62.5%");
@@ -137,27 +138,24 @@ TEST_F(QuitApps, FiguresAndTheirColours)
 
     // An unreadable sample leaves the figure as it was.
     std::filesystem::remove(proc.path("stat"));
-    page->changeCpuAndMemory();
-    settle();
+    pass(TaskManagerViewController::figuresIntervalMs);
     EXPECT_EQ(page->cpuLabel()->text(), "37.5%");
 }
 
 TEST_F(QuitApps, TemperatureOfTheFirstDisk)
 {
+    pass(TaskManagerViewController::temperatureIntervalMs - 1);
     EXPECT_EQ(page->temperatureLabel()->text(), "--°") << "until the first minute has passed";
-    page->setiTemperature();
-    settle();
+    pass(1);
     EXPECT_EQ(page->temperatureLabel()->text(), "42°");
     shared->temperature = 45;
-    page->setiTemperature();
-    settle();
+    pass(TaskManagerViewController::temperatureIntervalMs);
     EXPECT_EQ(page->temperatureLabel()->text(), "45°");
     EXPECT_EQ(shared->opens, 1) << "opened once, then re-read";
 
     QuitAppsPage noDisk;
     noDisk.shared->temperature = -1000;
-    noDisk.page->setiTemperature();
-    noDisk.settle();
+    noDisk.pass(TaskManagerViewController::temperatureIntervalMs);
     EXPECT_EQ(noDisk.page->temperatureLabel()->text(), "0°");
 }
 

@@ -49,6 +49,7 @@ QuitAppsPage::QuitAppsPage()
     proc.file("meminfo", "MemTotal: 16777216 kB\nMemFree: 1048576 kB\nInactive: 5242880 kB\n");
     proc.file("vmstat", "pgpgin 1\n");
 
+    platform::services().clock = clock;
     TaskManagerViewController::Sources sources;
     sources.applications = [shared = shared] {
         std::lock_guard lock(shared->mutex);
@@ -69,8 +70,6 @@ QuitAppsPage::QuitAppsPage()
         ++shared->opens;
         return shared->temperature < -128 ? nullptr : std::make_unique<FakeDisk>(shared);
     });
-    sources.figuresIntervalMs = 0;
-    sources.temperatureIntervalMs = 0;
     page = std::make_unique<TaskManagerViewController>(std::move(sources));
     settle();
 }
@@ -86,6 +85,12 @@ void QuitAppsPage::setRunning(const std::vector<std::pair<int, QString>> &apps)
 void QuitAppsPage::settle()
 {
     waitUntil([this] { return !page->isBusy(); });
+}
+
+void QuitAppsPage::pass(int ms)
+{
+    clock->advance(ms);
+    settle();
 }
 
 std::vector<int> QuitAppsPage::rowPids() const

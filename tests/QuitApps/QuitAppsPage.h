@@ -3,6 +3,7 @@
 #include "QuitApps/CSMARTAttribute.h"
 #include "QuitApps/TaskManagerViewController.h"
 #include "support/Doubles.h"
+#include "support/ManualClock.h"
 #include "support/TempTree.h"
 
 #include <functional>
@@ -11,8 +12,8 @@
 #include <set>
 #include <vector>
 
-// A Quit APPs page whose applications, /proc figures and disk are the test's, with its
-// timers off and a killer that records what it was asked to quit.
+// A Quit APPs page whose applications, /proc figures and disk are the test's, whose polls
+// run when the test moves its clock, and whose killer records what it was asked to quit.
 class QuitAppsPage {
 public:
     struct Shared {
@@ -29,10 +30,13 @@ public:
     void setRunning(const std::vector<std::pair<int, QString>> &apps);
     // Waits until the page's workers are done.
     void settle();
+    // Moves the clock on by `ms` and waits for what came due.
+    void pass(int ms);
     std::vector<int> rowPids() const;
     std::vector<bool> ticks() const;
 
     ServicesScope scope;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     TempTree proc;
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
     std::unique_ptr<TaskManagerViewController> page;

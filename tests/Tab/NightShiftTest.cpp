@@ -86,7 +86,7 @@ TEST(ProcessCommandRunnerTest, ReportsOutputExitStatusTimeLimitAndMissingProgram
     EXPECT_TRUE(r.started);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 4);
-    EXPECT_EQ(r.output, "out\nerr\n");
+    EXPECT_EQ(r.out, "out\nerr\n");
     EXPECT_FALSE(r.ok());
 
     r = runner.run("/bin/sleep", {"10"}, 200);

@@ -10,7 +10,7 @@ CommandRunner::Result FakeCommandRunner::output(const QByteArray &text, int exit
     Result result;
     result.started = true;
     result.exitCode = exitCode;
-    result.output = text;
+    result.out = text;
     return result;
 }
 

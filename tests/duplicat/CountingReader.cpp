@@ -1,19 +1,41 @@
 #include "CountingReader.h"
 
 #include <cerrno>
+#include <filesystem>
 
-int CountingReader::open(const std::string &path, uint64_t &size, bool followLink)
+bool CountingReader::opening(const std::string &path)
 {
+    if (onOpen)
+        onOpen(path);
     std::lock_guard lock(mutex_);
     ++opens_[path];
     if (failOpen.count(path)) {
         errno = EACCES;
-        return -1;
+        return false;
     }
-    const int fd = real_.open(path, size, followLink);
-    if (fd >= 0)
+    return true;
+}
+
+int CountingReader::opened(int fd, const std::string &path)
+{
+    if (fd >= 0) {
+        std::lock_guard lock(mutex_);
         pathOf_[fd] = path;
+    }
     return fd;
+}
+
+int CountingReader::open(const std::string &path, platform::OpenedFile &file, bool followLink)
+{
+    return opening(path) ? opened(real_.open(path, file, followLink), path) : -1;
+}
+
+int CountingReader::openBelow(int folder, const std::string &relative, platform::OpenedFile &file)
+{
+    std::error_code error;
+    const auto where = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), error);
+    const std::string path = where.string() + "/" + relative;
+    return opening(path) ? opened(real_.openBelow(folder, relative, file), path) : -1;
 }
 
 ssize_t CountingReader::read(int fd, void *buffer, size_t length, uint64_t offset)
@@ -34,11 +56,6 @@ ssize_t CountingReader::read(int fd, void *buffer, size_t length, uint64_t offse
         bytes_[path] += uint64_t(n);
     }
     return n;
-}
-
-void CountingReader::dropCache(int fd, uint64_t offset, uint64_t length)
-{
-    real_.dropCache(fd, offset, length);
 }
 
 void CountingReader::close(int fd)

@@ -3,18 +3,20 @@
 #include "platform/FileReader.h"
 #include "platform/Services.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 
 // Reads real files and counts, per path, the opens and the bytes read; paths can be told
-// to fail at open or at their first read past an offset.
+// to fail at open or at their first read past an offset. A file opened below a folder is
+// counted under the folder's path joined with the relative one.
 class CountingReader : public platform::FileReader {
 public:
-    int open(const std::string &path, uint64_t &size, bool followLink) override;
+    int open(const std::string &path, platform::OpenedFile &opened, bool followLink) override;
+    int openBelow(int folder, const std::string &relative, platform::OpenedFile &opened) override;
     ssize_t read(int fd, void *buffer, size_t length, uint64_t offset) override;
-    void dropCache(int fd, uint64_t offset, uint64_t length) override;
     void close(int fd) override;
 
     int opens(const std::string &path) const;
@@ -22,9 +24,15 @@ public:
     int totalOpens() const;
 
     std::set<std::string> failOpen;
+    // Called with the path before each open.
+    std::function<void(const std::string &)> onOpen;
     std::map<std::string, uint64_t> failReadAt;
 
 private:
+    // Counts the open and tells whether it is to fail.
+    bool opening(const std::string &path);
+    int opened(int fd, const std::string &path);
+
     platform::LinuxFileReader real_;
     mutable std::mutex mutex_;
     std::map<int, std::string> pathOf_;

@@ -5,11 +5,14 @@
 #include "duplicat/duplicateFind.h"
 
 #include "support/Doubles.h"
+#include "support/HostileTree.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -197,6 +200,46 @@ TEST(Engine, GroupsKeepListOrderAcrossSizesAndThreads)
     }
 }
 
+// Paths longer than the system's limit are compared too: the files below them and the files
+// of bundles that lie that deep.
+TEST(Engine, FilesBelowPathsLongerThanTheSystemLimitAreCompared)
+{
+    Search s;
+    const std::string contents = bytesOf(3000, 'l');
+    const std::string longName(200, 'n');
+    for (const char *top : {"a", "b", "d/One.app", "e/Two.app"})
+        ASSERT_TRUE(makeChain(s.tree.folder(top), 25, longName, "deep", contents)) << top;
+    s.tree.file("c", contents);
+    s.run();
+    ASSERT_EQ(s.groups.size(), 1u);
+    EXPECT_EQ(s.names(s.groups[0]), (Names{"deep", "c", "deep"}));
+    EXPECT_GT(s.groups[0][0]->filePathName.size(), size_t(PATH_MAX));
+    EXPECT_NE(s.groups[0][0]->md5, 0u);
+    ASSERT_EQ(s.bundles.size(), 1u);
+    EXPECT_EQ(s.names(s.bundles[0]), (Names{"Two.app", "One.app"}));
+}
+
+TEST(Engine, AFileReplacedAfterTheListingIsNoCopy)
+{
+    Search s;
+    const std::string contents = bytesOf(3000, 'r');
+    for (const char *name : {"a", "b", "c"})
+        s.tree.file(name, contents);
+    // The same bytes under the same name, but not the file the listing saw: what a deletion
+    // would then check is not what was compared.
+    bool swapped = false;
+    s.counting.reader->onOpen = [&](const std::string &path) {
+        if (path == s.tree.path("b") && !swapped) {
+            swapped = true;
+            s.tree.file("b.new", contents);
+            std::filesystem::rename(s.tree.path("b.new"), s.tree.path("b"));
+        }
+    };
+    s.run();
+    ASSERT_EQ(s.groups.size(), 1u);
+    EXPECT_EQ(s.names(s.groups[0]), (Names{"c", "a"}));
+}
+
 TEST(Engine, BundlesAreEqualNameByName)
 {
     Search s;
@@ -264,16 +307,8 @@ TEST(Engine, StopDuringTheFilePhaseKeepsTheGroupsFound)
     s.tree.file("c1", bytesOf(300, 'c'));
     s.tree.file("c2", bytesOf(300, 'c'));
     // The stop comes while b is being read, once the first group has been taken.
-    struct StoppingReader : CountingReader {
-        std::function<void(const std::string &)> hook;
-        int open(const std::string &path, uint64_t &size, bool follow) override
-        {
-            hook(path);
-            return CountingReader::open(path, size, follow);
-        }
-    };
-    auto reader = std::make_shared<StoppingReader>();
-    reader->hook = [&](const std::string &path) {
+    auto reader = std::make_shared<CountingReader>();
+    reader->onOpen = [&](const std::string &path) {
         if (path == s.tree.path("b1")) {
             for (int i = 0; i < 500 && s.engine->getProgress() < 75; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -25,12 +25,12 @@ Listing list(const TempTree &tree, const std::string &chosen, bool hidden = true
 {
     getFileList lister;
     lister.setM_bSearchHiddenFile(hidden);
-    std::vector<FileItemPtr> files;
+    FileList files;
     Listing out;
     out.ok = lister.getListAtPath(chosen, files, out.bundles, 0);
     const size_t cut = tree.root().size() + 1;
-    for (auto &f : files)
-        out.files.push_back(f->filePathName.substr(cut));
+    for (size_t i = 0; i < files.size(); ++i)
+        out.files.push_back(files.path(files[i]).substr(cut));
     for (auto &b : out.bundles)
         b = b.substr(cut);
     std::sort(out.files.begin(), out.files.end());
@@ -147,7 +147,7 @@ TEST(FileList, StopDuringTheWalkKeepsWhatWasListed)
         if (name == "b")
             lister.stopSearch();
     };
-    std::vector<FileItemPtr> files;
+    FileList files;
     std::vector<std::string> bundles;
     EXPECT_TRUE(lister.getListAtPath(tree.root(), files, bundles, 0));
     EXPECT_TRUE(files.empty()) << "the filtering loop ends at once after a stop";
@@ -170,7 +170,7 @@ TEST(FileList, AHundredThousandNestedFoldersAreListedInFullWithinASmallDescripto
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
             return 200;
         getFileList lister;
-        std::vector<FileItemPtr> files;
+        FileList files;
         std::vector<std::string> bundles;
         if (!lister.getListAtPath(tree.path("c"), files, bundles, 0) || files.size() != 1 || bundles.size() != 1)
             return 1;

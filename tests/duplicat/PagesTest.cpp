@@ -11,6 +11,7 @@
 #include "Public/ZKImageButton.h"
 #include "platform/Run.h"
 #include "support/Doubles.h"
+#include "support/ManualClock.h"
 #include "support/TempTree.h"
 
 #include <QHeaderView>
@@ -74,12 +75,14 @@ QString plain(const QLabel *label)
 
 struct Pages {
     ServicesScope services;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     DuplicateViewController tool;
     SameFileDeleteViewController *page = tool.sameFileDeleteVC();
     std::vector<std::shared_ptr<ScriptedSearch>> searches;
 
     explicit Pages(bool scripted = true)
     {
+        platform::services().clock = clock;
         page->setTiming({.pathPoll = 5, .animationPoll = 5, .stopToStart = 30, .finishToReview = 20, .confirmToDelete = 5});
         if (scripted)
             page->setSearchFactory([this] {
@@ -93,7 +96,14 @@ struct Pages {
             s->release();
     }
     bool shows(QWidget *w) const { return !w->isHidden(); }
-    bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
+    // Runs the event loop and moves the page's clock on until `condition` holds.
+    bool waitFor(const std::function<bool()> &condition)
+    {
+        return QTest::qWaitFor([&] {
+            clock->advance(5);
+            return condition();
+        }, 5000);
+    }
     bool onReview() { return waitFor([&] { return shows(page->detailView()) && page->bSearchFinished(); }); }
     bool onStart() { return waitFor([&] { return shows(page->view()) && page->bSearchFinished(); }); }
     QModelIndex group(int row) const { return page->model()->index(row, 0); }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <sched.h>
 #include <thread>
 
@@ -54,7 +55,7 @@ TEST(Dispatch, ContextGoneDropsTheTask)
 {
     bool ran = false;
     auto *context = new QObject;
-    Dispatch::mainAsync([&] { ran = true; }, context);
+    Dispatch::mainAsync([&] { ran = true; }, QPointer(context));
     delete context;
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
@@ -82,6 +83,26 @@ TEST(Dispatch, ATaskRunningAnEventLoopLetsTheTasksQueuedAfterItRun)
     });
     ASSERT_TRUE(waitFor([&] { return outerEnded; }, 10000));
     EXPECT_TRUE(ranInside);
+}
+
+TEST(Dispatch, WorkerHandingOverAfterItsContextIsGoneRunsNothing)
+{
+    auto *context = new QObject;
+    const QPointer<QObject> guard(context); // made on the main thread, as a run starts
+    std::promise<void> contextGone;
+    std::atomic<bool> handedOver{false};
+    bool ran = false, kept = false;
+    Dispatch::global([&, guard, gone = contextGone.get_future().share()] {
+        gone.wait();
+        Dispatch::mainAsync([&] { ran = true; }, guard);
+        Dispatch::mainAsync([&] { kept = true; });
+        handedOver = true;
+    });
+    delete context;
+    contextGone.set_value();
+    ASSERT_TRUE(waitFor([&] { return kept; }));
+    EXPECT_TRUE(handedOver);
+    EXPECT_FALSE(ran);
 }
 
 TEST(Dispatch, ParallelForRunsEachIndexOnceWithinTheProcessorCount)

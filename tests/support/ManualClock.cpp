@@ -7,6 +7,21 @@ void ManualClock::after(int ms, QObject *context, std::function<void()> task)
     pending_.push_back({now_ + ms, context != nullptr, context, std::move(task)});
 }
 
+platform::Repeat ManualClock::every(int ms, QObject *context, std::function<void()> task)
+{
+    // A period of 0 would come due again at once, for ever.
+    Delay delay{now_ + std::max(ms, 1), context != nullptr, context, std::move(task), std::max(ms, 1)};
+    // Only a flag: the repeat may outlive this clock.
+    platform::Repeat repeat([stopped = delay.stopped] { *stopped = true; });
+    pending_.push_back(std::move(delay));
+    return repeat;
+}
+
+size_t ManualClock::pending() const
+{
+    return size_t(std::count_if(pending_.begin(), pending_.end(), [](const Delay &d) { return d.isLive(); }));
+}
+
 void ManualClock::advance(qint64 ms)
 {
     const qint64 until = now_ + ms;
@@ -19,8 +34,13 @@ void ManualClock::advance(qint64 ms)
         Delay delay = std::move(*next);
         pending_.erase(next);
         now_ = delay.due;
-        if (!delay.hasContext || delay.context)
-            delay.task();
+        if (!delay.isLive())
+            continue;
+        delay.task();
+        if (delay.period > 0 && delay.isLive()) {
+            delay.due += delay.period;
+            pending_.push_back(std::move(delay));
+        }
     }
     now_ = until;
 }

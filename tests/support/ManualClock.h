@@ -4,17 +4,20 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 // A clock that moves only when the test advances it; the delays that come due then run in
-// the order they are due.
+// the order they are due, a repeating task once for each period that has passed.
 class ManualClock : public platform::Clock {
 public:
     qint64 now() const override { return now_; }
     void after(int ms, QObject *context, std::function<void()> task) override;
+    platform::Repeat every(int ms, QObject *context, std::function<void()> task) override;
 
     void advance(qint64 ms);
-    size_t pending() const { return pending_.size(); }
+    // Delays and repeats still waiting to run.
+    size_t pending() const;
 
 private:
     struct Delay {
@@ -22,6 +25,10 @@ private:
         bool hasContext;
         QPointer<QObject> context;
         std::function<void()> task;
+        qint64 period = 0; // a repeat's; 0 for a delay that runs once
+        std::shared_ptr<bool> stopped = std::make_shared<bool>(false);
+
+        bool isLive() const { return !*stopped && (!hasContext || context); }
     };
     qint64 now_ = 1000000;
     std::vector<Delay> pending_;

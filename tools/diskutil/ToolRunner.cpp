@@ -1,7 +1,5 @@
 #include "ToolRunner.h"
 
-#include <QDeadlineTimer>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace diskutil {
@@ -43,50 +41,27 @@ ToolRunner::Result ToolRunner::run(const QString &program, const QStringList &ar
     if (path.isEmpty())
         return result;
     result.found = true;
-    QProcess process;
+    platform::ProgramRunner::Options options;
+    options.limit = limit;
+    options.startLimit = std::chrono::seconds(10);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PATH"), searchPath_.join(QLatin1Char(':')));
     // Tool messages are parsed and shown as they are; keep them in one language.
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(path, arguments);
-    if (!process.waitForStarted(10000))
-        return result;
-    result.started = true;
-    const QDeadlineTimer deadline(limit);
+    options.environment = environment;
     QByteArray pending[2];
-    auto handOver = [&](bool all) {
-        for (const bool error : {false, true}) {
+    if (lines) {
+        options.output = [&](const QByteArray &data, bool error) {
             QByteArray &text = pending[error];
-            text += error ? process.readAllStandardError() : process.readAllStandardOutput();
+            text += data;
             for (qsizetype end; (end = text.indexOf('\n')) >= 0; text.remove(0, end + 1))
                 lines(text.left(end), error);
-            if (all && !text.isEmpty()) {
-                lines(text, error);
-                text.clear();
-            }
-        }
-    };
-    while (process.state() != QProcess::NotRunning) {
-        if (deadline.hasExpired()) {
-            result.timedOut = true;
-            process.kill();
-            process.waitForFinished(5000);
-            break;
-        }
-        process.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
-        if (lines)
-            handOver(false);
+        };
     }
-    if (lines) {
-        handOver(true);
-    } else {
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-    }
-    if (!result.timedOut && process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
+    static_cast<platform::ProgramRunner::Result &>(result) = platform::ProgramRunner::run(path, arguments, options);
+    for (const bool error : {false, true})
+        if (lines && !pending[error].isEmpty())
+            lines(pending[error], error);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProgramRunner.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -13,14 +15,8 @@ namespace diskutil {
 // list (never a shell), stopped at a time limit, their exit status read.
 class ToolRunner {
 public:
-    struct Result {
+    struct Result : platform::ProgramRunner::Result {
         bool found = false;
-        bool started = false;
-        bool timedOut = false;
-        int exitCode = -1;
-        QByteArray out; // empty when the output was streamed
-        QByteArray err;
-        bool ok() const { return started && !timedOut && exitCode == 0; }
         // What went wrong, in one line, for a result that is not ok().
         QString failure(const QString &program) const;
     };

@@ -2,15 +2,16 @@
 // or off (0). Exits 0 when the desktop took the change, 1 on bad arguments, 2 when the
 // desktop has no night light we can set, 3 when its settings tool failed.
 
+#include "platform/ProgramRunner.h"
+
 #include <QCoreApplication>
-#include <QProcess>
 #include <QStringList>
 
 #include <cstdio>
 
 namespace {
 
-constexpr int timeoutMs = 5000;
+constexpr std::chrono::milliseconds timeLimit{5000};
 const QString schema = QStringLiteral("org.gnome.settings-daemon.plugins.color");
 
 bool isGnome()
@@ -23,20 +24,15 @@ bool isGnome()
 
 bool gsettingsSet(const QString &key, const QString &value)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start("gsettings", {"set", schema, key, value});
-    if (!process.waitForStarted(timeoutMs)) {
+    platform::ProgramRunner::Options options;
+    options.limit = options.startLimit = timeLimit;
+    options.errors = platform::ProgramRunner::Errors::Forwarded;
+    const platform::ProgramRunner::Result result = platform::ProgramRunner::run("gsettings", {"set", schema, key, value}, options);
+    if (!result.started)
         std::fprintf(stderr, "nshift: gsettings cannot be started\n");
-        return false;
-    }
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(1000);
+    else if (result.timedOut)
         std::fprintf(stderr, "nshift: gsettings did not answer\n");
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return result.ok();
 }
 
 } // namespace

@@ -1,0 +1,113 @@
+#include "platform/ProgramRunner.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// While output is handed over or a stop may come, the wait is cut into slices this long.
+constexpr qint64 sliceMs = 100;
+// How long a killed program is given to be reaped.
+constexpr int reapMs = 5000;
+
+int clampMs(qint64 ms)
+{
+    return int(std::clamp<qint64>(ms, 0, INT_MAX));
+}
+
+class Child {
+public:
+    Child(QProcess &process, bool ownGroup) : process_(process), ownGroup_(ownGroup) {}
+
+    void signal(int signal)
+    {
+        // Never 0 or 1: kill(-0) would reach our own group, kill(-1) every process we may signal.
+        const qint64 pid = process_.processId();
+        if (ownGroup_ && pid > 1)
+            ::kill(-pid_t(pid), signal);
+        signal == SIGKILL ? process_.kill() : process_.terminate();
+    }
+    void kill()
+    {
+        signal(SIGKILL);
+        process_.waitForFinished(reapMs);
+    }
+
+private:
+    QProcess &process_;
+    const bool ownGroup_;
+};
+
+} // namespace
+
+ProgramRunner::Result ProgramRunner::run(const QString &program, const QStringList &arguments, const Options &options)
+{
+    Result result;
+    QProcess process;
+    if (options.errors == Errors::Merged)
+        process.setProcessChannelMode(QProcess::MergedChannels);
+    else if (options.errors == Errors::Forwarded)
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (options.environment)
+        process.setProcessEnvironment(*options.environment);
+    if (options.ownGroup)
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    Child child(process, options.ownGroup);
+
+    process.start(program, arguments);
+    if (!process.waitForStarted(clampMs(options.startLimit.count()))) {
+        if (process.state() != QProcess::NotRunning) // still starting: it must not run on unseen
+            child.kill();
+        return result;
+    }
+    result.started = true;
+
+    const QDeadlineTimer deadline(options.limit);
+    const bool polling = options.output || options.stop;
+    const auto handOver = [&] {
+        if (!options.output)
+            return;
+        if (const QByteArray data = process.readAllStandardOutput(); !data.isEmpty())
+            options.output(data, false);
+        if (const QByteArray data = process.readAllStandardError(); !data.isEmpty())
+            options.output(data, true);
+    };
+    while (process.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired()) {
+            result.timedOut = true;
+            child.kill();
+            break;
+        }
+        if (options.stop && options.stop->load()) {
+            result.stopped = true;
+            child.signal(SIGTERM);
+            if (!process.waitForFinished(clampMs(options.stopGrace.count())))
+                child.kill();
+            break;
+        }
+        const qint64 remaining = deadline.remainingTime();
+        const int wait = clampMs(polling ? std::min(remaining, sliceMs) : remaining);
+        // A program that closed its output but runs on is waited for, not polled in a loop.
+        if (!options.output || !process.waitForReadyRead(wait))
+            process.waitForFinished(wait);
+        handOver();
+    }
+    handOver();
+    if (!options.output) {
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+    }
+    if (!result.timedOut && !result.stopped && process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    return result;
+}
+
+} // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+// Runs one outside program: started with an argument list (never through a shell), its
+// standard input empty, its output read from the pipes, ended at a time limit or when told
+// to stop, and its exit status read. Blocking: call it from a worker (or from a tool's own
+// main function).
+class ProgramRunner {
+public:
+    enum class Errors {
+        Apart,     // standard error is kept in `err`
+        Merged,    // standard error is read with standard output, into `out`
+        Forwarded, // standard error goes to ours
+    };
+    // Output as it is read: a piece of standard output, or of standard error when `error` is set.
+    using OutputSink = std::function<void(const QByteArray &data, bool error)>;
+
+    struct Options {
+        std::chrono::milliseconds limit{30'000};
+        std::chrono::milliseconds startLimit{30'000};
+        Errors errors = Errors::Apart;
+        // Start the program in a process group of its own, so that a time-out or a stop
+        // ends whatever it started too.
+        bool ownGroup = false;
+        // Replaces the environment the program inherits.
+        std::optional<QProcessEnvironment> environment;
+        // With a sink, the output is handed over as it comes and not kept in the result.
+        OutputSink output;
+        // Once set, the program is asked to end (SIGTERM), and killed after `stopGrace`.
+        const std::atomic<bool> *stop = nullptr;
+        std::chrono::milliseconds stopGrace{5'000};
+    };
+
+    struct Result {
+        bool started = false;  // the program could be started
+        bool timedOut = false; // it ran past the limit and was killed
+        bool stopped = false;  // it was ended because the caller stopped it
+        int exitCode = -1;     // valid when it exited by itself, normally
+        QByteArray out;
+        QByteArray err;
+
+        bool ok() const { return started && !timedOut && !stopped && exitCode == 0; }
+    };
+
+    static Result run(const QString &program, const QStringList &arguments, const Options &options);
+};
+
+} // namespace platform

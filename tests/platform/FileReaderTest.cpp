@@ -1,0 +1,129 @@
+#include "platform/FileReader.h"
+#include "platform/Fd.h"
+
+#include "support/HostileTree.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using platform::Fd;
+using platform::LinuxFileReader;
+using platform::OpenedFile;
+
+TEST(FileReader, OpensBelowAFolderNeverThroughALinkNorAbove)
+{
+    TempTree tree;
+    TempTree outside;
+    outside.file("secret", "outside");
+    tree.file("in/sub/f", "12345");
+    tree.link("in/toSub", tree.path("in/sub"));
+    tree.link("in/toF", tree.path("in/sub/f"));
+    tree.link("in/out", outside.root());
+    mkfifo(tree.path("in/fifo").c_str(), 0644);
+    const Fd folder(open(tree.path("in").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder.ok());
+
+    LinuxFileReader reader;
+    OpenedFile opened;
+    const Fd file(reader.openBelow(folder.get(), "sub/f", opened));
+    ASSERT_TRUE(file.ok());
+    struct stat st {};
+    ASSERT_EQ(stat(tree.path("in/sub/f").c_str(), &st), 0);
+    EXPECT_EQ(opened.size, 5u);
+    EXPECT_EQ(opened.device, st.st_dev);
+    EXPECT_EQ(opened.inode, st.st_ino);
+
+    struct Refused {
+        const char *relative;
+        int error;
+    };
+    for (const Refused &c : {Refused{"toSub/f", ELOOP}, Refused{"toF", ELOOP}, Refused{"out/secret", ELOOP},
+                             Refused{"../in/sub/f", EXDEV}, Refused{"fifo", EINVAL}, Refused{"sub", EINVAL},
+                             Refused{"missing", ENOENT}}) {
+        errno = 0;
+        EXPECT_EQ(reader.openBelow(folder.get(), c.relative, opened), -1) << c.relative;
+        EXPECT_EQ(errno, c.error) << c.relative;
+    }
+}
+
+TEST(FileReader, OpensAndReadsAFileBelowAPathLongerThanTheSystemLimit)
+{
+    TempTree tree;
+    const std::string longName(200, 'n');
+    ASSERT_TRUE(makeChain(tree.folder("deep"), 25, longName, "leaf", "far down"));
+    std::string path = tree.path("deep");
+    for (int i = 0; i < 25; ++i)
+        path += "/" + longName;
+    path += "/leaf";
+    ASSERT_GT(path.size(), size_t(PATH_MAX));
+
+    LinuxFileReader reader;
+    OpenedFile opened;
+    const Fd file(reader.open(path, opened));
+    ASSERT_TRUE(file.ok()) << std::strerror(errno);
+    char buffer[16] = {};
+    EXPECT_EQ(reader.read(file.get(), buffer, sizeof buffer, 0), 8);
+    EXPECT_EQ(std::string(buffer), "far down");
+
+    const Fd top(open(tree.root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const Fd below(reader.openBelow(top.get(), path.substr(tree.root().size() + 1), opened));
+    EXPECT_TRUE(below.ok()) << std::strerror(errno);
+    EXPECT_EQ(opened.size, 8u);
+}
+
+namespace {
+
+// How many of the file's pages the page cache holds.
+size_t residentPages(int fd, size_t size)
+{
+    void *map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED)
+        return 0;
+    const long page = sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> pages((size + page - 1) / page);
+    mincore(map, size, pages.data());
+    munmap(map, size);
+    size_t resident = 0;
+    for (unsigned char p : pages)
+        resident += p & 1;
+    return resident;
+}
+
+} // namespace
+
+TEST(FileReader, ReadingLeavesThePageCacheAsItWas)
+{
+    TempTree tree;
+    constexpr size_t size = 1 << 20;
+    const std::string cached = tree.sizedFile("cached", size);
+    const std::string uncached = tree.sizedFile("uncached", size);
+    LinuxFileReader reader;
+    OpenedFile opened;
+    const Fd a(reader.open(cached, opened)), b(reader.open(uncached, opened));
+    ASSERT_TRUE(a.ok() && b.ok());
+    fdatasync(b.get());
+    posix_fadvise(b.get(), 0, 0, POSIX_FADV_DONTNEED);
+    if (residentPages(b.get(), size) != 0)
+        GTEST_SKIP() << "this file system keeps its files in memory";
+    const size_t pages = size / size_t(sysconf(_SC_PAGESIZE));
+    ASSERT_EQ(residentPages(a.get(), size), pages) << "just written";
+    std::vector<char> buffer(size);
+    ASSERT_EQ(reader.read(a.get(), buffer.data(), size, 0), ssize_t(size));
+    EXPECT_EQ(residentPages(a.get(), size), pages) << "what was cached stays";
+
+    // Block by block, as whole files are read: what the system reads ahead goes too.
+    constexpr size_t block = 64 * 1024;
+    for (size_t at = 0; at < size; at += block)
+        ASSERT_EQ(reader.read(b.get(), buffer.data() + at, block, at), ssize_t(block));
+    EXPECT_EQ(residentPages(b.get(), size), 0u) << "what only this reading brought in goes again";
+    EXPECT_EQ(buffer[size - 1], 'x');
+}
