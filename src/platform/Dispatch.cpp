@@ -141,6 +141,8 @@ private:
         while (!queue_.empty()) {
             Dispatch::Task task = std::move(queue_.front());
             queue_.pop_front();
+            if (!queue_.empty())
+                wake(); // the task may run an event loop of its own, which then runs the rest
             lock.unlock();
             task();
             task = {};

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -58,6 +59,30 @@ TEST(Dispatch, ContextGoneDropsTheTask)
     delete context;
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
+}
+
+TEST(Dispatch, ATaskRunningAnEventLoopLetsTheTasksQueuedAfterItRun)
+{
+    // Both are queued before either runs: the first waits in an event loop of its own for the
+    // second.
+    QEventLoop *inner = nullptr;
+    bool ranInside = false;
+    bool outerEnded = false;
+    Dispatch::mainAsync([&] {
+        QEventLoop loop;
+        inner = &loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit); // a bound should the second never run
+        loop.exec();
+        inner = nullptr;
+        outerEnded = true;
+    });
+    Dispatch::mainAsync([&] {
+        ranInside = inner != nullptr;
+        if (inner)
+            inner->quit();
+    });
+    ASSERT_TRUE(waitFor([&] { return outerEnded; }, 10000));
+    EXPECT_TRUE(ranInside);
 }
 
 TEST(Dispatch, WorkerHandingOverAfterItsContextIsGoneRunsNothing)
