@@ -6,6 +6,10 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+#include <asm/hwcap.h>
+#include <sys/auxv.h>
 #endif
 
 namespace {
@@ -61,8 +65,6 @@ uint64_t tableUpdate(uint64_t value, const unsigned char *p, uint64_t size)
     return value;
 }
 
-#if defined(__x86_64__)
-
 // x^n mod P, bit-reflected (bit 63 is x^0): what multiplying by x^n does to a remainder.
 constexpr uint64_t powerOfX(int n)
 {
@@ -72,49 +74,155 @@ constexpr uint64_t powerOfX(int n)
     return value;
 }
 
+// Sixteen bytes in a register, and what the folding below needs of it: the multiplier's
+// instructions are enabled per function, so the rest of the file builds for any processor of
+// the family, and the choice is made at run time.
+#if defined(__x86_64__)
+
+#define FOLDING_TARGET __attribute__((target("pclmul,sse2")))
+using Lane = __m128i;
+
+FOLDING_TARGET inline Lane loadLane(const unsigned char *at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+}
+
+FOLDING_TARGET inline void storeLane(unsigned char *at, Lane x)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(at), x);
+}
+
+// `low` in the first eight bytes, `high` in the last.
+FOLDING_TARGET inline Lane laneOf(uint64_t low, uint64_t high)
+{
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
+FOLDING_TARGET inline Lane xorLanes(Lane a, Lane b)
+{
+    return _mm_xor_si128(a, b);
+}
+
+// Each half of x times the same half of the constants, carry-less.
+FOLDING_TARGET inline Lane lowProduct(Lane x, Lane constants)
+{
+    return _mm_clmulepi64_si128(x, constants, 0x00);
+}
+
+FOLDING_TARGET inline Lane highProduct(Lane x, Lane constants)
+{
+    return _mm_clmulepi64_si128(x, constants, 0x11);
+}
+
+bool hasFolding()
+{
+    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    return has;
+}
+
+#elif defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+
+// GCC 12 declares PMULL's intrinsics under "+crypto", clang under "aes"; only the
+// multiplier is used.
+#if defined(__clang__)
+#define FOLDING_TARGET __attribute__((target("aes")))
+#else
+#define FOLDING_TARGET __attribute__((target("+crypto")))
+#endif
+using Lane = uint64x2_t;
+
+FOLDING_TARGET inline Lane loadLane(const unsigned char *at)
+{
+    return vreinterpretq_u64_u8(vld1q_u8(at));
+}
+
+FOLDING_TARGET inline void storeLane(unsigned char *at, Lane x)
+{
+    vst1q_u8(at, vreinterpretq_u8_u64(x));
+}
+
+FOLDING_TARGET inline Lane laneOf(uint64_t low, uint64_t high)
+{
+    return vcombine_u64(vcreate_u64(low), vcreate_u64(high));
+}
+
+FOLDING_TARGET inline Lane xorLanes(Lane a, Lane b)
+{
+    return veorq_u64(a, b);
+}
+
+FOLDING_TARGET inline Lane lowProduct(Lane x, Lane constants)
+{
+    return vreinterpretq_u64_p128(vmull_p64(vgetq_lane_u64(x, 0), vgetq_lane_u64(constants, 0)));
+}
+
+FOLDING_TARGET inline Lane highProduct(Lane x, Lane constants)
+{
+    return vreinterpretq_u64_p128(vmull_high_p64(vreinterpretq_p64_u64(x), vreinterpretq_p64_u64(constants)));
+}
+
+bool hasFolding()
+{
+    static const bool has = (getauxval(AT_HWCAP) & HWCAP_PMULL) != 0;
+    return has;
+}
+
+#endif
+
+#if defined(FOLDING_TARGET)
+
 // Folding by carry-less multiplication. Sixteen bytes X = H x^64 + L (H the first eight)
 // followed by n bits more are worth H (x^(n+64) mod P) + L (x^n mod P), a 128-bit value: the
 // bytes ahead fold onto those behind them without changing the remainder. A reflected
 // product comes out one bit short, hence the constants of x^(n+63) and x^(n-1).
-inline __attribute__((target("pclmul,sse2"))) __m128i foldOnto(__m128i x, __m128i constants, __m128i next)
+FOLDING_TARGET inline Lane foldOnto(Lane x, Lane constants, Lane next)
 {
-    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, constants, 0x00), _mm_clmulepi64_si128(x, constants, 0x11)),
-                         next);
+    return xorLanes(xorLanes(lowProduct(x, constants), highProduct(x, constants)), next);
 }
 
-__attribute__((target("pclmul,sse2"))) uint64_t foldingUpdate(uint64_t value, const unsigned char *p, uint64_t size)
+FOLDING_TARGET uint64_t foldingUpdate(uint64_t value, const unsigned char *p, uint64_t size)
 {
     constexpr size_t kLane = 16;
     constexpr size_t kLanes = 4;
     if (size < kLane * kLanes)
         return tableUpdate(value, p, size);
-    const auto load = [](const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
-    const __m128i over512 = _mm_set_epi64x(static_cast<long long>(powerOfX(511)), static_cast<long long>(powerOfX(575)));
-    const __m128i over128 = _mm_set_epi64x(static_cast<long long>(powerOfX(127)), static_cast<long long>(powerOfX(191)));
+    constexpr uint64_t low512 = powerOfX(575), high512 = powerOfX(511), low128 = powerOfX(191), high128 = powerOfX(127);
+    const Lane over512 = laneOf(low512, high512);
+    const Lane over128 = laneOf(low128, high128);
 
     // The running remainder enters as the first eight bytes' partner, as in the table method.
-    __m128i x0 = _mm_xor_si128(load(p), _mm_cvtsi64_si128(static_cast<long long>(value)));
-    __m128i x1 = load(p + 16), x2 = load(p + 32), x3 = load(p + 48);
+    Lane x0 = xorLanes(loadLane(p), laneOf(value, 0));
+    Lane x1 = loadLane(p + 16), x2 = loadLane(p + 32), x3 = loadLane(p + 48);
     p += kLane * kLanes;
     size -= kLane * kLanes;
     // Four independent lanes keep the multiplier busy while each product is on its way.
     while (size >= kLane * kLanes) {
-        x0 = foldOnto(x0, over512, load(p));
-        x1 = foldOnto(x1, over512, load(p + 16));
-        x2 = foldOnto(x2, over512, load(p + 32));
-        x3 = foldOnto(x3, over512, load(p + 48));
+        x0 = foldOnto(x0, over512, loadLane(p));
+        x1 = foldOnto(x1, over512, loadLane(p + 16));
+        x2 = foldOnto(x2, over512, loadLane(p + 32));
+        x3 = foldOnto(x3, over512, loadLane(p + 48));
         p += kLane * kLanes;
         size -= kLane * kLanes;
     }
-    __m128i x = foldOnto(foldOnto(foldOnto(x0, over128, x1), over128, x2), over128, x3);
+    Lane x = foldOnto(foldOnto(foldOnto(x0, over128, x1), over128, x2), over128, x3);
     for (; size >= kLane; p += kLane, size -= kLane)
-        x = foldOnto(x, over128, load(p));
+        x = foldOnto(x, over128, loadLane(p));
     // The sixteen bytes left stand for the whole message so far: their CRC from nothing,
     // continued over the tail, is the message's.
-    alignas(16) unsigned char rest[kLane];
-    _mm_store_si128(reinterpret_cast<__m128i *>(rest), x);
+    unsigned char rest[kLane];
+    storeLane(rest, x);
     return tableUpdate(tableUpdate(0, rest, kLane), p, size);
 }
+
+#else
+
+// Without a carry-less multiplier only the table runs.
+constexpr auto foldingUpdate = tableUpdate;
+bool hasFolding() { return false; }
+
+#endif
+
+#if defined(__x86_64__)
 
 // The same folding four lanes at a time in 64-byte registers, 256 bytes a step.
 inline __attribute__((target("avx512f,vpclmulqdq"))) __m512i foldOnto(__m512i x, __m512i constants, __m512i next)
@@ -133,9 +241,10 @@ __attribute__((target("avx512f,vpclmulqdq,pclmul,sse2"))) uint64_t wideFoldingUp
     constexpr auto high512 = static_cast<long long>(powerOfX(511)), low512 = static_cast<long long>(powerOfX(575));
     const __m512i over2048 = _mm512_set_epi64(high2048, low2048, high2048, low2048, high2048, low2048, high2048, low2048);
     const __m512i over512 = _mm512_set_epi64(high512, low512, high512, low512, high512, low512, high512, low512);
-    const __m128i over128 = _mm_set_epi64x(static_cast<long long>(powerOfX(127)), static_cast<long long>(powerOfX(191)));
+    constexpr uint64_t low128 = powerOfX(191), high128 = powerOfX(127);
+    const Lane over128 = laneOf(low128, high128);
 
-    __m512i x0 = _mm512_xor_si512(_mm512_loadu_si512(p), _mm512_zextsi128_si512(_mm_cvtsi64_si128(static_cast<long long>(value))));
+    __m512i x0 = _mm512_xor_si512(_mm512_loadu_si512(p), _mm512_zextsi128_si512(laneOf(value, 0)));
     __m512i x1 = _mm512_loadu_si512(p + 64), x2 = _mm512_loadu_si512(p + 128), x3 = _mm512_loadu_si512(p + 192);
     p += kStep;
     size -= kStep;
@@ -150,21 +259,14 @@ __attribute__((target("avx512f,vpclmulqdq,pclmul,sse2"))) uint64_t wideFoldingUp
     // Its four lanes are 64 bytes of the message: they fold one onto the next.
     alignas(64) unsigned char lanes[64];
     _mm512_store_si512(lanes, foldOnto(foldOnto(foldOnto(x0, over512, x1), over512, x2), over512, x3));
-    const auto lane = [](const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
-    __m128i y = lane(lanes);
+    Lane y = loadLane(lanes);
     for (int i = 1; i < 4; ++i)
-        y = foldOnto(y, over128, lane(lanes + 16 * i));
+        y = foldOnto(y, over128, loadLane(lanes + 16 * i));
     for (; size >= 16; p += 16, size -= 16)
-        y = foldOnto(y, over128, lane(p));
-    alignas(16) unsigned char rest[16];
-    _mm_store_si128(reinterpret_cast<__m128i *>(rest), y);
+        y = foldOnto(y, over128, loadLane(p));
+    unsigned char rest[16];
+    storeLane(rest, y);
     return tableUpdate(tableUpdate(0, rest, 16), p, size);
-}
-
-bool hasFolding()
-{
-    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
-    return has;
 }
 
 bool hasWideFolding()
@@ -175,25 +277,8 @@ bool hasWideFolding()
 
 #else
 
-uint64_t foldingUpdate(uint64_t value, const unsigned char *p, uint64_t size)
-{
-    return tableUpdate(value, p, size);
-}
-
-uint64_t wideFoldingUpdate(uint64_t value, const unsigned char *p, uint64_t size)
-{
-    return tableUpdate(value, p, size);
-}
-
-bool hasFolding()
-{
-    return false;
-}
-
-bool hasWideFolding()
-{
-    return false;
-}
+constexpr auto wideFoldingUpdate = tableUpdate;
+bool hasWideFolding() { return false; }
 
 #endif
 

@@ -20,7 +20,8 @@ public:
 
     // The ways of computing it. Both give the same values; the calls above take the fastest
     // this processor runs, and tests and the benchmark call each one directly.
-    // Folding multiplies 16 bytes at a time; WideFolding 64 (AVX-512).
+    // Folding multiplies 16 bytes at a time (PCLMULQDQ on x86-64, PMULL on arm64); WideFolding
+    // 64 (AVX-512).
     enum class Method { Table, Folding, WideFolding };
     static bool runs(Method method);
     // Continues `value` over the bytes; the method must run on this processor.

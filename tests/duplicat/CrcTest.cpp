@@ -1,26 +1,12 @@
-#include "duplicat/crc.h"
+#include "CrcDefinition.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <random>
-#include <string>
 #include <vector>
 
-namespace {
-
-// The definition, one bit at a time, independent of any table.
-uint64_t bitwise(const unsigned char *p, size_t n, uint64_t value)
-{
-    for (size_t i = 0; i < n; ++i) {
-        value ^= p[i];
-        for (int bit = 0; bit < 8; ++bit)
-            value = (value & 1) ? (value >> 1) ^ 0x95AC9329AC4BC9B5ull : value >> 1;
-    }
-    return value;
-}
-
-} // namespace
+using crcdefinition::bitwise;
 
 TEST(Crc, CheckValueEmptyAndAbsentBuffer)
 {
@@ -64,37 +50,13 @@ TEST(Crc, FastPathEqualsTheDefinitionAndChainsAtAnySplit)
 
 TEST(Crc, EveryMethodEqualsTheDefinitionAtEveryLengthAndAlignment)
 {
-    // Lengths 0 to 4,096 starting at each offset a 64-byte load can have. The bytes are the
-    // same at every offset, so the definition is worked out once, a byte at a time.
-    constexpr size_t kLongest = 4096;
-    constexpr size_t kOffsets = 64;
-    std::mt19937_64 random(11);
-    std::vector<unsigned char> bytes(kLongest);
-    for (auto &b : bytes)
-        b = static_cast<unsigned char>(random());
-    std::vector<uint64_t> expected(kLongest + 1, ~0ull);
-    for (size_t n = 1; n <= kLongest; ++n)
-        expected[n] = bitwise(&bytes[n - 1], 1, expected[n - 1]);
-
-    std::vector<unsigned char> shifted(kLongest + kOffsets);
     for (crc::Method method : {crc::Method::Table, crc::Method::Folding, crc::Method::WideFolding}) {
         if (!crc::runs(method)) {
             std::printf("method %d needs instructions this processor lacks: not tested\n", int(method));
             continue;
         }
-        for (size_t offset = 0; offset < kOffsets; ++offset) {
-            std::copy(bytes.begin(), bytes.end(), shifted.begin() + offset);
-            int wrong = 0;
-            for (size_t n = 0; n <= kLongest && wrong < 5; ++n) {
-                const uint64_t value = crc::update(method, ~0ull, shifted.data() + offset, n);
-                if (value != expected[n]) {
-                    ++wrong;
-                    ADD_FAILURE() << "method " << int(method) << ", offset " << offset << ", length " << n;
-                }
-            }
-        }
-        // A running value other than the start enters as the table method takes it.
-        EXPECT_EQ(crc::update(method, 0x0123456789ABCDEFull, bytes.data(), 3000),
-                  bitwise(bytes.data(), 3000, 0x0123456789ABCDEFull)) << int(method);
+        for (const crcdefinition::Mismatch &wrong : crcdefinition::mismatches(method))
+            ADD_FAILURE() << "method " << int(method) << ", offset " << wrong.offset << ", length " << wrong.length;
+        EXPECT_TRUE(crcdefinition::continuesFromAnyValue(method)) << int(method);
     }
 }
