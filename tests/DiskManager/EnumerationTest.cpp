@@ -218,6 +218,32 @@ TEST_F(Enumeration, ListsDisksThenTheirVolumesThroughTheUtility)
     EXPECT_EQ(runs.size(), 1 + asked.size());
 }
 
+TEST_F(Enumeration, AnswersComeInListingOrderWhateverOrderTheyArriveIn)
+{
+    // The info runs go side by side: the first disk's answer comes last, the third disk's run
+    // fails. The list keeps the listing's order and leaves out only the failed one.
+    FakeDiskUtil diskutil;
+    QVariantList disks;
+    QStringList expected;
+    for (const char *id : {"sda", "sdb", "sdc", "sdd", "sde", "sdf"}) {
+        disks.append(QVariantMap{{"DeviceIdentifier", id}});
+        if (QLatin1String(id) != QLatin1String("sdc")) {
+            diskutil.setInfo(id, FakeDiskUtil::volume(id));
+            expected << QString::fromLatin1(id).toUpper();
+        }
+    }
+    diskutil.setDisks(disks);
+    diskutil.delayInfo("sda", 0.3);
+
+    const std::optional<QVariantList> volumes = CVolumeMgr().enumDiskVolumesInfo();
+    ASSERT_TRUE(volumes);
+    EXPECT_EQ(names(*volumes), expected);
+    EXPECT_EQ(diskutil.runsOf("info").size(), 6);
+    const QStringList logged = scope_.log->lines();
+    EXPECT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+    EXPECT_TRUE(logged.value(0).contains("no such device: /dev/sdc")) << logged.value(0).toStdString();
+}
+
 TEST_F(Enumeration, ASecondEnumerationWithinASecondGivesNothing)
 {
     FakeDiskUtil diskutil;

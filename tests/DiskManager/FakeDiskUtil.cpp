@@ -11,17 +11,26 @@
 namespace {
 
 const char script[] = R"(#!/bin/sh
-dir=$(dirname "$0")
-sep=$(printf '\037')
+# Answers "list" and "info" with the shell's own built-ins and no subshell: on a loaded
+# machine starting a program costs more than the whole answer, and the listing-time test
+# counts every run. The argument separator is a literal unit separator.
+dir=${0%/*}
+show() {
+    [ -f "$1" ] || { echo "cannot read $1" >&2; exit 1; }
+    while IFS= read -r l || [ -n "$l" ]; do printf '%s\n' "$l"; done < "$1"
+    exit 0
+}
+sep=)" "\x1f" R"(
 line=
 for a in "$@"; do line="$line$a$sep"; done
 printf '%s\n' "$line" >> "$dir/argv.log"
 case "$1" in
-list) exec cat "$dir/list.plist" ;;
+list) show "$dir/list.plist" ;;
 info)
     id=${3#/dev/}
     if [ ! -f "$dir/info/$id.plist" ]; then echo "no such device: $3" >&2; exit 3; fi
-    exec cat "$dir/info/$id.plist" ;;
+    [ -f "$dir/info/$id.delay" ] && read -r delay < "$dir/info/$id.delay" && sleep "$delay"
+    show "$dir/info/$id.plist" ;;
 esac
 [ -f "$dir/out.$1" ] && cat "$dir/out.$1"
 [ -f "$dir/err.$1" ] && cat "$dir/err.$1" >&2
@@ -85,6 +94,11 @@ void FakeDiskUtil::setInfo(const QString &identifier, const QVariantMap &info)
 {
     writeFile(dir_.path() + QStringLiteral("/info/") + identifier + QStringLiteral(".plist"),
         platform::PropertyList::toData(info));
+}
+
+void FakeDiskUtil::delayInfo(const QString &identifier, double seconds)
+{
+    writeFile(dir_.path() + QStringLiteral("/info/") + identifier + QStringLiteral(".delay"), QByteArray::number(seconds));
 }
 
 void FakeDiskUtil::setAnswer(const QString &verb, int status, const QByteArray &out, const QByteArray &err)

@@ -26,6 +26,8 @@ public:
     // The "list" answer: one entry per disk, each with the keys given.
     void setDisks(const QVariantList &disks);
     void setInfo(const QString &identifier, const QVariantMap &info);
+    // "info" on that device answers this much later.
+    void delayInfo(const QString &identifier, double seconds);
     // Output and exit status of a verb other than list and info.
     void setAnswer(const QString &verb, int status, const QByteArray &out = {}, const QByteArray &err = {});
     // The verb waits, after its output, until release(verb) is called.
