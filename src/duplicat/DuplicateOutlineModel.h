@@ -42,6 +42,8 @@ public:
 
 private:
     QIcon iconFor(const SimpleNodeData &data) const;
+    // The icon of a file type (a name's extension, "APP" for bundles), made once.
+    QIcon typeIcon(const QString &type) const;
 
     TreeNodePtr tree_;
     mutable QHash<QString, QIcon> typeIcons_;

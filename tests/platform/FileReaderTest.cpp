@@ -71,10 +71,7 @@ TEST_P(FileReaderResolving, OpensAFileBelowAPathLongerThanTheSystemLimitButNotTh
     TempTree tree;
     const std::string longName(200, 'n');
     ASSERT_TRUE(makeChain(tree.folder("deep"), 25, longName, "leaf", "far down"));
-    std::string path = tree.path("deep");
-    for (int i = 0; i < 25; ++i)
-        path += "/" + longName;
-    path += "/leaf";
+    const std::string path = chainPath(tree.path("deep"), 25, longName, "leaf");
     ASSERT_GT(path.size(), size_t(PATH_MAX));
 
     LinuxFileReader reader(GetParam());

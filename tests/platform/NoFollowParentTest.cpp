@@ -71,10 +71,7 @@ TEST(NoFollowParent, BelowAFolderStaysBelowItAtAnyLength)
     TempTree tree;
     const std::string longName(200, 'n');
     ASSERT_TRUE(makeChain(tree.folder("deep"), 25, longName, "leaf", "far down"));
-    std::string relative = "deep";
-    for (int i = 0; i < 25; ++i)
-        relative += "/" + longName;
-    relative += "/leaf";
+    const std::string relative = chainPath("deep", 25, longName, "leaf");
     ASSERT_GT(relative.size(), size_t(PATH_MAX));
 
     const Fd top(open(tree.root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
