@@ -78,12 +78,14 @@ int DuplicateOutlineModel::columnCount(const QModelIndex &) const
 
 QIcon DuplicateOutlineModel::iconFor(const SimpleNodeData &data) const
 {
-    if (!data.isLeaf)
-        return typeIcon(QString::fromStdString(data.iconRep));
-    // The desktop finds a copy's icon through its path. A path longer than the system takes,
+    return data.isLeaf ? fileIcon(data.iconRep) : typeIcon(QString::fromStdString(data.iconRep));
+}
+
+QIcon DuplicateOutlineModel::fileIcon(const std::string &path) const
+{
+    // The desktop finds a file's icon through its path. A path longer than the system takes,
     // or bytes that do not survive being turned into text, would be looked up as some other
-    // path or none: such a copy gets the icon of its type, from its name alone.
-    const std::string &path = data.iconRep;
+    // path or none: such a file gets the icon of its type, from its name alone.
     const QString shown = platform::displayPath(path);
     if (path.size() < PATH_MAX && QFile::encodeName(shown).toStdString() == path) {
         static QFileIconProvider provider;

@@ -39,6 +39,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     static QString columnIdentifier(int column);
+    // The icon of the file at `path`, as its row shows it.
+    QIcon fileIcon(const std::string &path) const;
 
 private:
     QIcon iconFor(const SimpleNodeData &data) const;
