@@ -2,7 +2,6 @@
 
 #include "platform/Bundle.h"
 
-
 QString DiskUtilRunner::Result::failure() const
 {
     const QList<QByteArray> lines = err.trimmed().split('\n');

@@ -1,14 +1,15 @@
 #include "FileShare/RemoveFileAndFolder.h"
 
 #include "platform/Bundle.h"
+#include "platform/Dispatch.h"
 #include "platform/ItemRemover.h"
 #include "platform/Log.h"
 #include "platform/NoFollowParent.h"
+#include "platform/Run.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QTimer>
+#include <QPointer>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,7 +22,8 @@
 
 namespace {
 
-constexpr int killGraceMs = 5000;
+// How long the tool is given to end once told to, before it is killed.
+constexpr std::chrono::milliseconds killGrace{5000};
 
 QString shown(const std::string &path)
 {
@@ -68,11 +70,9 @@ RemoveFileAndFolder::RemoveFileAndFolder(QObject *parent) : QObject(parent) {}
 
 RemoveFileAndFolder::~RemoveFileAndFolder()
 {
-    if (pEraser_) {
-        pEraser_->disconnect(this);
-        pEraser_->kill();
-        pEraser_->waitForFinished(killGraceMs);
-    }
+    // The worker ends the tool and drops what it would still report; nobody waits here.
+    if (tool_)
+        tool_->stop();
 }
 
 RemoveFileAndFolder::TimeLimit &RemoveFileAndFolder::timeLimit()
@@ -162,59 +162,47 @@ bool RemoveFileAndFolder::runTaskWithPath()
 
 void RemoveFileAndFolder::startTool(const FileObj &item, int64_t size)
 {
-    const int32_t passes = getEraserTimes();
     const QString program = platform::Bundle::toolPath("srm");
-    auto *process = new QProcess(this);
-    pEraser_ = process;
-    // The tool's lines are kept for the log of a failure.
-    process->setProcessChannelMode(QProcess::MergedChannels);
-    const QByteArray bytes = QByteArray::fromStdString(item.url);
-    const bool asText = QFile::encodeName(QFile::decodeName(bytes)) == bytes;
-    connect(process, &QProcess::finished, this, [this] { toolEnded(true); });
-    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            toolEnded(false);
-    });
     if (program.isEmpty()) {
         platform::log("the erase tool srm is missing from the bundle");
-        QMetaObject::invokeMethod(this, [this] { toolEnded(false); }, Qt::QueuedConnection);
+        toolEnded({});
         return;
     }
-    // A name that is not valid text would not survive an argument list: it goes on standard input.
-    process->start(program, {eraserOption(passes), "--", asText ? QFile::decodeName(bytes) : QString("-")});
-    if (!asText) {
-        process->write(bytes + '\0');
-        process->closeWriteChannel();
-    }
-
+    const int32_t passes = getEraserTimes();
+    platform::ProgramRunner::Options options;
+    // The tool's lines are kept for the log of a failure.
+    options.errors = platform::ProgramRunner::Errors::Merged;
+    options.stopGrace = killGrace;
     const TimeLimit limit = timeLimit();
-    const int64_t ms = limit.baseMs + size / std::max<int64_t>(1, limit.bytesPerSecond) * 1000 * (passes + 1);
-    deadline_ = new QTimer(process);
-    deadline_->setSingleShot(true);
-    connect(deadline_, &QTimer::timeout, process, [process, path = shown(item.url)] {
-        platform::log("the erase tool took too long, stopped: " + path);
-        process->terminate();
-        QTimer::singleShot(killGraceMs, process, &QProcess::kill);
+    options.limit = std::chrono::milliseconds(
+        limit.baseMs + size / std::max<int64_t>(1, limit.bytesPerSecond) * 1000 * (passes + 1));
+    // A name that is not valid text would not survive an argument list: it goes on standard input.
+    const QByteArray bytes = QByteArray::fromStdString(item.url);
+    const bool asText = QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+    if (!asText)
+        options.input = bytes + '\0';
+    const QStringList arguments{eraserOption(passes), "--", asText ? QFile::decodeName(bytes) : QString("-")};
+
+    tool_ = std::make_shared<platform::Run>();
+    const QPointer<RemoveFileAndFolder> self(this);
+    platform::Run::thread(tool_, [self, program, arguments, options](platform::Run &run) mutable {
+        options.stop = &run.stopFlag();
+        const platform::ProgramRunner::Result result = platform::ProgramRunner::run(program, arguments, options);
+        platform::Dispatch::mainAsync([self, result] { self->toolEnded(result); }, self);
     });
-    deadline_->start(static_cast<int>(std::min<int64_t>(ms, INT32_MAX)));
 }
 
-void RemoveFileAndFolder::toolEnded(bool started)
+void RemoveFileAndFolder::toolEnded(const platform::ProgramRunner::Result &result)
 {
-    QProcess *process = pEraser_;
-    if (!process)
-        return; // already judged
-    pEraser_ = nullptr;
-    process->disconnect(this);
+    tool_.reset();
     const std::string &path = allFilesArr_[idx_].url;
-    const QByteArray output = started ? process->readAll() : QByteArray();
-    const bool toolSaidDone = started && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-    if (!started)
-        platform::log(QString("the erase tool did not start for %1: %2").arg(shown(path), process->errorString()));
-    else if (!toolSaidDone && !output.isEmpty())
-        platform::log(QString::fromLocal8Bit(output).trimmed());
-    process->deleteLater();
-    const bool erased = toolSaidDone && isGone(path);
+    if (result.timedOut)
+        platform::log("the erase tool took too long, stopped: " + shown(path));
+    if (!result.started)
+        platform::log(QString("the erase tool did not start for %1: %2").arg(shown(path), result.startError));
+    else if (!result.ok() && !result.out.isEmpty())
+        platform::log(QString::fromLocal8Bit(result.out).trimmed());
+    const bool erased = result.ok() && isGone(path);
     if (!erased)
         platform::log("--没有权限--------" + shown(path));
     finishItem(erased);
@@ -261,8 +249,6 @@ void RemoveFileAndFolder::isCancel()
         return;
     isCancel_ = true;
     // Its end moves the run to its end; without a tool running, the next turn does.
-    if (pEraser_ && pEraser_->state() != QProcess::NotRunning) {
-        pEraser_->terminate();
-        QTimer::singleShot(killGraceMs, pEraser_.data(), &QProcess::kill);
-    }
+    if (tool_)
+        tool_->stop();
 }

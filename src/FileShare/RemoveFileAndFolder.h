@@ -2,15 +2,18 @@
 
 #include "FileShare/FileObj.h"
 
+#include "platform/ProgramRunner.h"
+
 #include <QObject>
-#include <QPointer>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-class QProcess;
-class QTimer;
+namespace platform {
+class Run;
+}
 
 // What the owner of a run hears. The defaults do nothing.
 class RemoveFileAndFolderDelegate {
@@ -25,9 +28,9 @@ public:
 };
 
 // Erases a prepared sequence of items one at a time, each in its turn of the event loop:
-// files with data through the bundle's erase tool, one child process at a time; empty files,
-// links and emptied folders are removed directly, application bundles whole, all without
-// following a link. An item counts as erased only when its path is gone afterwards (and the
+// files with data through the bundle's erase tool, run on a worker one file at a time; empty
+// files, links and emptied folders are removed directly, application bundles whole, all
+// without following a link. An item counts as erased only when its path is gone afterwards (and the
 // tool, where one ran, said so). One engine per run.
 class RemoveFileAndFolder : public QObject {
     Q_OBJECT
@@ -69,7 +72,7 @@ private:
     void doneErasing();
     void finishItem(bool erased);
     void startTool(const FileObj &item, int64_t size);
-    void toolEnded(bool started);
+    void toolEnded(const platform::ProgramRunner::Result &result);
     void endRun();
 
     std::vector<FileObj> allFilesArr_;
@@ -78,7 +81,6 @@ private:
     int failed_ = 0;
     bool isCancel_ = false;
     bool ended_ = false;
-    QPointer<QProcess> pEraser_;
-    QTimer *deadline_ = nullptr;
+    std::shared_ptr<platform::Run> tool_; // the erase tool's run in hand
     RemoveFileAndFolderDelegate *delegate_ = nullptr;
 };

@@ -1,11 +1,14 @@
 #include "duplicat/DuplicateOutlineModel.h"
 
 #include "Public/CommUti.h"
+#include "platform/DisplayPath.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
+
+#include <climits>
 
 DuplicateOutlineModel::DuplicateOutlineModel(QObject *parent) : QAbstractItemModel(parent) {}
 
@@ -75,13 +78,31 @@ int DuplicateOutlineModel::columnCount(const QModelIndex &) const
 
 QIcon DuplicateOutlineModel::iconFor(const SimpleNodeData &data) const
 {
-    static QFileIconProvider provider;
-    if (data.isLeaf)
-        return provider.icon(QFileInfo(QString::fromStdString(data.iconRep)));
-    const QString type = QString::fromStdString(data.iconRep);
+    return data.isLeaf ? fileIcon(data.iconRep) : typeIcon(QString::fromStdString(data.iconRep));
+}
+
+QIcon DuplicateOutlineModel::fileIcon(const std::string &path) const
+{
+    // The desktop finds a file's icon through its path. A path longer than the system takes,
+    // or bytes that do not survive being turned into text, would be looked up as some other
+    // path or none: such a file gets the icon of its type, from its name alone.
+    const QString shown = platform::displayPath(path);
+    if (path.size() < PATH_MAX && QFile::encodeName(shown).toStdString() == path) {
+        static QFileIconProvider provider;
+        if (const QIcon icon = provider.icon(QFileInfo(shown)); !icon.isNull())
+            return icon;
+    }
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const size_t dot = name.find_last_of('.');
+    return typeIcon(dot == std::string::npos || dot == 0 ? QString() : platform::displayPath(name.substr(dot + 1)));
+}
+
+QIcon DuplicateOutlineModel::typeIcon(const QString &type) const
+{
     auto cached = typeIcons_.find(type);
     if (cached != typeIcons_.end())
         return *cached;
+    static QFileIconProvider provider;
     QIcon icon;
     if (type == QLatin1String("APP")) {
         icon = QIcon::fromTheme("application-x-executable", provider.icon(QFileIconProvider::Folder));

@@ -39,9 +39,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     static QString columnIdentifier(int column);
+    // The icon of the file at `path`, as its row shows it.
+    QIcon fileIcon(const std::string &path) const;
 
 private:
     QIcon iconFor(const SimpleNodeData &data) const;
+    // The icon of a file type (a name's extension, "APP" for bundles), made once.
+    QIcon typeIcon(const QString &type) const;
 
     TreeNodePtr tree_;
     mutable QHash<QString, QIcon> typeIcons_;

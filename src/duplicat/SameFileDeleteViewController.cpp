@@ -28,7 +28,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,10 +43,9 @@ namespace {
 constexpr int kWidth = kToolPageWidth;
 constexpr int kHeight = kToolPageHeight;
 
-QPixmap icon120(const std::string &path)
+QPixmap icon120(const QIcon &icon)
 {
-    static QFileIconProvider provider;
-    QPixmap image = provider.icon(QFileInfo(platform::displayPath(path))).pixmap(120, 120);
+    QPixmap image = icon.pixmap(120, 120);
     return CommUti::get120X120BigImage(image, false);
 }
 
@@ -327,7 +325,7 @@ void SameFileDeleteViewController::getPathForSreachDuplicate()
         return;
     const std::string current = duplicateOpt_->getCurrentSearchFile();
     nameTextStr_->setText(platform::displayPath(current));
-    imageView_->setPixmap(icon120(current));
+    imageView_->setPixmap(icon120(model_->fileIcon(current)));
     loadPathView_->update();
 }
 

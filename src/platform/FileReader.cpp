@@ -1,5 +1,8 @@
 #include "platform/FileReader.h"
 
+#include "platform/Fd.h"
+#include "platform/NoFollowParent.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -58,9 +61,9 @@ int regularFile(int fd, OpenedFile &opened)
 
 // Opens `relative` (shorter than PATH_MAX) below `folder` without passing a link or leaving
 // the folder: in one call where the kernel resolves that way, else one part at a time.
-int openStrictly(int folder, const std::string &relative, int flags)
+int openStrictly(int folder, const std::string &relative, int flags, bool inOneCall)
 {
-    if (resolveWorks.load(std::memory_order_relaxed)) {
+    if (inOneCall && resolveWorks.load(std::memory_order_relaxed)) {
         open_how how{};
         how.flags = static_cast<uint64_t>(flags | O_NOFOLLOW);
         how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
@@ -69,28 +72,9 @@ int openStrictly(int folder, const std::string &relative, int flags)
             return static_cast<int>(fd);
         resolveWorks = false; // no openat2 here (or a filter refuses it)
     }
-    int at = folder;
-    size_t start = 0;
-    for (size_t slash; (slash = relative.find('/', start)) != std::string::npos; start = slash + 1) {
-        const std::string part = relative.substr(start, slash - start);
-        if (part.empty())
-            continue;
-        const int next = part == ".." ? (errno = EXDEV, -1) : openat(at, part.c_str(), kFolderFlags | O_NOFOLLOW);
-        const int saved = errno;
-        if (at != folder)
-            ::close(at);
-        if (next < 0) {
-            errno = saved;
-            return -1;
-        }
-        at = next;
-    }
-    const int fd = openat(at, relative.c_str() + start, flags | O_NOFOLLOW);
-    const int saved = errno;
-    if (at != folder)
-        ::close(at);
-    errno = saved;
-    return fd;
+    std::string name;
+    const Fd parent(openParentBelow(folder, relative, name));
+    return parent.ok() ? openat(parent.get(), name.c_str(), flags | O_NOFOLLOW) : -1;
 }
 
 } // namespace
@@ -121,7 +105,7 @@ int LinuxFileReader::openBelow(int folder, const std::string &relative, OpenedFi
             errno = ENAMETOOLONG;
             break;
         }
-        const int next = openStrictly(at, relative.substr(start, cut - start), kFolderFlags);
+        const int next = openStrictly(at, relative.substr(start, cut - start), kFolderFlags, inOneCall_);
         const int saved = errno;
         if (at != folder)
             ::close(at);
@@ -131,7 +115,7 @@ int LinuxFileReader::openBelow(int folder, const std::string &relative, OpenedFi
         at = next;
         start = cut + 1;
     }
-    const int fd = relative.size() - start >= PATH_MAX ? -1 : openStrictly(at, relative.substr(start), kFileFlags);
+    const int fd = relative.size() - start >= PATH_MAX ? -1 : openStrictly(at, relative.substr(start), kFileFlags, inOneCall_);
     const int saved = errno;
     if (at != folder)
         ::close(at);

@@ -38,6 +38,11 @@ public:
 
 class LinuxFileReader : public FileReader {
 public:
+    // How a path below a folder is resolved: in one call where the kernel can (openat2), or
+    // always part by part, as on kernels without it; tests ask for the second.
+    enum class Resolve { InOneCall, PartByPart };
+    explicit LinuxFileReader(Resolve resolve = Resolve::InOneCall) : inOneCall_(resolve == Resolve::InOneCall) {}
+
     int open(const std::string &path, OpenedFile &opened, bool followLink = false) override;
     int openBelow(int folder, const std::string &relative, OpenedFile &opened) override;
     ssize_t read(int fd, void *buffer, size_t length, uint64_t offset) override;
@@ -55,6 +60,7 @@ private:
         uint64_t since = 0; // where reads first found the file out of the cache (all of an unknown one)
         bool restCached = false; // all from where it was first read on is cached
     };
+    const bool inOneCall_;
     std::mutex mutex_;
     std::unordered_map<int, Tracked> files_;
 };

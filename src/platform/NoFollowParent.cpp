@@ -7,50 +7,66 @@
 
 namespace platform {
 
-int openParentNoFollow(const std::string &path, std::string &name)
+int openParentBelow(int folder, const std::string &relative, std::string &name)
 {
-    if (path.empty() || path[0] != '/') {
-        errno = EINVAL;
+    if (!relative.empty() && relative[0] == '/') {
+        errno = EXDEV;
         return -1;
     }
-    int folder = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int at = fcntl(folder, F_DUPFD_CLOEXEC, 0);
     std::string part;
-    size_t at = 0;
-    while (folder >= 0) {
-        while (at < path.size() && path[at] == '/')
-            ++at;
-        const size_t end = std::min(path.find('/', at), path.size());
-        part = path.substr(at, end - at);
+    size_t start = 0;
+    while (at >= 0) {
+        const size_t end = std::min(relative.find('/', start), relative.size());
+        part = relative.substr(start, end - start);
         if (part == "." || part == "..") {
-            close(folder);
-            errno = EINVAL;
+            close(at);
+            errno = EXDEV;
             return -1;
         }
         size_t next = end;
-        while (next < path.size() && path[next] == '/')
+        while (next < relative.size() && relative[next] == '/')
             ++next;
-        if (next >= path.size()) // `part` is the last component
+        if (next >= relative.size()) // `part` is the last component
             break;
-        const int child = openat(folder, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const int error = errno;
-        close(folder);
-        if (child < 0) {
-            // O_PATH|O_NOFOLLOW opens a link itself; O_DIRECTORY then refuses it with ENOTDIR.
-            errno = error;
-            return -1;
-        }
-        folder = child;
-        at = next;
+        const int child = openat(at, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int error = errno;
+        // O_PATH|O_NOFOLLOW opens a link itself and O_DIRECTORY then refuses it with ENOTDIR;
+        // it is told as the kernel's one-call resolution tells it.
+        struct stat st {};
+        if (child < 0 && error == ENOTDIR && fstatat(at, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+            error = ELOOP;
+        close(at);
+        errno = error;
+        at = child;
+        start = next;
     }
-    if (folder < 0)
+    if (at < 0)
         return -1;
     if (part.empty()) {
-        close(folder);
+        close(at);
         errno = EINVAL;
         return -1;
     }
     name = part;
-    return folder;
+    return at;
+}
+
+int openParentNoFollow(const std::string &path, std::string &name)
+{
+    const size_t below = path.find_first_not_of('/');
+    if (path.empty() || path[0] != '/' || below == std::string::npos) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0)
+        return -1;
+    const int parent = openParentBelow(root, path.substr(below), name);
+    const int error = errno == EXDEV ? EINVAL : errno;
+    close(root);
+    errno = error;
+    return parent;
 }
 
 int removeNoFollow(const std::string &path, bool folder)

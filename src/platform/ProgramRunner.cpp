@@ -55,7 +55,8 @@ ProgramRunner::Result ProgramRunner::run(const QString &program, const QStringLi
         process.setProcessChannelMode(QProcess::MergedChannels);
     else if (options.errors == Errors::Forwarded)
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardInputFile(QProcess::nullDevice());
+    if (options.input.isEmpty())
+        process.setStandardInputFile(QProcess::nullDevice());
     if (options.environment)
         process.setProcessEnvironment(*options.environment);
     if (options.ownGroup)
@@ -64,11 +65,17 @@ ProgramRunner::Result ProgramRunner::run(const QString &program, const QStringLi
 
     process.start(program, arguments);
     if (!process.waitForStarted(clampMs(options.startLimit.count()))) {
+        result.startError = process.errorString();
         if (process.state() != QProcess::NotRunning) // still starting: it must not run on unseen
             child.kill();
         return result;
     }
     result.started = true;
+    if (!options.input.isEmpty()) {
+        // Written out while the run is waited for.
+        process.write(options.input);
+        process.closeWriteChannel();
+    }
 
     const QDeadlineTimer deadline(options.limit);
     const bool polling = options.output || options.stop;
@@ -77,6 +84,8 @@ ProgramRunner::Result ProgramRunner::run(const QString &program, const QStringLi
             return;
         if (const QByteArray data = process.readAllStandardOutput(); !data.isEmpty())
             options.output(data, false);
+        if (options.errors != Errors::Apart)
+            return;
         if (const QByteArray data = process.readAllStandardError(); !data.isEmpty())
             options.output(data, true);
     };
@@ -103,7 +112,8 @@ ProgramRunner::Result ProgramRunner::run(const QString &program, const QStringLi
     handOver();
     if (!options.output) {
         result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
+        if (options.errors == Errors::Apart)
+            result.err = process.readAllStandardError();
     }
     if (!result.timedOut && !result.stopped && process.exitStatus() == QProcess::NormalExit)
         result.exitCode = process.exitCode();

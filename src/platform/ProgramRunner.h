@@ -13,7 +13,7 @@
 namespace platform {
 
 // Runs one outside program: started with an argument list (never through a shell), its
-// standard input empty, its output read from the pipes, ended at a time limit or when told
+// standard input empty or the bytes it is given, its output read from the pipes, ended at a time limit or when told
 // to stop, and its exit status read. Blocking: call it from a worker (or from a tool's own
 // main function).
 class ProgramRunner {
@@ -33,6 +33,9 @@ public:
         // Start the program in a process group of its own, so that a time-out or a stop
         // ends whatever it started too.
         bool ownGroup = false;
+        // Written to the program's standard input, which is closed after them; with none the
+        // input is empty from the start.
+        QByteArray input;
         // Replaces the environment the program inherits.
         std::optional<QProcessEnvironment> environment;
         // With a sink, the output is handed over as it comes and not kept in the result.
@@ -47,6 +50,7 @@ public:
         bool timedOut = false; // it ran past the limit and was killed
         bool stopped = false;  // it was ended because the caller stopped it
         int exitCode = -1;     // valid when it exited by itself, normally
+        QString startError;    // why it could not be started
         QByteArray out;
         QByteArray err;
 

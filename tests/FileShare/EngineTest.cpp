@@ -229,6 +229,34 @@ TEST_F(Engine, CancelDuringASleepingToolEndsTheRunOnce)
     EXPECT_TRUE(exists(items[2].url));
 }
 
+TEST_F(Engine, ANameThatIsNotTextReachesTheToolOnItsStandardInput)
+{
+    const std::string odd = dir.sizedFile("not \xff text", 10);
+    run({item(odd)});
+    EXPECT_EQ(delegate.failures, 0);
+    EXPECT_FALSE(exists(odd));
+    ASSERT_EQ(tool.runs().size(), 2);
+    EXPECT_EQ(tool.runs().front(), "-fsvrz -- -");
+}
+
+TEST_F(Engine, AToolPastItsTimeLimitIsStoppedAndTheRunGoesOn)
+{
+    const RemoveFileAndFolder::TimeLimit before = RemoveFileAndFolder::timeLimit();
+    RemoveFileAndFolder::timeLimit() = {300, before.bytesPerSecond};
+    tool.sleepSeconds(30);
+    const std::string slow = dir.sizedFile("slow", 10);
+    const std::string blank = dir.file("blank");
+    QElapsedTimer took;
+    took.start();
+    run({item(slow), item(blank)});
+    RemoveFileAndFolder::timeLimit() = before;
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_EQ(delegate.failures, 1);
+    EXPECT_EQ(delegate.handled, 2u);
+    EXPECT_TRUE(exists(slow));
+    EXPECT_FALSE(exists(blank));
+}
+
 TEST_F(Engine, MissingToolFailsTheItemAndTheRunGoesOn)
 {
     QTemporaryDir empty;

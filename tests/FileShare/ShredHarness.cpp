@@ -33,6 +33,7 @@ FakeEraseTool::FakeEraseTool()
                  "printf '%s\\n' \"$*\" >> \"$FAKE_SRM_LOG\"\n"
                  "if [ -n \"$FAKE_SRM_SLEEP\" ]; then trap 'exit 143' TERM; sleep \"$FAKE_SRM_SLEEP\" & wait $!; fi\n"
                  "for last; do :; done\n"
+                 "if [ \"$last\" = - ]; then last=$(tr -d '\\000'); printf '%s\\n' \"$last\" >> \"$FAKE_SRM_LOG\"; fi\n"
                  "[ \"$FAKE_SRM_REMOVE\" = 1 ] && rm -f -- \"$last\"\n"
                  "exit \"$FAKE_SRM_EXIT\"\n");
     script.close();

@@ -19,7 +19,17 @@ using platform::Fd;
 using platform::LinuxFileReader;
 using platform::OpenedFile;
 
-TEST(FileReader, OpensBelowAFolderNeverThroughALinkNorAbove)
+// Each case runs twice: as the kernel resolves it in one call, and part by part as on kernels
+// without that call (or where a filter refuses it).
+class FileReaderResolving : public ::testing::TestWithParam<LinuxFileReader::Resolve> {};
+
+INSTANTIATE_TEST_SUITE_P(Both, FileReaderResolving,
+                         ::testing::Values(LinuxFileReader::Resolve::InOneCall, LinuxFileReader::Resolve::PartByPart),
+                         [](const ::testing::TestParamInfo<LinuxFileReader::Resolve> &resolve) {
+                             return resolve.param == LinuxFileReader::Resolve::InOneCall ? "InOneCall" : "PartByPart";
+                         });
+
+TEST_P(FileReaderResolving, OpensBelowAFolderNeverThroughALinkNorAbove)
 {
     TempTree tree;
     TempTree outside;
@@ -32,7 +42,7 @@ TEST(FileReader, OpensBelowAFolderNeverThroughALinkNorAbove)
     const Fd folder(open(tree.path("in").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     ASSERT_TRUE(folder.ok());
 
-    LinuxFileReader reader;
+    LinuxFileReader reader(GetParam());
     OpenedFile opened;
     const Fd file(reader.openBelow(folder.get(), "sub/f", opened));
     ASSERT_TRUE(file.ok());
@@ -43,11 +53,12 @@ TEST(FileReader, OpensBelowAFolderNeverThroughALinkNorAbove)
     EXPECT_EQ(opened.inode, st.st_ino);
 
     struct Refused {
-        const char *relative;
+        std::string relative;
         int error;
     };
     for (const Refused &c : {Refused{"toSub/f", ELOOP}, Refused{"toF", ELOOP}, Refused{"out/secret", ELOOP},
-                             Refused{"../in/sub/f", EXDEV}, Refused{"fifo", EINVAL}, Refused{"sub", EINVAL},
+                             Refused{"../in/sub/f", EXDEV}, Refused{"sub/../../in/sub/f", EXDEV},
+                             Refused{outside.path("secret"), EXDEV}, Refused{"fifo", EINVAL}, Refused{"sub", EINVAL},
                              Refused{"missing", ENOENT}}) {
         errno = 0;
         EXPECT_EQ(reader.openBelow(folder.get(), c.relative, opened), -1) << c.relative;
@@ -55,18 +66,15 @@ TEST(FileReader, OpensBelowAFolderNeverThroughALinkNorAbove)
     }
 }
 
-TEST(FileReader, OpensAndReadsAFileBelowAPathLongerThanTheSystemLimit)
+TEST_P(FileReaderResolving, OpensAFileBelowAPathLongerThanTheSystemLimitButNotThroughALinkSwappedIn)
 {
     TempTree tree;
     const std::string longName(200, 'n');
     ASSERT_TRUE(makeChain(tree.folder("deep"), 25, longName, "leaf", "far down"));
-    std::string path = tree.path("deep");
-    for (int i = 0; i < 25; ++i)
-        path += "/" + longName;
-    path += "/leaf";
+    const std::string path = chainPath(tree.path("deep"), 25, longName, "leaf");
     ASSERT_GT(path.size(), size_t(PATH_MAX));
 
-    LinuxFileReader reader;
+    LinuxFileReader reader(GetParam());
     OpenedFile opened;
     const Fd file(reader.open(path, opened));
     ASSERT_TRUE(file.ok()) << std::strerror(errno);
@@ -75,9 +83,22 @@ TEST(FileReader, OpensAndReadsAFileBelowAPathLongerThanTheSystemLimit)
     EXPECT_EQ(std::string(buffer), "far down");
 
     const Fd top(open(tree.root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    const Fd below(reader.openBelow(top.get(), path.substr(tree.root().size() + 1), opened));
+    const std::string relative = path.substr(tree.root().size() + 1);
+    const Fd below(reader.openBelow(top.get(), relative, opened));
     EXPECT_TRUE(below.ok()) << std::strerror(errno);
     EXPECT_EQ(opened.size, 8u);
+
+    // The second folder is moved away and a link to it takes its place: the same file lies
+    // at the end of the same path, now through a link.
+    const std::string second = tree.path("deep/" + longName + "/" + longName);
+    ASSERT_EQ(rename(second.c_str(), tree.path("moved").c_str()), 0);
+    ASSERT_EQ(symlink(tree.path("moved").c_str(), second.c_str()), 0);
+    errno = 0;
+    EXPECT_EQ(reader.open(path, opened), -1);
+    EXPECT_TRUE(errno == ELOOP || errno == ENOTDIR) << std::strerror(errno);
+    errno = 0;
+    EXPECT_EQ(reader.openBelow(top.get(), relative, opened), -1);
+    EXPECT_TRUE(errno == ELOOP || errno == ENOTDIR) << std::strerror(errno);
 }
 
 namespace {

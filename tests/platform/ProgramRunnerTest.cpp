@@ -58,6 +58,10 @@ TEST(ProgramRunner, ReportsOutputExitStatusTimeLimitAndStop)
         {"standard error merged", "/bin/sh", sh("echo out; echo err >&2"),
          [](auto &o) { o.errors = ProgramRunner::Errors::Merged; }, true, false, false, 0, "out\nerr\n", ""},
         {"input is empty, never waited on", "/bin/cat", {}, {}, true, false, false, 0, "", ""},
+        {"input given, then closed", "/bin/cat", {}, [](auto &o) { o.input = QByteArray("a \xff\0b\n", 6); }, true, false,
+         false, 0, QByteArray("a \xff\0b\n", 6), ""},
+        {"input given to a program that never reads it", "/bin/sh", sh("exit 3"),
+         [](auto &o) { o.input = QByteArray(1 << 20, 'x'); }, true, false, false, 3, "", ""},
         {"an argument is never a command", "/bin/echo", {"$(id)", ";", "ls"}, {}, true, false, false, 0, "$(id) ; ls\n", ""},
         {"environment replaced", "/bin/sh", sh("echo \"$ONLY\"; echo \"$HOME\""),
          [](auto &o) {
@@ -85,6 +89,7 @@ TEST(ProgramRunner, ReportsOutputExitStatusTimeLimitAndStop)
         EXPECT_EQ(r.out, c.out) << c.name;
         EXPECT_EQ(r.err, c.err) << c.name;
         EXPECT_EQ(r.ok(), c.started && !c.timedOut && c.exitCode == 0) << c.name;
+        EXPECT_EQ(r.startError.isEmpty(), c.started) << c.name;
         EXPECT_LT(took.elapsed(), 5000) << c.name;
     }
 }

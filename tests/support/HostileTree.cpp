@@ -120,3 +120,11 @@ bool makeChain(const std::string &folder, int depth, const std::string &name, co
     close(at);
     return made;
 }
+
+std::string chainPath(const std::string &folder, int depth, const std::string &name, const std::string &leaf)
+{
+    std::string path = folder;
+    for (int i = 0; i < depth; ++i)
+        path += "/" + name;
+    return leaf.empty() ? path : path + "/" + leaf;
+}

@@ -44,3 +44,5 @@ bool setImmutable(const std::string &path, bool on);
 // a file `leaf` holding `leafContent` at its bottom when given.
 bool makeChain(const std::string &folder, int depth, const std::string &name = "d", const std::string &leaf = {},
                const std::string &leafContent = {});
+// The path of the leaf that makeChain made (its bottom folder, without a leaf).
+std::string chainPath(const std::string &folder, int depth, const std::string &name, const std::string &leaf = {});
