@@ -3,9 +3,9 @@
 #include "platform/Dispatch.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cerrno>
 #include <condition_variable>
+#include <iterator>
 #include <sys/resource.h>
 #include <utility>
 
