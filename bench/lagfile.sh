@@ -3,7 +3,8 @@
 # entries, warm cache, in one run. Prints each tool's median wall time and peak memory of
 # $RUNS runs (tools alternating), and both as ratios to Pumicor; once on all processors, once
 # with every tool on the first N (taskset, 2 unless told). Where the page cache may be dropped
-# (root), a last table has one cold-cache run of each tool on all processors.
+# (root), the same two tables again with a cold cache: the median of $COLD_RUNS runs, the cache
+# dropped before each.
 # Usage: bench/lagfile.sh [--cpus N] [--no-cold] [TREE]   (default bench/out/lagfile-tree, generated when missing)
 set -euo pipefail
 
@@ -21,6 +22,7 @@ while [ $# -gt 0 ]; do
 done
 tree=${1:-$here/out/lagfile-tree}
 runs=${RUNS:-3}
+cold_runs=${COLD_RUNS:-$runs}
 build=${BUILD_DIR:-$repo/build-bench}
 
 for tool in du gdu ncdu /usr/bin/time; do
@@ -46,11 +48,21 @@ commands=(
 
 du -s "$tree" >/dev/null # warm the cache
 
+# The scan must find what find finds: every entry, and the sizes of all but folders, a file
+# with several names once.
+expected=$(find "$tree" -mindepth 1 -printf '%y %i %n %s\n' |
+  awk '{ n++ } $1 != "d" && ($3 == 1 || !seen[$2]++) { s += $4 } END { printf "%d entries, %d bytes", n, s }')
+found=$($build/bin/lagfile_scan "$tree")
+case $found in
+  "$expected;"*) ;;
+  *) echo "the scan found \"$found\", find \"$expected\"" >&2; exit 1 ;;
+esac
+
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 drop_caches() { sync && echo 3 2>/dev/null >/proc/sys/vm/drop_caches; }
 
-table() { # $1: the command prefix that sets the affinity (empty: all processors); $2: cold
+table() { # $1: the command prefix that sets the affinity (empty: all processors); $2: cold; $3: runs
   local report i round s k
   local -a names times peaks
   report=$(mktemp)
@@ -89,7 +101,10 @@ echo "== $cpus processors (taskset -c $list)"
 table "taskset -c $list"
 if [ "$cold" = 1 ] && [ -w /proc/sys/vm/drop_caches ]; then
   echo
-  echo "== all processors ($(nproc)), cold cache: one run each after the page cache was dropped; load: $(cut -d' ' -f1-3 /proc/loadavg)"
-  table "" cold 1
+  echo "== all processors ($(nproc)), cold cache: median of $cold_runs runs, the page cache dropped before each; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+  table "" cold "$cold_runs"
+  echo
+  echo "== $cpus processors (taskset -c $list), cold cache: median of $cold_runs runs, the page cache dropped before each; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+  table "taskset -c $list" cold "$cold_runs"
   du -s "$tree" >/dev/null # warm again for whoever measures next
 fi

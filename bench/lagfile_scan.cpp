@@ -3,6 +3,7 @@
 // memory the scan added, per entry, beyond the bytes of the names.
 #include "LagFile/EumeRoot.h"
 #include "LagFile/FileTree.h"
+#include "platform/Run.h"
 
 #include <QCoreApplication>
 
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -58,8 +58,13 @@ int main(int argc, char **argv)
     auto tree = std::make_shared<FileTree>(argv[1]);
     auto scan = std::make_shared<EumeRoot>();
     scan->eumeAllRootFileNodeWithRootArr(tree);
-    while (scan->getProgress() < 100.0f)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Waits for the scan's run to end rather than polling its progress: a wake-up every
+    // millisecond costs a core's time that no peer tool spends.
+    platform::Run::waitAll(std::chrono::hours(1));
+    if (scan->getProgress() < 100.0f) {
+        std::fprintf(stderr, "the scan ended at %.1f %%\n", double(scan->getProgress()));
+        return 1;
+    }
 
     auto lock = tree->lock();
     uint64_t entries = 0;

@@ -13,14 +13,22 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #define POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+// The leak checker looks for pointers in the heap, not in mappings of our own: a chunk's nodes
+// hold their lists of children.
+#define MAPPED(address, size) __lsan_register_root_region(address, size)
+#define UNMAPPED(address, size) __lsan_unregister_root_region(address, size)
 #else
 #define POISON(address, size) ((void)(address), (void)(size))
 #define UNPOISON(address, size) ((void)(address), (void)(size))
+#define MAPPED(address, size) ((void)(address), (void)(size))
+#define UNMAPPED(address, size) ((void)(address), (void)(size))
 #endif
 
 namespace {
@@ -29,17 +37,43 @@ namespace {
 // A chunk counts the nodes in it, plus one while its thread still fills it, and is given
 // back when the count drops to 0: a node finds its chunk from its own address.
 constexpr size_t kChunkBytes = 256 * 1024;
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23; // Linux 5.14
+#endif
 
 struct Chunk {
     std::atomic<size_t> users{1};
 };
+
+// A chunk's pages are mapped when it is made, in one call: a page fault for each of them,
+// as the nodes fill it, would cost a scan several percent of its time.
+void *mapChunk()
+{
+    // Twice the size, so that a chunk-aligned stretch lies within; the rest goes back.
+    void *mapped = mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + kChunkBytes - 1) & ~uintptr_t(kChunkBytes - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (aligned + kChunkBytes < start + 2 * kChunkBytes)
+        munmap(reinterpret_cast<void *>(aligned + kChunkBytes), start + 2 * kChunkBytes - aligned - kChunkBytes);
+    void *chunk = reinterpret_cast<void *>(aligned);
+    madvise(chunk, kChunkBytes, kPopulateWrite); // an older kernel faults them in one by one
+    MAPPED(chunk, kChunkBytes);
+    return chunk;
+}
 
 void release(Chunk *chunk)
 {
     if (chunk && chunk->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         chunk->~Chunk();
         UNPOISON(chunk, kChunkBytes);
-        std::free(chunk);
+        UNMAPPED(chunk, kChunkBytes);
+        munmap(chunk, kChunkBytes);
     }
 }
 
@@ -57,9 +91,7 @@ void *allocate(size_t bytes)
 {
     bytes = (bytes + alignof(FileNode) - 1) & ~(alignof(FileNode) - 1);
     if (size_t(filling.end - filling.next) < bytes) {
-        void *memory = std::aligned_alloc(kChunkBytes, kChunkBytes);
-        if (!memory)
-            throw std::bad_alloc();
+        void *memory = mapChunk();
         release(filling.chunk);
         filling.chunk = new (memory) Chunk;
         filling.next = static_cast<char *>(memory) + ((sizeof(Chunk) + alignof(FileNode) - 1) & ~(alignof(FileNode) - 1));

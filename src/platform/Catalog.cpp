@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstring>
 #include <climits>
+#include <cstddef>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
@@ -27,6 +29,9 @@ void fillEntry(Catalog::Entry &entry, const struct stat &st)
     entry.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+// One open folder read with getdents64 straight into a buffer of its own: a stream of the C
+// library would cost two more calls per folder (a check of the descriptor's flags and a stat
+// of the folder, which adopt() has made already), and a walk opens hundreds of thousands.
 class LinuxFolder : public Catalog::Folder {
 public:
     // Takes ownership of fd.
@@ -41,17 +46,10 @@ public:
             errno = saved;
             return nullptr;
         }
-        DIR *dir = fdopendir(fd);
-        if (!dir) {
-            const int saved = errno;
-            close(fd);
-            errno = saved;
-            return nullptr;
-        }
-        return std::unique_ptr<Catalog::Folder>(new LinuxFolder(dir, st.st_dev, st.st_ino));
+        return std::unique_ptr<Catalog::Folder>(new LinuxFolder(fd, st.st_dev, st.st_ino));
     }
 
-    ~LinuxFolder() override { closedir(dir_); }
+    ~LinuxFolder() override { close(fd_); }
 
     int read(std::vector<Catalog::Entry> &batch, size_t max) override
     {
@@ -76,13 +74,28 @@ public:
     {
         int count = 0;
         while (static_cast<size_t>(count) < max) {
-            errno = 0;
-            const dirent *d = readdir(dir_);
-            if (!d)
-                return errno ? -errno : count;
-            if (d->d_name[0] == '.' && (d->d_name[1] == 0 || (d->d_name[1] == '.' && d->d_name[2] == 0)))
+            if (next_ == end_) {
+                if (atEnd_)
+                    break;
+                if (!buffer_)
+                    buffer_ = std::make_unique<char[]>(kBuffer);
+                const long got = syscall(SYS_getdents64, fd_, buffer_.get(), kBuffer);
+                if (got < 0)
+                    return -errno;
+                next_ = 0;
+                end_ = size_t(got);
+                atEnd_ = got == 0;
                 continue;
-            batch.emplace_back().name = d->d_name;
+            }
+            // The kernel's records have the layout of dirent64; the name ends with a zero.
+            const char *record = buffer_.get() + next_;
+            unsigned short length;
+            std::memcpy(&length, record + offsetof(dirent64, d_reclen), sizeof length);
+            next_ += length;
+            const char *name = record + offsetof(dirent64, d_name);
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            batch.emplace_back().name = name;
             ++count;
         }
         return count;
@@ -91,7 +104,7 @@ public:
     bool look(Catalog::Entry &entry) const override
     {
         struct stat st {};
-        if (fstatat(dirfd(dir_), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (fstatat(fd_, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
         fillEntry(entry, st);
         return true;
@@ -99,24 +112,29 @@ public:
 
     std::unique_ptr<Catalog::Folder> openChild(const Catalog::Entry &entry) override
     {
-        return adopt(openat(dirfd(dir_), entry.name.c_str(),
-                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        return adopt(openat(fd_, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
 
     std::unique_ptr<Catalog::Folder> openParent() override
     {
-        return adopt(openat(dirfd(dir_), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return adopt(openat(fd_, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     }
 
     dev_t device() const override { return device_; }
     ino_t inode() const override { return inode_; }
 
 private:
-    LinuxFolder(DIR *dir, dev_t device, ino_t inode) : dir_(dir), device_(device), inode_(inode) {}
+    static constexpr size_t kBuffer = 32 * 1024;
 
-    DIR *dir_;
-    dev_t device_;
-    ino_t inode_;
+    LinuxFolder(int fd, dev_t device, ino_t inode) : fd_(fd), device_(device), inode_(inode) {}
+
+    const int fd_;
+    const dev_t device_;
+    const ino_t inode_;
+    std::unique_ptr<char[]> buffer_;
+    size_t next_ = 0;
+    size_t end_ = 0;
+    bool atEnd_ = false;
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <iterator>
+#include <sys/resource.h>
 #include <utility>
 
 namespace platform {
@@ -16,6 +18,17 @@ namespace {
 // this many entries.
 constexpr size_t kShareFrom = 1024;
 constexpr size_t kPart = 256;
+
+// Folders a thread keeps open while it walks depth first past the budget.
+constexpr size_t kDeepOpen = 4;
+
+size_t defaultOpenFolders()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1024;
+    return std::clamp<size_t>(limit.rlim_cur / 8, 4, 1024);
+}
 
 } // namespace
 
@@ -31,7 +44,7 @@ struct ParallelWalk::Looking {
 };
 
 ParallelWalk::ParallelWalk(Visitor &visitor, PseudoFileSystems pseudo, IdentitySet &seen)
-    : visitor_(visitor), pseudo_(std::move(pseudo)), seen_(seen)
+    : visitor_(visitor), pseudo_(std::move(pseudo)), seen_(seen), openFolders_(defaultOpenFolders())
 {
 }
 
@@ -48,7 +61,7 @@ void ParallelWalk::add(std::shared_ptr<Catalog::Folder> parent, Catalog::Entry e
 
 void ParallelWalk::add(std::unique_ptr<Catalog::Folder> opened, std::unique_ptr<Folder> folder)
 {
-    queued_.push_back(Task{nullptr, {}, std::move(opened), folder.release()});
+    queued_.push_back(Task{nullptr, {}, counted(std::move(opened)), folder.release()});
 }
 
 void ParallelWalk::run(unsigned width)
@@ -102,21 +115,126 @@ void ParallelWalk::walk(Task &task, Scratch &scratch)
 
 void ParallelWalk::walkOne(Task &task, Scratch &scratch)
 {
-    std::shared_ptr<Catalog::Folder> folder = std::move(task.opened);
-    const bool checked = folder != nullptr;
-    // A folder on a pseudo file system is not even opened.
-    if (!folder && !pseudo_.contains(task.entry.device) && visitor_.goOn()) {
-        folder = task.parent->openChild(task.entry);
-        if (!folder)
-            visitor_.unread(*task.folder, errno); // stays empty
-    }
+    std::shared_ptr<Catalog::Folder> folder = std::move(task.opened); // a top folder comes checked
+    if (!folder)
+        folder = openChild(*task.parent, task.entry, *task.folder);
     task.parent.reset();
-    if (folder && (checked || firstVisit(folder->device(), folder->inode())))
+    if (folder && open_.load(std::memory_order_relaxed) > openFolders_) {
+        walkDeep(*task.folder, std::move(folder), scratch);
+        return;
+    }
+    if (folder)
         list(*task.folder, folder, scratch);
     finish(task.folder);
 }
 
-void ParallelWalk::list(Folder &folder, const std::shared_ptr<Catalog::Folder> &opened, Scratch &scratch)
+std::shared_ptr<Catalog::Folder> ParallelWalk::openChild(Catalog::Folder &parent, const Catalog::Entry &entry,
+                                                         Folder &folder)
+{
+    // A folder on a pseudo file system is not even opened.
+    if (pseudo_.contains(entry.device) || !visitor_.goOn())
+        return nullptr;
+    std::shared_ptr<Catalog::Folder> opened = counted(parent.openChild(entry));
+    if (!opened) {
+        visitor_.unread(folder, errno); // stays empty
+        return nullptr;
+    }
+    return firstVisit(opened->device(), opened->inode()) ? opened : nullptr;
+}
+
+std::shared_ptr<Catalog::Folder> ParallelWalk::counted(std::unique_ptr<Catalog::Folder> folder)
+{
+    if (!folder)
+        return nullptr;
+    open_.fetch_add(1, std::memory_order_relaxed);
+    return std::shared_ptr<Catalog::Folder>(folder.release(), [open = &open_](Catalog::Folder *gone) {
+        delete gone;
+        open->fetch_sub(1, std::memory_order_relaxed);
+    });
+}
+
+void ParallelWalk::walkDeep(Folder &top, std::shared_ptr<Catalog::Folder> opened, Scratch &scratch)
+{
+    struct Level {
+        Folder *folder; // the walk's until its sub-folders are done
+        std::shared_ptr<Catalog::Folder> opened; // null once given up
+        Identity identity;
+        std::vector<Found> pending; // sub-folders not walked yet, the next one last
+    };
+    std::vector<Level> levels;
+    size_t shallowestOpen = 0; // the open levels are those from here to the deepest
+
+    // Reads a folder; one that holds sub-folders becomes the deepest level.
+    const auto enter = [&](Folder &folder, std::shared_ptr<Catalog::Folder> handle) {
+        Level level{&folder, std::move(handle), {}, {}};
+        level.identity = {level.opened->device(), level.opened->inode()};
+        list(folder, level.opened, scratch, &level.pending);
+        std::reverse(level.pending.begin(), level.pending.end());
+        const bool holds = !level.pending.empty();
+        if (holds)
+            levels.push_back(std::move(level));
+        finish(&folder); // its own reading
+        if (holds && levels.size() - shallowestOpen > kDeepOpen)
+            levels[shallowestOpen++].opened.reset(); // all it holds is read already
+    };
+    // The deepest level is done: up to the next that holds sub-folders not walked yet, found
+    // again through ".." of the levels below it when it was given up.
+    const auto leave = [&] {
+        std::shared_ptr<Catalog::Folder> at = std::move(levels.back().opened);
+        size_t target = levels.size() - 1;
+        while (target > 0 && levels[target - 1].pending.empty())
+            --target;
+        if (target == 0) {
+            levels.clear();
+            return;
+        }
+        Level &up = levels[--target];
+        if (!up.opened) {
+            int error = at ? 0 : ESTALE;
+            for (size_t below = levels.size() - 1; below > target && at; --below) {
+                std::shared_ptr<Catalog::Folder> parent = counted(at->openParent());
+                if (!parent)
+                    error = errno;
+                else if (Identity{parent->device(), parent->inode()} != levels[below - 1].identity)
+                    error = ESTALE; // moved while given up: what it held is out of reach now
+                at = parent && !error ? std::move(parent) : nullptr;
+            }
+            if (at) {
+                up.opened = std::move(at);
+            } else {
+                visitor_.unread(*up.folder, error ? error : ESTALE);
+                std::vector<Found> lost = std::move(up.pending);
+                up.pending.clear();
+                for (Found &found : lost)
+                    finish(found.folder.release());
+            }
+        }
+        levels.erase(levels.begin() + ptrdiff_t(target) + 1, levels.end());
+        shallowestOpen = std::min(shallowestOpen, target);
+    };
+
+    enter(top, std::move(opened));
+    while (!levels.empty()) {
+        Level &deepest = levels.back();
+        if (deepest.pending.empty()) {
+            leave();
+            continue;
+        }
+        Found next = std::move(deepest.pending.back());
+        deepest.pending.pop_back();
+        Folder *child = next.folder.release();
+        std::shared_ptr<Catalog::Folder> handle;
+        if (deepest.opened)
+            handle = openChild(*deepest.opened, next.entry, *child);
+        if (handle)
+            enter(*child, std::move(handle));
+        else
+            finish(child);
+    }
+}
+
+void ParallelWalk::list(Folder &folder, const std::shared_ptr<Catalog::Folder> &opened, Scratch &scratch,
+                        std::vector<Found> *keep)
 {
     size_t listed = 0;
     while (visitor_.goOn()) {
@@ -132,14 +250,18 @@ void ParallelWalk::list(Folder &folder, const std::shared_ptr<Catalog::Folder> &
         scratch.found.clear();
         visitor_.listed(folder, scratch.batch, scratch.found);
         if (!scratch.found.empty()) {
-            // Queued at once, so that idle threads start on them while this one reads on.
             folder.open.fetch_add(scratch.found.size(), std::memory_order_relaxed);
+            for (Found &found : scratch.found)
+                found.folder->father = &folder;
+        }
+        if (keep) {
+            std::move(scratch.found.begin(), scratch.found.end(), std::back_inserter(*keep));
+        } else if (!scratch.found.empty()) {
+            // Queued at once, so that idle threads start on them while this one reads on.
             std::vector<Task> tasks;
             tasks.reserve(scratch.found.size());
-            for (Found &found : scratch.found) {
-                found.folder->father = &folder;
+            for (Found &found : scratch.found)
                 tasks.push_back(Task{opened, std::move(found.entry), nullptr, found.folder.release()});
-            }
             if (size_t(read) < want && !alone_) {
                 // The last batch: its first folder, the one taken next anyway, stays here.
                 scratch.next.push_back(std::move(tasks.front()));

@@ -18,6 +18,12 @@ namespace platform {
 // are entries, never followed; a folder on a pseudo file system, or reached a second time
 // (a bind mount), is not read. What is gathered is the visitor's: the walk only says what it
 // read and when a folder is done with everything below it.
+//
+// Descriptors are bounded: a folder opened while more than a budget of folders are open is
+// walked with all below it by the thread that opened it, depth first, keeping a few of its
+// folders open; one it gave up is found again from the folder below it through "..", only
+// if it is still the folder that was entered. So a chain of any depth with a sub-folder
+// left for later at every level is walked within the limit.
 class ParallelWalk {
 public:
     // One folder of the walk, from when it is queued until it and all below it are done. A
@@ -64,6 +70,9 @@ public:
     // returns when every folder is done. A lone folder is read on the calling thread first:
     // other threads start only when it holds folders, since most folders are small.
     void run(unsigned width);
+    // At most about this many folders open before a folder's walk goes depth first on its
+    // thread; by default an eighth of the process's descriptor limit.
+    void setOpenFolders(size_t most) { openFolders_ = most; }
 
     // Whether a folder of this identity may be read: not on a pseudo file system and not
     // read before. Marks it read.
@@ -90,7 +99,14 @@ private:
 
     void walk(Task &task, Scratch &scratch);
     void walkOne(Task &task, Scratch &scratch);
-    void list(Folder &folder, const std::shared_ptr<Catalog::Folder> &opened, Scratch &scratch);
+    void walkDeep(Folder &top, std::shared_ptr<Catalog::Folder> opened, Scratch &scratch);
+    // The sub-folder to read, counted among the open ones; null when it is not to be read
+    // (the visitor was told when it could not be opened).
+    std::shared_ptr<Catalog::Folder> openChild(Catalog::Folder &parent, const Catalog::Entry &entry, Folder &folder);
+    std::shared_ptr<Catalog::Folder> counted(std::unique_ptr<Catalog::Folder> folder);
+    // Reads the folder to its end; the sub-folders it holds are queued, or kept in `keep`.
+    void list(Folder &folder, const std::shared_ptr<Catalog::Folder> &opened, Scratch &scratch,
+              std::vector<Found> *keep = nullptr);
     int read(Catalog::Folder &opened, std::vector<Catalog::Entry> &batch, size_t want);
     static void look(Looking &looking);
     void finish(Folder *folder);
@@ -101,6 +117,8 @@ private:
     IdentitySet &seen_;
     unsigned width_ = 1;
     bool alone_ = false; // the first folder is read before the walk's threads start
+    size_t openFolders_;
+    std::atomic<size_t> open_{0}; // folders the walk holds open; before the tasks that hold them
     std::vector<Task> queued_;
     JobStack<Task> jobs_;
     std::atomic<uint64_t> listed_{0};
