@@ -60,10 +60,39 @@ std::shared_ptr<ReadBlocks> algorithm::sharedBlocks(const DigestLimits &limits, 
     return std::make_shared<ReadBlocks>(blockSize, std::max<size_t>(2, limits.poolBytes / blockSize));
 }
 
+void algorithm::askForHeads(const std::vector<DigestTarget *> &targets, size_t from, size_t to)
+{
+    for (size_t k = from; k < std::min(to, targets.size()); ++k) {
+        DigestTarget &target = *targets[k];
+        if (target.md5_1k != 0)
+            continue;
+        platform::OpenedFile opened;
+        const int fd = target.open(*reader_, opened);
+        if (fd < 0)
+            continue; // getMD5_1K tries again and tells
+        reader_->willNeed(fd, 0, kPrefixBytes);
+        askedHeads_.emplace_back(&target, fd);
+    }
+}
+
+void algorithm::closeAskedHeads()
+{
+    for (const auto &[target, fd] : askedHeads_)
+        reader_->close(fd);
+    askedHeads_.clear();
+}
+
 bool algorithm::getMD5_1K(DigestTarget &item)
 {
-    platform::OpenedFile opened;
-    const int fd = item.open(*reader_, opened);
+    int fd = -1;
+    const auto asked = std::find_if(askedHeads_.begin(), askedHeads_.end(), [&](const auto &a) { return a.first == &item; });
+    if (asked != askedHeads_.end()) {
+        fd = asked->second;
+        askedHeads_.erase(asked);
+    } else {
+        platform::OpenedFile opened;
+        fd = item.open(*reader_, opened);
+    }
     if (fd < 0) {
         logFailure("open file:%1 failed", item.path());
         return false;
@@ -120,6 +149,9 @@ ssize_t algorithm::readStream(Stream &stream, char *block, size_t blockSize)
         stream.item->md5_1k = crc::crc64(block, static_cast<uint32_t>(std::min<size_t>(n, kPrefixBytes)));
     stream.through += static_cast<uint64_t>(n);
     stream.ended = static_cast<size_t>(n) < blockSize;
+    // The next block is on its way while this one is compared.
+    if (!stream.ended && stream.through <= limits_.reopenBound)
+        reader_->willNeed(stream.fd, at + uint64_t(n), blockSize);
     return n;
 }
 
@@ -143,11 +175,14 @@ bool algorithm::compareContents(DigestTarget &probe, const std::vector<DigestTar
         Stream p{&probe};
         if (!openStream(p, "open file failed:%1"))
             return false;
+        reader_->willNeed(p.fd, 0, blockSize);
         std::vector<Stream> share;
         const size_t end = std::min(others.size(), first + kOpenAtOnce);
         for (size_t k = first; k < end; ++k) {
             share.push_back(Stream{others[k]});
-            if (!openStream(share.back(), "open file failed:%1"))
+            if (openStream(share.back(), "open file failed:%1"))
+                reader_->willNeed(share.back().fd, 0, blockSize);
+            else
                 share.back().same = false;
         }
         const auto closeAll = [&] {
@@ -213,6 +248,14 @@ bool algorithm::getDuplicateFile(DigestTarget &probe, const std::vector<DigestTa
 bool algorithm::findFileWithMd5(const std::vector<DigestTarget *> &candidates, std::vector<size_t> &copies,
                                 DigestTarget &probe)
 {
+    // Heads are asked for a share at a time, before the first of the share is read.
+    struct Asked {
+        algorithm &self;
+        ~Asked() { self.closeAskedHeads(); }
+    } asked{*this};
+    std::vector<DigestTarget *> probeAlone{&probe};
+    askForHeads(probeAlone, 0, 1);
+    askForHeads(candidates, 0, kOpenAtOnce);
     if (probe.md5_1k == 0 && !getMD5_1K(probe))
         return false;
     std::vector<size_t> alike;
@@ -221,6 +264,8 @@ bool algorithm::findFileWithMd5(const std::vector<DigestTarget *> &candidates, s
         DigestTarget &candidate = *candidates[k];
         if (stopped())
             return false;
+        if (k % kOpenAtOnce == 0 && k > 0)
+            askForHeads(candidates, k, k + kOpenAtOnce);
         if (candidate.md5_1k == 0 && !getMD5_1K(candidate))
             continue;
         if (candidate.md5_1k != probe.md5_1k)

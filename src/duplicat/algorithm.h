@@ -61,6 +61,10 @@ public:
 
 private:
     struct Stream;
+    // Opens the heads not read yet of targets[from, to) and asks for them, so that their
+    // reads wait on the disk side by side; getMD5_1K reads them through these descriptors.
+    void askForHeads(const std::vector<DigestTarget *> &targets, size_t from, size_t to);
+    void closeAskedHeads();
     bool openStream(Stream &stream, const char *failure);
     // Reads the stream's next block; -1 on a failure (logged).
     ssize_t readStream(Stream &stream, char *block, size_t blockSize);
@@ -76,4 +80,5 @@ private:
     DigestLimits limits_;
     std::shared_ptr<ReadBlocks> blocks_;
     std::array<char, kPrefixBytes> prefix_;
+    std::vector<std::pair<DigestTarget *, int>> askedHeads_;
 };

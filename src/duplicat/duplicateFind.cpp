@@ -15,6 +15,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace {
+
+// A read from disk waits far longer than digesting what it read takes: on few processors,
+// more threads than processors keep several reads in flight, and merely take turns on the
+// processors while the files are in the cache.
+constexpr unsigned kReadsInFlight = 4;
+
+} // namespace
+
 // The files of one size, in list order, and the groups their probes found.
 struct duplicateFind::SizeClass {
     struct Found {
@@ -317,7 +326,7 @@ bool duplicateFind::filePhase()
         }
     };
 
-    const unsigned width = workerCount_ ? workerCount_ : platform::Dispatch::processorCount();
+    const unsigned width = workerCount_ ? workerCount_ : std::max(platform::Dispatch::processorCount(), kReadsInFlight);
     const unsigned threads = unsigned(std::max<size_t>(1, std::min<size_t>(width, work.size())));
     const auto blocks = algorithm::sharedBlocks(limits_, threads);
     platform::Dispatch::parallelFor(
@@ -331,6 +340,6 @@ bool duplicateFind::filePhase()
             while (!m_Stop && matchNext(digester)) {
             }
         },
-        &m_Stop);
+        &m_Stop, threads);
     return true;
 }

@@ -76,5 +76,5 @@ private:
     std::atomic<int64_t> currentProbe_{-1};
 
     DigestLimits limits_;
-    unsigned workerCount_ = 0; // 0: one per processor the process may use
+    unsigned workerCount_ = 0; // 0: one per processor the process may use, and a few at least
 };

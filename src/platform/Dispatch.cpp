@@ -28,7 +28,9 @@ public:
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(task));
-        if (idle_ == 0 && threads_ < maxThreads()) {
+        // Idle threads already woken count until they take their task: tasks queued in one
+        // go need a thread each.
+        if (queue_.size() > idle_ && threads_ < maxThreads()) {
             ++threads_;
             std::thread([this] { work(); }).detach();
         } else {

@@ -43,6 +43,12 @@ struct CacheState {
     uint64_t cached, dirty, writeback, evicted, recentlyEvicted;
 };
 
+uint64_t pageSize()
+{
+    static const uint64_t size = uint64_t(sysconf(_SC_PAGESIZE));
+    return size;
+}
+
 // Takes over `fd` and keeps it only when it is a regular file.
 int regularFile(int fd, OpenedFile &opened)
 {
@@ -158,7 +164,7 @@ bool LinuxFileReader::fromDisk(int fd, uint64_t offset, size_t length, uint64_t 
         return fromHere();
     // Asked without reading: a read, even one that must not wait, starts reading ahead. The
     // rest of the file first, so that a file held whole is asked about once.
-    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    const uint64_t page = pageSize();
     const auto cached = [&](uint64_t to) {
         const CacheRange range{offset, to - offset};
         CacheState state{};
@@ -201,18 +207,42 @@ ssize_t LinuxFileReader::read(int fd, void *buffer, size_t length, uint64_t offs
         // Everything since the first page not cached, in whole pages: the cache lets a page
         // go only with the larger block it may be part of, which an earlier read may have
         // ended inside.
-        const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+        const uint64_t page = pageSize();
         const uint64_t from = since / page * page;
         posix_fadvise(fd, off_t(from), off_t((offset + done + page - 1) / page * page - from), POSIX_FADV_DONTNEED);
     }
     return static_cast<ssize_t>(done);
 }
 
-void LinuxFileReader::close(int fd)
+void LinuxFileReader::willNeed(int fd, uint64_t offset, uint64_t length)
 {
+    uint64_t since = 0;
+    if (!fromDisk(fd, offset, length, since))
+        return; // in place already
     {
         std::lock_guard lock(mutex_);
-        files_.erase(fd);
+        uint64_t &hinted = files_[fd].hinted;
+        hinted = std::max(hinted, offset + length);
+    }
+    posix_fadvise(fd, off_t(offset), off_t(length), POSIX_FADV_WILLNEED);
+}
+
+void LinuxFileReader::close(int fd)
+{
+    uint64_t since = kCached;
+    uint64_t hinted = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto file = files_.find(fd); file != files_.end()) {
+            since = file->second.since;
+            hinted = file->second.hinted;
+            files_.erase(file);
+        }
+    }
+    // What was asked for but never read (a stop, a read error) goes as well.
+    if (since != kCached && hinted > since) {
+        const uint64_t from = since / pageSize() * pageSize();
+        posix_fadvise(fd, off_t(from), off_t(hinted - from), POSIX_FADV_DONTNEED);
     }
     ::close(fd);
 }

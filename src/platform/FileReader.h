@@ -33,6 +33,11 @@ public:
     // Reads up to `length` bytes at `offset`; fewer only at the end of the file. Returns the
     // bytes read, or -1 with errno set.
     virtual ssize_t read(int fd, void *buffer, size_t length, uint64_t offset) = 0;
+    // Asks the system to start reading the range now and returns at once, so that the reads
+    // of several files wait on the disk side by side; a later read() finds the range in
+    // place. What the hint brings into the cache is let go like what reads bring in, by
+    // close() at the latest.
+    virtual void willNeed(int fd, uint64_t offset, uint64_t length) = 0;
     virtual void close(int fd) = 0;
 };
 
@@ -46,6 +51,7 @@ public:
     int open(const std::string &path, OpenedFile &opened, bool followLink = false) override;
     int openBelow(int folder, const std::string &relative, OpenedFile &opened) override;
     ssize_t read(int fd, void *buffer, size_t length, uint64_t offset) override;
+    void willNeed(int fd, uint64_t offset, uint64_t length) override;
     void close(int fd) override;
 
 private:
@@ -59,6 +65,7 @@ private:
         uint64_t size = 0;
         uint64_t since = 0; // where reads first found the file out of the cache (all of an unknown one)
         bool restCached = false; // all from where it was first read on is cached
+        uint64_t hinted = 0; // the end of the furthest range asked for from disk
     };
     const bool inOneCall_;
     std::mutex mutex_;

@@ -17,6 +17,7 @@ public:
     int open(const std::string &path, platform::OpenedFile &opened, bool followLink) override;
     int openBelow(int folder, const std::string &relative, platform::OpenedFile &opened) override;
     ssize_t read(int fd, void *buffer, size_t length, uint64_t offset) override;
+    void willNeed(int fd, uint64_t offset, uint64_t length) override { real_.willNeed(fd, offset, length); }
     void close(int fd) override;
 
     int opens(const std::string &path) const;

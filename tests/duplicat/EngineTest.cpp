@@ -5,6 +5,7 @@
 #include "duplicat/duplicateFind.h"
 
 #include "support/Doubles.h"
+#include "support/Gathering.h"
 #include "support/HostileTree.h"
 #include "support/TempTree.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <sched.h>
 #include <thread>
 
 namespace {
@@ -198,6 +200,29 @@ TEST(Engine, GroupsKeepListOrderAcrossSizesAndThreads)
         }
         EXPECT_EQ(s.engine->getProgress(), 100u);
     }
+}
+
+// A read from disk waits far longer than digesting what it read: on one processor, too, the
+// files of several sizes are opened and read side by side.
+TEST(Engine, SeveralSizesAreReadSideBySideOnOneProcessor)
+{
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    Search s;
+    for (int size = 1; size <= 8; ++size) {
+        s.tree.file("s" + std::to_string(size) + "a", bytesOf(size * 100, 'a'));
+        s.tree.file("s" + std::to_string(size) + "b", bytesOf(size * 100, 'a'));
+    }
+    // Each opener waits until four are opening at once, or a deadline shows they never will.
+    Gathering gathering(4);
+    s.counting.reader->onOpen = [&](const std::string &) { gathering.arrive(); };
+    s.run();
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(gathering.most(), 4);
+    EXPECT_EQ(s.groups.size(), 8u);
 }
 
 // Paths longer than the system's limit are compared too: the files below them and the files

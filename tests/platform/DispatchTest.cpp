@@ -1,6 +1,8 @@
 #include "platform/Dispatch.h"
 #include "platform/Run.h"
 
+#include "support/Gathering.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -120,6 +122,17 @@ TEST(Dispatch, ParallelForRunsEachIndexOnceWithinTheProcessorCount)
     for (size_t i = 0; i < runs.size(); ++i)
         EXPECT_EQ(runs[i], 1) << i;
     EXPECT_LE(most, int(Dispatch::processorCount()));
+}
+
+TEST(Dispatch, ParallelForHasItsWidthAtOnceWhenFewerQueueThreadsAreIdle)
+{
+    // The queue has a thread, idle; the helpers queued in one go must not all fall to it.
+    std::atomic<bool> ran{false};
+    Dispatch::global([&] { ran = true; });
+    ASSERT_TRUE(waitFor([&] { return ran.load(); }));
+    Gathering gathering(4);
+    Dispatch::parallelFor(4, [&](size_t) { gathering.arrive(); }, nullptr, 4);
+    EXPECT_EQ(gathering.most(), 4);
 }
 
 TEST(Dispatch, ParallelForFromBusyGlobalQueueThreadsEnds)

@@ -13,6 +13,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 using platform::Fd;
@@ -147,4 +149,42 @@ TEST(FileReader, ReadingLeavesThePageCacheAsItWas)
         ASSERT_EQ(reader.read(b.get(), buffer.data() + at, block, at), ssize_t(block));
     EXPECT_EQ(residentPages(b.get(), size), 0u) << "what only this reading brought in goes again";
     EXPECT_EQ(buffer[size - 1], 'x');
+}
+
+TEST(FileReader, WhatAHintBringsInGoesAgainReadOrNot)
+{
+    TempTree tree;
+    constexpr size_t size = 1 << 20;
+    const std::string cached = tree.sizedFile("cached", size);
+    const std::string uncached = tree.sizedFile("uncached", size);
+    const Fd look(open(uncached.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(look.ok());
+    fdatasync(look.get());
+    posix_fadvise(look.get(), 0, 0, POSIX_FADV_DONTNEED);
+    if (residentPages(look.get(), size) != 0)
+        GTEST_SKIP() << "this file system keeps its files in memory";
+    const size_t pages = size / size_t(sysconf(_SC_PAGESIZE));
+    LinuxFileReader reader;
+    OpenedFile opened;
+    std::vector<char> buffer(size);
+
+    const int a = reader.open(cached, opened);
+    ASSERT_GE(a, 0);
+    reader.willNeed(a, 0, size);
+    ASSERT_EQ(reader.read(a, buffer.data(), size / 4, 0), ssize_t(size / 4));
+    reader.close(a);
+    const Fd lookCached(open(cached.c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_EQ(residentPages(lookCached.get(), size), pages) << "what was cached stays";
+
+    // A quarter is read; the rest the hint asked for arrives unread.
+    const int b = reader.open(uncached, opened);
+    ASSERT_GE(b, 0);
+    reader.willNeed(b, 0, size);
+    ASSERT_EQ(reader.read(b, buffer.data(), size / 4, 0), ssize_t(size / 4));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (residentPages(look.get(), size) < pages * 3 / 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_GE(residentPages(look.get(), size), pages * 3 / 4) << "the hint brought the rest in";
+    reader.close(b);
+    EXPECT_EQ(residentPages(look.get(), size), 0u) << "and it went again with the descriptor";
 }
