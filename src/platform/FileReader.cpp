@@ -49,6 +49,16 @@ uint64_t pageSize()
     return size;
 }
 
+// Lets go of what came from disk from `since` to `end`, in whole pages: the cache lets a page
+// go only with the larger block it may be part of, which an earlier read may have ended
+// inside, and keeps a page the range covers only in part.
+void letGo(int fd, uint64_t since, uint64_t end)
+{
+    const uint64_t page = pageSize();
+    const uint64_t from = since / page * page;
+    posix_fadvise(fd, off_t(from), off_t((end + page - 1) / page * page - from), POSIX_FADV_DONTNEED);
+}
+
 // Takes over `fd` and keeps it only when it is a regular file.
 int regularFile(int fd, OpenedFile &opened)
 {
@@ -203,14 +213,8 @@ ssize_t LinuxFileReader::read(int fd, void *buffer, size_t length, uint64_t offs
         if (n == 0 || done < length)
             break; // a regular file reads short only at its end
     }
-    if (disk && done > 0) {
-        // Everything since the first page not cached, in whole pages: the cache lets a page
-        // go only with the larger block it may be part of, which an earlier read may have
-        // ended inside.
-        const uint64_t page = pageSize();
-        const uint64_t from = since / page * page;
-        posix_fadvise(fd, off_t(from), off_t((offset + done + page - 1) / page * page - from), POSIX_FADV_DONTNEED);
-    }
+    if (disk && done > 0)
+        letGo(fd, since, offset + done); // everything since the first page not cached
     return static_cast<ssize_t>(done);
 }
 
@@ -240,10 +244,8 @@ void LinuxFileReader::close(int fd)
         }
     }
     // What was asked for but never read (a stop, a read error) goes as well.
-    if (since != kCached && hinted > since) {
-        const uint64_t from = since / pageSize() * pageSize();
-        posix_fadvise(fd, off_t(from), off_t(hinted - from), POSIX_FADV_DONTNEED);
-    }
+    if (since != kCached && hinted > since)
+        letGo(fd, since, hinted);
     ::close(fd);
 }
 

@@ -187,4 +187,15 @@ TEST(FileReader, WhatAHintBringsInGoesAgainReadOrNot)
     ASSERT_GE(residentPages(look.get(), size), pages * 3 / 4) << "the hint brought the rest in";
     reader.close(b);
     EXPECT_EQ(residentPages(look.get(), size), 0u) << "and it went again with the descriptor";
+
+    // A file's head asked for and never read, ending inside a page, as the search asks for heads.
+    const int c = reader.open(uncached, opened);
+    ASSERT_GE(c, 0);
+    reader.willNeed(c, 0, 1000);
+    const auto headDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (residentPages(look.get(), size) == 0 && std::chrono::steady_clock::now() < headDeadline)
+        std::this_thread::yield();
+    ASSERT_GT(residentPages(look.get(), size), 0u) << "the hint brought the head in";
+    reader.close(c);
+    EXPECT_EQ(residentPages(look.get(), size), 0u) << "the head's last page went too";
 }
