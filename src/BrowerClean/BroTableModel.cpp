@@ -1,6 +1,7 @@
 #include "BrowerClean/BroTableModel.h"
 
 #include "platform/Bundle.h"
+#include "platform/DisplayPath.h"
 
 #include <QFile>
 #include <QFileIconProvider>
@@ -42,7 +43,7 @@ QString BroTableModel::listedName(const QString &name) { return QString(name).re
 // an .app folder, else the program's generic one.
 QIcon BroTableModel::browserIcon(const BrowerObj &browser) const
 {
-    const QString key = browser.appIcon.isEmpty() ? QFile::decodeName(QByteArray::fromStdString(browser.appPath)) : browser.appIcon;
+    const QString key = browser.appIcon.isEmpty() ? platform::displayPath(browser.appPath) : browser.appIcon;
     if (const auto found = icons_.constFind(key); found != icons_.cend())
         return *found;
     QIcon icon;

@@ -4,6 +4,7 @@
 #include "Public/CommUti.h"
 #include "platform/Bundle.h"
 #include "platform/DesktopEntry.h"
+#include "platform/DisplayPath.h"
 #include "platform/PropertyList.h"
 
 #include <QFile>
@@ -60,11 +61,11 @@ void BrowserScan::search(const std::string &folder, BrowserList &browsers, Visit
             continue;
         if (S_ISDIR(st.st_mode)) {
             if (endsWith(name, ".app"))
-                addApplication(QFile::decodeName(QByteArray::fromStdString(name)), path, {}, browsers);
+                addApplication(platform::displayPath(name), path, {}, browsers);
             else
                 search(path, browsers, visiting);
         } else if (S_ISREG(st.st_mode) && endsWith(name, ".desktop")) {
-            QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+            QFile file(platform::displayPath(path));
             // Desktop entries are a few kilobytes; a huge file there is not one.
             if (st.st_size > 1 << 20 || !file.open(QIODevice::ReadOnly))
                 continue;

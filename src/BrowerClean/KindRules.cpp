@@ -3,6 +3,7 @@
 #include "BrowerClean/BrowserFiles.h"
 #include "BrowerClean/ToGetDB.h"
 #include "Public/CommUti.h"
+#include "platform/DisplayPath.h"
 #include "platform/Fd.h"
 #include "platform/Log.h"
 #include "platform/NoFollowParent.h"
@@ -76,7 +77,7 @@ void clearImmutable(const std::string &path)
     flags &= ~FS_IMMUTABLE_FL;
     if (ioctl(item.get(), FS_IOC_SETFLAGS, &flags) != 0)
         platform::log(QString("Cannot clear the immutable flag of %1: %2")
-                          .arg(QFile::decodeName(QByteArray::fromStdString(path)), QString::fromUtf8(std::strerror(errno))));
+                          .arg(platform::displayPath(path), QString::fromUtf8(std::strerror(errno))));
 }
 
 } // namespace
@@ -220,13 +221,13 @@ QString KindRules::measure(const KindTarget &target) const
             value += BrowserFiles::fileSizeWithPath(path);
         return CommUti::longlongDiskSize(value);
     case KindTarget::Measure::Rows:
-        platform::logDebug("---" + QFile::decodeName(QByteArray::fromStdString(target.database)));
+        platform::logDebug("---" + platform::displayPath(target.database));
         value = (db.*target.count)(target.database);
         for (const std::string &path : target.paths)
             value += BrowserFiles::exists(path) ? 1 : 0;
         break;
     case KindTarget::Measure::PlistEntries: {
-        const QString path = QFile::decodeName(QByteArray::fromStdString(target.paths.front()));
+        const QString path = platform::displayPath(target.paths.front());
         value = platform::PropertyList::read(path).toMap().value("DownloadHistory").toList().size();
         break;
     }
@@ -269,7 +270,7 @@ bool KindRules::clean(const KindTarget &target) const
 {
     bool done = true;
     if (target.empty && BrowserFiles::exists(target.database)) {
-        platform::logDebug("---" + QFile::decodeName(QByteArray::fromStdString(target.database)));
+        platform::logDebug("---" + platform::displayPath(target.database));
         done = (ToGetDB::returnToGetDB().*target.empty)(target.database);
     }
     if (!target.removesPaths)
@@ -280,13 +281,13 @@ bool KindRules::clean(const KindTarget &target) const
     }
     platform::ItemRemover remover;
     for (const KindTarget::Item &item : target.seen) {
-        platform::logDebug("---" + QFile::decodeName(QByteArray::fromStdString(item.path)));
+        platform::logDebug("---" + platform::displayPath(item.path));
         clearImmutable(item.path);
         const int error = remover.remove(*target.root, item.path, item.identity);
         if (error != 0) {
             done = false;
             platform::log(QString("Cannot remove %1: %2")
-                              .arg(QFile::decodeName(QByteArray::fromStdString(item.path)), QString::fromUtf8(std::strerror(error))));
+                              .arg(platform::displayPath(item.path), QString::fromUtf8(std::strerror(error))));
         }
     }
     return done;

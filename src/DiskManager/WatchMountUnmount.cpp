@@ -1,5 +1,6 @@
 #include "DiskManager/WatchMountUnmount.h"
 
+#include "platform/DisplayPath.h"
 #include "platform/MountTable.h"
 #include "platform/Services.h"
 
@@ -36,11 +37,11 @@ void WatchMountUnmount::mountTableChanged()
     std::map<int, std::string> now = read();
     for (const auto &[id, root] : mounts_) {
         if (!now.count(id))
-            emit MCVolumeUnmount(QFile::decodeName(QByteArray::fromStdString(root)));
+            emit MCVolumeUnmount(platform::displayPath(root));
     }
     for (const auto &[id, root] : now) {
         if (!mounts_.count(id))
-            emit MCVolumeMount(QFile::decodeName(QByteArray::fromStdString(root)));
+            emit MCVolumeMount(platform::displayPath(root));
     }
     mounts_ = std::move(now);
 }

@@ -2,13 +2,13 @@
 
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
+#include "platform/DisplayPath.h"
 #include "platform/ItemRemover.h"
 #include "platform/Log.h"
 #include "platform/NoFollowParent.h"
 #include "platform/Run.h"
 #include "platform/UserDefaults.h"
 
-#include <QFile>
 #include <QPointer>
 
 #include <algorithm>
@@ -24,11 +24,6 @@ namespace {
 
 // How long the tool is given to end once told to, before it is killed.
 constexpr std::chrono::milliseconds killGrace{5000};
-
-QString shown(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 bool isGone(const std::string &path)
 {
@@ -59,7 +54,7 @@ void clearImmutable(const std::string &path)
         (flags & FS_IMMUTABLE_FL)) {
         flags &= ~FS_IMMUTABLE_FL;
         if (ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
-            platform::logDebug(QString("immutable mark stays on %1: %2").arg(shown(path), strerror(errno)));
+            platform::logDebug(QString("immutable mark stays on %1: %2").arg(platform::displayPath(path), strerror(errno)));
     }
     close(fd);
 }
@@ -131,7 +126,7 @@ bool RemoveFileAndFolder::runTaskWithPath()
         return false;
     const FileObj &item = allFilesArr_[idx_];
     const std::string &path = item.url;
-    platform::logDebug("-------::" + shown(path));
+    platform::logDebug("-------::" + platform::displayPath(path));
 
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) {
@@ -143,13 +138,13 @@ bool RemoveFileAndFolder::runTaskWithPath()
         // A bundle goes whole, unwritten; any other folder only once emptied by the run.
         const int error = endsWithApp(path) ? removeBundle(path) : platform::removeNoFollow(path, true);
         if (error)
-            platform::log(QString("rm folder fail %1: %2").arg(shown(path), strerror(error)));
+            platform::log(QString("rm folder fail %1: %2").arg(platform::displayPath(path), strerror(error)));
         finishItem(error == 0 && isGone(path));
         return true;
     }
     if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_size == 0)) {
         const int error = platform::removeNoFollow(path, false);
-        platform::log(QString(error ? "rm file fail %1" : "rm file sec %1").arg(shown(path)));
+        platform::log(QString(error ? "rm file fail %1" : "rm file sec %1").arg(platform::displayPath(path)));
         finishItem(error == 0 && isGone(path));
         return true;
     }
@@ -177,11 +172,10 @@ void RemoveFileAndFolder::startTool(const FileObj &item, int64_t size)
     options.limit = std::chrono::milliseconds(
         limit.baseMs + size / std::max<int64_t>(1, limit.bytesPerSecond) * 1000 * (passes + 1));
     // A name that is not valid text would not survive an argument list: it goes on standard input.
-    const QByteArray bytes = QByteArray::fromStdString(item.url);
-    const bool asText = QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+    const bool asText = platform::survivesAsText(item.url);
     if (!asText)
-        options.input = bytes + '\0';
-    const QStringList arguments{eraserOption(passes), "--", asText ? QFile::decodeName(bytes) : QString("-")};
+        options.input = QByteArray::fromStdString(item.url) + '\0';
+    const QStringList arguments{eraserOption(passes), "--", asText ? platform::displayPath(item.url) : QString("-")};
 
     tool_ = std::make_shared<platform::Run>();
     const QPointer<RemoveFileAndFolder> self(this);
@@ -197,14 +191,14 @@ void RemoveFileAndFolder::toolEnded(const platform::ProgramRunner::Result &resul
     tool_.reset();
     const std::string &path = allFilesArr_[idx_].url;
     if (result.timedOut)
-        platform::log("the erase tool took too long, stopped: " + shown(path));
+        platform::log("the erase tool took too long, stopped: " + platform::displayPath(path));
     if (!result.started)
-        platform::log(QString("the erase tool did not start for %1: %2").arg(shown(path), result.startError));
+        platform::log(QString("the erase tool did not start for %1: %2").arg(platform::displayPath(path), result.startError));
     else if (!result.ok() && !result.out.isEmpty())
         platform::log(QString::fromLocal8Bit(result.out).trimmed());
     const bool erased = result.ok() && isGone(path);
     if (!erased)
-        platform::log("--没有权限--------" + shown(path));
+        platform::log("--没有权限--------" + platform::displayPath(path));
     finishItem(erased);
 }
 

@@ -1,5 +1,6 @@
 #include "FileShare/ShredSequence.h"
 
+#include "platform/DisplayPath.h"
 #include "platform/NoFollowParent.h"
 
 #include <QFile>
@@ -71,7 +72,7 @@ void listFolder(int fd, std::vector<Entry> &entries)
 FileObj buildFileObj(const std::string &path, const Entry &entry)
 {
     FileObj item;
-    item.name = QFile::decodeName(QByteArray::fromStdString(entry.name));
+    item.name = platform::displayPath(entry.name);
     item.url = path;
     item.size = entry.size;
     item.isDir = true; // the engine looks at every path itself

@@ -1,5 +1,6 @@
 #include "FileShare/VolumeFormat.h"
 
+#include "platform/DisplayPath.h"
 #include "platform/MountTable.h"
 #include "platform/ProgramRunner.h"
 #include "platform/Services.h"
@@ -51,6 +52,6 @@ std::string VolumeFormat::lsblk(const std::string &device)
     platform::ProgramRunner::Options options;
     options.limit = lsblkTimeLimit;
     const platform::ProgramRunner::Result result = platform::ProgramRunner::run(
-        "lsblk", {"-no", "FSTYPE", "--", QFile::decodeName(QByteArray::fromStdString(device))}, options);
+        "lsblk", {"-no", "FSTYPE", "--", platform::displayPath(device)}, options);
     return result.ok() ? result.out.trimmed().toStdString() : std::string();
 }

@@ -1,5 +1,6 @@
 #include "Public/OpenPanel.h"
 
+#include "platform/DisplayPath.h"
 #include "platform/ModalRunner.h"
 #include "platform/Services.h"
 #include "platform/StandardFolders.h"
@@ -11,7 +12,7 @@ void OpenPanel::open(QWidget *window, QObject *receiver, std::function<void(cons
 {
     auto *panel = new QFileDialog(window, title, startFolder);
     if (startFolder.isEmpty())
-        panel->setDirectory(QFile::decodeName(QByteArray::fromStdString(platform::services().folders->roots().home)));
+        panel->setDirectory(platform::displayPath(platform::services().folders->roots().home));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     if (choose == Choose::Folder) {
         panel->setFileMode(QFileDialog::Directory);

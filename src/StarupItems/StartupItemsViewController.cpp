@@ -13,6 +13,7 @@
 #include "platform/Bundle.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Dispatch.h"
+#include "platform/DisplayPath.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -38,8 +39,8 @@ QString applicationsFolder()
     std::vector<std::string> folders = platform::DesktopEntry::applicationFolders();
     std::rotate(folders.begin(), folders.begin() + 1, folders.end());
     for (const std::string &folder : folders)
-        if (QDir(QFile::decodeName(QByteArray::fromStdString(folder))).exists())
-            return QFile::decodeName(QByteArray::fromStdString(folder));
+        if (QDir(platform::displayPath(folder)).exists())
+            return platform::displayPath(folder);
     return QDir::homePath();
 }
 

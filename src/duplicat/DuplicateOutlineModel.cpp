@@ -86,10 +86,9 @@ QIcon DuplicateOutlineModel::fileIcon(const std::string &path) const
     // The desktop finds a file's icon through its path. A path longer than the system takes,
     // or bytes that do not survive being turned into text, would be looked up as some other
     // path or none: such a file gets the icon of its type, from its name alone.
-    const QString shown = platform::displayPath(path);
-    if (path.size() < PATH_MAX && QFile::encodeName(shown).toStdString() == path) {
+    if (path.size() < PATH_MAX && platform::survivesAsText(path)) {
         static QFileIconProvider provider;
-        if (const QIcon icon = provider.icon(QFileInfo(shown)); !icon.isNull())
+        if (const QIcon icon = provider.icon(QFileInfo(platform::displayPath(path))); !icon.isNull())
             return icon;
     }
     const std::string name = path.substr(path.find_last_of('/') + 1);
