@@ -30,8 +30,8 @@ public:
 // Erases a prepared sequence of items one at a time, each in its turn of the event loop:
 // files with data through the bundle's erase tool, run on a worker one file at a time; empty
 // files, links and emptied folders are removed directly, application bundles whole, all
-// without following a link. An item counts as erased only when its path is gone afterwards (and the
-// tool, where one ran, said so). One engine per run.
+// without following a link. An item counts as erased only when its path is gone afterwards
+// (and the tool, where one ran, said so). One engine per run.
 class RemoveFileAndFolder : public QObject {
     Q_OBJECT
 public:

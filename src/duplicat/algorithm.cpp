@@ -253,8 +253,7 @@ bool algorithm::findFileWithMd5(const std::vector<DigestTarget *> &candidates, s
         algorithm &self;
         ~Asked() { self.closeAskedHeads(); }
     } asked{*this};
-    std::vector<DigestTarget *> probeAlone{&probe};
-    askForHeads(probeAlone, 0, 1);
+    askForHeads({&probe}, 0, 1);
     askForHeads(candidates, 0, kOpenAtOnce);
     if (probe.md5_1k == 0 && !getMD5_1K(probe))
         return false;

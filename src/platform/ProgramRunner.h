@@ -13,9 +13,9 @@
 namespace platform {
 
 // Runs one outside program: started with an argument list (never through a shell), its
-// standard input empty or the bytes it is given, its output read from the pipes, ended at a time limit or when told
-// to stop, and its exit status read. Blocking: call it from a worker (or from a tool's own
-// main function).
+// standard input empty or the bytes it is given, its output read from the pipes, ended at a
+// time limit or when told to stop, and its exit status read. Blocking: call it from a worker
+// (or from a tool's own main function).
 class ProgramRunner {
 public:
     enum class Errors {
