@@ -75,6 +75,22 @@ void algorithm::askForHeads(const std::vector<DigestTarget *> &targets, size_t f
     }
 }
 
+int algorithm::takeAsked(const DigestTarget &target)
+{
+    const auto asked = std::find_if(askedHeads_.begin(), askedHeads_.end(), [&](const auto &a) { return a.first == &target; });
+    if (asked == askedHeads_.end())
+        return -1;
+    const int fd = asked->second;
+    askedHeads_.erase(asked);
+    return fd;
+}
+
+void algorithm::closeAsked(const DigestTarget &target)
+{
+    if (const int fd = takeAsked(target); fd >= 0)
+        reader_->close(fd);
+}
+
 void algorithm::closeAskedHeads()
 {
     for (const auto &[target, fd] : askedHeads_)
@@ -84,12 +100,9 @@ void algorithm::closeAskedHeads()
 
 bool algorithm::getMD5_1K(DigestTarget &item)
 {
-    int fd = -1;
-    const auto asked = std::find_if(askedHeads_.begin(), askedHeads_.end(), [&](const auto &a) { return a.first == &item; });
-    if (asked != askedHeads_.end()) {
-        fd = asked->second;
-        askedHeads_.erase(asked);
-    } else {
+    int fd = takeAsked(item);
+    const bool asked = fd >= 0;
+    if (!asked) {
         platform::OpenedFile opened;
         fd = item.open(*reader_, opened);
     }
@@ -102,7 +115,12 @@ bool algorithm::getMD5_1K(DigestTarget &item)
         item.md5_1k = crc::crc64(prefix_.data(), static_cast<uint32_t>(n));
     else
         logFailure("read file:%1 failed", item.path());
-    reader_->close(fd);
+    // An asked head stays open for the comparison that may follow, which then neither opens
+    // the file again nor checks who it is again.
+    if (asked && n >= 0)
+        askedHeads_.emplace_back(&item, fd);
+    else
+        reader_->close(fd);
     return n >= 0;
 }
 
@@ -115,7 +133,9 @@ bool algorithm::getMD5(DigestTarget &item)
 bool algorithm::openStream(Stream &stream, const char *failure)
 {
     platform::OpenedFile opened;
-    stream.fd = stream.item->open(*reader_, opened);
+    stream.fd = takeAsked(*stream.item);
+    if (stream.fd < 0)
+        stream.fd = stream.item->open(*reader_, opened);
     if (stream.fd < 0) {
         logFailure(failure, stream.item->path());
         return false;
@@ -267,12 +287,16 @@ bool algorithm::findFileWithMd5(const std::vector<DigestTarget *> &candidates, s
             askForHeads(candidates, k, k + kOpenAtOnce);
         if (candidate.md5_1k == 0 && !getMD5_1K(candidate))
             continue;
-        if (candidate.md5_1k != probe.md5_1k)
-            continue;
         // Whole-file CRCs that differ prove different contents without a read; equal ones
         // prove nothing.
-        if (candidate.md5 != 0 && probe.md5 != 0 && candidate.md5 != probe.md5)
+        if (candidate.md5_1k != probe.md5_1k || (candidate.md5 != 0 && probe.md5 != 0 && candidate.md5 != probe.md5)) {
+            closeAsked(candidate);
             continue;
+        }
+        // Only the first few are compared through the descriptors their heads were read by, so
+        // that the descriptors held beside a share of heads asked for stay bounded.
+        if (alike.size() >= kOpenAtOnce / 2)
+            closeAsked(candidate);
         alike.push_back(k);
         others.push_back(&candidate);
     }

@@ -64,6 +64,9 @@ private:
     // Opens the heads not read yet of targets[from, to) and asks for them, so that their
     // reads wait on the disk side by side; getMD5_1K reads them through these descriptors.
     void askForHeads(const std::vector<DigestTarget *> &targets, size_t from, size_t to);
+    // The descriptor a head was asked for or read through, no longer the list's; -1 if none.
+    int takeAsked(const DigestTarget &target);
+    void closeAsked(const DigestTarget &target);
     void closeAskedHeads();
     bool openStream(Stream &stream, const char *failure);
     // Reads the stream's next block; -1 on a failure (logged).

@@ -175,21 +175,28 @@ bool LinuxFileReader::fromDisk(int fd, uint64_t offset, size_t length, uint64_t 
     // Asked without reading: a read, even one that must not wait, starts reading ahead. The
     // rest of the file first, so that a file held whole is asked about once.
     const uint64_t page = pageSize();
-    const auto cached = [&](uint64_t to) {
+    // How many of the range's pages are cached and how many it has; none cached where the
+    // kernel cannot tell.
+    const auto cachedPages = [&](uint64_t to) -> std::pair<uint64_t, uint64_t> {
         const CacheRange range{offset, to - offset};
         CacheState state{};
         if (syscall(kCachestat, fd, &range, &state, 0) != 0) {
             cacheQueryWorks = false; // an older kernel: every read is let go
-            return false;
+            return {0, 1};
         }
-        return state.cached >= (to + page - 1) / page - offset / page;
+        return {state.cached, (to + page - 1) / page - offset / page};
     };
-    if (cached(size)) {
+    const auto [restCached, restPages] = cachedPages(size);
+    if (restCached >= restPages) {
         std::lock_guard lock(mutex_);
         files_[fd].restCached = true;
         return false;
     }
-    return end < size && cached(end) ? false : fromHere();
+    // With none of the rest cached, neither is the range: a file read cold is asked about once.
+    if (restCached == 0 || end == size)
+        return fromHere();
+    const auto [rangeCached, rangePages] = cachedPages(end);
+    return rangeCached >= rangePages ? false : fromHere();
 }
 
 ssize_t LinuxFileReader::read(int fd, void *buffer, size_t length, uint64_t offset)
@@ -213,8 +220,14 @@ ssize_t LinuxFileReader::read(int fd, void *buffer, size_t length, uint64_t offs
         if (n == 0 || done < length)
             break; // a regular file reads short only at its end
     }
-    if (disk && done > 0)
+    if (disk && done > 0) {
         letGo(fd, since, offset + done); // everything since the first page not cached
+        // Past a short read, the end of the file, there is nothing a hint could have brought in.
+        const uint64_t through = done < length ? UINT64_MAX : (offset + done + pageSize() - 1) / pageSize() * pageSize();
+        std::lock_guard lock(mutex_);
+        uint64_t &letGoTo = files_[fd].letGoTo;
+        letGoTo = std::max(letGoTo, through);
+    }
     return static_cast<ssize_t>(done);
 }
 
@@ -235,16 +248,18 @@ void LinuxFileReader::close(int fd)
 {
     uint64_t since = kCached;
     uint64_t hinted = 0;
+    uint64_t letGoTo = 0;
     {
         std::lock_guard lock(mutex_);
         if (const auto file = files_.find(fd); file != files_.end()) {
             since = file->second.since;
             hinted = file->second.hinted;
+            letGoTo = file->second.letGoTo;
             files_.erase(file);
         }
     }
     // What was asked for but never read (a stop, a read error) goes as well.
-    if (since != kCached && hinted > since)
+    if (since != kCached && hinted > std::max(since, letGoTo))
         letGo(fd, since, hinted);
     ::close(fd);
 }

@@ -66,6 +66,7 @@ private:
         uint64_t since = 0; // where reads first found the file out of the cache (all of an unknown one)
         bool restCached = false; // all from where it was first read on is cached
         uint64_t hinted = 0; // the end of the furthest range asked for from disk
+        uint64_t letGoTo = 0; // reads have let go of everything from `since` to here
     };
     const bool inOneCall_;
     std::mutex mutex_;
