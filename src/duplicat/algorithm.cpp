@@ -46,7 +46,7 @@ struct algorithm::Stream {
 
 algorithm::algorithm(const std::atomic<bool> *stop, DigestLimits limits, std::shared_ptr<ReadBlocks> blocks)
     : reader_(platform::services().fileReader), stop_(stop), limits_(limits),
-      blocks_(blocks ? std::move(blocks) : std::make_shared<ReadBlocks>(limits.blockSize, 2))
+      blocks_(blocks ? std::move(blocks) : sharedBlocks(limits, 1))
 {
 }
 

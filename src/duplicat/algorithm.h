@@ -20,8 +20,8 @@ struct DigestLimits {
     size_t blockSize = 4 * 1024 * 1024;
     uint64_t reopenBound = 0x3FFFFFFF;
     // The blocks of all threads of a search together; with many threads each block is
-    // smaller.
-    size_t poolBytes = 2 * 1024 * 1024;
+    // smaller. Larger blocks were no faster, warm or cold, on two to eight processors.
+    size_t poolBytes = 1024 * 1024;
 };
 
 // The digester and comparer of the duplicate search: the CRC-64 of a file's first 1024
@@ -32,7 +32,8 @@ public:
     static constexpr size_t kPrefixBytes = 1024;
 
     // A set `stop` flag makes a running whole-file digest fail at its next block. Digesters
-    // of one search share `blocks` (sharedBlocks); without, the digester has two of its own.
+    // of one search share `blocks` (sharedBlocks); without, the digester has a pool of its
+    // own, as large as the limits' pool for many.
     explicit algorithm(const std::atomic<bool> *stop = nullptr, DigestLimits limits = {},
                        std::shared_ptr<ReadBlocks> blocks = nullptr);
     ~algorithm();
