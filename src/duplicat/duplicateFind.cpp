@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <span>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -31,9 +32,9 @@ struct duplicateFind::SizeClass {
         std::vector<uint32_t> members; // list indices, the probe last
         uint64_t md5, md5_1k;          // the same for all of them
     };
-    std::vector<uint32_t> members;
+    std::span<const uint32_t> members; // list indices, a run of one array for all sizes
     std::vector<Found> found;
-    size_t nextFound = 0;       // the file phase's place in `found`
+    uint32_t nextFound = 0;     // the file phase's place in `found`
     bool done = false;          // guarded by the file phase's lock
 };
 
@@ -229,8 +230,10 @@ bool duplicateFind::filePhase()
     }
 
     // Files of one size, in list order; only sizes shared by two files or more are read, and
-    // only those get a class.
+    // only those get a class. Tens of thousands of them are held through the phase: their
+    // members lie in one array, and both arrays are allocated once at their size.
     constexpr uint32_t kAlone = UINT32_MAX;
+    std::vector<uint32_t> shared;
     std::vector<SizeClass> classes;
     std::vector<uint32_t> classOf(count, kAlone);
     {
@@ -238,17 +241,29 @@ bool duplicateFind::filePhase()
         for (size_t i = 0; i < count; ++i)
             bySize[i] = {m_allFileArray[i].size, uint32_t(i)};
         std::sort(bySize.begin(), bySize.end());
-        for (size_t i = 0, end; i < count; i = end) {
-            for (end = i + 1; end < count && bySize[end].first == bySize[i].first;)
-                ++end;
-            if (end - i < 2)
-                continue;
-            SizeClass &sizeClass = classes.emplace_back();
-            for (size_t k = i; k < end; ++k) {
-                sizeClass.members.push_back(bySize[k].second);
-                classOf[bySize[k].second] = uint32_t(classes.size() - 1);
+        const auto forEachShared = [&](const auto &take) {
+            for (size_t i = 0, end; i < count; i = end) {
+                for (end = i + 1; end < count && bySize[end].first == bySize[i].first;)
+                    ++end;
+                if (end - i >= 2)
+                    take(i, end);
             }
-        }
+        };
+        size_t sharedCount = 0, classCount = 0;
+        forEachShared([&](size_t i, size_t end) {
+            sharedCount += end - i;
+            ++classCount;
+        });
+        shared.reserve(sharedCount); // never grown after, so that the classes' runs stay in place
+        classes.reserve(classCount);
+        forEachShared([&](size_t i, size_t end) {
+            const size_t first = shared.size();
+            for (size_t k = i; k < end; ++k) {
+                shared.push_back(bySize[k].second);
+                classOf[bySize[k].second] = uint32_t(classes.size());
+            }
+            classes.emplace_back().members = std::span(shared).subspan(first, end - i);
+        });
     }
     std::vector<uint32_t> work(classes.size());
     for (uint32_t c = 0; c < classes.size(); ++c)
@@ -309,6 +324,7 @@ bool duplicateFind::filePhase()
                 if (sizeClass.nextFound < sizeClass.found.size() && sizeClass.found[sizeClass.nextFound].probe == cursor) {
                     FileGroup group;
                     const SizeClass::Found &found = sizeClass.found[sizeClass.nextFound];
+                    group.reserve(found.members.size());
                     for (uint32_t index : found.members) {
                         if (index != cursor) {
                             placed[index] = 1;
