@@ -1,5 +1,6 @@
 #include "CountingReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -21,6 +22,7 @@ int CountingReader::opened(int fd, const std::string &path)
     if (fd >= 0) {
         std::lock_guard lock(mutex_);
         pathOf_[fd] = path;
+        mostOpen_ = std::max(mostOpen_, pathOf_.size());
     }
     return fd;
 }
@@ -65,6 +67,18 @@ void CountingReader::close(int fd)
         pathOf_.erase(fd);
     }
     real_.close(fd);
+}
+
+size_t CountingReader::openNow() const
+{
+    std::lock_guard lock(mutex_);
+    return pathOf_.size();
+}
+
+size_t CountingReader::mostOpen() const
+{
+    std::lock_guard lock(mutex_);
+    return mostOpen_;
 }
 
 int CountingReader::opens(const std::string &path) const

@@ -23,6 +23,9 @@ public:
     int opens(const std::string &path) const;
     uint64_t bytes(const std::string &path) const;
     int totalOpens() const;
+    // Descriptors open now, and the most ever open at once.
+    size_t openNow() const;
+    size_t mostOpen() const;
 
     std::set<std::string> failOpen;
     // Called with the path before each open.
@@ -37,6 +40,7 @@ private:
     platform::LinuxFileReader real_;
     mutable std::mutex mutex_;
     std::map<int, std::string> pathOf_;
+    size_t mostOpen_ = 0;
     std::map<std::string, int> opens_;
     std::map<std::string, uint64_t> bytes_;
 };

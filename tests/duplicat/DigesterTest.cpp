@@ -136,3 +136,32 @@ TEST(Digester, StopIsSeenBetweenBlocks)
     EXPECT_EQ(item.md5, 0u);
     EXPECT_EQ(counting.reader->bytes(item.filePathName), 0u);
 }
+
+TEST(Digester, ComparesThroughTheDescriptorsItsHeadsWereReadByAndClosesEveryOne)
+{
+    ServicesScope services;
+    CountingReaderScope counting;
+    TempTree tree;
+    // Seventy copies of the probe, with a file of another head between each two: the
+    // descriptors held for the comparison and those of the heads asked for stay bounded.
+    constexpr size_t size = 5000;
+    std::vector<fileAttrbItem> items{itemFor(tree.file("probe", pattern(size, 1)), size)};
+    for (int i = 0; i < 70; ++i) {
+        items.push_back(itemFor(tree.file("copy" + std::to_string(i), pattern(size, 1)), size));
+        items.push_back(itemFor(tree.file("other" + std::to_string(i), pattern(size, 2 + i)), size));
+    }
+    std::vector<DigestTarget *> candidates;
+    for (size_t i = 1; i < items.size(); ++i)
+        candidates.push_back(&items[i]);
+    algorithm digester;
+    std::vector<size_t> copies;
+    ASSERT_TRUE(digester.getDuplicateFile(items[0], candidates, copies));
+    ASSERT_EQ(copies.size(), 70u);
+    for (size_t k = 0; k < copies.size(); ++k)
+        EXPECT_EQ(copies[k], 2 * k) << k;
+    EXPECT_EQ(counting.reader->openNow(), 0u) << "every descriptor closed";
+    EXPECT_LE(counting.reader->mostOpen(), 1 + 32 + 16u);
+    EXPECT_EQ(counting.reader->opens(items[1].filePathName), 1) << "a copy among the first is opened once";
+    EXPECT_EQ(counting.reader->opens(items[2].filePathName), 1) << "a file of another head once";
+    EXPECT_EQ(counting.reader->opens(items.back().filePathName), 1);
+}
