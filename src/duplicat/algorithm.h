@@ -63,7 +63,8 @@ public:
 private:
     struct Stream;
     // Opens the heads not read yet of targets[from, to) and asks for them, so that their
-    // reads wait on the disk side by side; getMD5_1K reads them through these descriptors.
+    // reads wait on the disk side by side; getMD5_1K reads them through these descriptors,
+    // and a comparison that follows reads on through them.
     void askForHeads(const std::vector<DigestTarget *> &targets, size_t from, size_t to);
     // The descriptor a head was asked for or read through, no longer the list's; -1 if none.
     int takeAsked(const DigestTarget &target);
