@@ -12,9 +12,6 @@
 
 namespace {
 
-// The probe is read once more for every share of this many other files, so that a large
-// group keeps a bounded number of descriptors open.
-constexpr size_t kOpenAtOnce = 32;
 // Blocks are no larger than the file needs, but not so small that reads become many.
 constexpr uint64_t kSmallestBlock = 64 * 1024;
 // Blocks of a shared pool are at least this large, even when many threads share it.

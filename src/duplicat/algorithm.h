@@ -30,6 +30,12 @@ struct DigestLimits {
 class algorithm {
 public:
     static constexpr size_t kPrefixBytes = 1024;
+    // The probe is read once more for every share of this many other files, so that a large
+    // group keeps a bounded number of descriptors open.
+    static constexpr size_t kOpenAtOnce = 32;
+    // Files a digester holds open at most: a share of heads asked for, the copies among the
+    // share before kept open for their comparison, and the probe.
+    static constexpr size_t kMostOpenFiles = kOpenAtOnce + kOpenAtOnce / 2 + 1;
 
     // A set `stop` flag makes a running whole-file digest fail at its next block. Digesters
     // of one search share `blocks` (sharedBlocks); without, the digester has a pool of its

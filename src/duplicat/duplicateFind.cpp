@@ -14,6 +14,7 @@
 #include <cstring>
 #include <span>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -24,6 +25,17 @@ namespace {
 // corpus a tenth faster than four, warm no slower; the read blocks stay one pool whatever
 // their number.
 constexpr unsigned kReadsInFlight = 8;
+
+// Each digester holds files open; together they keep within half the process's limit on
+// open files, the rest being the program's own. Beyond it, opens would fail and copies go
+// unfound.
+unsigned withinOpenLimit(unsigned threads)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return threads;
+    return unsigned(std::clamp<rlim_t>(limit.rlim_cur / 2 / algorithm::kMostOpenFiles, 1, threads));
+}
 
 } // namespace
 
@@ -345,7 +357,7 @@ bool duplicateFind::filePhase()
     };
 
     const unsigned width = workerCount_ ? workerCount_ : std::max(platform::Dispatch::processorCount(), kReadsInFlight);
-    const unsigned threads = unsigned(std::max<size_t>(1, std::min<size_t>(width, work.size())));
+    const unsigned threads = withinOpenLimit(unsigned(std::max<size_t>(1, std::min<size_t>(width, work.size()))));
     const auto blocks = algorithm::sharedBlocks(limits_, threads);
     platform::Dispatch::parallelFor(
         threads,

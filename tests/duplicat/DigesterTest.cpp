@@ -160,7 +160,7 @@ TEST(Digester, ComparesThroughTheDescriptorsItsHeadsWereReadByAndClosesEveryOne)
     for (size_t k = 0; k < copies.size(); ++k)
         EXPECT_EQ(copies[k], 2 * k) << k;
     EXPECT_EQ(counting.reader->openNow(), 0u) << "every descriptor closed";
-    EXPECT_LE(counting.reader->mostOpen(), 1 + 32 + 16u);
+    EXPECT_LE(counting.reader->mostOpen(), algorithm::kMostOpenFiles);
     EXPECT_EQ(counting.reader->opens(items[1].filePathName), 1) << "a copy among the first is opened once";
     EXPECT_EQ(counting.reader->opens(items[2].filePathName), 1) << "a file of another head once";
     EXPECT_EQ(counting.reader->opens(items.back().filePathName), 1);

@@ -15,6 +15,7 @@
 #include <climits>
 #include <filesystem>
 #include <sched.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -223,6 +224,29 @@ TEST(Engine, SeveralSizesAreReadSideBySideOnOneProcessor)
     sched_setaffinity(0, sizeof all, &all);
     EXPECT_EQ(gathering.most(), 4);
     EXPECT_EQ(s.groups.size(), 8u);
+}
+
+// However many threads are asked for, the files they hold open together stay within the
+// process's limit: copies are never missed because an open failed.
+TEST(Engine, ManyThreadsKeepWithinASmallLimitOnOpenFiles)
+{
+    Search s;
+    for (int size = 1; size <= 16; ++size)
+        for (int copy = 0; copy < 60; ++copy)
+            s.tree.file("s" + std::to_string(size) + "/" + std::to_string(copy), bytesOf(size * 10, 'a'));
+    const int code = inChild([&] {
+        const rlimit limit{256, 256};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return 200;
+        s.run(16);
+        if (s.groups.size() != 16)
+            return 1;
+        for (const FileGroup &group : s.groups)
+            if (group.size() != 60)
+                return 2;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
 }
 
 // Paths longer than the system's limit are compared too: the files below them and the files
