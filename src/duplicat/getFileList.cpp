@@ -43,13 +43,20 @@ void logUnread(int error, const std::string &path)
 
 } // namespace
 
-// What the walk found in one folder, in the order the folder gave it, kept until the listing
-// takes it in walk order.
+// Where the walk put what one folder holds, in the order the folder gave it, kept until the
+// listing puts the list in walk order. The files themselves go to the list as they are read.
 struct getFileList::Gathered {
-    // A file named like a bundle is that bundle, not a file to list.
-    static constexpr uint32_t kBundle = UINT32_MAX;
+    struct Piece {
+        enum Kind : uint32_t { Files, Folder, Bundle };
+        Kind kind;
+        uint32_t at;    // Files: the first in the list; Folder: in `folders`; Bundle: in `bundleNames`
+        uint32_t count; // of Files
+    };
 
-    Gathered(std::string folderName, bool inBundle) : name(std::move(folderName)), bundled(inBundle) {}
+    Gathered(std::string folderName, uint32_t listIndex, bool inBundle)
+        : name(std::move(folderName)), index(listIndex), bundled(inBundle)
+    {
+    }
     Gathered(const Gathered &) = delete;
     Gathered &operator=(const Gathered &) = delete;
     ~Gathered()
@@ -58,8 +65,8 @@ struct getFileList::Gathered {
         std::vector<std::unique_ptr<Gathered>> left;
         const auto leave = [&](Gathered &gathered) {
             for (auto &folder : gathered.folders)
-                if (folder.second) // not taken yet
-                    left.push_back(std::move(folder.second));
+                if (folder) // not taken yet
+                    left.push_back(std::move(folder));
         };
         leave(*this);
         while (!left.empty()) {
@@ -70,23 +77,22 @@ struct getFileList::Gathered {
     }
 
     const std::string name; // read by threads walking below while the folder is listed
-    // The files to list; `name` is an offset in `names`, `folder` is kBundle or unused.
-    std::vector<FileList::File> files;
-    std::string names;
-    // The sub-folders to walk, each with the number of files met before it.
-    std::vector<std::pair<size_t, std::unique_ptr<Gathered>>> folders;
+    const uint32_t index;   // in the list's folders
+    std::vector<Piece> pieces;
+    std::vector<std::unique_ptr<Gathered>> folders;
+    std::string bundleNames; // of files named like a bundle, which are that bundle
     std::atomic<int> error{0}; // of the first failed open or read
     const bool bundled;        // inside a bundle: its files are the bundle's
     bool bundleTaken = false;  // ... and one of them is large enough for the bundle to count
 };
 
-// Gathers on the walk's threads what each folder holds, deciding there what is taken; only
-// what depends on walk order (which name of a bundle counts, the order of everything) is
-// left to takeInWalkOrder().
+// Lists on the walk's threads, into the list as entries are read, and notes where each
+// folder put what; only what depends on walk order (which name of a bundle counts, the order
+// of everything) is left to takeInWalkOrder().
 class getFileList::Gatherer : private platform::ParallelWalk::Visitor {
 public:
-    Gatherer(getFileList &owner, const std::string &top, uint64_t limit, platform::IdentitySet &seen)
-        : owner_(owner), top_(top), limit_(limit), hiddenTop_(isHiddenPath(top)),
+    Gatherer(getFileList &owner, Listing &listing, uint64_t limit, platform::IdentitySet &seen)
+        : owner_(owner), listing_(listing), top_(listing.files.top()), limit_(limit), hiddenTop_(isHiddenPath(top_)),
           walk_(*this, owner.m_Mounts ? platform::PseudoFileSystems(*owner.m_Mounts) : platform::PseudoFileSystems(),
                 seen)
     {
@@ -114,6 +120,7 @@ private:
         Walking &walking = static_cast<Walking &>(folder);
         Gathered &gathered = *walking.gathered;
         const bool top = !folder.father;
+        std::lock_guard lock(listMutex_);
         for (platform::Catalog::Entry &entry : batch) {
             if (entry.isRegular()) {
                 take(gathered, entry);
@@ -132,10 +139,16 @@ private:
             if (!entry.isDirectory() || (!owner_.m_bSearchHiddenFile && entry.name[0] == '.')
                 || (!owner_.m_bSearchSystemDirectory && top && top_ == "/" && isSystemFolderName(entry.name)))
                 continue;
+            uint32_t index;
+            if (!listing_.files.addFolder(gathered.index, entry.name, index)) {
+                owner_.full(listing_);
+                continue;
+            }
             const bool bundled = gathered.bundled || !bundlePathOf(entry.name).empty();
-            auto child = std::make_unique<Gathered>(entry.name, bundled);
+            auto child = std::make_unique<Gathered>(entry.name, index, bundled);
             found.push_back({std::make_unique<Walking>(*child), std::move(entry)});
-            gathered.folders.emplace_back(gathered.files.size(), std::move(child));
+            gathered.pieces.push_back({Gathered::Piece::Folder, uint32_t(gathered.folders.size()), 0});
+            gathered.folders.push_back(std::move(child));
         }
         show(walking);
     }
@@ -148,10 +161,23 @@ private:
             gathered.bundleTaken = true;
             return;
         }
-        const uint32_t kind = bundlePathOf(entry.name).empty() ? 0 : Gathered::kBundle;
-        gathered.files.push_back(
-            FileList::File{entry.size, entry.device, entry.inode, entry.modified, uint32_t(gathered.names.size()), kind});
-        gathered.names.append(entry.name.c_str(), entry.name.size() + 1);
+        if (!bundlePathOf(entry.name).empty()) {
+            gathered.pieces.push_back({Gathered::Piece::Bundle, uint32_t(gathered.bundleNames.size()), 0});
+            gathered.bundleNames.append(entry.name.c_str(), entry.name.size() + 1);
+            return;
+        }
+        FileList &files = listing_.files;
+        const auto at = uint32_t(files.size());
+        if (!files.addFile(FileList::File{entry.size, entry.device, entry.inode, entry.modified, 0, gathered.index},
+                           entry.name.c_str())) {
+            owner_.full(listing_);
+            return;
+        }
+        if (!gathered.pieces.empty() && gathered.pieces.back().kind == Gathered::Piece::Files
+            && gathered.pieces.back().at + gathered.pieces.back().count == at)
+            ++gathered.pieces.back().count;
+        else
+            gathered.pieces.push_back({Gathered::Piece::Files, at, 1});
     }
 
     void unread(platform::ParallelWalk::Folder &folder, int error) override
@@ -195,6 +221,8 @@ private:
     }
 
     getFileList &owner_;
+    Listing &listing_;
+    std::mutex listMutex_; // the list, and what each folder notes of it
     const std::string &top_;
     const uint64_t limit_;
     const bool hiddenTop_; // the chosen folder itself lies in a hidden one
@@ -312,6 +340,28 @@ void FileList::keepUnless(const std::vector<char> &drop)
     files_.resize(kept);
 }
 
+void FileList::reorder(std::vector<uint32_t> order)
+{
+    // In place, one cycle of the permutation at a time: a second list would double the
+    // memory the listing holds at its peak.
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i)
+            continue;
+        const File held = files_[i];
+        size_t to = i;
+        for (;;) {
+            const size_t from = order[to];
+            order[to] = uint32_t(to);
+            if (from == i) {
+                files_[to] = held;
+                break;
+            }
+            files_[to] = files_[from];
+            to = from;
+        }
+    }
+}
+
 void FileList::truncate(size_t files)
 {
     files_.resize(files);
@@ -359,13 +409,14 @@ bool getFileList::getListAtPath(const std::string &path, FileList &files, std::v
 
     // A folder reached a second time (a link or a bind mount) is not walked again.
     platform::IdentitySet visited{{top->device(), top->inode()}};
-    auto gathered = std::make_unique<Gathered>(std::string(), !bundlePathOf(path).empty());
-    Gatherer(*this, path, limit, visited).run(std::move(top), *gathered);
+    auto gathered = std::make_unique<Gathered>(std::string(), 0, !bundlePathOf(path).empty());
+    Listing listing{files, bundles, {bundles.begin(), bundles.end()}, {}};
+    Gatherer(*this, listing, limit, visited).run(std::move(top), *gathered);
     if (stopped()) {
         // A stop ends the listing with nothing taken from it.
+        files.truncate(0);
         return true;
     }
-    Listing listing{files, bundles, {bundles.begin(), bundles.end()}, {}};
     if (!takeInWalkOrder(std::move(gathered), listing))
         return false;
 
@@ -406,15 +457,16 @@ bool getFileList::takeInWalkOrder(std::unique_ptr<Gathered> top, Listing &listin
 {
     struct Level {
         std::unique_ptr<Gathered> gathered;
-        uint32_t index;      // in the list's folders
         size_t pathLength;   // of `path` while this is the deepest level
         size_t bundleLength; // of the bundle's path, a prefix of `path`; 0 outside a bundle
-        size_t file = 0;     // the next file to take
-        size_t folder = 0;   // the next sub-folder to enter
+        size_t piece = 0;    // the next to take
     };
     std::string path = listing.files.top();
     int error = 0; // the first folder in walk order that could not be read
     std::string errorPath;
+    // Where each file of the list goes, in walk order.
+    std::vector<uint32_t> order;
+    order.reserve(listing.files.size());
     std::vector<Level> levels;
     // Whatever a level could not read, and the bundle its files make, come where it is met.
     const auto met = [&](const Level &level) {
@@ -426,42 +478,33 @@ bool getFileList::takeInWalkOrder(std::unique_ptr<Gathered> top, Listing &listin
             takeBundle(path.substr(0, level.bundleLength), listing);
     };
     const bool topBundled = top->bundled;
-    levels.push_back(Level{std::move(top), 0, path.size(), topBundled ? bundlePathOf(path).size() : 0});
+    levels.push_back(Level{std::move(top), path.size(), topBundled ? bundlePathOf(path).size() : 0});
     met(levels.back());
     while (!levels.empty()) {
         Level &level = levels.back();
         Gathered &gathered = *level.gathered;
-        const size_t filesBefore =
-            level.folder < gathered.folders.size() ? gathered.folders[level.folder].first : gathered.files.size();
-        for (; level.file < filesBefore; ++level.file) {
-            FileList::File file = gathered.files[level.file];
-            const char *name = gathered.names.data() + file.name;
-            if (file.folder == Gathered::kBundle) {
-                takeBundle(platform::joinPath(path, name), listing);
-                continue;
-            }
-            file.folder = level.index;
-            if (!listing.files.addFile(file, name))
-                full(listing);
-        }
-        if (level.folder == gathered.folders.size()) {
-            levels.pop_back(); // what it gathered is freed
+        if (level.piece == gathered.pieces.size()) {
+            levels.pop_back(); // what it noted is freed
             if (!levels.empty())
                 path.resize(levels.back().pathLength);
             continue;
         }
-        std::unique_ptr<Gathered> child = std::move(gathered.folders[level.folder++].second);
-        uint32_t index;
-        if (!listing.files.addFolder(level.index, child->name, index)) {
-            full(listing);
-            continue;
+        const Gathered::Piece piece = gathered.pieces[level.piece++];
+        if (piece.kind == Gathered::Piece::Files) {
+            for (uint32_t i = 0; i < piece.count; ++i)
+                order.push_back(piece.at + i);
+        } else if (piece.kind == Gathered::Piece::Bundle) {
+            takeBundle(platform::joinPath(path, gathered.bundleNames.data() + piece.at), listing);
+        } else {
+            std::unique_ptr<Gathered> child = std::move(gathered.folders[piece.at]);
+            const size_t bundleLength = level.bundleLength;
+            appendName(path, child->name);
+            const bool bundleRoot = child->bundled && !bundleLength;
+            levels.push_back(Level{std::move(child), path.size(), bundleRoot ? path.size() : bundleLength});
+            met(levels.back());
         }
-        const size_t bundleLength = level.bundleLength;
-        appendName(path, child->name);
-        const bool bundleRoot = child->bundled && !bundleLength;
-        levels.push_back(Level{std::move(child), index, path.size(), bundleRoot ? path.size() : bundleLength});
-        met(levels.back());
     }
+    listing.files.reorder(std::move(order));
     if (!error)
         return true;
     // Whatever could not be read is missing from the search: the log says so.

@@ -53,6 +53,9 @@ public:
     bool addFile(File file, const char *name);
     // Keeps the files whose `drop` is 0, in order.
     void keepUnless(const std::vector<char> &drop);
+    // Puts the files in another order: the one at `order[i]` becomes the i-th; as many as
+    // there are files.
+    void reorder(std::vector<uint32_t> order);
     void truncate(size_t files);
 
     const char *name(const File &file) const { return names_.data() + file.name; }
@@ -116,8 +119,8 @@ private:
         bool full = false;
     };
 
-    // Takes what the walk gathered into the lists in walk order, freeing it as it goes.
-    // False when the chosen folder itself could not be read.
+    // Puts the list in walk order and takes the bundles in it, freeing what the walk noted as
+    // it goes. False when the chosen folder itself could not be read.
     bool takeInWalkOrder(std::unique_ptr<Gathered> top, Listing &listing);
     void takeBundle(std::string bundle, Listing &listing);
     void setCurrentPath(const std::string &path);
