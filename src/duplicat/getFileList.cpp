@@ -91,10 +91,10 @@ struct getFileList::Gathered {
 // of everything) is left to takeInWalkOrder().
 class getFileList::Gatherer : private platform::ParallelWalk::Visitor {
 public:
-    Gatherer(getFileList &owner, Listing &listing, uint64_t limit, platform::IdentitySet &seen)
+    Gatherer(getFileList &owner, Listing &listing, uint64_t limit, platform::PseudoFileSystems pseudo,
+             platform::IdentitySet &seen)
         : owner_(owner), listing_(listing), top_(listing.files.top()), limit_(limit), hiddenTop_(isHiddenPath(top_)),
-          walk_(*this, owner.m_Mounts ? platform::PseudoFileSystems(*owner.m_Mounts) : platform::PseudoFileSystems(),
-                seen)
+          walk_(*this, std::move(pseudo), seen)
     {
     }
 
@@ -411,7 +411,7 @@ bool getFileList::getListAtPath(const std::string &path, FileList &files, std::v
     platform::IdentitySet visited{{top->device(), top->inode()}};
     auto gathered = std::make_unique<Gathered>(std::string(), 0, !bundlePathOf(path).empty());
     Listing listing{files, bundles, {bundles.begin(), bundles.end()}, {}};
-    Gatherer(*this, listing, limit, visited).run(std::move(top), *gathered);
+    Gatherer(*this, listing, limit, pseudo, visited).run(std::move(top), *gathered);
     if (stopped()) {
         // A stop ends the listing with nothing taken from it.
         files.truncate(0);
