@@ -120,35 +120,37 @@ private:
         Walking &walking = static_cast<Walking &>(folder);
         Gathered &gathered = *walking.gathered;
         const bool top = !folder.father;
-        std::lock_guard lock(listMutex_);
-        for (platform::Catalog::Entry &entry : batch) {
-            if (entry.isRegular()) {
-                take(gathered, entry);
-                continue;
+        {
+            std::lock_guard lock(listMutex_);
+            for (platform::Catalog::Entry &entry : batch) {
+                if (entry.isRegular()) {
+                    take(gathered, entry);
+                    continue;
+                }
+                if (entry.isSymlink() && top) {
+                    // A link is not what it points to: listing its target would offer copies
+                    // outside the chosen folder, or the only copy.
+                    platform::Catalog::Entry target;
+                    const std::string path = platform::joinPath(top_, entry.name);
+                    if (!owner_.m_Manager->stat(path, target, true))
+                        platform::log(QStringLiteral("directory not exsts:%1").arg(platform::displayPath(path)));
+                }
+                // Folders themselves are never listed, and with no size of their own they never
+                // name a bundle either: only their contents are collected.
+                if (!entry.isDirectory() || (!owner_.m_bSearchHiddenFile && entry.name[0] == '.')
+                    || (!owner_.m_bSearchSystemDirectory && top && top_ == "/" && isSystemFolderName(entry.name)))
+                    continue;
+                uint32_t index;
+                if (!listing_.files.addFolder(gathered.index, entry.name, index)) {
+                    owner_.full(listing_);
+                    continue;
+                }
+                const bool bundled = gathered.bundled || !bundlePathOf(entry.name).empty();
+                auto child = std::make_unique<Gathered>(entry.name, index, bundled);
+                found.push_back({std::make_unique<Walking>(*child), std::move(entry)});
+                gathered.pieces.push_back({Gathered::Piece::Folder, uint32_t(gathered.folders.size()), 0});
+                gathered.folders.push_back(std::move(child));
             }
-            if (entry.isSymlink() && top) {
-                // A link is not what it points to: listing its target would offer copies
-                // outside the chosen folder, or the only copy.
-                platform::Catalog::Entry target;
-                const std::string path = platform::joinPath(top_, entry.name);
-                if (!owner_.m_Manager->stat(path, target, true))
-                    platform::log(QStringLiteral("directory not exsts:%1").arg(platform::displayPath(path)));
-            }
-            // Folders themselves are never listed, and with no size of their own they never
-            // name a bundle either: only their contents are collected.
-            if (!entry.isDirectory() || (!owner_.m_bSearchHiddenFile && entry.name[0] == '.')
-                || (!owner_.m_bSearchSystemDirectory && top && top_ == "/" && isSystemFolderName(entry.name)))
-                continue;
-            uint32_t index;
-            if (!listing_.files.addFolder(gathered.index, entry.name, index)) {
-                owner_.full(listing_);
-                continue;
-            }
-            const bool bundled = gathered.bundled || !bundlePathOf(entry.name).empty();
-            auto child = std::make_unique<Gathered>(entry.name, index, bundled);
-            found.push_back({std::make_unique<Walking>(*child), std::move(entry)});
-            gathered.pieces.push_back({Gathered::Piece::Folder, uint32_t(gathered.folders.size()), 0});
-            gathered.folders.push_back(std::move(child));
         }
         show(walking);
     }
