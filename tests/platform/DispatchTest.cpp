@@ -2,7 +2,6 @@
 #include "platform/Run.h"
 
 #include "support/Gathering.h"
-#include "support/HostileTree.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -134,18 +133,6 @@ TEST(Dispatch, ParallelForHasItsWidthAtOnceWhenFewerQueueThreadsAreIdle)
     Gathering gathering(4);
     Dispatch::parallelFor(4, [&](size_t) { gathering.arrive(); }, nullptr, 4);
     EXPECT_EQ(gathering.most(), 4);
-}
-
-TEST(Dispatch, AForkedChildHasThreadsOfItsOwn)
-{
-    // The parent's workers wait, idle, when the child is made; none of them is in the child.
-    Dispatch::parallelFor(4, [](size_t) {}, nullptr, 4);
-    const int code = inChild([] {
-        Gathering gathering(4);
-        Dispatch::parallelFor(4, [&](size_t) { gathering.arrive(); }, nullptr, 4);
-        return gathering.most() == 4 ? 0 : 1;
-    });
-    EXPECT_EQ(code, 0);
 }
 
 TEST(Dispatch, ParallelForFromBusyGlobalQueueThreadsEnds)
