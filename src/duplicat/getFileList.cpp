@@ -1,28 +1,244 @@
 #include "duplicat/getFileList.h"
 
+#include "platform/Dispatch.h"
 #include "platform/DisplayPath.h"
 #include "platform/Log.h"
 #include "platform/MountTable.h"
+#include "platform/ParallelWalk.h"
 #include "platform/Services.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <tuple>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
-constexpr size_t kBatch = 512;
+// The first batch of a folder is small, since most folders are; later ones grow with it,
+// and one of thousands is looked at by several threads.
+constexpr size_t kFirstBatch = 64;
+constexpr size_t kLargestBatch = 16384;
+
+constexpr auto kShowEvery = std::chrono::milliseconds(20);
 
 bool equalsIgnoringCase(const std::string &a, const char *b)
 {
     return strcasecmp(a.c_str(), b) == 0;
 }
 
+// As platform::joinPath, in place: a walk down a deep chain appends one name at a time.
+void appendName(std::string &path, const std::string &name)
+{
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += name;
+}
+
+void logUnread(int error, const std::string &path)
+{
+    platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
+                      .arg(QString::fromLocal8Bit(std::strerror(error)), platform::displayPath(path)));
+}
+
 } // namespace
 
-getFileList::getFileList() : m_Manager(platform::services().catalog), m_Mounts(platform::services().mounts) {}
+// Where the walk put what one folder holds, in the order the folder gave it, kept until the
+// listing puts the list in walk order. The files themselves go to the list as they are read.
+struct getFileList::Gathered {
+    struct Piece {
+        enum Kind : uint32_t { Files, Folder, Bundle };
+        Kind kind;
+        uint32_t at;    // Files: the first in the list; Folder: in `folders`; Bundle: in `bundleNames`
+        uint32_t count; // of Files
+    };
+
+    Gathered(std::string folderName, uint32_t listIndex, bool inBundle)
+        : name(std::move(folderName)), index(listIndex), bundled(inBundle)
+    {
+    }
+    Gathered(const Gathered &) = delete;
+    Gathered &operator=(const Gathered &) = delete;
+    ~Gathered()
+    {
+        // Freed without recursion: a chain of 100,000 folders takes no deeper a stack.
+        std::vector<std::unique_ptr<Gathered>> left;
+        const auto leave = [&](Gathered &gathered) {
+            for (auto &folder : gathered.folders)
+                if (folder) // not taken yet
+                    left.push_back(std::move(folder));
+        };
+        leave(*this);
+        while (!left.empty()) {
+            std::unique_ptr<Gathered> next = std::move(left.back());
+            left.pop_back();
+            leave(*next);
+        }
+    }
+
+    const std::string name; // read by threads walking below while the folder is listed
+    const uint32_t index;   // in the list's folders
+    std::vector<Piece> pieces;
+    std::vector<std::unique_ptr<Gathered>> folders;
+    std::string bundleNames; // of files named like a bundle, which are that bundle
+    std::atomic<int> error{0}; // of the first failed open or read
+    const bool bundled;        // inside a bundle: its files are the bundle's
+    bool bundleTaken = false;  // ... and one of them is large enough for the bundle to count
+};
+
+// Lists on the walk's threads, into the list as entries are read, and notes where each
+// folder put what; only what depends on walk order (which name of a bundle counts, the order
+// of everything) is left to takeInWalkOrder().
+class getFileList::Gatherer : private platform::ParallelWalk::Visitor {
+public:
+    Gatherer(getFileList &owner, Listing &listing, uint64_t limit, platform::PseudoFileSystems pseudo,
+             platform::IdentitySet &seen)
+        : owner_(owner), listing_(listing), top_(listing.files.top()), limit_(limit), hiddenTop_(isHiddenPath(top_)),
+          walk_(*this, std::move(pseudo), seen)
+    {
+    }
+
+    void run(std::unique_ptr<platform::Catalog::Folder> opened, Gathered &top)
+    {
+        walk_.add(std::move(opened), std::make_unique<Walking>(top));
+        walk_.run(owner_.threads_);
+    }
+
+private:
+    struct Walking : platform::ParallelWalk::Folder {
+        explicit Walking(Gathered &into) : gathered(&into) {}
+        Gathered *gathered;
+    };
+
+    bool goOn() override { return !owner_.stopped(); }
+
+    size_t batchSize(size_t listed) const override { return std::clamp(listed, kFirstBatch, kLargestBatch); }
+
+    void listed(platform::ParallelWalk::Folder &folder, std::vector<platform::Catalog::Entry> &batch,
+                std::vector<platform::ParallelWalk::Found> &found) override
+    {
+        Walking &walking = static_cast<Walking &>(folder);
+        Gathered &gathered = *walking.gathered;
+        const bool top = !folder.father;
+        {
+            std::lock_guard lock(listMutex_);
+            for (platform::Catalog::Entry &entry : batch) {
+                if (entry.isRegular()) {
+                    take(gathered, entry);
+                    continue;
+                }
+                if (entry.isSymlink() && top) {
+                    // A link is not what it points to: listing its target would offer copies
+                    // outside the chosen folder, or the only copy.
+                    platform::Catalog::Entry target;
+                    const std::string path = platform::joinPath(top_, entry.name);
+                    if (!owner_.m_Manager->stat(path, target, true))
+                        platform::log(QStringLiteral("directory not exsts:%1").arg(platform::displayPath(path)));
+                }
+                // Folders themselves are never listed, and with no size of their own they never
+                // name a bundle either: only their contents are collected.
+                if (!entry.isDirectory() || (!owner_.m_bSearchHiddenFile && entry.name[0] == '.')
+                    || (!owner_.m_bSearchSystemDirectory && top && top_ == "/" && isSystemFolderName(entry.name)))
+                    continue;
+                uint32_t index;
+                if (!listing_.files.addFolder(gathered.index, entry.name, index)) {
+                    owner_.full(listing_);
+                    continue;
+                }
+                const bool bundled = gathered.bundled || !bundlePathOf(entry.name).empty();
+                auto child = std::make_unique<Gathered>(entry.name, index, bundled);
+                found.push_back({std::make_unique<Walking>(*child), std::move(entry)});
+                gathered.pieces.push_back({Gathered::Piece::Folder, uint32_t(gathered.folders.size()), 0});
+                gathered.folders.push_back(std::move(child));
+            }
+        }
+        show(walking);
+    }
+
+    void take(Gathered &gathered, const platform::Catalog::Entry &entry)
+    {
+        if ((!owner_.m_bSearchHiddenFile && (entry.name[0] == '.' || hiddenTop_)) || entry.size <= limit_)
+            return;
+        if (gathered.bundled) {
+            gathered.bundleTaken = true;
+            return;
+        }
+        if (!bundlePathOf(entry.name).empty()) {
+            gathered.pieces.push_back({Gathered::Piece::Bundle, uint32_t(gathered.bundleNames.size()), 0});
+            gathered.bundleNames.append(entry.name.c_str(), entry.name.size() + 1);
+            return;
+        }
+        FileList &files = listing_.files;
+        const auto at = uint32_t(files.size());
+        if (!files.addFile(FileList::File{entry.size, entry.device, entry.inode, entry.modified, 0, gathered.index},
+                           entry.name.c_str())) {
+            owner_.full(listing_);
+            return;
+        }
+        if (!gathered.pieces.empty() && gathered.pieces.back().kind == Gathered::Piece::Files
+            && gathered.pieces.back().at + gathered.pieces.back().count == at)
+            ++gathered.pieces.back().count;
+        else
+            gathered.pieces.push_back({Gathered::Piece::Files, at, 1});
+    }
+
+    void unread(platform::ParallelWalk::Folder &folder, int error) override
+    {
+        int none = 0;
+        static_cast<Walking &>(folder).gathered->error.compare_exchange_strong(none, error ? error : EIO);
+    }
+
+    void finished(platform::ParallelWalk::Folder &) override {}
+
+    // The folder being listed, for the page, at most every few milliseconds: a copy of a
+    // path as long as the tree is deep for every folder would make a deep walk quadratic.
+    // Put together from the end, without a copy on the way: below 100,000 nested folders
+    // the path is the length of a book.
+    void show(const Walking &walking)
+    {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        auto shown = shownAt_.load(std::memory_order_relaxed);
+        if (now - shown < std::chrono::nanoseconds(kShowEvery).count()
+            || !shownAt_.compare_exchange_strong(shown, now, std::memory_order_relaxed))
+            return;
+        const auto below = [&](const auto &visit) {
+            for (const Walking *at = &walking; at->father; at = static_cast<const Walking *>(at->father))
+                visit(at->gathered->name);
+        };
+        size_t length = top_.size();
+        below([&](const std::string &name) { length += name.size() + 1; });
+        if (length > top_.size() && top_.back() == '/')
+            --length; // "/" and "usr" make "/usr"
+        std::string path(length, '/');
+        size_t end = path.size();
+        below([&](const std::string &name) {
+            end -= name.size();
+            std::memcpy(path.data() + end, name.data(), name.size());
+            --end; // the slash before it
+        });
+        std::memcpy(path.data(), top_.data(), top_.size());
+        owner_.setCurrentPath(path);
+        // Counted from now: however deep the tree, showing takes a small part of the walk.
+        shownAt_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+    }
+
+    getFileList &owner_;
+    Listing &listing_;
+    std::mutex listMutex_; // the list, and what each folder notes of it
+    const std::string &top_;
+    const uint64_t limit_;
+    const bool hiddenTop_; // the chosen folder itself lies in a hidden one
+    std::atomic<int64_t> shownAt_{0};
+    platform::ParallelWalk walk_;
+};
+
+getFileList::getFileList()
+    : threads_(platform::Dispatch::processorCount()), m_Manager(platform::services().catalog),
+      m_Mounts(platform::services().mounts)
+{
+}
+
+getFileList::~getFileList() = default;
 
 void getFileList::stopSearch()
 {
@@ -77,21 +293,13 @@ bool getFileList::isSystemFolderName(const std::string &name)
     return false;
 }
 
-void getFileList::full()
+void getFileList::full(Listing &listing)
 {
-    if (!listing_->full) {
-        listing_->full = true;
+    if (!listing.full) {
+        listing.full = true;
         platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
                           .arg(QString::fromLocal8Bit(std::strerror(ENOMEM))));
     }
-}
-
-bool getFileList::entersFolder(dev_t device, ino_t inode)
-{
-    if (pseudo_.contains(device))
-        return false;
-    // A folder reached a second time (a link or a bind mount) is not walked again.
-    return visitedFolders_.insert({device, inode}).second;
 }
 
 void FileList::reset(std::string top)
@@ -112,12 +320,14 @@ bool FileList::addFolder(uint32_t parent, const std::string &name, uint32_t &ind
     return true;
 }
 
-bool FileList::addFile(uint32_t folder, const std::string &name, const platform::Catalog::Entry &entry)
+bool FileList::addFile(File file, const char *name)
 {
-    if (names_.size() + name.size() + 1 > kMostNameBytes)
+    const size_t length = std::strlen(name);
+    if (names_.size() + length + 1 > kMostNameBytes)
         return false;
-    files_.push_back(File{entry.size, entry.device, entry.inode, entry.modified, uint32_t(names_.size()), folder});
-    names_.append(name.c_str(), name.size() + 1);
+    file.name = uint32_t(names_.size());
+    files_.push_back(file);
+    names_.append(name, length + 1);
     return true;
 }
 
@@ -130,6 +340,28 @@ void FileList::keepUnless(const std::vector<char> &drop)
     // Not shrunk to fit: a copy would hold the list twice at once, and the room past the end,
     // never written, takes no memory.
     files_.resize(kept);
+}
+
+void FileList::reorder(std::vector<uint32_t> order)
+{
+    // In place, one cycle of the permutation at a time: a second list would double the
+    // memory the listing holds at its peak.
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i)
+            continue;
+        const File held = files_[i];
+        size_t to = i;
+        for (;;) {
+            const size_t from = order[to];
+            order[to] = uint32_t(to);
+            if (from == i) {
+                files_[to] = held;
+                break;
+            }
+            files_[to] = files_[from];
+            to = from;
+        }
+    }
 }
 
 void FileList::truncate(size_t files)
@@ -164,21 +396,31 @@ std::string FileList::path(const File &file) const
 bool getFileList::getListAtPath(const std::string &path, FileList &files, std::vector<std::string> &bundles, uint64_t limit)
 {
     m_bStopSearch = false;
-    visitedFolders_.clear();
-    pseudo_ = m_Mounts ? platform::PseudoFileSystems(*m_Mounts) : platform::PseudoFileSystems();
     files.reset(path);
-    Listing listing{files, bundles, limit, {bundles.begin(), bundles.end()}, {}};
-    listing_ = &listing;
-    const bool listed = collectTop(path);
-    listing_ = nullptr;
-    if (!listed)
+    // The chosen folder may be a link: it is resolved here, once. Nothing below is followed.
+    auto top = m_Manager->open(path, true);
+    const platform::PseudoFileSystems pseudo = m_Mounts ? platform::PseudoFileSystems(*m_Mounts)
+                                                        : platform::PseudoFileSystems();
+    if (!top || pseudo.contains(top->device())) {
+        platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
+                          .arg(QString::fromLocal8Bit(std::strerror(top ? ENOTDIR : errno))));
         return false;
+    }
+    files.setTopIdentity(top->device(), top->inode());
+    setCurrentPath(path);
+
+    // A folder reached a second time (a link or a bind mount) is not walked again.
+    platform::IdentitySet visited{{top->device(), top->inode()}};
+    auto gathered = std::make_unique<Gathered>(std::string(), 0, !bundlePathOf(path).empty());
+    Listing listing{files, bundles, {bundles.begin(), bundles.end()}, {}};
+    Gatherer(*this, listing, limit, pseudo, visited).run(std::move(top), *gathered);
     if (stopped()) {
         // A stop ends the listing with nothing taken from it.
         files.truncate(0);
-        bundles.resize(listing.firstBundle);
         return true;
     }
+    if (!takeInWalkOrder(std::move(gathered), listing))
+        return false;
 
     // A file reached twice (a hard link, a bind mount) is one file, never its own copy: the
     // first place it was found in keeps it.
@@ -202,93 +444,72 @@ bool getFileList::getListAtPath(const std::string &path, FileList &files, std::v
     return true;
 }
 
-void getFileList::take(const platform::FolderWalk &walk)
+void getFileList::takeBundle(std::string bundle, Listing &listing)
 {
-    Listing &l = *listing_;
-    const platform::Catalog::Entry &entry = walk.entry();
-    const std::string &folder = walk.folderPath();
-    if (!m_bSearchHiddenFile && (entry.name[0] == '.' || isHiddenPath(folder)))
+    if (!listing.bundlePaths.insert(bundle).second)
         return;
-    std::string bundle = bundlePathOf(folder);
-    if (bundle.empty() && !bundlePathOf(entry.name).empty())
-        bundle = walk.path();
-    if (!bundle.empty()) {
-        if (entry.size > l.limit && !l.bundlePaths.count(bundle)) {
-            l.bundlePaths.insert(bundle);
-            platform::Catalog::Entry target;
-            // The same bundle reached by two paths is one bundle, not two copies.
-            if (m_Manager->stat(bundle, target, true) && !l.bundleIds.insert({target.device, target.inode}).second)
-                return;
-            l.bundles.push_back(bundle);
-        }
+    platform::Catalog::Entry target;
+    // The same bundle reached by two paths is one bundle, not two copies.
+    if (m_Manager->stat(bundle, target, true) && !listing.bundleIds.insert({target.device, target.inode}).second)
         return;
-    }
-    if (entry.size <= l.limit)
-        return;
-    if (!l.files.addFile(l.folderAt[walk.depth() - 1], entry.name, entry))
-        full();
+    listing.bundles.push_back(std::move(bundle));
 }
 
-bool getFileList::collectTop(const std::string &path)
+bool getFileList::takeInWalkOrder(std::unique_ptr<Gathered> top, Listing &listing)
 {
-    // The chosen folder may be a link: it is resolved here, once. Nothing below is followed.
-    auto top = m_Manager->open(path, true);
-    if (!top || pseudo_.contains(top->device())) {
-        platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
-                          .arg(QString::fromLocal8Bit(std::strerror(top ? ENOTDIR : errno))));
-        return false;
-    }
-    visitedFolders_.insert({top->device(), top->inode()});
-    listing_->files.setTopIdentity(top->device(), top->inode());
-    setCurrentPath(path);
-
-    platform::FolderWalk walk(std::move(top), path, kBatch);
-    std::chrono::steady_clock::time_point shown; // the first folder is shown at once
-    while (!stopped() && walk.next()) {
-        const platform::Catalog::Entry &entry = walk.entry();
-        if (entry.isRegular()) {
-            take(walk);
+    struct Level {
+        std::unique_ptr<Gathered> gathered;
+        size_t pathLength;   // of `path` while this is the deepest level
+        size_t bundleLength; // of the bundle's path, a prefix of `path`; 0 outside a bundle
+        size_t piece = 0;    // the next to take
+    };
+    std::string path = listing.files.top();
+    int error = 0; // the first folder in walk order that could not be read
+    std::string errorPath;
+    // Where each file of the list goes, in walk order.
+    std::vector<uint32_t> order;
+    order.reserve(listing.files.size());
+    std::vector<Level> levels;
+    // Whatever a level could not read, and the bundle its files make, come where it is met.
+    const auto met = [&](const Level &level) {
+        if (const int failed = level.gathered->error.load(); failed && !error) {
+            error = failed;
+            errorPath = path;
+        }
+        if (level.gathered->bundleTaken)
+            takeBundle(path.substr(0, level.bundleLength), listing);
+    };
+    const bool topBundled = top->bundled;
+    levels.push_back(Level{std::move(top), path.size(), topBundled ? bundlePathOf(path).size() : 0});
+    met(levels.back());
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        Gathered &gathered = *level.gathered;
+        if (level.piece == gathered.pieces.size()) {
+            levels.pop_back(); // what it noted is freed
+            if (!levels.empty())
+                path.resize(levels.back().pathLength);
             continue;
         }
-        if (entry.isSymlink() && walk.depth() == 1) {
-            // A link is not what it points to: listing its target would offer copies
-            // outside the chosen folder, or the only copy.
-            platform::Catalog::Entry target;
-            if (!m_Manager->stat(walk.path(), target, true))
-                platform::log(QStringLiteral("directory not exsts:%1").arg(platform::displayPath(walk.path())));
-        }
-        // Folders themselves are never listed, and with no size of their own they never name
-        // a bundle either: only their contents are collected.
-        if (!entry.isDirectory())
-            continue;
-        if ((!m_bSearchHiddenFile && entry.name[0] == '.')
-            || (!m_bSearchSystemDirectory && walk.depth() == 1 && path == "/" && isSystemFolderName(entry.name))
-            || !entersFolder(entry.device, entry.inode)) {
-            walk.skip();
-            continue;
-        }
-        // The folder being listed, for the page: a copy of a path as long as the tree is deep
-        // for every folder would make a deep tree's walk quadratic.
-        Listing &l = *listing_;
-        l.folderAt.resize(walk.depth() + 1);
-        if (!l.files.addFolder(l.folderAt[walk.depth() - 1], entry.name, l.folderAt[walk.depth()])) {
-            full();
-            walk.skip();
-            continue;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now - shown >= std::chrono::milliseconds(20)) {
-            shown = now;
-            setCurrentPath(walk.path());
+        const Gathered::Piece piece = gathered.pieces[level.piece++];
+        if (piece.kind == Gathered::Piece::Files) {
+            for (uint32_t i = 0; i < piece.count; ++i)
+                order.push_back(piece.at + i);
+        } else if (piece.kind == Gathered::Piece::Bundle) {
+            takeBundle(platform::joinPath(path, gathered.bundleNames.data() + piece.at), listing);
+        } else {
+            std::unique_ptr<Gathered> child = std::move(gathered.folders[piece.at]);
+            const size_t bundleLength = level.bundleLength;
+            appendName(path, child->name);
+            const bool bundleRoot = child->bundled && !bundleLength;
+            levels.push_back(Level{std::move(child), path.size(), bundleRoot ? path.size() : bundleLength});
+            met(levels.back());
         }
     }
-    if (walk.error()) {
-        // Whatever could not be read is missing from the search: the log says so.
-        platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
-                          .arg(QString::fromLocal8Bit(std::strerror(walk.error())),
-                               platform::displayPath(walk.errorPath())));
-        if (walk.errorPath() == path)
-            return false;
-    }
-    return true;
+    listing.files.reorder(std::move(order));
+    if (!error)
+        return true;
+    // Whatever could not be read is missing from the search: the log says so.
+    logUnread(error, errorPath);
+    return errorPath != listing.files.top();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/Catalog.h"
-#include "platform/FolderWalk.h"
 #include "platform/MountTable.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
@@ -49,9 +49,13 @@ public:
 
     // False, and nothing added, once the names are full.
     bool addFolder(uint32_t parent, const std::string &name, uint32_t &index);
-    bool addFile(uint32_t folder, const std::string &name, const platform::Catalog::Entry &entry);
+    // Adds `file` (its `name` field set here) named `name`.
+    bool addFile(File file, const char *name);
     // Keeps the files whose `drop` is 0, in order.
     void keepUnless(const std::vector<char> &drop);
+    // Puts the files in another order: the one at `order[i]` becomes the i-th; as many as
+    // there are files.
+    void reorder(std::vector<uint32_t> order);
     void truncate(size_t files);
 
     const char *name(const File &file) const { return names_.data() + file.name; }
@@ -70,11 +74,14 @@ private:
 
 // Lists a chosen folder for the duplicate search: the regular files to compare and, each
 // once, the application bundles (folders named *.app), whose contents are compared as
-// wholes and never listed as files. Runs on one worker; stop and the current folder may be
-// used from another thread.
+// wholes and never listed as files. Several threads list at once; the lists come out as a
+// one-thread walk would make them: a folder's entries in the order the folder gives them,
+// with what a sub-folder holds right where the sub-folder was met. Runs on one worker; stop
+// and the current folder may be used from another thread.
 class getFileList {
 public:
     getFileList();
+    ~getFileList();
 
     // Lists into `files` (started afresh) the files larger than `limit`, and appends the bundle
     // paths found below `path`. False when the chosen folder cannot be listed; true also
@@ -86,6 +93,8 @@ public:
 
     void setM_bSearchHiddenFile(bool search) { m_bSearchHiddenFile = search; }
     void setM_bSearchSystemDirectory(bool search) { m_bSearchSystemDirectory = search; }
+    // How many threads list at once; by default as many as the process may run on.
+    void setThreads(unsigned threads) { threads_ = threads; }
 
     // A path any of whose components begins with ".".
     static bool isHiddenPath(const std::string &path);
@@ -97,37 +106,34 @@ public:
     static bool isSystemFolderName(const std::string &name);
 
 private:
+    struct Gathered;
+    class Gatherer;
+
     // What one listing has taken so far.
     struct Listing {
         FileList &files;
         std::vector<std::string> &bundles;
-        uint64_t limit;
         std::unordered_set<std::string> bundlePaths;
         platform::IdentitySet bundleIds;
         size_t firstBundle = bundles.size();
-        // The list index of the folder open at each depth of the walk.
-        std::vector<uint32_t> folderAt{0};
         bool full = false;
     };
 
-    // Files are taken and folders walked; links and everything else are left alone.
-    bool collectTop(const std::string &path);
-    // Lists one file found by the walk, or the bundle it lies in.
-    void take(const platform::FolderWalk &walk);
+    // Puts the list in walk order and takes the bundles in it, freeing what the walk noted as
+    // it goes. False when the chosen folder itself could not be read.
+    bool takeInWalkOrder(std::unique_ptr<Gathered> top, Listing &listing);
+    void takeBundle(std::string bundle, Listing &listing);
     void setCurrentPath(const std::string &path);
     // Logs, once, that the list can take no more.
-    void full();
-    bool entersFolder(dev_t device, ino_t inode);
+    void full(Listing &listing);
     bool stopped() const { return m_bStopSearch.load(std::memory_order_relaxed); }
 
     std::atomic<bool> m_bStopSearch{false};
     bool m_bSearchHiddenFile = true;
     bool m_bSearchSystemDirectory = true;
+    unsigned threads_;
     std::shared_ptr<platform::Catalog> m_Manager;
     std::shared_ptr<platform::MountTable> m_Mounts;
-    platform::PseudoFileSystems pseudo_;
     mutable std::mutex pathMutex_;
     std::string m_CurrentPath;
-    platform::IdentitySet visitedFolders_;
-    Listing *listing_ = nullptr;
 };

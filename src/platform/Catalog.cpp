@@ -78,7 +78,7 @@ public:
                 if (atEnd_)
                     break;
                 if (!buffer_)
-                    buffer_ = std::make_unique<char[]>(kBuffer);
+                    buffer_ = std::make_unique_for_overwrite<char[]>(kBuffer);
                 const long got = syscall(SYS_getdents64, fd_, buffer_.get(), kBuffer);
                 if (got < 0)
                     return -errno;

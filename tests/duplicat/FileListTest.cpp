@@ -1,6 +1,8 @@
 #include "support/FakeCatalog.h"
 #include "duplicat/FindDuplicateApp.h"
 #include "duplicat/getFileList.h"
+#include "platform/FolderWalk.h"
+#include "platform/Services.h"
 
 #include "support/Doubles.h"
 #include "support/HostileTree.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -202,4 +205,102 @@ TEST(FileList, ABundleThatCannotBeReadCompletelyIsNoCopyOfAnything)
     EXPECT_EQ(one.DirectorySize, 10u);
     EXPECT_FALSE(finder.InitInputAppDirectory(two));
     EXPECT_EQ(services.log->lines().filter("/mem/Two.app/Contents/Resources/shut").size(), 1);
+}
+
+namespace {
+
+// Folders holding files and sub-folders interleaved, a few levels deep.
+void grow(TempTree &tree, const std::string &at, int levels)
+{
+    for (int i = 0; i < 4; ++i) {
+        tree.file(at + "/f" + std::to_string(i), "f");
+        if (levels > 0)
+            grow(tree, at + "/d" + std::to_string(i), levels - 1);
+    }
+}
+
+// What a one-thread walk of the disk in its own order lists: the files not empty in the
+// order met, a file or bundle with several names under the first, a bundle when its first
+// file is met.
+Listing walkedInOrder(const std::string &top, bool hidden)
+{
+    auto catalog = platform::services().catalog;
+    platform::FolderWalk walk(catalog->open(top), top);
+    Listing out;
+    std::set<platform::Identity> seen;
+    std::set<std::string> bundles;
+    while (walk.next()) {
+        const platform::Catalog::Entry &entry = walk.entry();
+        const std::string path = walk.path();
+        if (!hidden && getFileList::isHiddenPath(path.substr(top.size())))
+            walk.skip();
+        else if (!entry.isRegular() || entry.size == 0)
+            continue;
+        else if (const std::string bundle = getFileList::bundlePathOf(path); !bundle.empty()) {
+            platform::Catalog::Entry target;
+            if (bundles.insert(bundle).second && catalog->stat(bundle, target, true)
+                && seen.insert({target.device, target.inode}).second)
+                out.bundles.push_back(bundle);
+        } else if (seen.insert({entry.device, entry.inode}).second) {
+            out.files.push_back(path);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(FileList, SeveralThreadsListInTheOrderOfAOneThreadWalk)
+{
+    ServicesScope services;
+    TempTree tree;
+    const std::string top = tree.folder("c");
+    grow(tree, "c", 3);
+    tree.file("c/d1/.h", "h");
+    tree.file("c/d1/.hid/x", "x");
+    tree.file("c/d2/B.app/Contents/x", "b");
+    tree.file("c/d2/d1/A.app/y", "a");
+    tree.file("c/d0/z.app", "z");
+    tree.file("c/d3/d3/empty");
+    for (int i = 0; i < 3000; ++i) // read in batches that several threads look at
+        tree.file("c/d2/d2/many/m" + std::to_string(i), "m");
+    ASSERT_EQ(::link(tree.path("c/d3/f1").c_str(), tree.path("c/d0/d0/z_hard").c_str()), 0);
+    ASSERT_EQ(::link(tree.path("c/d0/z.app").c_str(), tree.path("c/d3/again.app").c_str()), 0);
+
+    for (const bool hidden : {true, false}) {
+        Listing expected = walkedInOrder(top, hidden);
+        ASSERT_GT(expected.files.size(), 3000u);
+        getFileList lister;
+        lister.setThreads(4);
+        lister.setM_bSearchHiddenFile(hidden);
+        FileList files;
+        std::vector<std::string> bundles{"/earlier/E.app"};
+        ASSERT_TRUE(lister.getListAtPath(top, files, bundles, 0));
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < files.size(); ++i)
+            paths.push_back(files.path(files[i]));
+        EXPECT_TRUE(paths == expected.files) << "hidden files searched: " << hidden;
+        expected.bundles.insert(expected.bundles.begin(), "/earlier/E.app");
+        EXPECT_EQ(bundles, expected.bundles) << "hidden files searched: " << hidden;
+    }
+}
+
+TEST(FileList, AStopWhileSeveralThreadsListLeavesBothListsAsTheyWere)
+{
+    ServicesScope services;
+    SortedCatalogScope sorted;
+    TempTree tree;
+    grow(tree, "c", 2);
+    tree.file("c/d0/A.app/x", "a");
+    getFileList lister;
+    lister.setThreads(4);
+    sorted.catalog->onOpen = [&](const std::string &name) {
+        if (name == "d3")
+            lister.stopSearch();
+    };
+    FileList files;
+    std::vector<std::string> bundles{"/earlier/E.app"};
+    EXPECT_TRUE(lister.getListAtPath(tree.path("c"), files, bundles, 0));
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(bundles, std::vector<std::string>{"/earlier/E.app"});
 }
