@@ -11,7 +11,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
 #include <sched.h>
 #include <set>
 #include <sys/eventfd.h>
@@ -66,21 +65,10 @@ private:
     unsigned idle_ = 0;
 };
 
-Pool *&poolInstance()
-{
-    static Pool *instance = [] {
-        // A child of fork() has none of the workers, and their waits may have left the
-        // pool's lock and condition in a state no thread of the child will ever change: the
-        // child starts a pool of its own.
-        pthread_atfork(nullptr, nullptr, [] { poolInstance() = new Pool; });
-        return new Pool;
-    }();
-    return instance;
-}
-
 Pool &pool()
 {
-    return *poolInstance(); // never destroyed: detached workers may still use it
+    static Pool *instance = new Pool; // never destroyed: detached workers may still use it
+    return *instance;
 }
 
 struct Waiter {

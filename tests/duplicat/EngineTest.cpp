@@ -15,7 +15,6 @@
 #include <climits>
 #include <filesystem>
 #include <sched.h>
-#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -234,19 +233,12 @@ TEST(Engine, ManyThreadsKeepWithinASmallLimitOnOpenFiles)
     for (int size = 1; size <= 16; ++size)
         for (int copy = 0; copy < 60; ++copy)
             s.tree.file("s" + std::to_string(size) + "/" + std::to_string(copy), bytesOf(size * 10, 'a'));
-    const int code = inChild([&] {
-        const rlimit limit{256, 256};
-        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
-            return 200;
-        s.run(16);
-        if (s.groups.size() != 16)
-            return 1;
-        for (const FileGroup &group : s.groups)
-            if (group.size() != 60)
-                return 2;
-        return 0;
-    });
-    EXPECT_EQ(code, 0);
+    const ScopedOpenFileLimit limit(256);
+    ASSERT_TRUE(limit.ok());
+    s.run(16);
+    ASSERT_EQ(s.groups.size(), 16u);
+    for (const FileGroup &group : s.groups)
+        EXPECT_EQ(group.size(), 60u);
 }
 
 // Paths longer than the system's limit are compared too: the files below them and the files

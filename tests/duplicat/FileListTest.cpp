@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <set>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -168,23 +167,20 @@ TEST(FileList, AHundredThousandNestedFoldersAreListedInFullWithinASmallDescripto
     ASSERT_TRUE(makeChain(tree.folder("c/Deep.app/Contents"), 100000, "d", "bottom", "far down"));
     tree.file("c/near", "n");
     const std::string chain = tree.path("c/Deep.app/Contents");
-    const int code = inChild([&] {
-        const rlimit limit {64, 64};
-        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
-            return 200;
-        getFileList lister;
-        FileList files;
-        std::vector<std::string> bundles;
-        if (!lister.getListAtPath(tree.path("c"), files, bundles, 0) || files.size() != 1 || bundles.size() != 1)
-            return 1;
-        FindDuplicateApp finder;
-        AppAttrbItem item;
-        item.DirectoryPathName = bundles[0];
-        if (!finder.InitInputAppDirectory(item) || item.AllFileInDirectory.size() != 1)
-            return 2;
-        return item.AllFileInDirectory[0].filePathName.size() == chain.size() + 2 * 100000 + 7 ? 0 : 3;
-    });
-    EXPECT_EQ(code, 0);
+    const ScopedOpenFileLimit limit(64);
+    ASSERT_TRUE(limit.ok());
+    getFileList lister;
+    FileList files;
+    std::vector<std::string> bundles;
+    ASSERT_TRUE(lister.getListAtPath(tree.path("c"), files, bundles, 0));
+    EXPECT_EQ(files.size(), 1u);
+    ASSERT_EQ(bundles.size(), 1u);
+    FindDuplicateApp finder;
+    AppAttrbItem item;
+    item.DirectoryPathName = bundles[0];
+    ASSERT_TRUE(finder.InitInputAppDirectory(item));
+    ASSERT_EQ(item.AllFileInDirectory.size(), 1u);
+    EXPECT_EQ(item.AllFileInDirectory[0].filePathName.size(), chain.size() + 2 * 100000 + 7);
 }
 
 TEST(FileList, ABundleThatCannotBeReadCompletelyIsNoCopyOfAnything)

@@ -64,6 +64,21 @@ ScopedMount::~ScopedMount()
     umount2(target_.c_str(), MNT_DETACH);
 }
 
+ScopedOpenFileLimit::ScopedOpenFileLimit(rlim_t most)
+{
+    if (getrlimit(RLIMIT_NOFILE, &before_) != 0)
+        return;
+    rlimit lowered = before_;
+    lowered.rlim_cur = most;
+    ok_ = most <= before_.rlim_max && setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+}
+
+ScopedOpenFileLimit::~ScopedOpenFileLimit()
+{
+    if (ok_)
+        setrlimit(RLIMIT_NOFILE, &before_);
+}
+
 int inChild(const std::function<int()> &task)
 {
     const pid_t child = fork();

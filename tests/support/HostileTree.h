@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 
 // Pieces for removal tests on trees that try to make a removal escape.
 
@@ -32,6 +33,22 @@ public:
 private:
     explicit ScopedMount(std::string target) : target_(std::move(target)) {}
     std::string target_;
+};
+
+// Lowers the process's limit on open files (the soft one; the hard one stays) until the end
+// of the scope. For work that starts threads, which a forked child of this many-threaded
+// process cannot safely do.
+class ScopedOpenFileLimit {
+public:
+    explicit ScopedOpenFileLimit(rlim_t most);
+    ~ScopedOpenFileLimit();
+    ScopedOpenFileLimit(const ScopedOpenFileLimit &) = delete;
+    ScopedOpenFileLimit &operator=(const ScopedOpenFileLimit &) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    rlimit before_{};
+    bool ok_ = false;
 };
 
 // Runs `task` in a forked child and returns its exit code (201 when it did not exit).
