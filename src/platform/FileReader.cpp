@@ -260,7 +260,7 @@ void LinuxFileReader::close(int fd)
     }
     // What was asked for but never read (a stop, a read error) goes as well.
     if (since != kCached && hinted > std::max(since, letGoTo))
-        letGo(fd, since, hinted);
+        letGo(fd, std::max(since, letGoTo), hinted);
     ::close(fd);
 }
 
