@@ -28,7 +28,7 @@ bool equalsIgnoringCase(const std::string &a, const char *b)
 }
 
 // As platform::joinPath, in place: a walk down a deep chain appends one name at a time.
-void appendName(std::string &path, const std::string &name)
+void appendName(std::string &path, std::string_view name)
 {
     if (!path.empty() && path.back() != '/')
         path += '/';
@@ -53,10 +53,7 @@ struct getFileList::Gathered {
         uint32_t count; // of Files
     };
 
-    Gathered(std::string folderName, uint32_t listIndex, bool inBundle)
-        : name(std::move(folderName)), index(listIndex), bundled(inBundle)
-    {
-    }
+    Gathered(uint32_t listIndex, bool inBundle) : index(listIndex), bundled(inBundle) {}
     Gathered(const Gathered &) = delete;
     Gathered &operator=(const Gathered &) = delete;
     ~Gathered()
@@ -76,8 +73,7 @@ struct getFileList::Gathered {
         }
     }
 
-    const std::string name; // read by threads walking below while the folder is listed
-    const uint32_t index;   // in the list's folders
+    const uint32_t index; // in the list's folders
     std::vector<Piece> pieces;
     std::vector<std::unique_ptr<Gathered>> folders;
     std::string bundleNames; // of files named like a bundle, which are that bundle
@@ -146,7 +142,7 @@ private:
                     continue;
                 }
                 const bool bundled = gathered.bundled || !bundlePathOf(entry.name).empty();
-                auto child = std::make_unique<Gathered>(entry.name, index, bundled);
+                auto child = std::make_unique<Gathered>(index, bundled);
                 found.push_back({std::make_unique<Walking>(*child), std::move(entry)});
                 gathered.pieces.push_back({Gathered::Piece::Folder, uint32_t(gathered.folders.size()), 0});
                 gathered.folders.push_back(std::move(child));
@@ -192,8 +188,6 @@ private:
 
     // The folder being listed, for the page, at most every few milliseconds: a copy of a
     // path as long as the tree is deep for every folder would make a deep walk quadratic.
-    // Put together from the end, without a copy on the way: below 100,000 nested folders
-    // the path is the length of a book.
     void show(const Walking &walking)
     {
         const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -201,23 +195,12 @@ private:
         if (now - shown < std::chrono::nanoseconds(kShowEvery).count()
             || !shownAt_.compare_exchange_strong(shown, now, std::memory_order_relaxed))
             return;
-        const auto below = [&](const auto &visit) {
-            for (const Walking *at = &walking; at->father; at = static_cast<const Walking *>(at->father))
-                visit(at->gathered->name);
-        };
-        size_t length = top_.size();
-        below([&](const std::string &name) { length += name.size() + 1; });
-        if (length > top_.size() && top_.back() == '/')
-            --length; // "/" and "usr" make "/usr"
-        std::string path(length, '/');
-        size_t end = path.size();
-        below([&](const std::string &name) {
-            end -= name.size();
-            std::memcpy(path.data() + end, name.data(), name.size());
-            --end; // the slash before it
-        });
-        std::memcpy(path.data(), top_.data(), top_.size());
-        owner_.setCurrentPath(path);
+        std::string below;
+        {
+            std::lock_guard lock(listMutex_);
+            below = listing_.files.relativeFolderPath(walking.gathered->index);
+        }
+        owner_.setCurrentPath(below.empty() ? top_ : platform::joinPath(top_, below));
         // Counted from now: however deep the tree, showing takes a small part of the walk.
         shownAt_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     }
@@ -371,20 +354,33 @@ void FileList::truncate(size_t files)
 
 std::string FileList::relativePath(const File &file) const
 {
-    size_t length = std::strlen(name(file));
-    for (uint32_t f = file.folder; f != 0; f = folders_[f].parent)
-        length += std::strlen(names_.data() + folders_[f].name) + 1;
+    return pathBelow(file.folder, name(file));
+}
+
+std::string FileList::relativeFolderPath(uint32_t folder) const
+{
+    return pathBelow(folder, {});
+}
+
+std::string FileList::pathBelow(uint32_t folder, std::string_view leaf) const
+{
+    // Put together from the end, each part once: a parent is known only from its child.
+    size_t length = leaf.size();
+    for (uint32_t f = folder; f != 0; f = folders_[f].parent)
+        length += std::strlen(folderName(f)) + 1;
+    if (leaf.empty() && length > 0)
+        --length; // no slash after the folder itself
     std::string path(length, '/');
     size_t end = length;
-    const auto put = [&](const char *part) {
-        const size_t n = std::strlen(part);
-        end -= n;
-        std::memcpy(path.data() + end, part, n);
+    const auto put = [&](std::string_view part) {
+        end -= part.size();
+        std::memcpy(path.data() + end, part.data(), part.size());
         --end; // the slash before it
     };
-    put(name(file));
-    for (uint32_t f = file.folder; f != 0; f = folders_[f].parent)
-        put(names_.data() + folders_[f].name);
+    if (!leaf.empty())
+        put(leaf);
+    for (uint32_t f = folder; f != 0; f = folders_[f].parent)
+        put(folderName(f));
     return path;
 }
 
@@ -411,7 +407,7 @@ bool getFileList::getListAtPath(const std::string &path, FileList &files, std::v
 
     // A folder reached a second time (a link or a bind mount) is not walked again.
     platform::IdentitySet visited{{top->device(), top->inode()}};
-    auto gathered = std::make_unique<Gathered>(std::string(), 0, !bundlePathOf(path).empty());
+    auto gathered = std::make_unique<Gathered>(0, !bundlePathOf(path).empty());
     Listing listing{files, bundles, {bundles.begin(), bundles.end()}, {}};
     Gatherer(*this, listing, limit, pseudo, visited).run(std::move(top), *gathered);
     if (stopped()) {
@@ -500,7 +496,7 @@ bool getFileList::takeInWalkOrder(std::unique_ptr<Gathered> top, Listing &listin
         } else {
             std::unique_ptr<Gathered> child = std::move(gathered.folders[piece.at]);
             const size_t bundleLength = level.bundleLength;
-            appendName(path, child->name);
+            appendName(path, listing.files.folderName(child->index));
             const bool bundleRoot = child->bundled && !bundleLength;
             levels.push_back(Level{std::move(child), path.size(), bundleRoot ? path.size() : bundleLength});
             met(levels.back());

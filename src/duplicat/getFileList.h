@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <unordered_set>
 #include <utility>
@@ -62,8 +63,14 @@ public:
     // The path below the chosen folder, and the whole path.
     std::string relativePath(const File &file) const;
     std::string path(const File &file) const;
+    // A folder's own name ("" for the chosen folder), and its path below the chosen folder.
+    const char *folderName(uint32_t folder) const { return names_.data() + folders_[folder].name; }
+    std::string relativeFolderPath(uint32_t folder) const;
 
 private:
+    // The folder's path below the chosen folder, and `leaf` below that when there is one.
+    std::string pathBelow(uint32_t folder, std::string_view leaf) const;
+
     std::string top_;
     dev_t topDevice_ = 0;
     ino_t topInode_ = 0;

@@ -100,6 +100,28 @@ TEST(FileList, FixtureTree)
     EXPECT_FALSE(list(tree, tree.path("c/missing")).ok);
 }
 
+// A path is put together from its folders' names, from the bottom up: no slash is lost or
+// doubled at either end, below "/" too.
+TEST(FileList, PathsArePutTogetherFromTheFoldersNames)
+{
+    for (const std::string top : {"/top", "/"}) {
+        FileList list;
+        list.reset(top);
+        uint32_t a = 0, b = 0;
+        ASSERT_TRUE(list.addFolder(0, "a", a));
+        ASSERT_TRUE(list.addFolder(a, "bb", b));
+        ASSERT_TRUE(list.addFile(FileList::File{1, 0, 1, 0, 0, b}, "f"));
+        ASSERT_TRUE(list.addFile(FileList::File{1, 0, 2, 0, 0, 0}, "g"));
+        EXPECT_EQ(list.relativeFolderPath(0), "");
+        EXPECT_EQ(list.relativeFolderPath(a), "a");
+        EXPECT_EQ(list.relativeFolderPath(b), "a/bb");
+        EXPECT_STREQ(list.folderName(b), "bb");
+        EXPECT_EQ(list.relativePath(list[0]), "a/bb/f");
+        EXPECT_EQ(list.relativePath(list[1]), "g");
+        EXPECT_EQ(list.path(list[0]), top == "/" ? "/a/bb/f" : "/top/a/bb/f");
+    }
+}
+
 TEST(FileList, SkipsPseudoFileSystemsAndFoldersReachedTwice)
 {
     ServicesScope services;
