@@ -3,11 +3,11 @@ BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-test
 TSAN_BUILD_DIR ?= build-tsan
 # The test programs of the engines and controllers, which is where the threads are.
-TSAN_FOLDERS ?= platform Public fastClean duplicat LagFile
+TSAN_FOLDERS ?= platform shared kit junk duplicates largefiles
 # Tests left out there: their only other threads are Qt's own (Qt Network's thread, the thread
 # pool Qt paints large images with, the file dialog's folder reader), whose synchronisation
 # ThreadSanitizer cannot see, and the distribution's Qt has no names for the functions they run.
-TSAN_EXCLUDE ?= ^(NetworkProbeTest|Gallery|MarkSureDeleteWC)\.|^Page\.(ChosenFolderIsScanned|DeletingEverything)
+TSAN_EXCLUDE ?= ^(NetworkProbeTest|Gallery|DeleteConfirmWindow)\.|^Page\.(ChosenFolderIsScanned|DeletingEverything)
 empty :=
 space := $(empty) $(empty)
 JOBS ?= $(shell nproc)

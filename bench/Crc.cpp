@@ -3,7 +3,7 @@
 //   bench/run Crc [MiB]
 #include "BenchSupport.h"
 
-#include "duplicat/crc.h"
+#include "duplicates/Crc64.h"
 
 #include <QCoreApplication>
 
@@ -46,13 +46,13 @@ int main(int argc, char **argv)
     };
     std::vector<Tool> tools;
     uint64_t sink = 0;
-    if (crc::runs(crc::Method::WideFolding))
+    if (Crc64::runs(Crc64::Method::WideFolding))
         tools.push_back({"CRC-64, folding 64 bytes at a time (AVX-512)",
-                         [&] { sink ^= crc::update(crc::Method::WideFolding, ~0ull, data.data(), data.size()); }, {}});
-    if (crc::runs(crc::Method::Folding))
+                         [&] { sink ^= Crc64::update(Crc64::Method::WideFolding, ~0ull, data.data(), data.size()); }, {}});
+    if (Crc64::runs(Crc64::Method::Folding))
         tools.push_back({"CRC-64, folding 16 bytes at a time",
-                         [&] { sink ^= crc::update(crc::Method::Folding, ~0ull, data.data(), data.size()); }, {}});
-    tools.push_back({"CRC-64, table", [&] { sink ^= crc::update(crc::Method::Table, ~0ull, data.data(), data.size()); }, {}});
+                         [&] { sink ^= Crc64::update(Crc64::Method::Folding, ~0ull, data.data(), data.size()); }, {}});
+    tools.push_back({"CRC-64, table", [&] { sink ^= Crc64::update(Crc64::Method::Table, ~0ull, data.data(), data.size()); }, {}});
     const QStringList onFile{QString::fromStdString(file)};
     if (onPath("xxhsum"))
         tools.push_back({"xxhsum -H3 (warm file)", [&] { bench::runTool(QStringLiteral("xxhsum"), QStringList{"-H3"} + onFile); }, {}});

@@ -4,7 +4,7 @@
 //   bench/run FolderSize [folders] [files-per-folder]
 #include "BenchSupport.h"
 
-#include "Public/CommUti.h"
+#include "shared/CommonUtilities.h"
 #include "platform/FolderWalk.h"
 #include "platform/Services.h"
 
@@ -39,13 +39,13 @@ int main(int argc, char **argv)
     const QStringList duArguments{"-sb", "--apparent-size", QString::fromStdString(root)};
     unsigned long long ours = 0, theirs = 0;
     // Warm the cache once with each, then alternate.
-    ours = CommUti::sizeOfFileRef(CommUti::fsref(root));
+    ours = CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(root));
     theirs = bench::runTool("du", duArguments);
     constexpr int rounds = 9;
     unsigned long long walked = 0;
     std::vector<double> ourTimes, duTimes, walkTimes;
     for (int round = 0; round < rounds; ++round) {
-        ourTimes.push_back(bench::secondsOf([&] { ours = CommUti::sizeOfFileRef(CommUti::fsref(root)); }));
+        ourTimes.push_back(bench::secondsOf([&] { ours = CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(root)); }));
         duTimes.push_back(bench::secondsOf([&] { theirs = bench::runTool("du", duArguments); }));
         walkTimes.push_back(bench::secondsOf([&] { walked = sizeByFolderWalk(root); }));
     }

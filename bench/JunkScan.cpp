@@ -2,8 +2,8 @@
 //   bench/run JunkScan [cache-folders] [files-per-folder]
 #include "BenchSupport.h"
 
-#include "Public/CommUti.h"
-#include "fastClean/FastCleanScanFile.h"
+#include "shared/CommonUtilities.h"
+#include "junk/JunkScanner.h"
 #include "platform/MountTable.h"
 #include "platform/Services.h"
 #include "platform/StandardFolders.h"
@@ -53,15 +53,15 @@ int main(int argc, char **argv)
 
     // du gets the category folders that exist, as the scan finds them.
     QStringList duArguments{"-sb"};
-    for (int index = 0; index < FastCleanScanFile::categoryCount; ++index) {
+    for (int index = 0; index < JunkScanner::categoryCount; ++index) {
         std::vector<std::string> categoryFolders;
-        CommUti::folderPath(index, categoryFolders);
+        CommonUtilities::folderPath(index, categoryFolders);
         for (const std::string &folder : categoryFolders)
             if (std::filesystem::is_directory(folder))
                 duArguments << QString::fromStdString(folder);
     }
 
-    FastCleanScanFile scanner;
+    JunkScanner scanner;
     const std::atomic<bool> never{false};
     uint64_t ours = 0;
     size_t items = 0;
@@ -71,7 +71,7 @@ int main(int argc, char **argv)
         for (const auto &category : scanner.beginScan(never))
             for (const auto &item : category->detailChildren) {
                 ++items;
-                ours += CommUti::volSpaceFromString(item->size);
+                ours += CommonUtilities::volSpaceFromString(item->size);
             }
     };
     scan(); // warm the cache

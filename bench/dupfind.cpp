@@ -5,8 +5,8 @@
 // program's window services, and the interface libraries they bring, out of this binary,
 // as they would be out of any command-line duplicate finder. The engine needs no event loop,
 // so there is no application object either.
-#include "duplicat/DuplicateFilesOpt.h"
-#include "duplicat/duplicateFind.h"
+#include "duplicates/DuplicateSearchSession.h"
+#include "duplicates/DuplicateSearch.h"
 #include "platform/Catalog.h"
 #include "platform/FileReader.h"
 #include "platform/Log.h"
@@ -40,7 +40,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
-    DuplicateFilesOpt search;
+    DuplicateSearchSession search;
     search.beginSearchAtPath(argv[1], 0);
     auto engine = search.engine();
     if (!engine)

@@ -2,8 +2,8 @@
 // readers must hold whatever those files say. The input is the texts in turn, each ended by
 // an 0x1E byte: /proc/stat, /proc/meminfo, /proc/vmstat, /proc/<pid>/stat, a hwmon
 // temperature, and a second /proc/stat.
-#include "QuitApps/SSCpuMonitor.h"
-#include "QuitApps/SSMemoryMonitor.h"
+#include "quitapps/CpuMonitor.h"
+#include "quitapps/MemoryMonitor.h"
 #include "platform/HwmonSmartDevice.h"
 #include "platform/RunningApplications.h"
 
@@ -48,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     put(root + "/vmstat", texts[2]);
     put(root + "/temp", texts[4]);
 
-    SSCpuMonitor cpu(root);
+    CpuMonitor cpu(root);
     cpu.getNumCPUs();
     put(root + "/stat", texts[5]);
     if (const auto loads = cpu.monitorCPU())
-        SSCpuMonitor::machineLoad(*loads);
+        CpuMonitor::machineLoad(*loads);
 
-    SSMemoryMonitor memory(root);
+    MemoryMonitor memory(root);
     if (memory.getMemoryInfo() == 0)
         memory.usagePercent().usedPercent();
 

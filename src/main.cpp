@@ -1,20 +1,20 @@
-#include "main/AppDelegate.h"
-#include "main/MyNSApplication.h"
-#include "main/SingleInstance.h"
-#include "main/ViewMan.h"
+#include "app/AppDelegate.h"
+#include "app/PumicorApplication.h"
+#include "app/SingleInstance.h"
+#include "app/PageSwitcher.h"
 #include "platform/ModalRunner.h"
 #include "platform/Services.h"
 
 int main(int argc, char **argv)
 {
-    MyNSApplication app(argc, argv);
+    PumicorApplication app(argc, argv);
 
     SingleInstance instance;
     if (instance.askRunningToToggle())
         return 0;
 
     platform::services().modal = std::make_shared<platform::QtModalRunner>();
-    AppDelegate delegate(ViewMan::returnViewMan());
+    AppDelegate delegate(PageSwitcher::returnViewMan());
     delegate.awakeFromNib();
     QObject::connect(&instance, &SingleInstance::toggleRequested, &delegate, &AppDelegate::applicationShouldHandleReopen);
     instance.listen();

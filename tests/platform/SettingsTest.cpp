@@ -168,3 +168,43 @@ TEST_F(SettingsListTest, DamagedUserFilesAreSetAsideAndDefaultsUsed)
         }
     }
 }
+
+// The files a user's configuration folder holds, byte for byte as earlier builds wrote them:
+// an upgrade must find the first-launch mark, the erase passes and the changed settings.
+TEST_F(SettingsListTest, AFolderWrittenByAnEarlierBuildIsReadAsItWas)
+{
+    writeBundleList({{"FontBold", "Bundle-Bold"}, {"VersionCheck", 100}});
+    const auto copyIn = [&](const char *name, const char *text) {
+        QFile file(scope.configDir->folder() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    copyIn("defaults.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>EraserTimes</key>
+	<integer>7</integer>
+	<key>FristLoad</key>
+	<string>YES</string>
+</dict>
+</plist>
+)");
+    copyIn("StringMessage.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>FontBold</key>
+	<string>DejaVu Sans Bold</string>
+	<key>openNight</key>
+	<true/>
+</dict>
+</plist>
+)");
+
+    EXPECT_EQ(platform::UserDefaults::value("FristLoad").toString(), "YES");
+    EXPECT_EQ(platform::UserDefaults::value("EraserTimes").toInt(), 7);
+    EXPECT_EQ(platform::SettingsList::value("FontBold").toString(), "DejaVu Sans Bold");
+    EXPECT_TRUE(platform::SettingsList::value("openNight").toBool());
+    EXPECT_EQ(platform::SettingsList::value("VersionCheck").toInt(), 100);
+}

@@ -1,1 +1,0 @@
-#include "Public/CommUti.h"

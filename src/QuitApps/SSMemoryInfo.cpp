@@ -1,8 +1,0 @@
-#include "QuitApps/SSMemoryInfo.h"
-
-std::optional<float> SSMemoryInfo::usedPercent() const
-{
-    if (totalMemory == 0 || freeMemory > totalMemory || inactiveMemory > totalMemory - freeMemory)
-        return std::nullopt;
-    return float(double(usedMomory) / double(totalMemory) * 100.0);
-}

@@ -1,8 +1,0 @@
-#include "Tab/PopBaseView.h"
-
-void PopBaseView::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    if (delegate_)
-        delegate_->mouseExitForPopView();
-}

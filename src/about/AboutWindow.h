@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/ShellDialog.h"
+
+class QLabel;
+
+// The About window: the program's name, version, a short introduction, the legal line and a
+// button to the product's page. A new one is made for every showing.
+class AboutWindow : public platform::ShellDialog {
+    Q_OBJECT
+public:
+    static constexpr int width = 640;
+
+    explicit AboutWindow(QWidget *parent = nullptr);
+
+    QLabel *name() const { return name_; }
+    QLabel *verson() const { return verson_; }
+
+public slots:
+    void aboutButtonAction();
+
+private:
+    void windowDidLoad();
+
+    QLabel *name_ = nullptr;
+    QLabel *verson_ = nullptr;
+    QLabel *Introduction_ = nullptr;
+    QLabel *legal_ = nullptr;
+};

@@ -1,0 +1,103 @@
+#include "about/UpdateCheck.h"
+
+#include "about/WebAddresses.h"
+#include "platform/PropertyList.h"
+#include "platform/SettingsList.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+bool mayFetchFrom(const QUrl &address)
+{
+    if (address.scheme() == QLatin1String("https"))
+        return !address.host().isEmpty();
+    // Plain http never leaves the machine, so nobody between can change the answer.
+    const QString host = address.host();
+    return address.scheme() == QLatin1String("http")
+        && (host == QLatin1String("localhost") || QHostAddress(host).isLoopback());
+}
+
+} // namespace
+
+UpdateAnswer UpdateCheck::getVersionChange()
+{
+    const qint64 local = versionNumber(platform::SettingsList::value("VersionCheck"));
+    const QString address = WebAddresses::GetUrl("IniURL");
+    if (address.isEmpty())
+        return {};
+    return whatIsNewVersionDiff(fetchVersionList(QUrl(address)), local);
+}
+
+QVariant UpdateCheck::fetchVersionList(const QUrl &address, int timeout)
+{
+    if (!mayFetchFrom(address))
+        return {};
+    QNetworkAccessManager manager;
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(timeout);
+    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // Past the limit the download is not a version list; stop reading it.
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
+        if (received > maxListBytes)
+            loop.quit();
+    });
+    deadline.start(timeout);
+    if (!reply->isFinished())
+        loop.exec();
+    if (!reply->isFinished() || reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > maxListBytes) {
+        reply->abort();
+        return {};
+    }
+    const QVariant list = platform::PropertyList::fromData(reply->readAll());
+    return list.typeId() == QMetaType::QVariantMap ? list : QVariant();
+}
+
+UpdateAnswer UpdateCheck::whatIsNewVersionDiff(const QVariant &remote, qint64 localVersion)
+{
+    UpdateAnswer answer;
+    if (remote.typeId() != QMetaType::QVariantMap)
+        return answer;
+    const QVariantMap list = remote.toMap();
+    if (versionNumber(list.value("VersionCheck")) <= localVersion) {
+        answer.panel = UpdateAnswer::UpToDate;
+        return answer;
+    }
+    answer.panel = UpdateAnswer::NewVersion;
+    answer.version = list.value("Version").typeId() == QMetaType::QString ? list.value("Version").toString() : QString();
+    // The notes are numbered from 1; the first gap or a value that is not text ends them.
+    for (int j = 1;; ++j) {
+        const QVariant note = list.value(QString::number(j));
+        if (note.typeId() != QMetaType::QString)
+            break;
+        answer.notes.append(note.toString());
+    }
+    return answer;
+}
+
+qint64 UpdateCheck::versionNumber(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return value.toLongLong();
+    if (value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qint64 number = value.toString().trimmed().toLongLong(&ok);
+        return ok ? number : 0;
+    }
+    return 0;
+}

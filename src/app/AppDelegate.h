@@ -1,0 +1,119 @@
+#pragma once
+
+#include "kit/ToolPage.h"
+#include "tray/StatusBarView.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class AppMenu;
+class NavigationPlaceholder;
+class UpdateWindow;
+class NavigationColumn;
+class PageSwitcher;
+class TrayHost;
+
+namespace platform {
+class WindowShell;
+}
+
+// Builds the main window (navigation column on the left, one page per tool on the right),
+// gives it its look, opens the welcome page on the first launch and shows or hides the
+// window on request. While there is no tray icon, closing the window ends Pumicor (the
+// application quits when its last window closes); while a tool is busy the user is asked
+// first, and a Quit stops the work before the application ends. With a tray icon, closing the
+// window keeps Pumicor running in the tray.
+class AppDelegate : public QObject, public StatusBarViewDelegate {
+    Q_OBJECT
+public:
+    // Makes the controller of a tool id, or null when that tool has none.
+    using ToolFactory = std::function<std::unique_ptr<ToolPage>(int id)>;
+
+    static constexpr int mainWidth = 940;
+    static constexpr int mainHeight = kToolPageHeight;
+
+    explicit AppDelegate(PageSwitcher *viewMan, ToolFactory factory = &AppDelegate::createViewWith,
+                         QObject *parent = nullptr);
+    // Releases the tool controllers, and their pages, before the window goes.
+    ~AppDelegate() override;
+
+    // What a confirmed Quit calls once the work is told to stop (QCoreApplication::quit
+    // unless a test says otherwise).
+    void setQuitter(std::function<void()> quit) { quit_ = std::move(quit); }
+    // Where the tray icon goes (the desktop's tray, when it has one, unless a test says
+    // otherwise); no host, no tray icon.
+    using TrayFactory = std::function<std::unique_ptr<TrayHost>()>;
+    void setTrayFactory(TrayFactory factory) { trayFactory_ = std::move(factory); }
+    static std::unique_ptr<TrayHost> systemTray();
+
+    // Every tool's controller, by id; a tool gets a page once its controller exists here.
+    static std::unique_ptr<ToolPage> createViewWith(int id);
+
+    // Stores the program's fonts, builds the column and the tool pages (each tool sets
+    // itself up here, in id order) and shows tool 0.
+    void awakeFromNib();
+    // Window look and title bar, the first-launch page, then shows the window.
+    void applicationDidFinishLaunching();
+
+    // The main-window toggle: shows the window when it is not on screen, else closes it.
+    void showMainWindow() override;
+    // A later launch of Pumicor: toggles the window, but never closes the window that
+    // would end the program (no tray icon yet); it is brought to the front instead.
+    void applicationShouldHandleReopen();
+    // The close button: closes the main window.
+    void closeWindow();
+    bool isOpenMainWindow() const;
+
+    // The application menu's actions.
+    void checkUpdateAction();
+    void aboutAction();
+    void supportCenterAction();
+    void onlineHelp();
+    void recoveryMenuItmeAction();
+    void eraserMenuItemAction();
+    void cloneHardDriveMenuItemAction();
+    void formatHardDriveOnMacGuideMenu();
+
+    platform::WindowShell *window() const { return window_.get(); }
+    AppMenu *appMenu() const { return appMenu_; }
+    UpdateWindow *checkUpdateWindow() const { return checkUpdateWindow_.get(); }
+    NavigationColumn *navigationColumn() const { return leftViewCtl_; }
+    StatusBarView *statusBarView() const { return statusItem_.get(); }
+    // The desktop's look changed: the tray image again.
+    void darkModeChanged();
+    QRect pageFrame() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // true when the window may close.
+    bool confirmCloseWhileBusy();
+    void buildMainWindow();
+    void createLeftView();
+    void creatrRightView();
+    void setTitleBar();
+    void setFontValue();
+    void openFirstLaunchPage();
+    void addMenuBar();
+    void addAppMenu();
+    void openPage(const QString &key);
+    void bringToFront();
+
+    PageSwitcher *viewMan_;
+    ToolFactory factory_;
+    std::function<void()> quit_;
+    std::unique_ptr<platform::WindowShell> window_;
+    NavigationPlaceholder *aLeftView_ = nullptr;
+    NavigationColumn *leftViewCtl_ = nullptr;
+    QLabel *lightLabel_ = nullptr;
+    QLabel *regLabe_ = nullptr;
+    QLabel *boldLabel_ = nullptr;
+    AppMenu *appMenu_ = nullptr;
+    std::unique_ptr<UpdateWindow> checkUpdateWindow_;
+    TrayFactory trayFactory_;
+    std::unique_ptr<StatusBarView> statusItem_;
+};

@@ -1,0 +1,24 @@
+#include "app/NavigationCellView.h"
+
+#include "app/NavigationItem.h"
+#include "app/MouseEvent.h"
+
+#include <QMouseEvent>
+
+NavigationCellView::NavigationCellView(QWidget *parent) : QWidget(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+}
+
+void NavigationCellView::setItem(const std::shared_ptr<NavigationItem> &item)
+{
+    dictItem = item;
+    setAccessibleName(item ? item->cellName : QString());
+}
+
+void NavigationCellView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && delegate_ && dictItem)
+        delegate_->mouseDown(dictItem);
+    QWidget::mousePressEvent(event);
+}

@@ -1,0 +1,10 @@
+#include "app/NavigationPlaceholder.h"
+
+#include "shared/CommonUtilities.h"
+
+#include <QPainter>
+
+void NavigationPlaceholder::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), getColor(240, 240, 240, 1));
+}

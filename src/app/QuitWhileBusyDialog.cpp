@@ -1,0 +1,34 @@
+#include "app/QuitWhileBusyDialog.h"
+
+#include "shared/CommonUtilities.h"
+#include "kit/PlainLabel.h"
+#include "kit/TextImageButton.h"
+
+#include <QLabel>
+
+QuitWhileBusyDialog::QuitWhileBusyDialog(QWidget *parent)
+    : ShellDialog(parent),
+      messageLabel_(new QLabel(contentView())),
+      cancelButton_(new TextImageButton(contentView())),
+      quitButton_(new TextImageButton(contentView()))
+{
+    setContentSize(QSize(398, 128));
+    setTitleBarImage("bg_title_bar", QSize(398, 22));
+
+    messageLabel_->setText(tr("Pumicor is still working. Quit anyway?"));
+    messageLabel_->setGeometry(24, 20, 350, 44);
+    messageLabel_->setWordWrap(true);
+    PlainLabel::style(messageLabel_, 13, getColor(51, 51, 51, 1));
+
+    cancelButton_->setGeometry(174, 76, 96, 32);
+    cancelButton_->setButtonEnabled(true);
+    cancelButton_->setImageFromFileNormalName("btn_sec", "btn_sec_press", "btn_sec_press", "btn_sec_disable");
+    cancelButton_->setTextWithName(tr("Cancel"));
+    connect(cancelButton_, &QAbstractButton::clicked, this, &QuitWhileBusyDialog::closeWindow);
+
+    quitButton_->setGeometry(282, 76, 96, 32);
+    quitButton_->setButtonEnabled(true);
+    quitButton_->setImageFromFileNormalName("btn_pri", "btn_pri_press", "btn_pri_press", "btn_pri_disable");
+    quitButton_->setTextWithName(tr("Quit"));
+    connect(quitButton_, &QAbstractButton::clicked, this, &QDialog::accept);
+}

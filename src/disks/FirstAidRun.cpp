@@ -1,0 +1,78 @@
+#include "disks/FirstAidRun.h"
+
+#include "disks/DiskUtilRunner.h"
+#include "platform/Dispatch.h"
+#include "platform/Run.h"
+
+#include <QPointer>
+
+FirstAidRun::FirstAidRun(QObject *parent) : QObject(parent) {}
+
+FirstAidRun::~FirstAidRun()
+{
+    // The worker ends the utility and drops what it would still report; nobody waits here.
+    stop();
+}
+
+bool FirstAidRun::start(const QStringList &arguments)
+{
+    const QString program = DiskUtilRunner::program();
+    if (program.isEmpty() || isRunning())
+        return false;
+    cout_ = 0;
+    errors_.clear();
+    running_ = true;
+    run_ = std::make_shared<platform::Run>();
+    const QPointer<FirstAidRun> self(this);
+    platform::Run::thread(run_, [self, program, arguments](platform::Run &run) {
+        platform::ProgramRunner::Options options;
+        options.limit = DiskUtilRunner::checkLimit;
+        // A group of its own, so that stopping reaches the checker the utility started too.
+        options.ownGroup = true;
+        options.stop = &run.stopFlag();
+        options.output = [self](const QByteArray &data, bool error) {
+            platform::Dispatch::mainAsync([self, data, error] { self->readCompleted(data, error); }, self);
+        };
+        const platform::ProgramRunner::Result result = platform::ProgramRunner::run(program, arguments, options);
+        platform::Dispatch::mainAsync([self, result] { self->onToolEnded(result); }, self);
+    });
+    return true;
+}
+
+void FirstAidRun::stop()
+{
+    if (run_)
+        run_->stop();
+}
+
+void FirstAidRun::readCompleted(const QByteArray &data, bool error)
+{
+    if (error) {
+        errors_ += data;
+        return;
+    }
+    ++cout_;
+    emit output(QString::fromUtf8(data), cout_);
+}
+
+void FirstAidRun::onToolEnded(const platform::ProgramRunner::Result &result)
+{
+    running_ = false;
+    run_.reset();
+    if (!result.started) {
+        emit finished(false, tr("The disk utility could not be started."));
+        return;
+    }
+    ++cout_; // the final, empty read
+    QString failure;
+    if (result.timedOut)
+        failure = tr("First Aid did not finish in time and was stopped.");
+    else if (result.stopped)
+        failure = tr("First Aid was stopped.");
+    else if (!result.ok()) {
+        const QList<QByteArray> lines = errors_.trimmed().split('\n');
+        failure = lines.back().isEmpty() ? tr("First Aid ended with status %1.").arg(result.exitCode)
+                                         : QString::fromUtf8(lines.back());
+    }
+    emit finished(result.ok(), failure);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/ProgramRunner.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+namespace platform {
+class Run;
+}
+
+// One verify or repair run of the disk utility, read as it prints. Every read of the output
+// counts as a chunk (the final empty read too); the run is over when the utility has ended.
+// Stopping ends the utility and everything it started. The utility is waited for on a
+// worker; a run still going when the application quits is stopped with the others.
+class FirstAidRun : public QObject {
+    Q_OBJECT
+public:
+    explicit FirstAidRun(QObject *parent = nullptr);
+    ~FirstAidRun() override;
+
+    // Starts the utility with `arguments`; false when it cannot be started.
+    bool start(const QStringList &arguments);
+    void stop();
+    bool isRunning() const { return running_; }
+    int chunks() const { return cout_; }
+
+signals:
+    // A piece of output, as read, and the number of reads so far.
+    void output(const QString &text, int chunks);
+    // The utility has ended: `ok` when it said all is well; otherwise `failure` says why.
+    void finished(bool ok, const QString &failure);
+
+private:
+    void readCompleted(const QByteArray &data, bool error);
+    void onToolEnded(const platform::ProgramRunner::Result &result);
+
+    std::shared_ptr<platform::Run> run_;
+    bool running_ = false;
+    int cout_ = 0;
+    QByteArray errors_;
+};

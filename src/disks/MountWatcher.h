@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Fd.h"
+
+#include <QObject>
+#include <QString>
+
+#include <map>
+
+class QSocketNotifier;
+
+// Turns changes of the mount table into "MCVolumeMount" and "MCVolumeUnmount", each with the
+// mount point. The kernel marks the mountinfo file when a mount comes or goes; nothing is
+// polled while the table stays as it is.
+class MountWatcher : public QObject {
+    Q_OBJECT
+public:
+    // Watches `mountInfoPath` for changes; the mounts themselves come from the services'
+    // mount table.
+    explicit MountWatcher(const QString &mountInfoPath = QStringLiteral("/proc/self/mountinfo"),
+                               QObject *parent = nullptr);
+    ~MountWatcher() override;
+
+    // Compares the mount table with the one seen last and posts what changed.
+    void mountTableChanged();
+
+signals:
+    void MCVolumeMount(const QString &mountPoint);
+    void MCVolumeUnmount(const QString &mountPoint);
+
+private:
+    std::map<int, std::string> read() const;
+
+    platform::Fd fd_;
+    QSocketNotifier *notifier_ = nullptr;
+    std::map<int, std::string> mounts_; // mount id -> where
+};

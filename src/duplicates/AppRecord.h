@@ -1,0 +1,15 @@
+#pragma once
+
+#include "duplicates/FileRecord.h"
+
+// One application bundle (a folder named *.app) with every file below it.
+struct AppRecord {
+    std::vector<FileRecord> AllFileInDirectory;
+    uint64_t DirectorySize = 0;
+    std::string DirectoryPathName;
+    std::string DirectoryName;
+};
+
+using AppItemPtr = std::shared_ptr<AppRecord>;
+// Bundles whose files match one to one; the bundle that started the search comes last.
+using AppGroup = std::vector<AppItemPtr>;

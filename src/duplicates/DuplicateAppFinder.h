@@ -1,0 +1,36 @@
+#pragma once
+
+#include "duplicates/AppRecord.h"
+#include "platform/Catalog.h"
+
+#include <atomic>
+#include <mutex>
+
+// Finds equal application bundles: the same relative names, each with the same kind, size
+// and contents (compared byte for byte; a link by its target).
+class DuplicateAppFinder {
+public:
+    DuplicateAppFinder();
+
+    bool FindAppInArray(const std::vector<std::string> &paths, std::vector<AppGroup> &out);
+    void stopSearch() { m_StopSearch = true; }
+    uint32_t progress() const { return m_Progress.load(); }
+    // The bundle being compared now.
+    std::string currentSearchFile() const;
+
+    // Fills the bundle's file list and total size; false when it cannot be listed completely.
+    bool InitInputAppDirectory(AppRecord &item);
+    // Equal when every file of a has a file of the same relative name, size and contents in b.
+    bool CompareDir(AppRecord *a, AppRecord *b);
+
+private:
+    void setCurrent(const std::string &path);
+
+    std::shared_ptr<platform::Catalog> catalog_;
+    std::vector<AppItemPtr> m_AllAppItem;
+    std::atomic<uint32_t> m_Progress{0};
+    uint64_t m_AppCount = 0;
+    std::atomic<bool> m_StopSearch{false};
+    mutable std::mutex pathMutex_;
+    std::string m_CurrentSearchFile;
+};

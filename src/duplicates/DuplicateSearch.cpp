@@ -1,0 +1,375 @@
+#include "duplicates/DuplicateSearch.h"
+
+#include "duplicates/DuplicateAppFinder.h"
+#include "platform/Catalog.h"
+#include "platform/DisplayPath.h"
+#include "platform/Dispatch.h"
+#include "platform/FileReader.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <span>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+// A read from disk waits far longer than digesting what it read takes: on few processors,
+// more threads than processors keep several reads in flight, and merely take turns on the
+// processors while the files are in the cache. On two processors, eight threads read a cold
+// corpus a tenth faster than four, warm no slower; the read blocks stay one pool whatever
+// their number.
+constexpr unsigned kReadsInFlight = 8;
+
+// Each digester holds files open; together they keep within half the process's limit on
+// open files, the rest being the program's own. Beyond it, opens would fail and copies go
+// unfound.
+unsigned withinOpenLimit(unsigned threads)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return threads;
+    return unsigned(std::clamp<rlim_t>(limit.rlim_cur / 2 / Digester::kMostOpenFiles, 1, threads));
+}
+
+} // namespace
+
+// The files of one size, in list order, and the groups their probes found.
+struct DuplicateSearch::SizeClass {
+    struct Found {
+        uint32_t probe;
+        std::vector<uint32_t> members; // list indices, the probe last
+        uint64_t crc, headCrc;          // the same for all of them
+    };
+    std::span<const uint32_t> members; // list indices, a run of one array for all sizes
+    std::vector<Found> found;
+    uint32_t nextFound = 0;     // the file phase's place in `found`
+    bool done = false;          // guarded by the file phase's lock
+};
+
+// A listed file as the digester reads it: opened below the held chosen folder, never through a
+// link, and only while it is still the file the listing saw.
+struct DuplicateSearch::ListedFile final : DigestTarget {
+    const FileList *list;
+    uint32_t index;
+    int top;
+
+    ListedFile(const FileList &files, uint32_t i, int topFd) : list(&files), index(i), top(topFd)
+    {
+        fileSize = files[i].size;
+    }
+    int open(platform::FileReader &reader, platform::OpenedFile &opened) const override
+    {
+        const FileList::File &file = (*list)[index];
+        const int fd = reader.openBelow(top, list->relativePath(file), opened);
+        if (fd >= 0 && (opened.device != file.device || opened.inode != file.inode)) {
+            reader.close(fd);
+            errno = ESTALE; // another file took its place
+            return -1;
+        }
+        return fd;
+    }
+    std::string path() const override { return list->path((*list)[index]); }
+};
+
+DuplicateSearch::DuplicateSearch() = default;
+DuplicateSearch::~DuplicateSearch() = default;
+
+void DuplicateSearch::setSearchOption(bool searchHidden, bool searchSystem)
+{
+    m_bSearchHiddenFile = searchHidden;
+    m_bSearchSystemDirectory = searchSystem;
+}
+
+bool DuplicateSearch::searchDuplicateFileAtPath(const std::string &path, uint64_t limittedSize)
+{
+    platform::Catalog::Entry entry;
+    if (!platform::services().catalog->stat(path, entry, true) || !entry.isDirectory())
+        return false;
+    m_path = path;
+    m_limittedSize = limittedSize;
+    const bool result = search();
+    platform::log(QStringLiteral("findDuplicate result:%1").arg(result ? 1 : 0));
+    return result;
+}
+
+uint64_t DuplicateSearch::getProgress()
+{
+    {
+        std::lock_guard lock(phaseMutex_);
+        if (m_findDuplicateApp)
+            m_iAppProgress = m_findDuplicateApp->progress();
+    }
+    return (m_iAppProgress + m_iProgress) / 2;
+}
+
+void DuplicateSearch::stopSearch()
+{
+    m_Stop = true;
+    std::lock_guard lock(phaseMutex_);
+    if (m_fileList)
+        m_fileList->stopSearch();
+    if (m_findDuplicateApp)
+        m_findDuplicateApp->stopSearch();
+}
+
+std::string DuplicateSearch::getCurrentSearchPath()
+{
+    std::lock_guard lock(phaseMutex_);
+    if (m_fileList)
+        m_CurrentSearchPath = m_fileList->currentPath();
+    else if (m_findDuplicateApp)
+        m_CurrentSearchPath = m_findDuplicateApp->currentSearchFile();
+    else if (const int64_t probe = currentProbe_.load(); probe >= 0)
+        m_CurrentSearchPath = m_allFileArray.path(m_allFileArray[static_cast<size_t>(probe)]);
+    return m_CurrentSearchPath;
+}
+
+void DuplicateSearch::getAllDuplicateFile(std::vector<FileGroup> &out) const
+{
+    out.insert(out.end(), m_newFileArray.begin(), m_newFileArray.end());
+}
+
+void DuplicateSearch::getAllAppDuplicateDir(std::vector<AppGroup> &out) const
+{
+    out.insert(out.end(), m_allAppArray.begin(), m_allAppArray.end());
+}
+
+bool DuplicateSearch::search()
+{
+    auto lister = std::make_shared<FileLister>();
+    lister->setM_bSearchHiddenFile(m_bSearchHiddenFile);
+    lister->setM_bSearchSystemDirectory(m_bSearchSystemDirectory);
+    {
+        std::lock_guard lock(phaseMutex_);
+        m_fileList = lister;
+    }
+    const bool listed = m_Stop || lister->getListAtPath(m_path, m_allFileArray, DirectoryArray, m_limittedSize);
+    {
+        // Released before the bundle phase, so that the progress display shows the bundle
+        // being compared rather than the last folder listed.
+        std::lock_guard lock(phaseMutex_);
+        m_fileList.reset();
+    }
+    if (!DirectoryArray.empty() && !m_Stop)
+        bundlePhase();
+    else
+        m_iAppProgress = 100;
+
+    if (!listed)
+        return false;
+    if (m_Stop)
+        return true;
+    if (m_allFileArray.empty())
+        return false;
+    m_allFileCount = m_allFileArray.size();
+    return filePhase();
+}
+
+void DuplicateSearch::bundlePhase()
+{
+    auto comparer = std::make_shared<DuplicateAppFinder>();
+    {
+        std::lock_guard lock(phaseMutex_);
+        m_findDuplicateApp = comparer;
+    }
+    comparer->FindAppInArray(DirectoryArray, m_allAppArray);
+    std::lock_guard lock(phaseMutex_);
+    m_findDuplicateApp.reset();
+    m_iAppProgress = 100;
+}
+
+FileItemPtr DuplicateSearch::recordOf(uint32_t index, uint64_t crc, uint64_t headCrc) const
+{
+    const FileList::File &file = m_allFileArray[index];
+    auto item = std::make_shared<FileRecord>();
+    item->filePathName = m_allFileArray.path(file);
+    item->fileSize = file.size;
+    item->device = file.device;
+    item->inode = file.inode;
+    item->crc = crc;
+    item->headCrc = headCrc;
+    item->ModificationDate = QDateTime::fromMSecsSinceEpoch(file.modified / 1000000, Qt::UTC);
+    return item;
+}
+
+void DuplicateSearch::matchSizeClass(SizeClass &sizeClass, Digester &digester)
+{
+    // The digests live only while the size is worked through.
+    std::vector<ListedFile> files;
+    files.reserve(sizeClass.members.size());
+    for (uint32_t index : sizeClass.members)
+        files.emplace_back(m_allFileArray, index, top_.get());
+    std::vector<ListedFile *> remaining;
+    for (ListedFile &file : files)
+        remaining.push_back(&file);
+    std::vector<DigestTarget *> candidates;
+    std::vector<size_t> copies;
+    while (remaining.size() > 1 && !m_Stop) {
+        ListedFile &probe = *remaining.front();
+        remaining.erase(remaining.begin());
+        candidates.assign(remaining.begin(), remaining.end());
+        copies.clear();
+        if (!digester.getDuplicateFile(probe, candidates, copies) || copies.empty())
+            continue;
+        // The copies in order, then the probe.
+        SizeClass::Found found{probe.index, {}, probe.crc, probe.headCrc};
+        for (size_t c : copies) {
+            found.members.push_back(remaining[c]->index);
+            remaining[c] = nullptr;
+        }
+        std::erase(remaining, nullptr);
+        found.members.push_back(probe.index);
+        sizeClass.found.push_back(std::move(found));
+    }
+}
+
+bool DuplicateSearch::filePhase()
+{
+    const size_t count = m_allFileArray.size();
+    // The chosen folder as the listing saw it; every file is opened below it.
+    top_.reset(::open(m_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (!top_.ok() || fstat(top_.get(), &st) != 0 || st.st_dev != m_allFileArray.topDevice()
+        || st.st_ino != m_allFileArray.topInode()) {
+        platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
+                          .arg(QString::fromLocal8Bit(std::strerror(top_.ok() ? ESTALE : errno)),
+                               platform::displayPath(m_path)));
+        return false;
+    }
+
+    // Files of one size, in list order; only sizes shared by two files or more are read, and
+    // only those get a class. Tens of thousands of them are held through the phase: their
+    // members lie in one array, and both arrays are allocated once at their size.
+    constexpr uint32_t kAlone = UINT32_MAX;
+    std::vector<uint32_t> shared;
+    std::vector<SizeClass> classes;
+    std::vector<uint32_t> classOf(count, kAlone);
+    {
+        std::vector<std::pair<uint64_t, uint32_t>> bySize(count);
+        for (size_t i = 0; i < count; ++i)
+            bySize[i] = {m_allFileArray[i].size, uint32_t(i)};
+        std::sort(bySize.begin(), bySize.end());
+        const auto forEachShared = [&](const auto &take) {
+            for (size_t i = 0, end; i < count; i = end) {
+                for (end = i + 1; end < count && bySize[end].first == bySize[i].first;)
+                    ++end;
+                if (end - i >= 2)
+                    take(i, end);
+            }
+        };
+        size_t sharedCount = 0, classCount = 0;
+        forEachShared([&](size_t i, size_t end) {
+            sharedCount += end - i;
+            ++classCount;
+        });
+        shared.reserve(sharedCount); // never grown after, so that the classes' runs stay in place
+        classes.reserve(classCount);
+        forEachShared([&](size_t i, size_t end) {
+            const size_t first = shared.size();
+            for (size_t k = i; k < end; ++k) {
+                shared.push_back(bySize[k].second);
+                classOf[bySize[k].second] = uint32_t(classes.size());
+            }
+            classes.emplace_back().members = std::span(shared).subspan(first, end - i);
+        });
+    }
+    std::vector<uint32_t> work(classes.size());
+    for (uint32_t c = 0; c < classes.size(); ++c)
+        work[c] = c;
+    // In the order the probes will need them: by first member.
+    std::sort(work.begin(), work.end(), [&](uint32_t a, uint32_t b) { return classes[a].members[0] < classes[b].members[0]; });
+    // The few sizes that take longest are started first so that they do not end the phase
+    // on one thread; the rest follow in the order the probes will need them.
+    auto bytes = [&](uint32_t c) { return m_allFileArray[classes[c].members[0]].size * classes[c].members.size(); };
+    constexpr uint64_t kHeavy = 256ull << 20;
+    std::stable_partition(work.begin(), work.end(), [&](uint32_t c) { return bytes(c) >= kHeavy; });
+    const auto heavyEnd = std::find_if(work.begin(), work.end(), [&](uint32_t c) { return bytes(c) < kHeavy; });
+    std::stable_sort(work.begin(), heavyEnd, [&](uint32_t a, uint32_t b) { return bytes(a) > bytes(b); });
+
+    std::mutex mutex;
+    std::condition_variable classDone;
+    std::atomic<size_t> nextWork{0};
+    // Matches the next size still waiting; false when none is left.
+    const auto matchNext = [&](Digester &digester) {
+        const size_t w = nextWork++;
+        if (w >= work.size())
+            return false;
+        matchSizeClass(classes[work[w]], digester);
+        std::lock_guard lock(mutex);
+        classes[work[w]].done = true;
+        classDone.notify_all();
+        return true;
+    };
+
+    // The probes, one by one in list order, as if each searched the remaining files. Their
+    // thread matches sizes too while the size it needs is not done, so that it never waits
+    // for work nobody has begun.
+    const auto takeProbes = [&](Digester &digester) {
+        std::vector<char> placed(count, 0);
+        size_t left = count;
+        size_t cursor = 0;
+        while (!m_Stop) {
+            while (placed[cursor])
+                ++cursor;
+            placed[cursor] = 1;
+            --left;
+            currentProbe_ = int64_t(cursor);
+            if (left == 0)
+                break;
+            if (classOf[cursor] != kAlone) {
+                SizeClass &sizeClass = classes[classOf[cursor]];
+                std::unique_lock lock(mutex);
+                while (!sizeClass.done && !m_Stop) {
+                    lock.unlock();
+                    const bool matched = matchNext(digester);
+                    lock.lock();
+                    if (!matched && !sizeClass.done)
+                        classDone.wait_for(lock, std::chrono::milliseconds(20));
+                }
+                if (!sizeClass.done)
+                    break;
+                lock.unlock();
+                if (sizeClass.nextFound < sizeClass.found.size() && sizeClass.found[sizeClass.nextFound].probe == cursor) {
+                    FileGroup group;
+                    const SizeClass::Found &found = sizeClass.found[sizeClass.nextFound];
+                    group.reserve(found.members.size());
+                    for (uint32_t index : found.members) {
+                        if (index != cursor) {
+                            placed[index] = 1;
+                            --left;
+                        }
+                        group.push_back(recordOf(index, found.crc, found.headCrc));
+                    }
+                    ++sizeClass.nextFound;
+                    m_newFileArray.push_back(std::move(group));
+                }
+            }
+            m_iProgress = (m_allFileCount - left) * 100 / m_allFileCount;
+            if (left == 0)
+                break;
+        }
+    };
+
+    const unsigned width = workerCount_ ? workerCount_ : std::max(platform::Dispatch::processorCount(), kReadsInFlight);
+    const unsigned threads = withinOpenLimit(unsigned(std::max<size_t>(1, std::min<size_t>(width, work.size()))));
+    const auto blocks = Digester::sharedBlocks(limits_, threads);
+    platform::Dispatch::parallelFor(
+        threads,
+        [&](size_t index) {
+            Digester digester(&m_Stop, limits_, blocks);
+            if (index == 0) {
+                takeProbes(digester);
+                return;
+            }
+            while (!m_Stop && matchNext(digester)) {
+            }
+        },
+        &m_Stop, threads);
+    return true;
+}

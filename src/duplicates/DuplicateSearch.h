@@ -1,0 +1,80 @@
+#pragma once
+
+#include "duplicates/AppRecord.h"
+#include "duplicates/Digester.h"
+#include "duplicates/FileLister.h"
+#include "platform/Fd.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class DuplicateAppFinder;
+
+// Finds, inside one folder, groups of files with equal contents (equal size, then equal
+// CRC-64 of the first 1024 bytes, then of the whole file) and groups of equal application
+// bundles. Runs synchronously on one worker; progress, current path and stop may be used
+// from another thread.
+//
+// Files of different sizes never meet, so each size is worked through on its own, on
+// several threads; the groups, their order, the progress figures and what is read are
+// those of taking the files one by one in list order.
+class DuplicateSearch {
+public:
+    DuplicateSearch();
+    ~DuplicateSearch();
+
+    void setSearchOption(bool searchHidden, bool searchSystem);
+    // Runs the search when the path is a folder; nothing otherwise. Returns its result.
+    bool searchDuplicateFileAtPath(const std::string &path, uint64_t limittedSize);
+    // 0 to 100: the bundle phase counts for the first half, the file phase for the second.
+    uint64_t getProgress();
+    void stopSearch();
+    // The folder being listed, the bundle being compared, or the last file taken as a probe.
+    std::string getCurrentSearchPath();
+
+    // Appends the file groups found, in order.
+    void getAllDuplicateFile(std::vector<FileGroup> &out) const;
+    void getAllAppDuplicateDir(std::vector<AppGroup> &out) const;
+
+    void setDigestLimits(DigestLimits limits) { limits_ = limits; }
+    void setWorkerCount(unsigned count) { workerCount_ = count; }
+
+private:
+    struct SizeClass;
+    struct ListedFile;
+
+    bool search();
+    void bundlePhase();
+    bool filePhase();
+    void matchSizeClass(SizeClass &sizeClass, Digester &digester);
+    // The result record of a listed file.
+    FileItemPtr recordOf(uint32_t index, uint64_t crc, uint64_t headCrc) const;
+
+    std::string m_path;
+    FileList m_allFileArray;
+    // The chosen folder, held while the files below it are read.
+    platform::Fd top_;
+    std::vector<AppGroup> m_allAppArray;
+    std::vector<FileGroup> m_newFileArray;
+    uint64_t m_allFileCount = 0;
+    std::atomic<uint64_t> m_iProgress{0};
+    std::atomic<uint64_t> m_iAppProgress{0};
+    uint64_t m_limittedSize = 0;
+    std::vector<std::string> DirectoryArray;
+    std::atomic<bool> m_Stop{false};
+    bool m_bSearchHiddenFile = true;
+    bool m_bSearchSystemDirectory = true;
+
+    // The lister and the bundle comparer exist only during their phases; the lock guards
+    // these two references and the current path.
+    std::mutex phaseMutex_;
+    std::shared_ptr<FileLister> m_fileList;
+    std::shared_ptr<DuplicateAppFinder> m_findDuplicateApp;
+    std::string m_CurrentSearchPath;
+    std::atomic<int64_t> currentProbe_{-1};
+
+    DigestLimits limits_;
+    unsigned workerCount_ = 0; // 0: one per processor the process may use, and a few at least
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "internet/BrowserNode.h"
+#include "internet/KindRules.h"
+
+#include <functional>
+#include <string>
+
+// The cleaning walk over the browser list: every ticked kind of every ticked browser is
+// emptied or removed; a kind that is fully cleaned shows its emptied text and is unticked,
+// one that is not keeps its tick and shows what is left. Safari is left alone, with a
+// notice, while the user's Safari library folder cannot be written.
+class BrowserCleaner {
+public:
+    struct Seams {
+        std::function<bool(const std::string &folder)> writable; // access(W_OK) by default
+        std::function<void()> safariNotice;
+    };
+
+    BrowserCleaner(KindRules rules, Seams seams);
+
+    void cleanBrowserFiles(BrowserList &browsers) const;
+    // Cleans one kind; false when something of it is left.
+    bool cleanKind(BrowserNode &kind) const;
+
+private:
+    KindRules rules_;
+    Seams seams_;
+};

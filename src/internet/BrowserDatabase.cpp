@@ -1,0 +1,150 @@
+#include "internet/BrowserDatabase.h"
+
+#include "platform/Log.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString openFailed = QString::fromUtf8("打开数据库失败！");
+
+// Closes the connection on every way out, also the half-made one a failed open returns.
+struct Connection {
+    sqlite3 *db = nullptr;
+    ~Connection() { sqlite3_close(db); }
+    bool open(const std::string &path, int flags)
+    {
+        if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_busy_timeout(db, BrowserDatabase::lockWaitMs);
+        return true;
+    }
+};
+
+} // namespace
+
+BrowserDatabase &BrowserDatabase::returnToGetDB()
+{
+    static BrowserDatabase shared;
+    return shared;
+}
+
+bool BrowserDatabase::empty(const std::string &path, std::initializer_list<const char *> statements) const
+{
+    Connection connection;
+    if (!connection.open(path, SQLITE_OPEN_READWRITE)) {
+        platform::log(openFailed);
+        return false;
+    }
+    bool done = true;
+    int index = 0;
+    for (const char *text : statements) {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(connection.db, text, -1, &statement, nullptr);
+        if (sqlite3_step(statement) != SQLITE_DONE) {
+            done = false;
+            const QString format = index == 0 ? "delete time error: %1" : "delete base error: %1";
+            platform::log(format.arg(QString::fromUtf8(sqlite3_errmsg(connection.db))));
+        }
+        sqlite3_finalize(statement);
+        ++index;
+    }
+    return done;
+}
+
+int32_t BrowserDatabase::count(const std::string &path, const char *statement, bool logOpenFailure) const
+{
+    Connection connection;
+    if (!connection.open(path, SQLITE_OPEN_READONLY)) {
+        if (logOpenFailure)
+            platform::log(openFailed);
+        return 0;
+    }
+    sqlite3_stmt *prepared = nullptr;
+    sqlite3_prepare_v2(connection.db, statement, -1, &prepared, nullptr);
+    int32_t rows = 0;
+    if (sqlite3_step(prepared) == SQLITE_ROW) {
+        rows = sqlite3_column_int(prepared, 0);
+        platform::logDebug(QString("------%1").arg(rows));
+    }
+    sqlite3_finalize(prepared);
+    return rows;
+}
+
+bool BrowserDatabase::toDeleteDownloadWith(const std::string &path) const
+{
+    return empty(path, {"delete from downloads", "delete from downloads_url_chains"});
+}
+
+bool BrowserDatabase::toDeleteHistoryWith(const std::string &path) const { return empty(path, {"delete from urls"}); }
+
+bool BrowserDatabase::toDeleteGoogleCookiesWith(const std::string &path) const { return empty(path, {"delete from cookies"}); }
+
+bool BrowserDatabase::toDeletePasswordWith(const std::string &path) const { return empty(path, {"delete from logins"}); }
+
+bool BrowserDatabase::firefoxDeleteDownloadWith(const std::string &path) const { return empty(path, {"delete from moz_annos"}); }
+
+bool BrowserDatabase::firefoxDeleteHistoryWith(const std::string &path) const
+{
+    return empty(path, {"delete from moz_historyvisits"});
+}
+
+bool BrowserDatabase::firefoxDeletePasswordWith(const std::string &path) const
+{
+    return empty(path, {"delete from moz_keywords"});
+}
+
+bool BrowserDatabase::operaDeleteDownloadWith(const std::string &path) const
+{
+    return empty(path, {"delete from downloads", "delete from downloads_url_chains"});
+}
+
+bool BrowserDatabase::operaDeleteHistoryWith(const std::string &path) const
+{
+    return empty(path, {"delete from urls", "delete from visits"});
+}
+
+bool BrowserDatabase::operaDeletePasswordWith(const std::string &path) const
+{
+    return empty(path, {"delete from keyword_search_terms"});
+}
+
+bool BrowserDatabase::safariDeleteHistoryWith(const std::string &path) const
+{
+    return empty(path, {"delete from history_items", "delete from history_visits"});
+}
+
+int32_t BrowserDatabase::getGoogleDownloadItems(const std::string &path) const
+{
+    platform::logDebug("path:------" + QString::fromStdString(path));
+    return count(path, "select count(*) from downloads");
+}
+
+int32_t BrowserDatabase::getGoogleHistoryItems(const std::string &path) const { return count(path, "select count(*) from urls"); }
+
+int32_t BrowserDatabase::getGoogleCookiesItems(const std::string &path) const
+{
+    return count(path, "select count(*) from cookies");
+}
+
+int32_t BrowserDatabase::getGooglePasswordItems(const std::string &path) const
+{
+    return count(path, "select count(*) from logins");
+}
+
+int32_t BrowserDatabase::getOperaDownloadItems(const std::string &path) const
+{
+    return count(path, "select count(*) from downloads");
+}
+
+int32_t BrowserDatabase::getOperaHistoryItems(const std::string &path) const { return count(path, "select count(*) from urls"); }
+
+int32_t BrowserDatabase::getOperaPasswordItems(const std::string &path) const
+{
+    return count(path, "select count(*) from keyword_search_terms", false);
+}
+
+int32_t BrowserDatabase::getSafariBrowsingHistoryItems(const std::string &path) const
+{
+    return count(path, "select count(*) from history_visits");
+}

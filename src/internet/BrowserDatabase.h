@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+// Every SQL statement of Internet Cleanup: one operation per browser, data kind and
+// direction. Each call opens the database at `path` (bytes as the file system gave them),
+// runs its fixed statements and closes it again; nothing is kept between calls, so calls
+// from several threads need no lock. A link at the database's own name is not followed.
+class BrowserDatabase {
+public:
+    static BrowserDatabase &returnToGetDB();
+
+    // Emptying: the file is opened for writing but never created. true when every statement
+    // ran to its end; a statement that fails leaves its table as it was and the next still runs.
+    bool toDeleteDownloadWith(const std::string &path) const;
+    bool toDeleteHistoryWith(const std::string &path) const;
+    bool toDeleteGoogleCookiesWith(const std::string &path) const;
+    bool toDeletePasswordWith(const std::string &path) const;
+    bool firefoxDeleteDownloadWith(const std::string &path) const;
+    bool firefoxDeleteHistoryWith(const std::string &path) const;
+    bool firefoxDeletePasswordWith(const std::string &path) const;
+    bool operaDeleteDownloadWith(const std::string &path) const;
+    bool operaDeleteHistoryWith(const std::string &path) const;
+    bool operaDeletePasswordWith(const std::string &path) const;
+    bool safariDeleteHistoryWith(const std::string &path) const;
+
+    // Counting: the file is opened read-only. 0 when it cannot be opened or read.
+    int32_t getGoogleDownloadItems(const std::string &path) const;
+    int32_t getGoogleHistoryItems(const std::string &path) const;
+    int32_t getGoogleCookiesItems(const std::string &path) const;
+    int32_t getGooglePasswordItems(const std::string &path) const;
+    int32_t getOperaDownloadItems(const std::string &path) const;
+    int32_t getOperaHistoryItems(const std::string &path) const;
+    int32_t getOperaPasswordItems(const std::string &path) const;
+    int32_t getSafariBrowsingHistoryItems(const std::string &path) const;
+
+    // How long a statement waits for a browser's lock before it fails.
+    static constexpr int lockWaitMs = 200;
+
+private:
+    BrowserDatabase() = default;
+    bool empty(const std::string &path, std::initializer_list<const char *> statements) const;
+    int32_t count(const std::string &path, const char *statement, bool logOpenFailure = true) const;
+};

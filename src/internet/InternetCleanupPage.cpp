@@ -1,0 +1,256 @@
+#include "internet/InternetCleanupPage.h"
+
+#include "internet/SafariSkippedNotice.h"
+#include "internet/BrowserTableModel.h"
+#include "internet/BrowserTableView.h"
+#include "internet/BrowserCell.h"
+#include "internet/CloseBrowserDialog.h"
+#include "shared/CommonUtilities.h"
+#include "kit/Geometry.h"
+#include "kit/PlainLabel.h"
+#include "kit/TextImageButton.h"
+#include "kit/ToolPanel.h"
+#include "kit/PlainImageButton.h"
+#include "platform/Bundle.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+constexpr int pageWidth = kToolPageWidth;
+constexpr int pageHeight = kToolPageHeight;
+constexpr int margin = 24;
+constexpr int listTop = 76;
+constexpr int listHeight = pageHeight - listTop - 32 - 2 * margin;
+constexpr int leftWidth = 240;
+constexpr int loadingFrames = 12;
+
+} // namespace
+
+InternetCleanupPage::InternetCleanupPage() : InternetCleanupPage(InternetCleanup::Seams::real()) {}
+
+InternetCleanupPage::InternetCleanupPage(InternetCleanup::Seams seams)
+{
+    if (!seams.askClose)
+        seams.askClose = [this](const QString &note) { return askClose(note); };
+    if (!seams.safariNotice)
+        seams.safariNotice = [this] { showSafariNotice(); };
+    cleanup_ = std::make_unique<InternetCleanup>(std::move(seams));
+    connect(cleanup_.get(), &InternetCleanup::scanStarted, this, [this] { showState(State::Scanning); });
+    connect(cleanup_.get(), &InternetCleanup::scanEnded, this, &InternetCleanupPage::scanEnded);
+    connect(cleanup_.get(), &InternetCleanup::cleaned, this, &InternetCleanupPage::cleaned);
+    loadInternetViewController();
+    awakeFromNib();
+}
+
+InternetCleanupPage::~InternetCleanupPage()
+{
+    if (view_ && !view_->parent())
+        delete view_;
+}
+
+void InternetCleanupPage::loadInternetViewController()
+{
+    view_ = new QWidget;
+    view_->resize(pageWidth, pageHeight);
+
+    scanNodeView_ = ToolPanel::make(view_);
+    auto *image = new QLabel(scanNodeView_);
+    image->setGeometry(290, 80, 160, 160);
+    image->setPixmap(platform::Bundle::image("internet_main", QSize(160, 160)));
+    PlainLabel::make(scanNodeView_, QRect(0, 268, pageWidth, 34), 26, getColor(51, 51, 51, 1), Qt::AlignCenter,
+                     tr("Internet Cleanup"));
+    PlainLabel::make(scanNodeView_, QRect(0, 310, pageWidth, 20), 14, getColor(153, 153, 153, 1), Qt::AlignCenter,
+                     tr("Remove the history, cookies, caches, saved passwords and sessions of your browsers."));
+    scanButton_ = new TextImageButton(scanNodeView_);
+    scanButton_->setGeometry(flippedRect(pageHeight, 310, 164, 120, 32));
+
+    loadAnView_ = ToolPanel::make(view_);
+    loadingView_ = new QLabel(loadAnView_);
+    loadingView_->setGeometry((pageWidth - 64) / 2, 220, 64, 64);
+    loadingView_->setScaledContents(true);
+    PlainLabel::make(loadAnView_, QRect(0, 300, pageWidth, 24), 15, getColor(123, 133, 148, 1), Qt::AlignCenter,
+                     tr("Looking for browsers..."));
+    loadingTimer_ = new QTimer(this);
+    loadingTimer_->setInterval(80);
+    connect(loadingTimer_, &QTimer::timeout, this, [this] {
+        loadingFrame_ = loadingFrame_ % loadingFrames + 1;
+        loadingView_->setPixmap(platform::Bundle::image(QString("loading_%1").arg(loadingFrame_), QSize(64, 64)));
+    });
+
+    detailBGView_ = ToolPanel::make(view_);
+    backHomeButton_ = new PlainImageButton(detailBGView_);
+    backHomeButton_->move(margin, 26);
+    nameLabel_ = PlainLabel::make(detailBGView_, QRect(margin + 36, 22, 500, 32), 20, getColor(51, 51, 51, 1));
+    PlainLabel::style(nameLabel_, 20, getColor(51, 51, 51, 1), QFont::Bold);
+
+    const auto makeList = [this](QRect frame, int rowHeight) {
+        auto *list = new BrowserTableView(detailBGView_);
+        list->setGeometry(frame);
+        list->verticalHeader()->setDefaultSectionSize(rowHeight);
+        list->horizontalHeader()->setStretchLastSection(true);
+        return list;
+    };
+    leftTableView_ = makeList(QRect(margin, listTop, leftWidth, listHeight), 52);
+    rightTableView_ = makeList(QRect(margin + leftWidth + 16, listTop, pageWidth - 2 * margin - leftWidth - 16, listHeight), 44);
+    leftModel_ = new BrowserTableModel(BrowserTableModel::Rows::Browsers, [this] { return &cleanup_->browserArr(); }, this);
+    rightModel_ = new BrowserTableModel(BrowserTableModel::Rows::Kinds, [this] { return chosenKinds(); }, this);
+    leftTableView_->setModel(leftModel_);
+    rightTableView_->setModel(rightModel_);
+    for (BrowserTableView *list : {leftTableView_, rightTableView_}) {
+        auto *tick = new CheckButtonCell(this);
+        tick->setDelegate(this);
+        list->setItemDelegateForColumn(BrowserTableModel::Select, tick);
+        list->horizontalHeader()->resizeSection(BrowserTableModel::Select, 40);
+        connect(list, &QAbstractItemView::pressed, this, [this, list](const QModelIndex &index) {
+            if (index.column() != BrowserTableModel::Select)
+                shouldSelectRow(list, index.row());
+        });
+    }
+    leftTableView_->setItemDelegateForColumn(BrowserTableModel::Name, new BrowserCell(QSize(32, 32), 160, this));
+    rightTableView_->setItemDelegateForColumn(BrowserTableModel::Name, new BrowserCell(QSize(16, 16), 240, this));
+    rightTableView_->setItemDelegateForColumn(BrowserTableModel::Size, new BrowserCell(QSize(), 100, this));
+    rightTableView_->horizontalHeader()->resizeSection(BrowserTableModel::Name, 270);
+
+    cleanButton_ = new TextImageButton(detailBGView_);
+    cleanButton_->setGeometry(pageWidth - margin - 120, pageHeight - margin - 32, 120, 32);
+}
+
+void InternetCleanupPage::awakeFromNib()
+{
+    for (TextImageButton *button : {cleanButton_, scanButton_})
+        button->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press", "new_btn_scan_disable");
+    cleanButton_->setTextWithName(tr("Clean"));
+    cleanButton_->setButtonEnabled(true);
+    connect(cleanButton_, &QAbstractButton::clicked, this, &InternetCleanupPage::cleanButtonAction);
+    scanButton_->setTextWithName(tr("Scan"));
+    scanButton_->setButtonEnabled(true);
+    connect(scanButton_, &QAbstractButton::clicked, this, &InternetCleanupPage::checkOpenBrowser);
+
+    backHomeButton_->setImageFromFileNormalName("btn_detail_back", "btn_detail_back_press", "btn_detail_back_hover",
+                                                "btn_detail_back_disable");
+    backHomeButton_->setToolTip(tr("Back"));
+    backHomeButton_->setEnabled(true);
+    connect(backHomeButton_, &QAbstractButton::clicked, this, &InternetCleanupPage::backHomeButtonAction);
+    showState(State::Start);
+}
+
+void InternetCleanupPage::showState(State state)
+{
+    state_ = state;
+    scanNodeView_->setVisible(state == State::Start);
+    loadAnView_->setVisible(state == State::Scanning);
+    detailBGView_->setVisible(state == State::Results);
+    if (state == State::Scanning)
+        loadingTimer_->start();
+    else
+        loadingTimer_->stop();
+}
+
+void InternetCleanupPage::checkOpenBrowser() { cleanup_->checkOpenBrowser(); }
+
+void InternetCleanupPage::cleanButtonAction()
+{
+    if (cleanButton_->isButtonEnabled())
+        cleanup_->cleanButtonAction();
+}
+
+void InternetCleanupPage::backHomeButtonAction()
+{
+    if (cleanup_->isCanClick())
+        showState(State::Start);
+}
+
+void InternetCleanupPage::scanEnded()
+{
+    showState(State::Results);
+    broSelectIndex_ = 0;
+    reloadLists();
+    leftTableView_->setRowNum(0);
+    rightTableView_->setRowNum(-1);
+    if (!cleanup_->browserArr().empty())
+        changeDetail();
+    else
+        nameLabel_->setText(tr("No browser was found."));
+}
+
+void InternetCleanupPage::cleaned()
+{
+    cleanButton_->setButtonEnabled(false);
+    reloadLists();
+}
+
+const BrowserList *InternetCleanupPage::chosenKinds() const
+{
+    const BrowserList &browsers = cleanup_->browserArr();
+    if (broSelectIndex_ < 0 || broSelectIndex_ >= int32_t(browsers.size()))
+        return nullptr;
+    return &browsers[size_t(broSelectIndex_)]->chrArr;
+}
+
+void InternetCleanupPage::reloadLists()
+{
+    leftModel_->reload();
+    rightModel_->reload();
+}
+
+void InternetCleanupPage::shouldSelectRow(BrowserTableView *list, int row)
+{
+    if (list == leftTableView_) {
+        if (!leftModel_->node(row))
+            return;
+        leftTableView_->setRowNum(row);
+        broSelectIndex_ = row;
+        reloadLists();
+    } else {
+        rightTableView_->setRowNum(row);
+    }
+    changeDetail();
+}
+
+void InternetCleanupPage::changeDetail()
+{
+    if (const BrowserNode *browser = leftModel_->node(broSelectIndex_))
+        nameLabel_->setText(browser->name);
+}
+
+void InternetCleanupPage::clickButtonAction(CheckButtonCell *, const QModelIndex &index)
+{
+    selectBrowser(index.model() == leftModel_ ? leftTableView_ : rightTableView_, index.row());
+}
+
+void InternetCleanupPage::selectBrowser(BrowserTableView *list, int row)
+{
+    BrowserNode *node = (list == leftTableView_ ? leftModel_ : rightModel_)->node(row);
+    if (!node)
+        return;
+    BrowserTicks::click(*node);
+    reloadLists();
+    changeCleanButtonState();
+}
+
+void InternetCleanupPage::changeCleanButtonState()
+{
+    cleanButton_->setButtonEnabled(BrowserTicks::anyChecked(cleanup_->browserArr()));
+}
+
+bool InternetCleanupPage::askClose(const QString &note)
+{
+    if (!closeBroWC_)
+        closeBroWC_ = new CloseBrowserDialog(view_->window());
+    closeBroWC_->changeNodeLabelWithStr(note);
+    return closeBroWC_->runModal() == QDialog::Accepted;
+}
+
+void InternetCleanupPage::showSafariNotice()
+{
+    SafariSkippedNotice notice(view_ ? view_->window() : nullptr);
+    notice.runModal();
+    if (view_) {
+        view_->window()->raise();
+        view_->window()->activateWindow();
+    }
+}

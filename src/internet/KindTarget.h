@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/ItemRemover.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class BrowserDatabase;
+
+// What one data kind of one browser names on disk, how its value is read and how it is
+// cleaned. Made by KindRules; the scan adds what it saw of each item to remove.
+struct KindTarget {
+    enum class Measure {
+        None,          // no value: the empty text
+        Bytes,         // the sizes of `paths` added up
+        Rows,          // the rows counted in `database`, plus one per existing path
+        PlistEntries,  // the elements of "DownloadHistory" in the property list paths[0]
+        FolderEntries, // the entries of the folders in `paths` added up
+    };
+    Measure measure = Measure::None;
+    std::vector<std::string> paths;
+    bool removesPaths = false; // cleaning removes `paths`
+    std::string database;
+    int32_t (BrowserDatabase::*count)(const std::string &) const = nullptr;
+    bool (BrowserDatabase::*empty)(const std::string &) const = nullptr;
+    bool plural = false;               // "%d Items" also for 0
+    std::optional<QString> emptiedText; // none: cleaning leaves the kind as it is
+
+    // Filled by the scan: the items to remove as they were seen, below the user's home.
+    struct Item {
+        std::string path;
+        platform::ItemIdentity identity;
+    };
+    std::vector<Item> seen;
+    bool unreachable = false; // an item is there but not reachable below the home without a link
+    std::shared_ptr<const platform::RemovalRoot> root;
+};

@@ -1,0 +1,97 @@
+#include "junk/JunkScanner.h"
+
+#include "shared/CommonUtilities.h"
+#include "platform/Dispatch.h"
+#include "platform/Services.h"
+
+#include <utility>
+
+JunkScanner &JunkScanner::shareInstall()
+{
+    static JunkScanner *instance = new JunkScanner; // workers may still use it at exit
+    return *instance;
+}
+
+JunkScanner::JunkScanner() : folderProvider_(&CommonUtilities::folderPath) {}
+
+QStringList JunkScanner::getIcon() const
+{
+    return {"icon_system@2x.png", "icon_app@2x.png", "icon_email@2x.png",
+            "icon_itunes@2x.png", "icon_trash@2x.png", "ic_xcode@2x.png"};
+}
+
+QStringList JunkScanner::getName() const
+{
+    return {"System Junk", "App Junk", "Email Attachments", "iTunes Junk", "Trash Bin", "Xcode Junk"};
+}
+
+QStringList JunkScanner::subName() const
+{
+    return {"Remove all system junk files, useless logs/caches, etc.",
+            "Remove junk files produced by applications.",
+            "Remove the useless email attachments.",
+            "Remove useless backups, junk files in iTunes.",
+            "Empty the trash bin.",
+            "Remove junk files of Xcode."};
+}
+
+JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop,
+                                         std::shared_ptr<JunkScannerDelegate> listener) const
+{
+    const QStringList icons = getIcon(), names = getName(), subNames = subName();
+    const std::shared_ptr<platform::Catalog> catalog = platform::services().catalog;
+    // A folder reached twice (through a link, say, or a bind mount) gives its items once.
+    platform::IdentitySet listed;
+    // One scan counts a file with several names, or a folder reached twice, once, at the first
+    // item that holds it in scan order, whatever the category: the page adds the items' sizes
+    // up across categories, so counting it again would show space that no clean can free.
+    platform::IdentitySet counted;
+    JunkNodes result;
+    for (int index = 0; index < categoryCount; ++index) {
+        std::vector<std::string> folders;
+        folderProvider_(index, folders);
+        auto category = std::make_shared<JunkNode>();
+        category->title = names[index];
+        category->subTitle = subNames[index];
+        category->image = icons[index];
+        uint64_t total = 0;
+        if (!stop) {
+            for (const std::string &folder : folders) {
+                auto open = catalog->open(folder, true);
+                const auto recorded = platform::RemovalRoot::open(folder);
+                if (!open || !recorded || recorded->device != open->device() || recorded->inode != open->inode()
+                    || !listed.insert({open->device(), open->inode()}).second)
+                    continue;
+                const auto root = std::make_shared<const platform::RemovalRoot>(*recorded);
+                std::vector<platform::Catalog::Entry> batch;
+                while (open->read(batch, 40) > 0) {
+                    for (platform::Catalog::Entry &entry : batch) {
+                        if (entry.isDirectory() && !listed.insert({entry.device, entry.inode}).second)
+                            continue;
+                        platform::FileRef ref;
+                        ref.path = platform::joinPath(folder, entry.name);
+                        ref.entry = std::move(entry);
+                        const uint64_t bytes = CommonUtilities::sizeOfFileRef(ref, *catalog, counted);
+                        auto item = std::make_shared<JunkNode>();
+                        item->path = ref.path;
+                        item->root = root;
+                        item->size = CommonUtilities::convertVolSpace(bytes);
+                        item->title = QString::fromStdString(ref.entry.name);
+                        item->selectState = index >= 3 ? 0 : 1;
+                        total += bytes;
+                        category->children.push_back(item->path);
+                        category->detailChildren.push_back(item);
+                        if (listener)
+                            platform::Dispatch::mainAsync([listener, path = item->path] { listener->getPath(path); });
+                    }
+                    batch.clear();
+                }
+            }
+        }
+        category->size = CommonUtilities::convertVolSpace(total);
+        result.push_back(category);
+        if (listener)
+            platform::Dispatch::mainAsync([listener, index] { listener->getProgress(index); });
+    }
+    return result;
+}

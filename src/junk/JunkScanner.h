@@ -1,0 +1,47 @@
+#pragma once
+
+#include "junk/JunkNode.h"
+
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// What the junk scanner tells its page, always on the main thread: each item's path as it is
+// found, then the index of each category when it is done.
+class JunkScannerDelegate {
+public:
+    virtual ~JunkScannerDelegate() = default;
+    virtual void getProgress(int) {}
+    virtual void getPath(const std::string &) {}
+};
+
+// Turns the six junk categories into a tree: one node per category, and below it one item per
+// entry of the category's folders, sized with everything it holds.
+class JunkScanner {
+public:
+    static constexpr int categoryCount = 6;
+
+    // Appends the folders of a category (CommonUtilities::folderPath unless a test says otherwise).
+    using FolderProvider = std::function<void(int64_t index, std::vector<std::string> &folders)>;
+
+    static JunkScanner &shareInstall();
+    JunkScanner();
+
+    QStringList getIcon() const;
+    QStringList getName() const;
+    QStringList subName() const;
+
+    // Scans the six categories on the calling thread (a worker) and returns their nodes in
+    // index order. The scan's own stop flag is looked at before each category; the categories
+    // after it come back empty. Callbacks go to `listener` on the main thread, if there is one.
+    JunkNodes beginScan(const std::atomic<bool> &stop,
+                          std::shared_ptr<JunkScannerDelegate> listener = nullptr) const;
+
+    // Set before any scan starts.
+    void setFolderProvider(FolderProvider provider) { folderProvider_ = std::move(provider); }
+
+private:
+    FolderProvider folderProvider_;
+};

@@ -1,0 +1,70 @@
+#include "kit/AlertWindow.h"
+
+#include "shared/CommonUtilities.h"
+#include "kit/PlainLabel.h"
+#include "kit/TextImageButton.h"
+#include "platform/ModalRunner.h"
+#include "platform/Services.h"
+
+#include <QLabel>
+
+namespace {
+
+constexpr int alertWidth = 398;
+constexpr int alertHeight = 128;
+
+TextImageButton *button(QWidget *parent, const char *family, const QString &text, int x)
+{
+    auto *button = new TextImageButton(parent);
+    const QString base = QLatin1String(family);
+    button->setGeometry(x, 76, 96, 32);
+    button->setButtonEnabled(true);
+    button->setImageFromFileNormalName(base, base + "_press", base + "_press", base + "_disable");
+    button->setTextWithName(text);
+    return button;
+}
+
+} // namespace
+
+AlertWindow::AlertWindow(Kind kind, const QString &message, const QString &detail, QWidget *parent)
+    : ShellDialog(parent),
+      messageLabel_(new QLabel(message, contentView())),
+      detailLabel_(new QLabel(detail.trimmed(), contentView())),
+      okButton_(button(contentView(), "btn_pri", tr("OK"), 282))
+{
+    setWindowTitle(QStringLiteral("Pumicor"));
+    setContentSize(QSize(alertWidth, alertHeight));
+    setTitleBarImage("bg_title_bar", QSize(alertWidth, 22));
+
+    const bool hasDetail = !detailLabel_->text().isEmpty();
+    messageLabel_->setGeometry(24, hasDetail ? 14 : 20, 350, hasDetail ? 30 : 44);
+    messageLabel_->setWordWrap(true);
+    PlainLabel::style(messageLabel_, 13, getColor(51, 51, 51, 1), QFont::DemiBold);
+    detailLabel_->setGeometry(24, 44, 350, 26);
+    detailLabel_->setWordWrap(true);
+    detailLabel_->setVisible(hasDetail);
+    PlainLabel::style(detailLabel_, 12, getColor(102, 102, 102, 1));
+
+    connect(okButton_, &QAbstractButton::clicked, this, &QDialog::accept);
+    if (kind == Kind::Question) {
+        cancelButton_ = button(contentView(), "btn_sec", tr("Cancel"), 174);
+        connect(cancelButton_, &QAbstractButton::clicked, this, &AlertWindow::closeWindow);
+    }
+}
+
+QString AlertWindow::message() const
+{
+    return messageLabel_->text();
+}
+
+void AlertWindow::openSheet(Kind kind, const QString &message, const QString &detail, QWidget *window,
+                            const QObject *receiver, std::function<void(bool)> answered)
+{
+    auto *alert = new AlertWindow(kind, message, detail, window);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    if (receiver && answered)
+        connect(alert, &QDialog::finished, receiver,
+                [answered = std::move(answered)](int result) { answered(result == QDialog::Accepted); });
+    platform::services().modal->open(alert);
+}

@@ -1,0 +1,123 @@
+#include "largefiles/FileTree.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace {
+
+bool larger(const std::unique_ptr<FileNode> &a, const std::unique_ptr<FileNode> &b)
+{
+    return a->size() > b->size();
+}
+
+} // namespace
+
+FileTree::FileTree(std::string folder) : folder_(std::move(folder)) {}
+
+FileNode::Children &FileTree::holder(const FileNode &node)
+{
+    return node.father() ? node.father()->children() : roots_;
+}
+
+void FileTree::renumber(FileNode::Children &list, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i)
+        list[i]->setRow(static_cast<uint32_t>(i));
+}
+
+void FileTree::insert(FileNode::Children &list, std::unique_ptr<FileNode> node)
+{
+    // Ahead of the first member that is not larger.
+    const auto at = std::partition_point(list.begin(), list.end(),
+                                         [&](const auto &member) { return member->size() > node->size(); });
+    const size_t index = static_cast<size_t>(at - list.begin());
+    list.insert(at, std::move(node));
+    renumber(list, index, list.size());
+}
+
+void FileTree::insert(FileNode::Children &list, FileNode::Children batch)
+{
+    order(batch);
+    merge(list, std::move(batch));
+}
+
+void FileTree::order(FileNode::Children &batch)
+{
+    // One by one, a later node would go ahead of an earlier one of equal size: reverse, then
+    // sort stably; std::merge takes the batch first among equals.
+    std::reverse(batch.begin(), batch.end());
+    std::stable_sort(batch.begin(), batch.end(), larger);
+}
+
+void FileTree::merge(FileNode::Children &list, FileNode::Children batch)
+{
+    if (batch.empty())
+        return;
+    if (list.empty()) {
+        list = std::move(batch);
+        renumber(list, 0, list.size());
+        return;
+    }
+    if (list.back()->size() > batch.front()->size()) {
+        const size_t from = list.size();
+        std::move(batch.begin(), batch.end(), std::back_inserter(list));
+        renumber(list, from, list.size());
+        return;
+    }
+    FileNode::Children merged;
+    merged.reserve(list.size() + batch.size());
+    std::merge(std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()),
+               std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()),
+               std::back_inserter(merged), larger);
+    list = std::move(merged);
+    renumber(list, 0, list.size());
+}
+
+void FileTree::append(FileNode::Children &list, std::unique_ptr<FileNode> node)
+{
+    node->setRow(static_cast<uint32_t>(list.size()));
+    list.push_back(std::move(node));
+}
+
+void FileTree::resize(FileNode &node, uint64_t size)
+{
+    FileNode::Children &list = holder(node);
+    const size_t row = node.row();
+    assert(row < list.size() && list[row].get() == &node);
+    const uint64_t old = node.size();
+    node.setSize(size);
+    if (size > old) {
+        // Forward, behind the members that are at least as large.
+        const auto to = std::partition_point(list.begin(), list.begin() + row,
+                                             [&](const auto &member) { return member->size() >= size; });
+        const size_t index = static_cast<size_t>(to - list.begin());
+        std::rotate(to, list.begin() + row, list.begin() + row + 1);
+        renumber(list, index, row + 1);
+    } else if (size < old) {
+        // Backward, ahead of the members that are not larger.
+        const auto to = std::partition_point(list.begin() + row + 1, list.end(),
+                                             [&](const auto &member) { return member->size() > size; });
+        const size_t index = static_cast<size_t>(to - list.begin());
+        std::rotate(list.begin() + row, list.begin() + row + 1, to);
+        renumber(list, row, index);
+    }
+}
+
+std::unique_ptr<FileNode> FileTree::detach(FileNode &node)
+{
+    FileNode::Children &list = holder(node);
+    const size_t row = node.row();
+    assert(row < list.size() && list[row].get() == &node);
+    std::unique_ptr<FileNode> taken = std::move(list[row]);
+    list.erase(list.begin() + row);
+    renumber(list, row, list.size());
+    const uint64_t lost = taken->size();
+    for (FileNode *father = taken->father(); father; father = father->father())
+        resize(*father, father->size() >= lost ? father->size() - lost : 0);
+    return taken;
+}
+
+void FileTree::clear()
+{
+    roots_.clear();
+}

@@ -1,0 +1,122 @@
+#include "largefiles/FolderScan.h"
+
+#include "largefiles/FileTree.h"
+#include "largefiles/NodeTreeOperator.h"
+#include "platform/Catalog.h"
+#include "platform/MountTable.h"
+#include "platform/Run.h"
+#include "platform/Services.h"
+
+#include <algorithm>
+#include <cerrno>
+
+FolderScan::FolderScan() : catalog_(platform::services().catalog), mounts_(platform::services().mounts) {}
+
+FolderScan::~FolderScan() = default;
+
+void FolderScan::enumerateRootFileNodes(std::shared_ptr<FileTree> tree)
+{
+    rootNodeArr_ = std::move(tree);
+    treeOperator_ = std::make_unique<NodeTreeOperator>(
+        rootNodeArr_, mounts_ ? platform::PseudoFileSystems(*mounts_) : platform::PseudoFileSystems());
+    isStopScan_ = false;
+    unlistable_ = false;
+    allFileCount_ = 0;
+    enumeratedFileCount_ = 0;
+    expectedEntries_ = 0;
+    // Known to the application as a run, so a quit stops it (a paused scan included).
+    auto run = std::make_shared<platform::Run>();
+    run->setOnStop([weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->stopScan();
+    });
+    platform::Run::global(run, [self = shared_from_this()](platform::Run &) { self->scan(); });
+}
+
+float FolderScan::getProgress() const
+{
+    if (unlistable_)
+        return 100.0f;
+    const int all = allFileCount_;
+    if (all <= 0)
+        return 0.0f;
+    const double finished = enumeratedFileCount_ * 100.0 / all;
+    // In one deep folder the count of finished entries stands still for long: the entries
+    // listed against those the file system holds move on meanwhile, short of 100 until the end.
+    const uint64_t expected = expectedEntries_;
+    const double listed = expected ? std::min(99.0, double(treeOperator_->listed()) * 100.0 / double(expected)) : 0.0;
+    return static_cast<float>(std::max(finished, listed));
+}
+
+void FolderScan::stopScan()
+{
+    isStopScan_ = true;
+    if (treeOperator_)
+        treeOperator_->stopScan();
+}
+
+void FolderScan::scan()
+{
+    FileTree &tree = *rootNodeArr_;
+    const std::string &folderPath = tree.folder();
+    // The chosen folder may be a link: it is resolved here, once. Nothing below is followed.
+    std::shared_ptr<platform::Catalog::Folder> top = catalog_->open(folderPath, true);
+    if (!top || !treeOperator_->firstVisit(top->device(), top->inode())) {
+        unlistable_ = true;
+        return;
+    }
+    std::vector<platform::Catalog::Entry> entries;
+    int read;
+    while ((read = top->read(entries, 4096)) > 0) {
+    }
+    if (read < 0)
+        NodeTreeOperator::logUnread(folderPath, -read);
+    if (entries.empty()) {
+        unlistable_ = true;
+        return;
+    }
+    platform::MountTable::Space space;
+    if (mounts_ && mounts_->space(folderPath, space))
+        expectedEntries_ = space.entries;
+    allFileCount_ = static_cast<int>(entries.size());
+
+    // Files and links wait here and reach the tree a batch at a time.
+    FileNode::Children pending;
+    size_t want = 40;
+    const auto flush = [&] {
+        if (pending.empty())
+            return;
+        const int count = static_cast<int>(pending.size());
+        {
+            auto lock = tree.lock();
+            tree.insert(tree.roots(), std::move(pending));
+            want = std::clamp<size_t>(tree.roots().size(), 40, 16384);
+        }
+        pending.clear();
+        enumeratedFileCount_ += count;
+    };
+
+    for (auto &entry : entries) {
+        if (!treeOperator_->goOn())
+            break;
+        if (!entry.isDirectory()) {
+            pending.push_back(FileNode::make(entry.name, false, &tree.folder()));
+            pending.back()->setSize(treeOperator_->sizeToCount(entry));
+            if (pending.size() >= want)
+                flush();
+            continue;
+        }
+        flush();
+        auto node = FileNode::make(entry.name, true, &tree.folder());
+        FileNode &added = *node;
+        {
+            auto lock = tree.lock();
+            tree.append(tree.roots(), std::move(node));
+        }
+        treeOperator_->add(top, std::move(entry), added);
+        treeOperator_->run();
+        if (!treeOperator_->isStopScan())
+            ++enumeratedFileCount_;
+    }
+    flush();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+class FileTree;
+class NodeTreeOperator;
+
+namespace platform {
+class Catalog;
+class MountTable;
+}
+
+// One scan of a chosen folder: lists its entries and sizes each top-level folder, filling
+// the tree. Runs on the global queue; the scan holds the tree and itself for as long as it
+// runs, so the page may drop both at any time.
+class FolderScan : public std::enable_shared_from_this<FolderScan> {
+public:
+    FolderScan();
+    ~FolderScan();
+
+    // Starts a scan of the tree's folder into its (empty) top level and returns at once.
+    void enumerateRootFileNodes(std::shared_ptr<FileTree> tree);
+    // Percentage of the top-level entries finished; 100 when the folder could not be listed.
+    float getProgress() const;
+    void stopScan();
+
+private:
+    void scan();
+
+    std::shared_ptr<FileTree> rootNodeArr_;
+    std::shared_ptr<platform::Catalog> catalog_;
+    std::shared_ptr<platform::MountTable> mounts_;
+    std::unique_ptr<NodeTreeOperator> treeOperator_;
+    std::atomic<int> allFileCount_{0};
+    std::atomic<int> enumeratedFileCount_{0};
+    std::atomic<bool> isStopScan_{false};
+    std::atomic<bool> unlistable_{false};
+    // Files and folders on the chosen folder's file system (0: not known), for progress.
+    std::atomic<uint64_t> expectedEntries_{0};
+};

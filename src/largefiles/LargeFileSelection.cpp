@@ -1,0 +1,321 @@
+#include "largefiles/LargeFileSelection.h"
+
+#include "largefiles/FolderScan.h"
+#include "largefiles/FileTree.h"
+#include "largefiles/ScanPauseGate.h"
+#include "platform/DisplayPath.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool removeItemAtPath(const platform::RemovalRoot &root, const std::string &path, QString &error)
+{
+    const int code = platform::ItemRemover().remove(root, path);
+    if (code == 0)
+        return true;
+    error = QString::fromLocal8Bit(std::strerror(code)) + ": " + platform::displayPath(path);
+    return false;
+}
+
+} // namespace
+
+struct LargeFileSelection::Removal {
+    struct Item {
+        FileNode *node;
+        std::string path;
+    };
+    std::shared_ptr<FileTree> tree;
+    std::vector<Item> items;
+    std::vector<FileNode *> failed; // stay in the tree, ticked
+    std::shared_ptr<platform::Run> run;
+    Remover remover;
+    // Nodes taken out of the tree live until the page has reloaded: rows on display may
+    // still point at them.
+    std::vector<std::unique_ptr<FileNode>> detached;
+};
+
+LargeFileSelection &LargeFileSelection::getController()
+{
+    static LargeFileSelection *instance = new LargeFileSelection; // never destroyed: workers may outlive exit
+    return *instance;
+}
+
+LargeFileSelection::LargeFileSelection() : remover_(removeItemAtPath)
+{
+    if (auto *app = QCoreApplication::instance()) {
+        // A scan paused or running at quit ends at its next check.
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] {
+            stopScan();
+            stopRemove();
+            ScanPauseGate::shareInit().setIsScanPause(false);
+        });
+    }
+}
+
+void LargeFileSelection::setRemover(Remover remover)
+{
+    remover_ = remover ? std::move(remover) : Remover(removeItemAtPath);
+}
+
+void LargeFileSelection::enumerateRootFileNodes(std::shared_ptr<FileTree> tree)
+{
+    stopScan();
+    tree->setRemovalRoot(platform::RemovalRoot::open(tree->folder()));
+    folderScan_ = std::make_shared<FolderScan>();
+    folderScan_->enumerateRootFileNodes(tree);
+    aRootArr_ = std::move(tree);
+}
+
+void LargeFileSelection::stopScan()
+{
+    if (folderScan_)
+        folderScan_->stopScan();
+}
+
+float LargeFileSelection::getProgress() const
+{
+    return folderScan_ ? folderScan_->getProgress() : 0.0f;
+}
+
+void LargeFileSelection::downward(FileNode &node, bool select)
+{
+    node.setState(select ? 1 : 0);
+    if (!node.isDirectory())
+        return;
+    for (auto &child : node.children()) {
+        if (child->isDirectory() && node.isExpand())
+            downward(*child, select);
+        else
+            child->setState(select ? 1 : 0);
+    }
+}
+
+void LargeFileSelection::upward(FileNode &node)
+{
+    // A folder that holds a sub-folder is never ticked through its children, only partly.
+    for (FileNode *father = node.father(); father; father = father->father()) {
+        size_t ticked = 0;
+        bool holdsFolder = false;
+        for (const auto &child : father->children()) {
+            ticked += child->state() != 0;
+            holdsFolder = holdsFolder || child->isDirectory();
+        }
+        if (ticked == father->children().size() && !holdsFolder)
+            father->setState(1);
+        else
+            father->setState(ticked > 0 ? 2 : 0);
+    }
+}
+
+void LargeFileSelection::header(const FileTree &tree, int &state, int &count)
+{
+    count = 0;
+    bool partly = false;
+    for (const auto &node : tree.roots()) {
+        count += node->state() == 1;
+        partly = partly || node->state() == 2;
+    }
+    const auto total = static_cast<int>(tree.roots().size());
+    if (total == 0)
+        state = 0;
+    else if (count == total)
+        state = 1;
+    else
+        state = count > 0 || partly ? 2 : 0;
+}
+
+void LargeFileSelection::untickAll(FileTree &tree)
+{
+    for (auto &node : tree.roots()) {
+        if (node->isExpand())
+            downward(*node, false);
+        else
+            node->setState(0);
+    }
+}
+
+void LargeFileSelection::sendHeader(const FileTree &tree)
+{
+    int state = 0;
+    int count = 0;
+    {
+        auto lock = tree.lock();
+        header(tree, state, count);
+    }
+    if (aDelegate_)
+        aDelegate_->changeSelectAllButtonState(state, count);
+}
+
+void LargeFileSelection::changeSelectWithNode(FileNode &node, bool select)
+{
+    if (!aRootArr_)
+        return;
+    {
+        auto lock = aRootArr_->lock();
+        downward(node, select);
+    }
+    sendHeader(*aRootArr_);
+    reloadTree();
+}
+
+void LargeFileSelection::changeFatherNodeSelectStateWithFileNode(FileNode &node)
+{
+    if (!aRootArr_)
+        return;
+    {
+        auto lock = aRootArr_->lock();
+        upward(node);
+    }
+    sendHeader(*aRootArr_);
+    reloadTree();
+}
+
+void LargeFileSelection::changeSelectAllButtonState()
+{
+    if (aRootArr_)
+        sendHeader(*aRootArr_);
+}
+
+void LargeFileSelection::selectAllFileNode(bool select)
+{
+    if (!aRootArr_)
+        return;
+    {
+        auto lock = aRootArr_->lock();
+        for (auto &node : aRootArr_->roots()) {
+            if (node->isExpand())
+                downward(*node, select);
+            else
+                node->setState(select ? 1 : 0);
+        }
+    }
+    sendHeader(*aRootArr_);
+    reloadTree();
+}
+
+void LargeFileSelection::reloadTree()
+{
+    if (aDelegate_)
+        aDelegate_->reloadTreeList();
+}
+
+void LargeFileSelection::openFileWithFileNode(const FileNode &node)
+{
+    std::string path;
+    if (aRootArr_) {
+        auto lock = aRootArr_->lock();
+        path = node.path();
+    }
+    if (!path.empty())
+        platform::services().workspace->revealInFileManager({path});
+}
+
+void LargeFileSelection::deleteFilesWithDic(std::shared_ptr<FileTree> tree)
+{
+    if (!tree)
+        return;
+    auto removal = std::make_shared<Removal>();
+    {
+        auto lock = tree->lock();
+        // Depth first in list order; a ticked folder is taken whole.
+        std::vector<FileNode *> stack;
+        const auto push = [&stack](const FileNode::Children &list) {
+            for (auto it = list.rbegin(); it != list.rend(); ++it)
+                stack.push_back(it->get());
+        };
+        push(tree->roots());
+        while (!stack.empty()) {
+            FileNode *node = stack.back();
+            stack.pop_back();
+            if (node->state() == 1)
+                removal->items.push_back({node, node->path()});
+            else if (node->state() == 2)
+                push(std::as_const(*node).children());
+        }
+    }
+    if (removal->items.empty())
+        return;
+    removal->tree = std::move(tree);
+    removal->remover = remover_;
+    removal->run = removals_.start();
+    platform::Run::global(removal->run, [this, removal](platform::Run &) { runRemoval(removal); });
+}
+
+void LargeFileSelection::stopRemove()
+{
+    removals_.stop();
+}
+
+void LargeFileSelection::endRemoval(const std::shared_ptr<Removal> &removal, const std::string &path)
+{
+    platform::Dispatch::mainSync([&] {
+        if (!removals_.isCurrent(*removal->run))
+            return;
+        {
+            auto lock = removal->tree->lock();
+            untickAll(*removal->tree);
+            for (FileNode *node : removal->failed) {
+                node->setState(1);
+                upward(*node);
+            }
+        }
+        sendHeader(*removal->tree);
+        reloadTree();
+        removal->detached.clear();
+        if (aDelegate_) {
+            aDelegate_->changeProgressWithPoint(100, platform::displayPath(path));
+            if (!removal->failed.empty())
+                aDelegate_->removalFailed(int(removal->failed.size()));
+        }
+    });
+}
+
+void LargeFileSelection::runRemoval(const std::shared_ptr<Removal> &removal)
+{
+    const size_t count = removal->items.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Removal::Item &item = removal->items[i];
+        if (removal->run->isStopped()) {
+            endRemoval(removal, item.path);
+            return;
+        }
+        const int percent = count == 1 ? 30 : static_cast<int>(i * 100 / count);
+        const QString shown = platform::displayPath(item.path);
+        const bool onMain = platform::Dispatch::mainSync([&] {
+            if (removals_.isCurrent(*removal->run) && aDelegate_)
+                aDelegate_->changeProgressWithPoint(percent, shown);
+        });
+        if (!onMain)
+            return; // quitting
+
+        QString error;
+        // A folder that could not be recorded matches no folder: only its being gone
+        // altogether lets an entry count as removed.
+        const platform::RemovalRoot root =
+            removal->tree->removalRoot().value_or(platform::RemovalRoot {removal->tree->folder()});
+        if (!removal->remover(root, item.path, error)) {
+            platform::log("--delete file error ---::" + error);
+            removal->failed.push_back(item.node); // what is still there stays listed
+            continue;
+        }
+
+        platform::Dispatch::mainSync([&] {
+            auto lock = removal->tree->lock();
+            FileNode *father = item.node->father();
+            removal->detached.push_back(removal->tree->detach(*item.node));
+            if (father)
+                downward(*father, false);
+        });
+    }
+    endRemoval(removal, removal->items.back().path);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/ItemRemover.h"
+#include "platform/Run.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class FolderScan;
+class FileNode;
+class FileTree;
+
+// What the LargeFileSelection tells the list page. The defaults do nothing.
+class LargeFileSelectionDelegate {
+public:
+    virtual ~LargeFileSelectionDelegate() = default;
+    virtual void reloadTreeList() {}
+    // Deletion progress: integer percentage and the path in hand.
+    virtual void changeProgressWithPoint(int /*percent*/, const QString & /*path*/) {}
+    // Header state (0 none, 1 all, 2 some) and the number of ticked top-level entries.
+    virtual void changeSelectAllButtonState(int /*state*/, int /*count*/) {}
+    // Once at the end of a deletion in which some entries could not be removed; they stay
+    // in the list, ticked.
+    virtual void removalFailed(int /*count*/) {}
+};
+
+// The Large File Cleaner's working object between the list page and the file tree: starts
+// and stops scans, keeps the tick states consistent and removes the ticked entries on a
+// worker. Main thread only, except where a call says otherwise.
+class LargeFileSelection {
+public:
+    // Removes one entry below the scanned folder permanently, never following a link nor
+    // entering another mount; false with a reason on failure.
+    using Remover = std::function<bool(const platform::RemovalRoot &root, const std::string &path, QString &error)>;
+
+    static LargeFileSelection &getController();
+
+    void setDelegate(LargeFileSelectionDelegate *delegate) { aDelegate_ = delegate; }
+    // Tests put a double in place of the real removal; an empty one restores it.
+    void setRemover(Remover remover);
+
+    // Scans the tree's folder into the tree. A previous scan is stopped and dropped.
+    void enumerateRootFileNodes(std::shared_ptr<FileTree> tree);
+    void stopScan();
+    float getProgress() const;
+
+    // Ticks or unticks the node and passes the state down through expanded folders.
+    void changeSelectWithNode(FileNode &node, bool select);
+    // Brings the fathers of the node and the header up to date.
+    void changeFatherNodeSelectStateWithFileNode(FileNode &node);
+    void changeSelectAllButtonState();
+    void selectAllFileNode(bool select);
+    void reloadTree();
+    // Shows the entry selected in the file manager.
+    void openFileWithFileNode(const FileNode &node);
+
+    // Removes the ticked entries of the tree on a worker; nothing when none is ticked.
+    void deleteFilesWithDic(std::shared_ptr<FileTree> tree);
+    // Stops the running removal after the entry in hand.
+    void stopRemove();
+
+private:
+    struct Removal;
+
+    LargeFileSelection();
+    // These expect the tree's lock to be held.
+    static void downward(FileNode &node, bool select);
+    static void upward(FileNode &node);
+    static void header(const FileTree &tree, int &state, int &count);
+    static void untickAll(FileTree &tree);
+
+    void sendHeader(const FileTree &tree);
+    void runRemoval(const std::shared_ptr<Removal> &removal);
+    void endRemoval(const std::shared_ptr<Removal> &removal, const std::string &path);
+
+    std::shared_ptr<FileTree> aRootArr_;
+    std::shared_ptr<FolderScan> folderScan_;
+    platform::RunSlot removals_;
+    LargeFileSelectionDelegate *aDelegate_ = nullptr;
+    Remover remover_;
+};

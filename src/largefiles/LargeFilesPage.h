@@ -1,0 +1,31 @@
+#pragma once
+
+#include "largefiles/LargeFilesWork.h"
+#include "kit/ToolPage.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// Tool 3, the Large File Cleaner: its page shows either the start page or the list page of
+// the LargeFilesWork it holds for the whole run.
+class LargeFilesPage : public ToolPage, public LargeFilesWorkDelegate {
+public:
+    static constexpr int viewID = 3;
+
+    LargeFilesPage();
+    ~LargeFilesPage() override;
+
+    QWidget *getView() override { return view_; }
+    int getViewID() const override { return viewID; }
+    // A scan never holds navigation, and a deletion runs under a modal window.
+    bool isCanClick() const override { return true; }
+
+    LargeFilesWork *largeFilesWork() const { return largeFilesWork_; }
+
+    void listFileBackButtonAction() override;
+    void showDetailPage() override;
+
+private:
+    QPointer<QWidget> view_;
+    LargeFilesWork *largeFilesWork_;
+};

@@ -1,0 +1,112 @@
+#include "largefiles/NodeTreeOperator.h"
+
+#include "largefiles/FileTree.h"
+#include "largefiles/ScanPauseGate.h"
+#include "platform/DisplayPath.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// The first batch is small so that a folder shows something at once; later ones grow with
+// the folder, so that merging them into a long list stays linear overall.
+constexpr size_t firstBatch = 40;
+constexpr size_t largestBatch = 16384;
+constexpr unsigned mostWorkers = 8;
+
+} // namespace
+
+// A folder being sized: its node and running total (under the tree's lock).
+struct NodeTreeOperator::Sizing : platform::ParallelWalk::Folder {
+    explicit Sizing(FileNode &of) : node(&of) {}
+    FileNode *node;
+    uint64_t total = 0;
+};
+
+NodeTreeOperator::NodeTreeOperator(std::shared_ptr<FileTree> tree, platform::PseudoFileSystems pseudo)
+    : tree_(std::move(tree)), walk_(*this, std::move(pseudo), seen_)
+{
+}
+
+NodeTreeOperator::~NodeTreeOperator() = default;
+
+void NodeTreeOperator::add(std::shared_ptr<platform::Catalog::Folder> parent, platform::Catalog::Entry entry, FileNode &node)
+{
+    walk_.add(std::move(parent), std::move(entry), std::make_unique<Sizing>(node));
+}
+
+void NodeTreeOperator::run()
+{
+    walk_.run(std::min(platform::Dispatch::processorCount(), mostWorkers));
+}
+
+void NodeTreeOperator::stopScan()
+{
+    isStopScan_ = true;
+    ScanPauseGate::shareInit().wake();
+}
+
+bool NodeTreeOperator::goOn()
+{
+    ScanPauseGate::shareInit().waitWhilePaused(&isStopScan_);
+    return !isStopScan();
+}
+
+void NodeTreeOperator::logUnread(const std::string &path, int error)
+{
+    platform::log(QStringLiteral("Large File scan: %1 could not be read completely (%2); the sizes shown are too small")
+                      .arg(platform::displayPath(path), QString::fromLocal8Bit(std::strerror(error))));
+}
+
+size_t NodeTreeOperator::batchSize(size_t listed) const
+{
+    return std::clamp(listed, firstBatch, largestBatch);
+}
+
+void NodeTreeOperator::unread(platform::ParallelWalk::Folder &folder, int error)
+{
+    logUnread(static_cast<Sizing &>(folder).node->path(), error);
+}
+
+void NodeTreeOperator::listed(platform::ParallelWalk::Folder &folder, std::vector<platform::Catalog::Entry> &batch,
+                              std::vector<platform::ParallelWalk::Found> &found)
+{
+    Sizing &sizing = static_cast<Sizing &>(folder);
+    FileNode &node = *sizing.node;
+    FileNode::Children nodes;
+    nodes.reserve(batch.size());
+    uint64_t files = 0;
+    for (auto &entry : batch) {
+        if (entry.isDirectory()) {
+            nodes.push_back(FileNode::make(entry.name, true, &node));
+            found.push_back({std::make_unique<Sizing>(*nodes.back()), std::move(entry)});
+        } else {
+            const uint64_t size = walk_.sizeToCount(entry);
+            nodes.push_back(FileNode::make(entry.name, false, &node));
+            nodes.back()->setSize(size);
+            files += size;
+        }
+    }
+    FileTree::order(nodes);
+    auto lock = tree_->lock();
+    tree_->merge(node.children(), std::move(nodes));
+    sizing.total += files;
+    tree_->resize(node, sizing.total);
+}
+
+void NodeTreeOperator::finished(platform::ParallelWalk::Folder &folder)
+{
+    Sizing &sizing = static_cast<Sizing &>(folder);
+    auto lock = tree_->lock();
+    // Complete: a scan holds millions of entries, so no list keeps room to grow.
+    if (!std::as_const(*sizing.node).children().empty())
+        sizing.node->children().shrink_to_fit();
+    if (auto *father = static_cast<Sizing *>(sizing.father)) {
+        father->total += sizing.total;
+        tree_->resize(*father->node, father->total);
+    }
+}

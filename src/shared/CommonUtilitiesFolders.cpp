@@ -1,0 +1,170 @@
+#include "shared/CommonUtilities.h"
+
+#include "shared/XcodeJunkFolders.h"
+#include "shared/DiskVolumes.h"
+#include "platform/Services.h"
+#include "platform/StandardFolders.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+using platform::StandardFolders;
+using Kind = platform::StandardFolders::Kind;
+
+namespace {
+
+const StandardFolders &folders()
+{
+    return *platform::services().folders;
+}
+
+std::vector<std::string> search(Kind kind, unsigned domains)
+{
+    return folders().search(kind, domains);
+}
+
+void appendOnce(std::vector<std::string> &paths, std::string path)
+{
+    if (std::find(paths.begin(), paths.end(), path) == paths.end())
+        paths.push_back(std::move(path));
+}
+
+void appendOnce(std::vector<std::string> &paths, const std::vector<std::string> &more)
+{
+    for (const std::string &path : more)
+        appendOnce(paths, path);
+}
+
+// The names in a folder, one level; none when it cannot be listed.
+std::vector<std::string> entryNames(const std::string &folder)
+{
+    std::vector<std::string> names;
+    auto open = platform::services().catalog->open(folder, true);
+    if (!open)
+        return names;
+    std::vector<platform::Catalog::Entry> batch;
+    while (open->read(batch, 40) > 0) {
+        for (auto &entry : batch)
+            names.push_back(std::move(entry.name));
+        batch.clear();
+    }
+    return names;
+}
+
+std::vector<std::string> withSuffix(const std::vector<std::string> &folders, const std::string &suffix)
+{
+    std::vector<std::string> paths;
+    for (const std::string &folder : folders)
+        paths.push_back(folder + suffix);
+    return paths;
+}
+
+// The single items inside every per-application cache folder below `apps`: "<apps>/<app>/<cache>".
+void itemsOfAppCaches(std::vector<std::string> &paths, const std::string &apps, const char *cache)
+{
+    for (const std::string &app : entryNames(apps)) {
+        const std::string caches = apps + '/' + app + cache;
+        for (const std::string &item : entryNames(caches))
+            appendOnce(paths, caches + '/' + item);
+    }
+}
+
+} // namespace
+
+void CommonUtilities::folderPath(int64_t index, std::vector<std::string> &paths)
+{
+    constexpr unsigned user = StandardFolders::UserDomain;
+    constexpr unsigned local = StandardFolders::LocalDomain;
+    switch (index) {
+    case 0:
+        appendOnce(paths, search(Kind::Caches, local));
+        appendOnce(paths, search(Kind::Caches, user));
+        appendOnce(paths, withSuffix(search(Kind::Library, local), "/Logs"));
+        appendOnce(paths, withSuffix(search(Kind::Library, user), "/Logs"));
+        appendOnce(paths, folders().systemPath("/private/var/log"));
+        break;
+    case 1:
+        // The sandboxed applications of this platform: Flatpaks and Snaps.
+        itemsOfAppCaches(paths, folders().flatpakAppsFolder(), "/cache");
+        itemsOfAppCaches(paths, folders().snapsFolder(), "/common/.cache");
+        break;
+    case 2:
+        if (std::string attachments = folders().mailAttachmentsFolder(); !attachments.empty())
+            appendOnce(paths, std::move(attachments));
+        break;
+    case 3:
+        appendOnce(paths, withSuffix(search(Kind::ApplicationSupport, user), "/MobileSync/Backup"));
+        break;
+    case 4:
+        trashPaths(paths);
+        break;
+    case 5:
+        cleanerxCode(paths);
+        break;
+    default:
+        break;
+    }
+}
+
+void CommonUtilities::trashPaths(std::vector<std::string> &paths)
+{
+    DiskVolumes volumes;
+    for (const VolumeDetail &volume : volumes.allDiskVolumes()) {
+        if (!folders().isExternalVolume(volume.volRootDir)) {
+            if (const std::string home = folders().usableHomeTrash(); !home.empty())
+                appendOnce(paths, home);
+            continue;
+        }
+        for (const std::string &trash : folders().volumeTrashes(volume.volRootDir))
+            appendOnce(paths, trash);
+    }
+
+    const std::string mobileDocuments = folders().userHomeInUsersFolder() + "/Library/Mobile Documents/";
+    for (const std::string &name : entryNames(mobileDocuments)) {
+        platform::Catalog::Entry entry;
+        const std::string container = mobileDocuments + name;
+        if (!platform::services().catalog->stat(container, entry, true) || !entry.isDirectory())
+            continue;
+        const std::string trash = container + "/.Trash";
+        if (access(trash.c_str(), X_OK) == 0)
+            appendOnce(paths, trash);
+    }
+}
+
+void CommonUtilities::cleanerxCode(std::vector<std::string> &paths)
+{
+    appendOnce(paths, XcodeJunkFolders::getXcodeJunks());
+}
+
+std::string CommonUtilities::userName()
+{
+    return folders().roots().userName;
+}
+
+std::vector<std::string> CommonUtilities::applicationPaths()
+{
+    std::vector<std::string> paths;
+    appendOnce(paths, search(Kind::Applications, StandardFolders::UserDomain | StandardFolders::LocalDomain | StandardFolders::NetworkDomain));
+    appendOnce(paths, search(Kind::DeveloperApplications, StandardFolders::LocalDomain));
+    return paths;
+}
+
+std::vector<std::string> CommonUtilities::widgetPaths()
+{
+    std::vector<std::string> paths;
+    appendOnce(paths, withSuffix(search(Kind::Library, StandardFolders::UserDomain | StandardFolders::LocalDomain), "/Widgets"));
+    return paths;
+}
+
+std::vector<std::string> CommonUtilities::pluginPaths()
+{
+    static const char *const subfolders[] = {
+        "Address Book Plug-Ins", "Contextual Menu Items", "Dictionaries", "iTunes", "Spotlight",
+        "Screen Savers", "QuickLook", "QuickTime", "Internet Plug-Ins", "Safari"};
+    std::vector<std::string> paths;
+    for (const std::string &library : search(Kind::Library, StandardFolders::UserDomain | StandardFolders::LocalDomain))
+        for (const char *subfolder : subfolders)
+            appendOnce(paths, library + '/' + subfolder);
+    appendOnce(paths, search(Kind::InputMethods, StandardFolders::UserDomain | StandardFolders::LocalDomain));
+    return paths;
+}

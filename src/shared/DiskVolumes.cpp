@@ -1,0 +1,61 @@
+#include "shared/DiskVolumes.h"
+
+#include "shared/CommonUtilities.h"
+#include "platform/Services.h"
+
+using platform::MountTable;
+
+DiskVolumes::DiskVolumes()
+{
+    volumesArr_.reserve(10);
+    enumVolumesInfo();
+}
+
+const std::vector<VolumeDetail> &DiskVolumes::allDiskVolumes()
+{
+    volumesArr_.clear();
+    enumVolumesInfo();
+    return volumesArr_;
+}
+
+uint64_t DiskVolumes::getVolumeType(const MountTable::Mount &mount, const MountTable::Disk &disk)
+{
+    if (MountTable::isNetworkFileSystem(mount.fsType))
+        return VolumeDetail::Network;
+    if (disk.optical)
+        return VolumeDetail::CDorDVD;
+    if (disk.externalBus)
+        return VolumeDetail::ExternalBus;
+    if (disk.removable)
+        return VolumeDetail::Removable;
+    return VolumeDetail::Local;
+}
+
+bool DiskVolumes::getVolEjectFlag(const MountTable::Mount &mount, const MountTable::Disk &disk)
+{
+    return MountTable::isNetworkFileSystem(mount.fsType) || disk.externalBus || disk.removable || disk.optical;
+}
+
+void DiskVolumes::enumVolumesInfo()
+{
+    const MountTable &table = *platform::services().mounts;
+    for (const MountTable::Mount &mount : table.mounts()) {
+        MountTable::Space space;
+        if (!table.space(mount.root, space) || space.total == 0)
+            continue;
+        const MountTable::Disk disk = table.disk(mount.major, mount.minor);
+        VolumeDetail volume;
+        volume.volRefNumber = mount.id;
+        volume.nTotalSize = space.total;
+        volume.nFreeSize = space.free;
+        volume.totalSpace = CommonUtilities::convertVolSpace(space.total);
+        volume.freeSpace = CommonUtilities::convertVolSpace(space.free);
+        volume.volRootDir = mount.root;
+        volume.bIsDefaultVol = mount.root == "/";
+        const size_t slash = mount.root.find_last_of('/');
+        volume.volumeName = QString::fromStdString(volume.bIsDefaultVol ? mount.root : mount.root.substr(slash + 1));
+        volume.volType = getVolumeType(mount, disk);
+        volume.bCanEject = getVolEjectFlag(mount, disk);
+        volumesArr_.push_back(std::move(volume));
+    }
+}

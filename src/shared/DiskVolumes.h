@@ -1,0 +1,25 @@
+#pragma once
+
+#include "shared/VolumeDetail.h"
+#include "platform/MountTable.h"
+
+#include <vector>
+
+// The mounted volumes with their sizes, kinds and whether they can be ejected.
+class DiskVolumes {
+public:
+    // Builds the list at once.
+    DiskVolumes();
+
+    // Builds the list again and returns it; the list stays owned by this object.
+    const std::vector<VolumeDetail> &allDiskVolumes();
+    const std::vector<VolumeDetail> &volumesArr() const { return volumesArr_; }
+
+    static uint64_t getVolumeType(const platform::MountTable::Mount &mount, const platform::MountTable::Disk &disk);
+    static bool getVolEjectFlag(const platform::MountTable::Mount &mount, const platform::MountTable::Disk &disk);
+
+private:
+    void enumVolumesInfo();
+
+    std::vector<VolumeDetail> volumesArr_;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "shredder/ShredItem.h"
+
+#include "platform/ProgramRunner.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Run;
+}
+
+// What the owner of a run hears. The defaults do nothing.
+class SecureEraserDelegate {
+public:
+    virtual ~SecureEraserDelegate() = default;
+    // The run is over; every item handled, in order.
+    virtual void removeObjEnd(const std::vector<ShredItem> &) {}
+    // The next item and how far the run is, 0 to 100.
+    virtual void removeProgress(float, const std::string &) {}
+    // An item was not erased.
+    virtual void haveFailEraser() {}
+};
+
+// Erases a prepared sequence of items one at a time, each in its turn of the event loop:
+// files with data through the bundle's erase tool, run on a worker one file at a time; empty
+// files, links and emptied folders are removed directly, application bundles whole, all
+// without following a link. An item counts as erased only when its path is gone afterwards
+// (and the tool, where one ran, said so). One engine per run.
+class SecureEraser : public QObject {
+    Q_OBJECT
+public:
+    explicit SecureEraser(QObject *parent = nullptr);
+    ~SecureEraser() override;
+
+    void setDelegate(SecureEraserDelegate *delegate) { delegate_ = delegate; }
+    const std::vector<ShredItem> &allFilesArr() const { return allFilesArr_; }
+    // Every item handled so far.
+    const std::vector<ShredItem> &deleteErrorArr() const { return deleteErrorArr_; }
+    int failedCount() const { return failed_; }
+    bool isCancelled() const { return isCancel_; }
+    bool isEnded() const { return ended_; }
+
+    // Starts a run of at least one item.
+    void benginToTraskWithArr(std::vector<ShredItem> items);
+    // Asks the run to stop: the tool in hand is told to end, later items stay untouched.
+    void cancel();
+
+    // The pass count of the user default "EraserTimes", at least 1.
+    static int32_t getEraserTimes();
+    // The erase tool's option for a pass count.
+    static QString eraserOption(int32_t passes);
+
+    // Longest a tool may take for one item: `base` plus the time to write `bytes` once per
+    // pass at `bytesPerSecond`; tests shorten it.
+    struct TimeLimit {
+        int baseMs = 60'000;
+        int64_t bytesPerSecond = 10'000'000;
+    };
+    static TimeLimit &timeLimit();
+
+private:
+    // Handles the current item; false when there is none left.
+    static int removeBundle(const std::string &path);
+    bool runTaskWithPath();
+    // The current item is finished: on to the next one, or the end.
+    void doneErasing();
+    void finishItem(bool erased);
+    void startTool(const ShredItem &item, int64_t size);
+    void toolEnded(const platform::ProgramRunner::Result &result);
+    void endRun();
+
+    std::vector<ShredItem> allFilesArr_;
+    std::vector<ShredItem> deleteErrorArr_;
+    size_t idx_ = 0;
+    int failed_ = 0;
+    bool isCancel_ = false;
+    bool ended_ = false;
+    std::shared_ptr<platform::Run> tool_; // the erase tool's run in hand
+    SecureEraserDelegate *delegate_ = nullptr;
+};

@@ -1,0 +1,255 @@
+#include "startup/StartupItemsPage.h"
+
+#include "kit/ListTableView.h"
+#include "shared/CommonUtilities.h"
+#include "kit/OpenPanel.h"
+#include "kit/TextImageButton.h"
+#include "kit/ToolPanel.h"
+#include "kit/PlainImageButton.h"
+#include "startup/LoginItemRegistry.h"
+#include "startup/LoginItemsWatcher.h"
+#include "startup/StartupItemCell.h"
+#include "startup/StartupItemsModel.h"
+#include "platform/Bundle.h"
+#include "platform/DesktopEntry.h"
+#include "platform/Dispatch.h"
+#include "platform/DisplayPath.h"
+#include "platform/Services.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int pageWidth = kToolPageWidth;
+constexpr int pageHeight = kToolPageHeight;
+constexpr int margin = 24;
+constexpr int columnWidths[StartupItemsModel::ColumnCount] = {60, 380, 152, 100};
+constexpr int removeSide = 24;
+
+// Where the chooser starts: the first applications folder of the system's data folders
+// that exists, else the user's own, else home.
+QString applicationsFolder()
+{
+    std::vector<std::string> folders = platform::DesktopEntry::applicationFolders();
+    std::rotate(folders.begin(), folders.begin() + 1, folders.end());
+    for (const std::string &folder : folders)
+        if (QDir(platform::displayPath(folder)).exists())
+            return platform::displayPath(folder);
+    return QDir::homePath();
+}
+
+} // namespace
+
+StartupItemsPage::StartupItemsPage(QObject *parent) : QObject(parent)
+{
+    loadStartupItemsViewController();
+    awakeFromNib();
+}
+
+StartupItemsPage::~StartupItemsPage()
+{
+    if (view_ && !view_->parent())
+        delete view_;
+}
+
+void StartupItemsPage::loadStartupItemsViewController()
+{
+    view_ = new QWidget;
+    view_->resize(pageWidth, pageHeight);
+    QWidget *panel = ToolPanel::make(view_);
+
+    ToolPanel::addTitle(panel, tr("Startup Items"), tr("Applications and files that open by themselves when you log in."));
+
+    addBut_ = new PlainImageButton(panel);
+    removeBut_ = new TextImageButton(panel);
+    removeBut_->setGeometry(pageWidth - margin - 120, pageHeight - margin - 32, 120, 32);
+
+    model_ = new StartupItemsModel(list_, this);
+    listTableView_ = new ListTableView(panel);
+    listTableView_->setGeometry(margin, 92, pageWidth - 2 * margin, pageHeight - 92 - 32 - 2 * margin);
+    listTableView_->setModel(model_);
+    listTableView_->setFixedLayout(rowHeight, {columnWidths[0], columnWidths[1], columnWidths[2], columnWidths[3]});
+    auto *tick = new CheckButtonCell(this);
+    tick->setDelegate(this);
+    listTableView_->setItemDelegateForColumn(StartupItemsModel::Hide, tick);
+    listTableView_->setItemDelegateForColumn(StartupItemsModel::Name, new StartupItemCell(this));
+    connect(listTableView_, &QAbstractItemView::pressed, this,
+            [this](const QModelIndex &index) { listTableView_->setRowNum(index.row()); });
+}
+
+void StartupItemsPage::awakeFromNib()
+{
+    removeBut_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
+                                           "new_btn_scan_disable");
+    removeBut_->setTextWithName(tr("Remove"));
+    removeBut_->setButtonEnabled(false);
+    connect(removeBut_, &QAbstractButton::clicked, this, &StartupItemsPage::removeButtonAction);
+
+    addBut_->setImageFromFileNormalName("btn_add_login", "btn_add_login_press", "btn_add_login_hover",
+                                        "btn_add_login_disable");
+    addBut_->move(pageWidth - margin - addBut_->width(), 30);
+    addBut_->setToolTip(tr("Add an application or file"));
+    addBut_->setEnabled(true);
+    connect(addBut_, &QAbstractButton::clicked, this, &StartupItemsPage::addButtonAction);
+
+    tableViewTitleCheckBox();
+    getAllItmes();
+}
+
+void StartupItemsPage::tableViewTitleCheckBox()
+{
+    selectAllButton_ = new QPushButton(listTableView_->horizontalHeader());
+    selectAllButton_->setFlat(true);
+    selectAllButton_->setGeometry(23, 5, 16, 16);
+    selectAllButton_->setIconSize(QSize(16, 16));
+    selectAllButton_->setStyleSheet("QPushButton { border: none; padding: 0; background: transparent; }");
+    setSelectAllImage("checkbox-checked");
+    connect(selectAllButton_, &QPushButton::clicked, this, &StartupItemsPage::setAllSelectOrNoSelect);
+}
+
+void StartupItemsPage::setSelectAllImage(const QString &name)
+{
+    selectAllImage_ = name;
+    selectAllButton_->setIcon(platform::Bundle::image(name));
+}
+
+void StartupItemsPage::getAllItmes()
+{
+    loginItems_ = new LoginItemsWatcher(this);
+    connect(loginItems_, &LoginItemsWatcher::loginItemsListDidChange, this,
+            &StartupItemsPage::updateLoginItemsList);
+    updateLoginItemsList();
+}
+
+void StartupItemsPage::updateLoginItemsList()
+{
+    const uint64_t generation = ++generation_;
+    QPointer<StartupItemsPage> page(this);
+    platform::Dispatch::global([page, generation] {
+        // A failed read counts as an empty list.
+        const auto entries = LoginItemRegistry::allLoginItems();
+        std::vector<LoginItemList::Item> listing = LoginItemList::itemsFor(entries.value_or(std::vector<LoginItem>{}));
+        platform::Dispatch::mainAsync([page, generation, listing = std::move(listing)] {
+            if (page && page->generation_ == generation)
+                page->merge(listing);
+        });
+    });
+}
+
+void StartupItemsPage::merge(const std::vector<LoginItemList::Item> &listing)
+{
+    list_.merge(listing);
+    model_->reload();
+    if (listTableView_->rowNum() >= model_->rowCount())
+        listTableView_->setRowNum(-1);
+    addRemoveButtons();
+    changeSelectAllButtonState();
+    emit listMerged();
+}
+
+// Each row's own remove button; the rows are made anew at every merge, and so are they.
+void StartupItemsPage::addRemoveButtons()
+{
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        auto *cell = new QWidget;
+        auto *button = new PlainImageButton(cell);
+        button->setImageFromFileNormalName("btn_remove_login", "btn_remove_login_press", "btn_remove_login_hover",
+                                           "btn_remove_login_disable");
+        button->move((columnWidths[StartupItemsModel::Remove] - removeSide) / 2, (rowHeight - removeSide) / 2);
+        button->setToolTip(tr("Remove"));
+        button->setEnabled(true);
+        connect(button, &QAbstractButton::clicked, this, [this, row] {
+            listTableView_->setRowNum(row);
+            removeItemsAction(row);
+        });
+        listTableView_->setIndexWidget(model_->index(row, StartupItemsModel::Remove), cell);
+    }
+}
+
+void StartupItemsPage::addButtonAction()
+{
+    QWidget *window = QApplication::activeWindow() ? QApplication::activeWindow() : view_->window();
+    const OpenPanel panel{tr("Choose an application or file"), tr("add"), OpenPanel::Choose::File,
+                          applicationsFolder()};
+    panel.open(window, this, [this](const std::string &path) { addChosenPath(path); });
+}
+
+void StartupItemsPage::addChosenPath(const std::string &path)
+{
+    const QUrl url = LIAEFileURL(path);
+    if (list_.contains(LIAEPath(url)))
+        return;
+    // The row appears with the change report that follows.
+    LoginItemRegistry::addLoginItemWithURL(url, false);
+}
+
+void StartupItemsPage::removeItemsAction(int row)
+{
+    if (row < 0 || row >= int(list_.allItems().size()))
+        return;
+    // The row goes with the change report that follows.
+    LoginItemRegistry::removeLoginItemWithPath(list_.allItems()[size_t(row)]->path);
+}
+
+void StartupItemsPage::removeButtonAction()
+{
+    const std::vector<LoginItemList::Item> ticked = list_.deleteItems();
+    for (const LoginItemList::Item &item : ticked)
+        LoginItemRegistry::removeLoginItemWithPath(item->path);
+    list_.clearTicks();
+    model_->ticksChanged();
+    changeSelectAllButtonState();
+}
+
+void StartupItemsPage::clickButtonAction(CheckButtonCell *, const QModelIndex &index)
+{
+    listTableView_->setRowNum(index.row());
+    setHideStar(index.row());
+}
+
+void StartupItemsPage::setHideStar(int row)
+{
+    if (row < 0)
+        return;
+    list_.toggleTick(size_t(row));
+    model_->ticksChanged();
+    changeSelectAllButtonState();
+}
+
+void StartupItemsPage::setAllSelectOrNoSelect()
+{
+    if (list_.deleteItems().size() == list_.allItems().size()) {
+        removeBut_->setButtonEnabled(false);
+        setSelectAllImage("checkbox-unsel");
+        list_.clearTicks();
+    } else {
+        removeBut_->setButtonEnabled(true);
+        setSelectAllImage("checkbox-checked");
+        list_.tickAll();
+    }
+    model_->ticksChanged();
+}
+
+void StartupItemsPage::changeSelectAllButtonState()
+{
+    switch (list_.tickState()) {
+    case LoginItemList::NoneTicked:
+        removeBut_->setButtonEnabled(false);
+        setSelectAllImage("checkbox-unsel");
+        break;
+    case LoginItemList::AllTicked:
+        removeBut_->setButtonEnabled(true);
+        setSelectAllImage("checkbox-checked");
+        break;
+    case LoginItemList::SomeTicked:
+        removeBut_->setButtonEnabled(true);
+        setSelectAllImage("checkbox-halfchecked");
+        break;
+    }
+}

@@ -1,0 +1,92 @@
+#include "tray/Backlight.h"
+
+#include "tray/BrightnessBus.h"
+#include "platform/Log.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+namespace {
+
+// The number in a sysfs attribute file, or -1 with `error` set.
+long readNumber(const QString &path, int *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.error() == QFileDevice::PermissionsError ? EACCES : ENOENT;
+        return -1;
+    }
+    bool ok = false;
+    const long value = file.read(64).trimmed().toLong(&ok);
+    if (!ok || value < 0) {
+        *error = EINVAL;
+        return -1;
+    }
+    return value;
+}
+
+} // namespace
+
+Backlight::Backlight(QString sysfsRoot, std::shared_ptr<BrightnessBus> bus)
+    : sysfsRoot_(std::move(sysfsRoot)), bus_(std::move(bus))
+{
+}
+
+QString Backlight::folder() const
+{
+    return sysfsRoot_ + "/class/backlight";
+}
+
+QStringList Backlight::displays(int *error) const
+{
+    const QDir dir(folder());
+    if (!dir.exists()) {
+        *error = ENOENT;
+        return {};
+    }
+    *error = 0;
+    return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+}
+
+float Backlight::get_brightness() const
+{
+    int error = 0;
+    const QStringList names = displays(&error);
+    if (error)
+        platform::log(QString::asprintf("cannot get list of displays (error %d)", error));
+    for (int i = 0; i < names.size(); ++i) {
+        const QString base = folder() + '/' + names[i];
+        error = 0;
+        const long max = readNumber(base + "/max_brightness", &error);
+        const long now = max > 0 ? readNumber(base + "/brightness", &error) : -1;
+        if (max > 0 && now >= 0)
+            return float(std::min(1.0, double(now) / double(max)));
+        if (max == 0)
+            error = EINVAL;
+        platform::log(QString::asprintf("failed to get brightness of display 0x%x (error %d)", i, error));
+    }
+    return -1;
+}
+
+void Backlight::set_brightness(float value) const
+{
+    int error = 0;
+    const QStringList names = displays(&error);
+    if (error)
+        platform::log(QString::asprintf("cannot get list of displays (error %d)", error));
+    const double fraction = std::clamp(double(value), 0.0, 1.0);
+    for (int i = 0; i < names.size(); ++i) {
+        error = 0;
+        const long max = readNumber(folder() + '/' + names[i] + "/max_brightness", &error);
+        if (max > 0)
+            error = bus_->setBrightness("backlight", names[i], quint32(std::lround(fraction * double(max))));
+        else if (max == 0)
+            error = EINVAL;
+        if (error)
+            platform::log(QString::asprintf("Failed to set brightness of display 0x%x (error %d)", i, error));
+    }
+}

@@ -1,0 +1,39 @@
+#include "tray/BrightnessPopup.h"
+
+#include "kit/PlainImageButton.h"
+#include "tray/Backlight.h"
+#include "tray/CustomSlider.h"
+#include "tray/PanelServices.h"
+#include "platform/Log.h"
+
+BrightnessPopup::BrightnessPopup(BrightnessPopupDelegate *delegate, QWidget *parent)
+    : SliderPopup(1, "Lowest brightness", parent), delegate_(delegate), backlight_(panelServices().backlight)
+{
+    setButtonImage("ic_light_off");
+    connect(mySoundSlider(), &CustomSlider::moved, this, &BrightnessPopup::changeLight);
+    connect(closeSoundButton(), &QAbstractButton::clicked, this, &BrightnessPopup::closeLightButtonAction);
+}
+
+void BrightnessPopup::changeLightValue()
+{
+    const float value = backlight_->get_brightness();
+    platform::logDebug(QString::asprintf("soundValue  ----  %f", double(value)));
+    mySoundSlider()->setDoubleValue(value);
+}
+
+void BrightnessPopup::changeLight(double value)
+{
+    backlight_->set_brightness(float(value));
+}
+
+void BrightnessPopup::closeLightButtonAction()
+{
+    mySoundSlider()->setDoubleValue(0);
+    backlight_->set_brightness(0);
+}
+
+void BrightnessPopup::mouseExitForPopView()
+{
+    if (delegate_)
+        delegate_->mouseExitForPopup();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "tray/QuickToggles.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class PlainImageButton;
+
+class QuickTogglesViewDelegate {
+public:
+    virtual ~QuickTogglesViewDelegate() = default;
+    // Hides the panel.
+    virtual void closeWin() {}
+};
+
+// The panel's eight quick toggles. The panel opens at once: each toggle's reading runs on a
+// worker and shows when it comes; until then, and while a click is being carried out, the
+// toggle cannot be clicked. A button's image ("Active" or "Disabled") is its shown state.
+class QuickTogglesView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int viewWidth = 272;
+    static constexpr int viewHeight = 143;
+
+    explicit QuickTogglesView(QuickTogglesViewDelegate *delegate, QWidget *parent = nullptr);
+
+    // but_1 ... but_8 and icon_1 ... icon_8, by toggle.
+    PlainImageButton *button(QuickToggles::Toggle toggle) const { return buttons_[toggle]; }
+    QString buttonImage(QuickToggles::Toggle toggle) const;
+    QString iconImage(QuickToggles::Toggle toggle) const;
+
+private:
+    void buildToggles();
+    void awakeFromNib();
+    // Runs `work` on the toggles on a worker and hands its result to `then` on the main thread,
+    // unless this panel is gone by then.
+    template <typename Work, typename Then>
+    void onWorker(Work work, Then then);
+    void readOnWorker(QuickToggles::Toggle toggle);
+    void clicked(QuickToggles::Toggle toggle);
+    void changed(QuickToggles::Toggle toggle, const QuickToggles::Outcome &outcome);
+    void show(QuickToggles::Toggle toggle, const QuickToggles::State &state);
+    // Only the look; whether it can be clicked is set apart.
+    void setLook(QuickToggles::Toggle toggle, bool on);
+    void showDarkModePrompt();
+
+    QuickTogglesViewDelegate *delegate_;
+    std::shared_ptr<QuickToggles> toggles_;
+    std::array<PlainImageButton *, QuickToggles::count> buttons_{};
+    std::array<QLabel *, QuickToggles::count> icons_{};
+    std::array<bool, QuickToggles::count> usable_{};
+};

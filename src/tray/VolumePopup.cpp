@@ -1,0 +1,57 @@
+#include "tray/VolumePopup.h"
+
+#include "kit/PlainImageButton.h"
+#include "tray/CustomSlider.h"
+#include "tray/PanelServices.h"
+#include "tray/MasterVolume.h"
+
+namespace {
+
+constexpr double floorVolume = 0.001;
+
+} // namespace
+
+VolumePopup::VolumePopup(VolumePopupDelegate *delegate, QWidget *parent)
+    : SliderPopup(100, "Silence", parent), delegate_(delegate), audio_(panelServices().audio)
+{
+    showSilenced(false);
+    connect(mySoundSlider(), &CustomSlider::moved, this, &VolumePopup::changeSound);
+    connect(closeSoundButton(), &QAbstractButton::clicked, this, &VolumePopup::closeSoundButtonAction);
+}
+
+void VolumePopup::showSilenced(bool silenced)
+{
+    setButtonImage(silenced ? "ic_volume_disable" : "ic_volume");
+}
+
+void VolumePopup::changeSondValue()
+{
+    double v = getMasterVolume(*audio_) * 100;
+    if (v < 1)
+        v = 0;
+    showSilenced(v == 0);
+    mySoundSlider()->setDoubleValue(v);
+}
+
+void VolumePopup::changeSound(double value)
+{
+    double volume = value / 100;
+    if (volume == 0)
+        volume = floorVolume;
+    setMasterVolume(*audio_, volume);
+    mySoundSlider()->setDoubleValue(value);
+    showSilenced(volume == floorVolume);
+}
+
+void VolumePopup::closeSoundButtonAction()
+{
+    setMasterVolume(*audio_, floorVolume);
+    mySoundSlider()->setDoubleValue(floorVolume);
+    showSilenced(true);
+}
+
+void VolumePopup::mouseExitForPopView()
+{
+    if (delegate_)
+        delegate_->mouseExitForPopup();
+}

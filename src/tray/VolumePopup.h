@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tray/SliderPopup.h"
+
+#include <memory>
+
+class AudioDevice;
+
+class VolumePopupDelegate {
+public:
+    virtual ~VolumePopupDelegate() = default;
+    virtual void mouseExitForPopup() {}
+};
+
+// The volume popup: a slider of the output volume times 100 and a silence button. It never
+// sets 0: the slider's bottom and the button give 0.001, near silent but not muted.
+class VolumePopup : public SliderPopup {
+    Q_OBJECT
+public:
+    VolumePopup(VolumePopupDelegate *delegate, QWidget *parent);
+
+    // Loads the current volume into the slider and the button.
+    void changeSondValue();
+    void changeSound(double value);
+    void closeSoundButtonAction();
+    void mouseExitForPopView() override;
+
+private:
+    void showSilenced(bool silenced);
+
+    VolumePopupDelegate *delegate_;
+    std::shared_ptr<AudioDevice> audio_;
+};

@@ -1,0 +1,3 @@
+#include "uninstaller/UninstallItem.h"
+
+UninstallItem::UninstallItem() : date(QDateTime::currentDateTime()), isSystemAppStr(QStringLiteral("NO")), size(QStringLiteral("0KB")) {}

@@ -1,0 +1,404 @@
+#include "uninstaller/UninstallerPage.h"
+
+#include "kit/ListTableView.h"
+#include "shared/CommonUtilities.h"
+#include "kit/CustomHeaderCell.h"
+#include "kit/PlainLabel.h"
+#include "kit/TextImageButton.h"
+#include "kit/ToolPanel.h"
+#include "kit/PlainImageButton.h"
+#include "platform/Bundle.h"
+#include "platform/Dispatch.h"
+#include "platform/FontName.h"
+#include "uninstaller/RelatedFilesWindow.h"
+#include "uninstaller/AppListing.h"
+#include "uninstaller/ImageTextCell.h"
+#include "uninstaller/RelatedAppFilesScanner.h"
+#include "uninstaller/UninstallRowButton.h"
+#include "uninstaller/UninstallTableModel.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int pageWidth = kToolPageWidth;
+constexpr int pageHeight = kToolPageHeight;
+constexpr int margin = 24;
+constexpr int tableTop = 128;
+
+using Lister = void (*)(const std::string &, const AppListing::Found &, const std::atomic<bool> *);
+
+struct TypeSource {
+    std::vector<std::string> (*folders)();
+    Lister lister;
+};
+
+const TypeSource sources[3] = {{&CommonUtilities::applicationPaths, &AppListing::applicationsInPath},
+                               {&CommonUtilities::widgetPaths, &AppListing::widgetsInPath},
+                               {&CommonUtilities::pluginPaths, &AppListing::pluginsInPath}};
+
+bool pathRemains(const std::string &path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+UninstallerPage::UninstallerPage(QObject *parent) : QObject(parent)
+{
+    loadUninstallViewController();
+    awakeFromNib();
+}
+
+UninstallerPage::~UninstallerPage()
+{
+    listing_.stop();
+    search_.stop();
+    relatedFilesWinController_.reset();
+    if (view_ && !view_->parent())
+        delete view_;
+}
+
+void UninstallerPage::loadUninstallViewController()
+{
+    view_ = new QWidget;
+    view_->resize(pageWidth, pageHeight);
+    QWidget *panel = ToolPanel::make(view_);
+
+    ToolPanel::addTitle(panel, tr("Uninstaller"),
+                        tr("Remove applications, widgets and plug-ins together with the files they leave behind."));
+
+    typeSegment_ = new QButtonGroup(this);
+    const QString segmentStyle = QStringLiteral(
+        "QPushButton { border: 1px solid #D5DAE1; background: #FFFFFF; color: #666666; font-size: 13px; padding: 0 12px; }"
+        "QPushButton:checked { background: #4EBB47; border-color: #4EBB47; color: #FFFFFF; }"
+        "QPushButton:disabled { color: #BBBBBB; }");
+    const QString labels[] = {tr("Applications"), tr("Widgets"), tr("Plug-ins")};
+    int x = margin;
+    for (int type = 0; type < 3; ++type) {
+        auto *segment = new QPushButton(labels[type], panel);
+        segment->setCheckable(true);
+        segment->setFocusPolicy(Qt::NoFocus);
+        segment->setStyleSheet(segmentStyle);
+        segment->setGeometry(x, 88, 104, 28);
+        x += 103;
+        typeSegment_->addButton(segment, type);
+    }
+    typeSegment_->button(0)->setChecked(true);
+
+    searchBar_ = new QLineEdit(panel);
+    searchBar_->setPlaceholderText(tr("Search"));
+    searchBar_->setClearButtonEnabled(true);
+    searchBar_->setGeometry(pageWidth - margin - 32 - 12 - 200, 88, 200, 28);
+    refButton_ = new PlainImageButton(panel);
+    refButton_->move(pageWidth - margin - 32, 86);
+
+    model_ = new UninstallTableModel(lists_, this);
+    model_->setSizeRequested([this](const AppItem &item) { sizeItem(item); });
+    listViewTabel_ = new ListTableView(panel);
+    listViewTabel_->setGeometry(margin, tableTop, pageWidth - 2 * margin, pageHeight - tableTop - 32 - 2 * margin);
+    listViewTabel_->setModel(model_);
+    listViewTabel_->setFixedLayout(rowHeight, {40, 262, 70, 90, 60, 120, 50});
+    listViewTabel_->setMouseTracking(true);
+    listViewTabel_->horizontalHeader()->setSectionsClickable(true);
+
+    selectCountLabel_ = new QLabel(panel);
+    selectCountLabel_->setGeometry(margin, pageHeight - margin - 32, 400, 32);
+    PlainLabel::style(selectCountLabel_, 14, getColor(102, 102, 102, 1));
+    uninstallButton_ = new TextImageButton(panel);
+    uninstallButton_->setGeometry(pageWidth - margin - 120, pageHeight - margin - 32, 120, 32);
+}
+
+void UninstallerPage::awakeFromNib()
+{
+    refButton_->setImageFromFileNormalName("btn_refresh", "btn_refresh_press", "btn_refresh_hover", "btn_refresh_disable");
+    refButton_->setToolTip(tr("Refresh"));
+    connect(refButton_, &QAbstractButton::clicked, this, &UninstallerPage::refButtonAction);
+    uninstallButton_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
+                                                 "new_btn_scan_disable");
+    uninstallButton_->setTextWithName(tr("Uninstall"));
+    uninstallButton_->setButtonEnabled(false);
+    connect(uninstallButton_, &QAbstractButton::clicked, this, &UninstallerPage::uninstallAppButtonAction);
+
+    auto *tick = new CheckButtonCell(this);
+    tick->setDelegate(this);
+    listViewTabel_->setItemDelegateForColumn(UninstallTableModel::CheckBox, tick);
+    listViewTabel_->setItemDelegateForColumn(UninstallTableModel::AppName, new ImageTextCell(this));
+    auto *rowButton = new UninstallRowButton(this);
+    listViewTabel_->setItemDelegateForColumn(UninstallTableModel::Uninstall, rowButton);
+    connect(rowButton, &UninstallRowButton::clicked, this, &UninstallerPage::oneAppRemove);
+    connect(listViewTabel_, &QAbstractItemView::pressed, this,
+            [this](const QModelIndex &index) { listViewTabel_->setRowNum(index.row()); });
+    connect(listViewTabel_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &UninstallerPage::didClickTableColumn);
+
+    selectAllBut_ = new QPushButton(listViewTabel_->horizontalHeader());
+    selectAllBut_->setFlat(true);
+    selectAllBut_->setGeometry(23, 5, 16, 16);
+    selectAllBut_->setIconSize(QSize(16, 16));
+    selectAllBut_->setStyleSheet("QPushButton { border: none; padding: 0; background: transparent; }");
+    setSelectAllImage("checkbox-unsel");
+    connect(selectAllBut_, &QPushButton::clicked, this, &UninstallerPage::selectAllButtonAction);
+
+    connect(typeSegment_, &QButtonGroup::idClicked, this, &UninstallerPage::segmentClickAction);
+    connect(searchBar_, &QLineEdit::textChanged, this, &UninstallerPage::controlTextDidChange);
+    begimScanFile();
+}
+
+void UninstallerPage::setControlsEnabled(bool enabled)
+{
+    for (QAbstractButton *segment : typeSegment_->buttons())
+        segment->setEnabled(enabled);
+    refButton_->setEnabled(enabled);
+}
+
+void UninstallerPage::begimScanFile()
+{
+    listTypes({UninstallLists::Applications, UninstallLists::Widgets, UninstallLists::Plugins});
+}
+
+void UninstallerPage::refButtonAction()
+{
+    if (isScan_)
+        return;
+    listTypes({lists_.appsType()});
+}
+
+// Applications come to the main thread one by one as they are found; widgets and plug-ins
+// arrive together at the end, while the type segment is held.
+void UninstallerPage::listTypes(std::vector<int> types)
+{
+    for (int type : types)
+        lists_.clear(type);
+    model_->reload();
+    isScan_ = true;
+    setControlsEnabled(false);
+    changeSelectAllButtonState();
+    const std::shared_ptr<platform::Run> run = listing_.start();
+    QPointer<UninstallerPage> page(this);
+    platform::Run::global(run, [page, types](platform::Run &current) {
+        std::vector<AppItem> found[3];
+        for (int type : types) {
+            for (const std::string &folder : sources[type].folders()) {
+                sources[type].lister(folder, [&](AppItem item) {
+                    if (type != UninstallLists::Applications) {
+                        found[type].push_back(std::move(item));
+                        return;
+                    }
+                    const uint64_t generation = current.generation();
+                    platform::Dispatch::mainAsync([page, generation, item] {
+                        if (page && page->listing_.isCurrent(generation)) {
+                            page->lists_.append(UninstallLists::Applications, item);
+                            page->model_->reload();
+                            page->updateHeaderTitle();
+                        }
+                    });
+                }, &current.stopFlag());
+            }
+        }
+        const bool widgets = std::find(types.begin(), types.end(), 1) != types.end();
+        const bool plugins = std::find(types.begin(), types.end(), 2) != types.end();
+        const uint64_t generation = current.generation();
+        platform::Dispatch::mainAsync([page, generation, w = std::move(found[1]), p = std::move(found[2]), widgets, plugins] {
+            if (page && page->listing_.isCurrent(generation))
+                page->finishListing(w, p, widgets, plugins);
+        });
+    });
+}
+
+void UninstallerPage::finishListing(std::vector<AppItem> widgets, std::vector<AppItem> plugins,
+                                            bool widgetsListed, bool pluginsListed)
+{
+    if (widgetsListed)
+        for (AppItem &item : widgets)
+            lists_.append(UninstallLists::Widgets, std::move(item));
+    if (pluginsListed)
+        for (AppItem &item : plugins)
+            lists_.append(UninstallLists::Plugins, std::move(item));
+    isScan_ = false;
+    model_->reload();
+    setControlsEnabled(true);
+    updateHeaderTitle();
+    changeSelectAllButtonState();
+    emit listingFinished();
+}
+
+void UninstallerPage::updateHeaderTitle()
+{
+    model_->setAppNameTitle(lists_.headerTitle());
+}
+
+void UninstallerPage::sizeItem(const AppItem &item)
+{
+    const std::string path = item->path;
+    QPointer<UninstallerPage> page(this);
+    platform::Dispatch::global([page, item, path] {
+        const QString size = RelatedAppFilesScanner::getFileSizeItem(path);
+        platform::Dispatch::mainAsync([page, item, size] {
+            item->size = size;
+            if (page)
+                page->model_->sizeChanged(item);
+        });
+    });
+}
+
+void UninstallerPage::segmentClickAction(int type)
+{
+    if (!searchBar_->text().isEmpty()) {
+        const QSignalBlocker quiet(searchBar_);
+        searchBar_->clear();
+    }
+    lists_.setType(type);
+    typeSegment_->button(type)->setChecked(true);
+    model_->reload();
+    listViewTabel_->setRowNum(-1);
+    updateHeaderTitle();
+    changeSelectAllButtonState();
+}
+
+void UninstallerPage::controlTextDidChange(const QString &text)
+{
+    lists_.search(text);
+    model_->reload();
+    listViewTabel_->setRowNum(-1);
+    updateHeaderTitle();
+    changeSelectAllButtonState();
+}
+
+void UninstallerPage::selectAllButtonAction()
+{
+    if (isScan_)
+        return;
+    lists_.selectAll();
+    model_->ticksChanged();
+    changeSelectAllButtonState();
+}
+
+void UninstallerPage::clickButtonAction(CheckButtonCell *, const QModelIndex &index)
+{
+    if (isScan_ || index.row() < 0 || index.row() >= int(lists_.showListArr().size()))
+        return;
+    listViewTabel_->setRowNum(index.row());
+    lists_.toggleTick(lists_.showListArr()[size_t(index.row())]);
+    model_->ticksChanged();
+    changeSelectAllButtonState();
+}
+
+void UninstallerPage::didClickTableColumn(int column)
+{
+    if (isScan_ || (column != UninstallTableModel::Size && column != UninstallTableModel::AppName))
+        return;
+    const bool descending = lists_.sort(column == UninstallTableModel::Size ? UninstallLists::SortColumn::Size
+                                                                             : UninstallLists::SortColumn::Name);
+    auto *header = static_cast<CustomHeaderCell *>(listViewTabel_->horizontalHeader());
+    if (aTableColumn_ >= 0)
+        header->setSortAscending(aTableColumn_, header->isAscending(aTableColumn_), 1);
+    header->setSortAscending(column, !descending, 0);
+    aTableColumn_ = column;
+    model_->reload();
+}
+
+void UninstallerPage::setSelectAllImage(const QString &name)
+{
+    selectAllImage_ = name;
+    selectAllBut_->setIcon(platform::Bundle::image(name));
+}
+
+void UninstallerPage::changeSelectAllButtonState()
+{
+    const int n = int(lists_.ticked().size());
+    const int m = int(lists_.showListArr().size());
+    uninstallButton_->setButtonEnabled(n > 0 && !isScan_);
+    setSelectAllImage(n == 0 ? "checkbox-unsel" : n < m ? "checkbox-halfchecked" : "checkbox-checked");
+    const QString text = lists_.countText();
+    if (n == 0) {
+        selectCountLabel_->setTextFormat(Qt::PlainText);
+        selectCountLabel_->setText(text);
+        return;
+    }
+    // The number of ticked items in the bold face, the rest as it is.
+    const QString count = QString::number(n);
+    const qsizetype at = text.indexOf(count);
+    QFont boldFont = platform::fontWithName(CommonUtilities::getBoldFontName(), 14);
+    boldFont.setBold(true);
+    const QString html = text.left(at).toHtmlEscaped() + QStringLiteral("<span style=\"font-family:'%1'; font-size:14px; font-weight:bold; color:#333333;\">%2</span>")
+                                                               .arg(boldFont.family().toHtmlEscaped(), count)
+        + text.mid(at + count.size()).toHtmlEscaped();
+    selectCountLabel_->setTextFormat(Qt::RichText);
+    selectCountLabel_->setText(html);
+}
+
+void UninstallerPage::uninstallAppButtonAction()
+{
+    if (isScan_ || lists_.ticked().empty())
+        return;
+    searchRelatedFiles(lists_.ticked());
+}
+
+void UninstallerPage::oneAppRemove(int row)
+{
+    if (isScan_ || row < 0 || row >= int(lists_.showListArr().size()))
+        return;
+    listViewTabel_->setRowNum(row);
+    searchRelatedFiles({lists_.showListArr()[size_t(row)]});
+}
+
+// Sizing every related file may take a while: it runs on the global queue, the page held.
+void UninstallerPage::searchRelatedFiles(std::vector<AppItem> applications)
+{
+    uninstalling_ = applications;
+    uninstallButton_->setButtonEnabled(false);
+    setControlsEnabled(false);
+    listViewTabel_->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const std::shared_ptr<platform::Run> run = search_.start();
+    QPointer<UninstallerPage> page(this);
+    platform::Run::global(run, [page, applications](platform::Run &current) {
+        std::vector<std::vector<AppItem>> groups;
+        for (const AppItem &application : applications) {
+            if (current.isStopped())
+                return;
+            groups.push_back(RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*application));
+        }
+        const uint64_t generation = current.generation();
+        platform::Dispatch::mainAsync([page, generation, groups = std::move(groups)] {
+            if (page && page->search_.isCurrent(generation))
+                page->showRelatedFiles(groups);
+        });
+    });
+}
+
+void UninstallerPage::showRelatedFiles(std::vector<std::vector<AppItem>> groups)
+{
+    QApplication::restoreOverrideCursor();
+    listViewTabel_->setEnabled(true);
+    setControlsEnabled(true);
+    changeSelectAllButtonState();
+    relatedFilesWinController_.reset();
+    relatedFilesWinController_ = std::make_unique<RelatedFilesWindow>(std::move(groups), view_->window());
+    relatedFilesWinController_->setDelegate(this);
+    emit relatedFilesReady();
+    relatedFilesWinController_->runModal();
+}
+
+void UninstallerPage::completeCleanRelatedFiles()
+{
+    // An application whose own path remains (not everything could be removed) stays listed.
+    std::vector<AppItem> removed;
+    for (const AppItem &item : uninstalling_)
+        if (!pathRemains(item->path))
+            removed.push_back(item);
+    uninstalling_.clear();
+    lists_.removeItems(removed);
+    model_->reload();
+    listViewTabel_->setRowNum(-1);
+    updateHeaderTitle();
+    changeSelectAllButtonState();
+}

@@ -1,4 +1,0 @@
-# The tray is wired into the application delegate; its test drives the two together. The
-# night-light tool is run as it ships.
-target_link_libraries(test_Tab PRIVATE pumicor_main)
-add_dependencies(test_Tab nshift)

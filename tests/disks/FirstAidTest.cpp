@@ -1,0 +1,111 @@
+#include "PageFixture.h"
+
+#include "disks/FirstAidRun.h"
+#include "kit/TextImageButton.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+TEST(FirstAidWindow, BarFollowsTheChunksAndReachesTheEndOnlyWithTheUtility)
+{
+    FirstAidOutputDialog window("Stick");
+    EXPECT_FLOAT_EQ(window.progressValue(), 1);
+    for (int chunk = 1; chunk <= 25; ++chunk) {
+        window.setProgressValue(float(chunk));
+        EXPECT_FLOAT_EQ(window.progressValue(), std::min(5.0f * chunk, 99.0f)) << chunk;
+    }
+    EXPECT_FALSE(window.completeBut()->isButtonEnabled());
+    window.setProgressValue(FirstAidOutputDialog::endMarker);
+    EXPECT_FLOAT_EQ(window.progressValue(), 100);
+    EXPECT_TRUE(window.completeBut()->isButtonEnabled());
+
+    // One trailing line break goes; a chunk of several lines is one row.
+    window.changeShowOutPut("Checking\nfile system\n");
+    window.changeShowOutPut("done\n\n");
+    EXPECT_EQ(window.allShowStrArr(), QStringList({"Checking\nfile system", "done\n"}));
+    EXPECT_GE(window.rowHeightFor("one line"), 20);
+}
+
+class FirstAidPage : public DiskPageTest {
+protected:
+    // Opens the question on the stick and answers it with Verify or Run; the output window
+    // is left up (the runner returns at once).
+    void startFirstAid(bool repair)
+    {
+        standardDisks();
+        openPage();
+        select("sdb1");
+        answer = [repair](QDialog *dialog) {
+            if (auto *question = qobject_cast<FirstAidDialog *>(dialog)) {
+                EXPECT_EQ(question->topLabel()->text(), "Run First Aid on 'STICK'?");
+                repair ? question->repaireButAction() : question->checkButAction();
+            }
+            return 0;
+        };
+        page->firstAidButtonAction();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->firstAidOutput() != nullptr; }, 5000));
+        EXPECT_TRUE(diskutil.runs().size() == 1 + 4); // nothing before the pause
+        clock->advance(DiskManagerPage::firstAidDelayMilliseconds);
+    }
+};
+
+TEST_F(FirstAidPage, VerifyRunsOnTheDeviceAndCompletesOnlyWhenTheUtilityEnds)
+{
+    diskutil.setAnswer("verifyvolume", 0, "Checking /dev/sdb1\n");
+    diskutil.holdUntilReleased("verifyvolume");
+    startFirstAid(false);
+    FirstAidOutputDialog *window = page->firstAidOutput();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->allShowStrArr().isEmpty(); }, 5000));
+    EXPECT_EQ(diskutil.runsOf("verifyvolume"), QList<QStringList>({{"verifyvolume", "/dev/sdb1"}}));
+    EXPECT_EQ(window->allShowStrArr().front(), "Checking /dev/sdb1");
+    EXPECT_LT(window->progressValue(), 100);
+    EXPECT_FALSE(window->completeBut()->isButtonEnabled());
+
+    // A second run cannot start while this one runs.
+    const int asked = scope.modal->execCount;
+    page->firstAidButtonAction();
+    EXPECT_EQ(scope.modal->execCount, asked);
+
+    QSignalSpy ended(page.get(), &DiskManagerPage::actionEnded);
+    diskutil.release("verifyvolume");
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_TRUE(ended.front().front().toBool());
+    EXPECT_FLOAT_EQ(window->progressValue(), 100);
+    EXPECT_TRUE(window->completeBut()->isButtonEnabled());
+
+    // Complete refreshes the list; closing would not.
+    passHold();
+    window->completeButAction();
+    ASSERT_TRUE(waitReload());
+}
+
+TEST_F(FirstAidPage, RepairThatFindsProblemsSaysSo)
+{
+    diskutil.setAnswer("repairvolume", 1, "Checking\n", "diskutil: the volume has problems it could not repair\n");
+    startFirstAid(true);
+    QSignalSpy ended(page.get(), &DiskManagerPage::actionEnded);
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_FALSE(ended.front().front().toBool());
+    EXPECT_EQ(diskutil.runsOf("repairvolume"), QList<QStringList>({{"repairvolume", "/dev/sdb1"}}));
+    QListWidget *rows = page->firstAidOutput()->showTableView();
+    ASSERT_GE(rows->count(), 1);
+    EXPECT_EQ(rows->item(rows->count() - 1)->text(), "diskutil: the volume has problems it could not repair");
+    EXPECT_TRUE(page->firstAidOutput()->completeBut()->isButtonEnabled());
+}
+
+TEST_F(FirstAidPage, ClosingTheWindowStopsTheUtility)
+{
+    diskutil.holdUntilReleased("verifyvolume");
+    startFirstAid(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !diskutil.runsOf("verifyvolume").isEmpty(); }, 5000));
+    QSignalSpy ended(page.get(), &DiskManagerPage::actionEnded);
+    page->firstAidOutput()->closeWindow();
+    ASSERT_TRUE(ended.wait(5000)); // ended by the stop, not by a release
+    EXPECT_FALSE(ended.front().front().toBool());
+    EXPECT_FALSE(page->isFirstAidRunning());
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+#include "support/FakeCatalog.h"
+#include "duplicates/DuplicateSearchSession.h"
+#include "duplicates/DuplicateOutlineModel.h"
+#include "duplicates/DuplicateCleanerPage.h"
+#include "duplicates/DuplicateCleanerWork.h"
+
+#include "kit/AlertWindow.h"
+#include "kit/DeleteConfirmWindow.h"
+#include "kit/TextImageButton.h"
+#include "kit/PlainImageButton.h"
+#include "platform/Run.h"
+#include "support/Doubles.h"
+#include "support/HostileTree.h"
+#include "support/TempTree.h"
+
+#include <QToolButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+namespace {
+
+// A review page over fixture files: group "a.txt" of three copies and group "b.jpg" of two.
+struct Review {
+    ServicesScope services;
+    SortedCatalogScope sorted;
+    TempTree tree;
+    std::unique_ptr<DuplicateCleanerPage> tool = std::make_unique<DuplicateCleanerPage>();
+    DuplicateCleanerWork *page = tool->cleanerWork();
+    std::mutex mutex;
+    std::vector<std::string> removed;
+    std::set<std::string> refuse;
+    std::atomic<bool> hold{false};
+    std::atomic<int> entered{0}; // removals begun
+    QStringList sheets;
+
+    explicit Review(bool fakeRemoval = true)
+    {
+        page->setTiming({.pathPoll = 5, .animationPoll = 5, .stopToStart = 20, .finishToReview = 10, .confirmToDelete = 5});
+        if (fakeRemoval)
+            page->setRemover([this](const platform::RemovalRoot &, const std::string &path,
+                                    const std::optional<platform::ItemIdentity> &) {
+            ++entered;
+            while (hold)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::lock_guard lock(mutex);
+            if (refuse.count(path))
+                return false;
+            removed.push_back(path);
+            return true;
+        });
+        services.modal->responder = [this](QDialog *dialog) {
+            if (auto *confirm = qobject_cast<DeleteConfirmWindow *>(dialog)) {
+                confirm->okButtonAction();
+                return int(QDialog::Accepted);
+            }
+            auto *alert = qobject_cast<AlertWindow *>(dialog);
+            sheets.append(alert->message());
+            alert->okButton()->click();
+            return int(QDialog::Accepted);
+        };
+        for (int i = 0; i < 3; ++i)
+            tree.file("d" + std::to_string(i) + "/a.txt", std::string(500, 'a'));
+        for (int i = 0; i < 2; ++i)
+            tree.file("d" + std::to_string(i) + "/b.jpg", std::string(700, 'b'));
+        page->viewDragAction(tree.root());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page->detailView()->isHidden() && page->bSearchFinished(); }, 5000));
+    }
+    QModelIndex group(int row) const { return page->model()->index(row, 0); }
+    QModelIndex copy(int groupRow, int row) const { return page->model()->index(row, 0, group(groupRow)); }
+    std::string pathOf(const QModelIndex &index) const { return page->model()->nodeAt(index)->nodeData().name; }
+    void click(const QModelIndex &index) { page->clickButtonAction(nullptr, index); }
+    bool deleteTicked()
+    {
+        page->removeBtnClicked();
+        return QTest::qWaitFor([&] { return !page->isCanClick(); }, 5000) &&
+               QTest::qWaitFor([&] { return page->isCanClick() && page->bSearchFinished(); }, 5000);
+    }
+    int groupsIn(int segment) const { return page->trees().treeForSegment(segment)->numberOfChildren(); }
+};
+
+} // namespace
+
+TEST(DuplicateDeletion, TwoOfThreeLeaveOneCopySoTheGroupGoes)
+{
+    Review r;
+    ASSERT_EQ(r.groupsIn(0), 2);
+    const std::string first = r.pathOf(r.copy(0, 0)), second = r.pathOf(r.copy(0, 1));
+    r.click(r.copy(0, 0));
+    r.click(r.copy(0, 1));
+    ASSERT_TRUE(r.deleteTicked());
+    EXPECT_EQ(r.removed, (std::vector<std::string>{first, second}));
+    EXPECT_EQ(r.groupsIn(0), 1);
+    EXPECT_EQ(r.groupsIn(1), 0) << "gone from the Documents tree too";
+    EXPECT_EQ(r.page->model()->rowCount(), 1);
+    EXPECT_TRUE(r.page->selection().isEmpty());
+    EXPECT_FALSE(r.page->removeButton()->isButtonEnabled()) << "Delete follows the ticks";
+    EXPECT_TRUE(r.sheets.isEmpty());
+}
+
+TEST(DuplicateDeletion, AGroupWithEveryCopyTickedGoesWithItsLast)
+{
+    Review r;
+    r.page->segmentSelect(5); // Pictures: the b.jpg group
+    ASSERT_EQ(r.groupsIn(5), 1);
+    r.click(r.copy(0, 0));
+    r.click(r.copy(0, 1)); // asks, and the sheet says OK
+    EXPECT_EQ(r.sheets, QStringList{"Are you sure you want to delete all the duplicate files?"});
+    EXPECT_EQ(r.page->model()->index(0, DuplicateOutlineModel::AllSelectNum).data().toString(), "2/2");
+    ASSERT_TRUE(r.deleteTicked());
+    EXPECT_EQ(r.removed.size(), 2u);
+    EXPECT_EQ(r.groupsIn(5), 0);
+    EXPECT_EQ(r.groupsIn(0), 1) << "gone from the All tree too";
+}
+
+TEST(DuplicateDeletion, OneFailureGivesOneSheetAndNoTicksAfterwards)
+{
+    Review r;
+    r.page->headerButton()->click(); // every copy but each group's last: 2 + 1
+    ASSERT_EQ(r.page->selection().allSelectNumArr().size(), 3u);
+    const std::string refused = r.pathOf(r.copy(0, 0));
+    r.refuse.insert(refused);
+    ASSERT_TRUE(r.deleteTicked());
+    EXPECT_EQ(r.removed.size(), 2u);
+    EXPECT_EQ(r.sheets, QStringList{"Some files that require admin access can't be removed!"});
+    EXPECT_TRUE(r.page->selection().isEmpty());
+    EXPECT_EQ(r.page->model()->index(0, DuplicateOutlineModel::AllSelectNum).data().toString(), "0/2");
+    EXPECT_EQ(r.pathOf(r.copy(0, 0)), refused) << "the copy that was not removed stays";
+}
+
+TEST(DuplicateDeletion, NavigationIsHeldWhileDeleting)
+{
+    Review r;
+    r.click(r.copy(0, 0));
+    r.hold = true;
+    r.page->removeBtnClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !r.page->isCanClick(); }, 5000));
+    EXPECT_FALSE(r.tool->isCanClick());
+    EXPECT_FALSE(r.page->backToHome()->isEnabled());
+    EXPECT_FALSE(r.page->removeButton()->isButtonEnabled());
+    r.hold = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.tool->isCanClick(); }, 5000));
+    EXPECT_TRUE(r.page->backToHome()->isEnabled());
+}
+
+TEST(DuplicateDeletion, APageDestroyedWhileItsWorkerWaitsEndsItAfterTheCopyInHand)
+{
+    Review r;
+    r.click(r.copy(0, 0));
+    r.click(r.copy(1, 0));
+    r.hold = true;
+    r.page->removeBtnClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.entered > 0; }, 5000));
+
+    r.tool.reset(); // returns at once: nobody waits for the worker
+    r.hold = false;
+    ASSERT_TRUE(QTest::qWaitFor([] { return platform::Run::waitAll(std::chrono::milliseconds(0)); }, 5000));
+    std::lock_guard lock(r.mutex);
+    EXPECT_EQ(r.removed.size(), 1u);
+}
+
+TEST(DuplicateDeletion, RemovesRealFiles)
+{
+    Review r(false);
+    const std::string victim = r.pathOf(r.copy(1, 0)), kept = r.pathOf(r.copy(1, 1));
+    r.click(r.copy(1, 0));
+    ASSERT_TRUE(r.deleteTicked());
+    EXPECT_FALSE(std::filesystem::exists(victim));
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_EQ(r.groupsIn(0), 1) << "one copy left is no group";
+}
+
+// What happens on the disk between the search and Delete must never cost the last copy nor
+// anything outside the searched folder: the ticked copy is then kept and reported.
+TEST(DuplicateDeletion, ACopyIsDeletedOnlyWhileItAndAKeptCopyAreStillWhatTheSearchSaw)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Review &, const std::string &ticked, const std::vector<std::string> &kept,
+                           const std::string &canary)>
+            change;
+    };
+    const Case cases[] = {
+        {"every kept copy gone",
+         [](Review &, const std::string &, const std::vector<std::string> &kept, const std::string &) {
+             for (const std::string &path : kept)
+                 std::filesystem::remove(path);
+         }},
+        {"kept copy replaced by another file",
+         [](Review &r, const std::string &, const std::vector<std::string> &kept, const std::string &) {
+             for (const std::string &path : kept) { // same name and size, another file
+                 r.tree.file(path.substr(r.tree.root().size() + 1) + ".new", std::string(500, 'a'));
+                 std::filesystem::rename(path + ".new", path);
+             }
+         }},
+        {"ticked copy changed",
+         [](Review &r, const std::string &ticked, const std::vector<std::string> &, const std::string &) {
+             r.tree.file(ticked.substr(r.tree.root().size() + 1), "changed since the search");
+         }},
+        {"ticked copy swapped for a link",
+         [](Review &, const std::string &ticked, const std::vector<std::string> &, const std::string &canary) {
+             std::filesystem::remove(ticked);
+             std::filesystem::create_symlink(canary + "/precious.txt", ticked);
+         }},
+        {"its folder swapped for a link",
+         [](Review &, const std::string &ticked, const std::vector<std::string> &, const std::string &canary) {
+             const std::filesystem::path folder = std::filesystem::path(ticked).parent_path();
+             std::filesystem::rename(folder, folder.string() + "-moved");
+             std::filesystem::create_directories(canary + "/inner");
+             std::filesystem::create_symlink(canary + "/inner", folder);
+         }},
+        {"searched folder swapped for a link",
+         [](Review &r, const std::string &, const std::vector<std::string> &, const std::string &canary) {
+             std::filesystem::rename(r.tree.root(), r.tree.root() + "-moved");
+             std::filesystem::create_symlink(canary, r.tree.root());
+         }},
+    };
+    for (const Case &c : cases) {
+        TempTree outside;
+        Canary canary(outside.path("canary"));
+        bool ticked = false;
+        std::string path;
+        {
+            Review r(false);
+            const QModelIndex group = r.group(0);
+            std::vector<std::string> kept;
+            path = r.pathOf(r.copy(0, 0));
+            for (int row = 1; row < r.page->model()->rowCount(group); ++row)
+                kept.push_back(r.pathOf(r.copy(0, row)));
+            r.click(r.copy(0, 0));
+            c.change(r, path, kept, canary.path());
+            ASSERT_TRUE(r.deleteTicked()) << c.what;
+            EXPECT_EQ(r.sheets, QStringList{"Some files that require admin access can't be removed!"}) << c.what;
+            EXPECT_EQ(r.pathOf(r.copy(0, 0)), path) << "the copy stays listed: " << c.what;
+            // Swapped folders go back, so the ticked copy is looked for where it really is.
+            for (const std::string &folder : {r.tree.root(), std::filesystem::path(path).parent_path().string()})
+                if (std::filesystem::is_symlink(folder)) {
+                    std::filesystem::remove(folder);
+                    std::filesystem::rename(folder + "-moved", folder);
+                }
+            ticked = std::filesystem::exists(std::filesystem::symlink_status(path));
+        }
+        EXPECT_TRUE(ticked) << "the ticked copy is still there: " << c.what;
+        EXPECT_TRUE(canary.unchanged()) << c.what;
+    }
+}

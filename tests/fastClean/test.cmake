@@ -1,3 +1,0 @@
-# The page tests drive the page switcher and the real removal service with its helper.
-target_link_libraries(test_${folder} PRIVATE pumicor_main)
-add_dependencies(test_${folder} authhelper)

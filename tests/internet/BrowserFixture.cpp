@@ -1,0 +1,83 @@
+#include "BrowserFixture.h"
+
+#include "SqliteFixture.h"
+
+#include "platform/Bundle.h"
+#include "platform/PropertyList.h"
+
+#include <QFile>
+
+BrowserFixture::BrowserFixture(bool withData)
+{
+    home = tree.folder("home/u");
+    applications = tree.folder("apps");
+    entry("google-chrome.desktop", "Google Chrome");
+    entry("vendor/firefox-esr.desktop", "Firefox ESR");
+    entry("opera.desktop", "Opera");
+    tree.folder("apps/Safari.app/Contents");
+    if (!withData)
+        return;
+
+    const std::string chrome = ".config/google-chrome/Default/";
+    sqlite_fixture::make(at(chrome + "History"), {{"urls", 7}, {"downloads", 3}, {"downloads_url_chains", 2}});
+    sqlite_fixture::make(at(chrome + "Network/Cookies"), {{"cookies", 5}});
+    sqlite_fixture::make(at(chrome + "Login Data"), {{"logins", 0}});
+    tree.sizedFile("home/u/" + chrome + "Sessions/Session_1", 1000);
+    tree.sizedFile("home/u/" + chrome + "Sessions/Session_2", 2000);
+    tree.sizedFile("home/u/" + chrome + "Sessions/Tabs_1", 500);
+    tree.sizedFile("home/u/.cache/google-chrome/Default/Cache/a", 4000);
+    tree.sizedFile("home/u/.cache/google-chrome/Default/Cache/b/c", 1000);
+
+    tree.folder("home/u/.mozilla/firefox/aaa.default");
+    const std::string profile = ".mozilla/firefox/zzz.default-release/";
+    sqlite_fixture::make(at(profile + "places.sqlite"), {{"moz_historyvisits", 4}, {"moz_annos", 2}, {"moz_keywords", 1}});
+    tree.sizedFile("home/u/" + profile + "cookies.sqlite", 700);
+    tree.sizedFile("home/u/" + profile + "cookies.sqlite-wal", 300);
+    tree.sizedFile("home/u/" + profile + "sessionstore.js", 600);
+    tree.sizedFile("home/u/.cache/mozilla/firefox/zzz.default-release/cache2/x", 3000);
+    tree.sizedFile("home/u/.cache/mozilla/firefox/zzz.default-release/startupCache/y", 50);
+
+    sqlite_fixture::make(at(".config/opera/History"), {{"urls", 4}, {"visits", 6}, {"downloads", 1}, {"downloads_url_chains", 1}, {"keyword_search_terms", 2}});
+    tree.sizedFile("home/u/.config/opera/Network/Cookies", 1500);
+    tree.sizedFile("home/u/.cache/opera/Cache/data_0", 2500);
+    tree.sizedFile("home/u/.config/opera/Sessions/Session_a", 1000);
+    tree.sizedFile("home/u/.config/opera/Sessions/Session_b", 2000);
+
+    sqlite_fixture::make(at("Library/Safari/History.db"), {{"history_items", 3}, {"history_visits", 0}});
+    tree.file("home/u/Library/Safari/RecentlyClosedTabs.plist", "x");
+    tree.file("home/u/Library/Safari/LocalStorage/one", "1");
+    tree.file("home/u/Library/Safari/LocalStorage/two", "2");
+    tree.file("home/u/Library/WebKit/LocalStorage/three", "3");
+    tree.sizedFile("home/u/Library/Caches/Metadata/m", 100);
+    tree.sizedFile("home/u/Library/Caches/com.apple.Safari/s", 200);
+    tree.sizedFile("home/u/Library/Safari/Form Values", 10);
+}
+
+void BrowserFixture::entry(const std::string &relative, const std::string &name) const
+{
+    const_cast<TempTree &>(tree).file("apps/" + relative,
+                                      "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + name + "\nIcon=web-browser\n");
+}
+
+BrowserScan::Sources BrowserFixture::sources() const
+{
+    BrowserScan::Sources sources;
+    sources.applicationFolders = {applications};
+    sources.eraserHistory =
+        platform::PropertyList::read(platform::Bundle::resourcePath("EraserHistory", "plist")).toMap();
+    sources.home = {tree.root() + "/home", "u"};
+    return sources;
+}
+
+BrowserNode *findNode(const BrowserList &list, const QString &name)
+{
+    for (const auto &node : list)
+        if (node->name == name)
+            return node.get();
+    return nullptr;
+}
+
+BrowserNode *findKind(const BrowserNode &browser, const QString &kind)
+{
+    return findNode(browser.chrArr, kind);
+}

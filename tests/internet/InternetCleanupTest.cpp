@@ -1,0 +1,158 @@
+#include "BrowserFixture.h"
+
+#include "internet/InternetCleanup.h"
+#include "support/Doubles.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+
+namespace {
+
+platform::RunningApplication app(int pid, const QString &name) { return {pid, uint64_t(pid) * 10, name, {}, {}}; }
+
+// Running applications, the prompt and the signals, all as the test says.
+struct Doubles {
+    std::vector<platform::RunningApplication> running;
+    bool answer = true;
+    QStringList notes;
+    std::vector<int> ended;
+    std::mutex mutex;
+    std::set<int> asked;
+
+    InternetCleanup::Seams seams(const BrowserFixture &fixture)
+    {
+        InternetCleanup::Seams seams;
+        seams.scanSources = [&fixture] { return fixture.sources(); };
+        seams.running = [this] { return running; };
+        seams.askClose = [this](const QString &note) {
+            notes << note;
+            return answer;
+        };
+        seams.end = [this](const platform::RunningApplication &a) {
+            ended.push_back(a.pid);
+            return a.pid == 666 ? platform::RunningApplications::Quit::Reused : platform::RunningApplications::Quit::Sent;
+        };
+        // Each ended browser is still there the first time it is asked about.
+        seams.isRunning = [this](const platform::RunningApplication &a) {
+            std::lock_guard lock(mutex);
+            return asked.insert(a.pid).second;
+        };
+        seams.writable = [](const std::string &) { return true; };
+        return seams;
+    }
+};
+
+} // namespace
+
+TEST(RunningBrowserCheck, BeforeAScan)
+{
+    struct Case {
+        const char *name;
+        std::vector<platform::RunningApplication> running;
+        bool answer;
+        QString note;
+        std::vector<int> ended;
+        bool scans;
+    };
+    const Case cases[] = {
+        {"none running", {app(10, "Files")}, true, {}, {}, true},
+        {"two browsers, Close", {app(11, "Safari"), app(12, "Files"), app(13, "Google Chrome")}, true,
+         "Please close your Safari,Google Chrome browser to start clean!", {11, 13}, true},
+        {"two browsers, Cancel", {app(11, "Safari"), app(13, "Google Chrome")}, false,
+         "Please close your Safari,Google Chrome browser to start clean!", {}, false},
+        {"editions", {app(21, "Google Chrome Beta"), app(22, "Firefox ESR"), app(23, "Safari Technology Preview")}, true,
+         "Please close your Safari Technology Preview browser to start clean!", {23}, true},
+        {"a reused pid is not waited for", {app(666, "Opera")}, true, "Please close your Opera browser to start clean!",
+         {666}, true},
+    };
+    for (const Case &c : cases) {
+        ServicesScope services;
+        BrowserFixture fixture(false);
+        Doubles doubles;
+        doubles.running = c.running;
+        doubles.answer = c.answer;
+        InternetCleanup cleanup(doubles.seams(fixture));
+        QSignalSpy ended(&cleanup, &InternetCleanup::scanEnded);
+        cleanup.checkOpenBrowser();
+        EXPECT_EQ(doubles.notes, c.note.isEmpty() ? QStringList() : QStringList{c.note}) << c.name;
+        EXPECT_EQ(doubles.ended, c.ended) << c.name;
+        if (c.scans) {
+            EXPECT_TRUE(ended.count() == 1 || ended.wait(10000)) << c.name;
+            EXPECT_EQ(cleanup.browserArr().size(), 4u) << c.name;
+        } else {
+            EXPECT_FALSE(cleanup.isScanning()) << c.name;
+            EXPECT_TRUE(cleanup.browserArr().empty()) << c.name;
+        }
+    }
+}
+
+TEST(RunningBrowserCheck, BeforeACleaning)
+{
+    struct Case {
+        const char *name;
+        std::vector<platform::RunningApplication> running;
+        QString untick; // a browser unticked before Clean
+        bool answer;
+        std::vector<int> ended;
+        bool cleans;
+    };
+    const Case cases[] = {
+        {"an unticked browser runs", {app(31, "Opera")}, "Opera", true, {}, true},
+        {"a bundle name never matches", {app(32, "Safari.app"), app(33, "Safari")}, {}, true, {32}, true},
+        {"Cancel", {app(34, "Firefox ESR")}, {}, false, {}, false},
+        {"Close", {app(34, "Firefox ESR"), app(35, "Google Chrome")}, {}, true, {34, 35}, true},
+    };
+    for (const Case &c : cases) {
+        ServicesScope services;
+        BrowserFixture fixture(false);
+        Doubles doubles;
+        InternetCleanup cleanup(doubles.seams(fixture));
+        QSignalSpy scanned(&cleanup, &InternetCleanup::scanEnded);
+        cleanup.checkOpenBrowser();
+        ASSERT_TRUE(scanned.wait(10000));
+        if (!c.untick.isEmpty())
+            BrowserTicks::click(*findNode(cleanup.browserArr(), c.untick));
+        doubles.running = c.running;
+        doubles.answer = c.answer;
+        QSignalSpy cleaned(&cleanup, &InternetCleanup::cleaned);
+        cleanup.cleanButtonAction();
+        EXPECT_EQ(doubles.ended, c.ended) << c.name;
+        EXPECT_EQ(doubles.notes.size(), c.ended.empty() && c.answer ? 0 : 1) << c.name;
+        if (c.cleans) {
+            EXPECT_TRUE(cleaned.count() == 1 || cleaned.wait(10000)) << c.name;
+            EXPECT_FALSE(BrowserTicks::anyChecked(cleanup.browserArr())) << c.name;
+        } else {
+            EXPECT_EQ(cleaned.count(), 0) << c.name;
+            EXPECT_TRUE(BrowserTicks::anyChecked(cleanup.browserArr())) << c.name;
+        }
+        EXPECT_TRUE(cleanup.isCanClick()) << c.name;
+    }
+}
+
+TEST(RunningBrowserCheck, NavigationIsHeldWhileEndedBrowsersAreAwaited)
+{
+    ServicesScope services;
+    BrowserFixture fixture(false);
+    Doubles doubles;
+    InternetCleanup::Seams seams = doubles.seams(fixture);
+    std::atomic<bool> release{false};
+    seams.isRunning = [&release](const platform::RunningApplication &) { return !release.load(); };
+    InternetCleanup cleanup(seams);
+    QSignalSpy scanned(&cleanup, &InternetCleanup::scanEnded);
+    cleanup.checkOpenBrowser();
+    ASSERT_TRUE(scanned.wait(10000));
+    doubles.running = {app(41, "Opera")};
+    QSignalSpy cleaned(&cleanup, &InternetCleanup::cleaned);
+    cleanup.cleanButtonAction();
+    EXPECT_FALSE(cleanup.isCanClick());
+    cleanup.cleanButtonAction(); // a second Clean while waiting does nothing
+    EXPECT_EQ(doubles.notes.size(), 1);
+    release = true;
+    ASSERT_TRUE(cleaned.wait(10000));
+    EXPECT_TRUE(cleanup.isCanClick());
+    EXPECT_EQ(cleaned.count(), 1);
+}

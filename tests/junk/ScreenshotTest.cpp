@@ -1,0 +1,61 @@
+// Pictures of each panel of the Junk Cleaner for a person to look at; runs only when
+// PUMICOR_SCREENSHOT_DIR names a folder.
+#include "JunkPageFixture.h"
+
+#include "shared/CommonUtilities.h"
+#include "junk/JunkScanner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QThread>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+TEST(JunkScreenshots, EachPanel)
+{
+    const QString dir = qEnvironmentVariable("PUMICOR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "PUMICOR_SCREENSHOT_DIR is not set";
+    QDir().mkpath(dir);
+    JunkPageFixture home;
+    for (const char *name : {"org.gnome.Software", "thumbnails", "fontconfig", "mesa_shader_cache", "pip"})
+        home.tree.sizedFile(std::string("home/u/.cache/") + name + "/data", 3000000 + 1000 * std::string(name).size());
+    home.tree.sizedFile("home/u/.local/share/Trash/files/old-photos.zip", 52000000);
+
+    JunkCleanerPage page;
+    home.useFakeRemover(page);
+    const auto save = [&](const char *name) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(page.getView()->grab().save(dir + "/" + name));
+    };
+    page.getView()->show();
+    save("junk-1-start.png");
+
+    // Hold the scan in the third category to catch the scanning panel.
+    std::atomic<bool> release{false};
+    home.scanner.setFolderProvider([&](int64_t index, std::vector<std::string> &folders) {
+        while (index == 2 && !release)
+            QThread::msleep(5);
+        CommonUtilities::folderPath(index, folders);
+    });
+    page.setScanner(&home.scanner);
+    page.beginScanFile();
+    ASSERT_TRUE(waitUntil([&] { return page.pathLabel()->text().size() > 0 && page.progressView() != nullptr; }));
+    waitUntil([] { return false; }, 200);
+    save("junk-2-scanning.png");
+    release = true;
+    ASSERT_TRUE(waitUntil([&] { return page.allListViewArr().size() == 6; }));
+    save("junk-3-review.png");
+
+    page.detailButtonAction(0);
+    save("junk-4-file-list.png");
+    page.backToDetailButtonAction();
+
+    page.checkBoxButtonAction(4);
+    home.remover->failing = {home.cache("pip")};
+    ASSERT_TRUE(home.clean(page));
+    save("junk-5-result.png");
+}

@@ -1,0 +1,178 @@
+#include "LargeFilesHarness.h"
+
+#include "support/HostileTree.h"
+#include "support/TempTree.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Deletion : public ::testing::Test {
+protected:
+    FileNode &at(const std::string &relative)
+    {
+        FileNode *node = LargeFilesHarness::find(*tree, relative);
+        EXPECT_TRUE(node) << relative;
+        return *node;
+    }
+    bool exists(const std::string &relative) const
+    {
+        return fs::exists(fs::symlink_status(dir.path(relative)));
+    }
+
+    LargeFilesHarness harness;
+    TempTree dir;
+    std::shared_ptr<FileTree> tree;
+};
+
+} // namespace
+
+TEST_F(Deletion, OneItemReportsThirtyThenHundred)
+{
+    dir.sizedFile("one", 10);
+    dir.sizedFile("keep", 5);
+    tree = harness.scan(dir.root());
+    at("one").setState(1);
+    ASSERT_TRUE(harness.deleteTicked(tree));
+    const QString shown = QString::fromStdString(dir.path("one"));
+    EXPECT_EQ(harness.delegate.progress, (std::vector<std::pair<int, QString>>{{30, shown}, {100, shown}}));
+    EXPECT_FALSE(exists("one"));
+    EXPECT_TRUE(exists("keep"));
+    EXPECT_EQ(LargeFilesHarness::listing(tree->roots()), (std::vector<std::string>{"keep:5"}));
+}
+
+TEST_F(Deletion, StopBeforeTheSecondOfThreeKeepsTheRestUnticked)
+{
+    dir.sizedFile("a", 30);
+    dir.sizedFile("b", 20);
+    dir.sizedFile("c", 10);
+    tree = harness.scan(dir.root());
+    for (const char *name : {"a", "b", "c"})
+        at(name).setState(1);
+    LargeFileSelection &controller = harness.controller;
+    controller.setRemover([&controller](const platform::RemovalRoot &, const std::string &path, QString &) {
+        controller.stopRemove(); // the user presses Stop while the first item goes
+        return fs::remove(path);
+    });
+    ASSERT_TRUE(harness.deleteTicked(tree));
+    EXPECT_FALSE(exists("a"));
+    EXPECT_TRUE(exists("b"));
+    EXPECT_TRUE(exists("c"));
+    EXPECT_EQ(harness.delegate.progress.back(), std::make_pair(100, QString::fromStdString(dir.path("b"))));
+    EXPECT_EQ(LargeFilesHarness::listing(tree->roots()), (std::vector<std::string>{"b:20", "c:10"}));
+    EXPECT_EQ(at("b").state(), 0);
+    EXPECT_EQ(at("c").state(), 0);
+    EXPECT_EQ(harness.delegate.headers.back(), std::make_pair(0, 0));
+}
+
+TEST_F(Deletion, TickedFolderGoesWholeAndALinkGoesWithoutItsTarget)
+{
+    TempTree outside;
+    outside.sizedFile("target/precious", 100);
+    dir.sizedFile("folder/inner/x", 10);
+    dir.sizedFile("folder/y", 10);
+    dir.link("link", outside.path("target"));
+    tree = harness.scan(dir.root());
+    ASSERT_FALSE(at("link").isDirectory()) << "a link is listed as itself";
+    at("folder").setState(1);
+    at("link").setState(1);
+    ASSERT_TRUE(harness.deleteTicked(tree));
+    EXPECT_FALSE(exists("folder"));
+    EXPECT_FALSE(exists("link"));
+    EXPECT_TRUE(fs::exists(outside.path("target/precious")));
+    EXPECT_TRUE(tree->roots().empty());
+}
+
+TEST_F(Deletion, AFailedRemovalStaysListedAndTickedAndIsReportedOnce)
+{
+    dir.sizedFile("top/mid/gone", 40);
+    dir.sizedFile("top/mid/stays", 30);
+    dir.sizedFile("top/other", 50);
+    dir.sizedFile("second", 60);
+    tree = harness.scan(dir.root());
+    ASSERT_EQ(LargeFilesHarness::listing(tree->roots()), (std::vector<std::string>{"top:120", "second:60"}));
+    harness.controller.setRemover([](const platform::RemovalRoot &, const std::string &path, QString &error) {
+        if (path.ends_with("second"))
+            return fs::remove(path);
+        error = "refused";
+        return false;
+    });
+    at("top").setState(2);
+    at("top/mid").setState(2);
+    at("top/mid/gone").setState(1);
+    at("top/other").setState(1);
+    at("second").setState(1);
+    ASSERT_TRUE(harness.deleteTicked(tree));
+    EXPECT_TRUE(exists("top/mid/gone")) << "the double refused";
+    EXPECT_FALSE(exists("second"));
+    EXPECT_EQ(LargeFilesHarness::listing(tree->roots()), (std::vector<std::string>{"top:120"}));
+    EXPECT_EQ(at("top/mid/gone").state(), 1) << "what failed stays ticked";
+    EXPECT_EQ(at("top/other").state(), 1);
+    EXPECT_EQ(at("top/mid").state(), 2);
+    EXPECT_EQ(at("top").state(), 2);
+    EXPECT_EQ(harness.delegate.failures, std::vector<int>{2}) << "one notice for the whole deletion";
+    EXPECT_TRUE(harness.services.log->lines().contains("--delete file error ---::refused"));
+}
+
+// The real removal, on what a hostile user or an unlucky moment leaves in the chosen folder.
+TEST_F(Deletion, HostileTreesLoseNothingOutsideAndFailuresStayListed)
+{
+    TempTree outside;
+    Canary canary(outside.path("canary"));
+    const std::string scan = dir.folder("scan");
+    // 100,000 nested folders where a memory file system may be mounted; a disk makes a
+    // chain that deep far too slow to build and take down for a test.
+    const auto memory = ScopedMount::tmpfs(scan, "size=256m,nr_inodes=200000");
+    dir.file("scan/links/to-folder-target", "x");
+    dir.link("scan/links/to-canary", canary.path());
+    dir.file("scan/swap/inner/notes", "scan copy");
+    dir.file("scan/mount/before", "x");
+    dir.folder("scan/mount/at");
+    mkfifo(dir.path("scan/fifo").c_str(), 0600);
+    dir.file("scan/locked/file", "x");
+    ASSERT_TRUE(makeChain(dir.folder("scan/deep"), memory ? 100000 : 2000, "d", "bottom", std::string(9000, 'b')));
+    tree = harness.scan(scan);
+    EXPECT_EQ(at("deep").size(), 9000u) << "a deep tree is sized in full";
+
+    for (const char *name : {"links", "fifo", "deep", "swap/inner/notes", "mount"})
+        at(name).setState(1);
+    at("swap").setState(2);
+    at("swap/inner").setState(2);
+    // After the scan: a parent swapped for a link to the canary, a mount inside an item,
+    // an immutable file.
+    fs::rename(scan + "/swap/inner", scan + "/swap/old-inner");
+    dir.link("scan/swap/inner", canary.path() + "/inner");
+    auto mounted = ScopedMount::bind(canary.path(), scan + "/mount/at");
+    const bool locked = setImmutable(scan + "/locked/file", true);
+    if (locked)
+        at("locked").setState(1);
+    const bool mountable = mounted != nullptr;
+
+    const bool done = harness.deleteTicked(tree);
+    if (locked)
+        setImmutable(scan + "/locked/file", false);
+    mounted.reset();
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(canary.unchanged());
+    EXPECT_FALSE(exists("scan/links"));
+    EXPECT_FALSE(exists("scan/fifo"));
+    EXPECT_FALSE(exists("scan/deep"));
+    EXPECT_TRUE(exists("scan/swap/old-inner/notes"));
+    EXPECT_EQ(harness.delegate.failures, std::vector<int>{1 + int(mountable) + int(locked)});
+    EXPECT_EQ(at("swap/inner/notes").state(), 1) << "a refused entry stays listed and ticked";
+    if (mountable) {
+        EXPECT_EQ(at("mount").state(), 1);
+    }
+    if (locked) {
+        EXPECT_EQ(at("locked").state(), 1);
+        EXPECT_TRUE(exists("scan/locked/file"));
+    }
+    if (!mountable || !locked)
+        GTEST_SKIP() << "mounts or the immutable flag are refused here; the other cases passed";
+}

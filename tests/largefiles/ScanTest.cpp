@@ -1,0 +1,320 @@
+#include "LargeFilesHarness.h"
+#include "support/FakeCatalog.h"
+#include "support/FakeFolders.h"
+
+#include "largefiles/FolderScan.h"
+#include "largefiles/ScanPauseGate.h"
+#include "largefiles/SystemFolder.h"
+#include "platform/Bundle.h"
+#include "platform/PropertyList.h"
+#include "support/TempMount.h"
+#include "platform/Run.h"
+#include "support/TempTree.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+#include <unistd.h>
+#include <functional>
+#include <tuple>
+
+namespace {
+
+void expectDescending(const FileNode::Children &list)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i]->row(), i) << list[i]->path();
+        if (i > 0) {
+            EXPECT_GE(list[i - 1]->size(), list[i]->size()) << list[i]->path();
+        }
+        expectDescending(list[i]->children());
+    }
+}
+
+} // namespace
+
+TEST(Scan, SizesLevelByLevelWithHiddenEntriesAndEveryListDescending)
+{
+    LargeFilesHarness harness;
+    TempTree dir;
+    dir.sizedFile(".hidden", 7);
+    dir.sizedFile("a/one", 100);
+    dir.sizedFile("a/b/two", 300);
+    dir.sizedFile("a/b/.three", 5);
+    dir.folder("a/empty");
+    dir.sizedFile("top", 200);
+    for (int i = 0; i < 150; ++i) // several catalog batches in one folder
+        dir.sizedFile("many/f" + std::to_string(i), static_cast<size_t>((i * 37) % 101));
+
+    auto tree = harness.scan(dir.root());
+    auto lock = tree->lock();
+    EXPECT_EQ(LargeFilesHarness::listing(tree->roots()),
+              (std::vector<std::string>{"many:7455", "a:405", "top:200", ".hidden:7"}));
+    FileNode *a = tree->roots()[1].get();
+    EXPECT_TRUE(a->isDirectory());
+    EXPECT_EQ(LargeFilesHarness::listing(a->children()), (std::vector<std::string>{"b:305", "one:100", "empty:0"}));
+    EXPECT_EQ(LargeFilesHarness::listing(a->children()[0]->children()), (std::vector<std::string>{"two:300", ".three:5"}));
+    EXPECT_EQ(tree->roots()[0]->children().size(), 150u);
+    EXPECT_EQ(a->children()[0]->children()[0]->path(), dir.path("a/b/two"));
+    EXPECT_EQ(a->children()[0]->father(), a);
+    expectDescending(tree->roots());
+}
+
+TEST(Scan, FoldersOfThousandsOfFilesAreLookedAtBySeveralThreadsWithTheSameSizes)
+{
+    // Later batches of a large folder are shared out between the threads: a top-level one's
+    // before the walk's threads start, a deeper one's among them.
+    LargeFilesHarness harness;
+    TempTree dir;
+    uint64_t expected = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const size_t size = size_t(i % 97);
+        dir.sizedFile("big/f" + std::to_string(i), size);
+        dir.sizedFile("nest/big/f" + std::to_string(i), size);
+        expected += size;
+    }
+    const std::string first = dir.path("big/f1");
+    for (int i = 0; i < 3; ++i) // further names of one file count nothing
+        ASSERT_EQ(::link(first.c_str(), dir.path("nest/big/again" + std::to_string(i)).c_str()), 0);
+
+    auto tree = harness.scan(dir.root());
+    auto lock = tree->lock();
+    EXPECT_EQ(LargeFilesHarness::listing(tree->roots()),
+              (std::vector<std::string>{"big:" + std::to_string(expected), "nest:" + std::to_string(expected)}));
+    EXPECT_EQ(tree->roots()[0]->children().size(), 3000u);
+    EXPECT_EQ(tree->roots()[1]->children()[0]->children().size(), 3003u);
+    expectDescending(tree->roots());
+}
+
+TEST(Scan, NoLinkIsFollowedAndOddNamesAreKept)
+{
+    LargeFilesHarness harness;
+    TempTree dir, outside;
+    outside.sizedFile("target/data", 1000);
+    outside.sizedFile("file", 50);
+    dir.link("to-folder", outside.path("target"));
+    dir.link("to-root", "/");
+    dir.link("broken", dir.path("nowhere"));
+    dir.link("sub/nested-to-folder", outside.path("target"));
+    dir.sizedFile(std::string("odd-\xff\xfe"), 3);
+
+    // A link to "/" would be the whole machine: as an entry of its own it ends at once.
+    auto tree = harness.scan(dir.root());
+    for (const auto &[name, target] : std::vector<std::pair<std::string, std::string>>{
+             {"to-folder", outside.path("target")}, {"to-root", "/"}, {"broken", dir.path("nowhere")},
+             {"sub/nested-to-folder", outside.path("target")}}) {
+        FileNode *link = LargeFilesHarness::find(*tree, name);
+        ASSERT_TRUE(link) << name;
+        EXPECT_FALSE(link->isDirectory()) << name;
+        EXPECT_TRUE(std::as_const(*link).children().empty()) << name;
+        EXPECT_EQ(link->size(), target.size()) << name << ": a link counts its own size";
+    }
+
+    FileNode *odd = LargeFilesHarness::find(*tree, std::string("odd-\xff\xfe"));
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->path(), dir.path(std::string("odd-\xff\xfe")));
+    EXPECT_EQ(odd->size(), 3u);
+    EXPECT_FALSE(odd->displayName().isEmpty());
+    std::filesystem::remove(dir.path(std::string("odd-\xff\xfe"))); // beyond QTemporaryDir's reach
+
+    // The chosen folder itself may be a link: it is resolved once, at the start.
+    auto through = harness.scan(dir.path("to-folder"));
+    EXPECT_EQ(LargeFilesHarness::listing(through->roots()), (std::vector<std::string>{"data:1000"}));
+}
+
+TEST(Scan, AFileWithTwoNamesCountsOnce)
+{
+    LargeFilesHarness harness;
+    TempTree dir;
+    const std::string first = dir.sizedFile("a/first", 1000);
+    dir.folder("b");
+    ASSERT_EQ(::link(first.c_str(), dir.path("b/second").c_str()), 0);
+    ASSERT_EQ(::link(first.c_str(), dir.path("third").c_str()), 0);
+    auto tree = harness.scan(dir.root());
+    uint64_t total = 0;
+    for (const auto &root : tree->roots())
+        total += root->size();
+    EXPECT_EQ(total, 1000u) << "one inode, three names";
+}
+
+TEST(Scan, PseudoFileSystemsAndFoldersReachedTwiceAreListedButNeverRead)
+{
+    LargeFilesHarness harness;
+    TempTree dir;
+    dir.sizedFile("data/f", 500);
+    WalkHazards hazards(dir.folder("pseudo"), dir.path("data"), dir.folder("sub/again"), 4);
+    if (!hazards.ready())
+        GTEST_SKIP() << hazards.refusal();
+    hazards.declarePseudo();
+
+    auto tree = harness.scan(dir.root());
+    FileNode *proc = LargeFilesHarness::find(*tree, "pseudo");
+    ASSERT_TRUE(proc);
+    EXPECT_TRUE(proc->isDirectory());
+    EXPECT_EQ(proc->size(), 0u);
+    EXPECT_TRUE(proc->children().empty());
+    // "data" is reached as itself and through the bind mount in "sub": its 500 bytes count once.
+    EXPECT_EQ(LargeFilesHarness::find(*tree, "data")->size() + LargeFilesHarness::find(*tree, "sub")->size(), 500u);
+}
+
+TEST(Scan, ProgressIsZeroBeforeAndHundredAtTheEndOrWhenTheFolderCannotBeListed)
+{
+    LargeFilesHarness harness;
+    EXPECT_EQ(FolderScan().getProgress(), 0.0f);
+
+    TempTree dir;
+    dir.sizedFile("x", 1);
+    harness.scan(dir.root());
+    EXPECT_EQ(harness.controller.getProgress(), 100.0f);
+
+    for (const std::string &path : {dir.path("missing"), dir.path("x"), dir.folder("empty")}) {
+        auto tree = harness.scan(path);
+        EXPECT_EQ(harness.controller.getProgress(), 100.0f) << path;
+        EXPECT_TRUE(tree->roots().empty());
+    }
+}
+
+TEST(Scan, UnlistableFolderStaysEmptyAndTheScanGoesOn)
+{
+    LargeFilesHarness harness;
+    auto catalog = std::make_shared<FakeCatalog>();
+    catalog->file("/mem/a/f", 10);
+    catalog->locked("/mem/a/locked");
+    catalog->file("/mem/b", 4);
+    harness.useCatalog(catalog);
+    auto tree = harness.scan("/mem");
+    EXPECT_EQ(LargeFilesHarness::listing(tree->roots()), (std::vector<std::string>{"a:10", "b:4"}));
+    FileNode *locked = LargeFilesHarness::find(*tree, "a/locked");
+    ASSERT_TRUE(locked);
+    EXPECT_TRUE(locked->isDirectory());
+    EXPECT_EQ(locked->size(), 0u);
+    EXPECT_EQ(harness.services.log->lines().filter("/mem/a/locked could not be read completely").size(), 1)
+        << "a size that is short says so";
+}
+
+TEST(Scan, PausesAndStopsAtTheNextCheck)
+{
+    LargeFilesHarness harness;
+    auto catalog = std::make_shared<FakeCatalog>();
+    catalog->file("/mem/a/f", 10);
+    catalog->file("/mem/b/g", 20);
+    catalog->file("/mem/c/h", 30);
+    auto latch = std::make_shared<ReadLatch>("/mem/b");
+    catalog->beforeRead = [latch](const std::string &path) { (*latch)(path); };
+    harness.useCatalog(catalog);
+
+    auto tree = harness.start("/mem");
+    ASSERT_TRUE(latch->waitUntilHeld());
+    EXPECT_NEAR(harness.controller.getProgress(), 100.0f / 3, 0.01);
+    ScanPauseGate::shareInit().isContinue(); // pause while the scan is held
+    latch->open();
+    // Paused: b is finished from the batch in hand, but nothing after it starts.
+    ASSERT_TRUE(LargeFilesHarness::waitFor([&] { return LargeFilesHarness::find(*tree, "b/g") != nullptr; }));
+    ASSERT_TRUE(LargeFilesHarness::waitFor([] { return ScanPauseGate::shareInit().waiting() > 0; }));
+    EXPECT_EQ(LargeFilesHarness::find(*tree, "c"), nullptr);
+    EXPECT_LT(harness.controller.getProgress(), 100.0f);
+
+    harness.controller.stopScan();
+    ScanPauseGate::shareInit().isContinue();
+    ASSERT_TRUE(LargeFilesHarness::waitFor([] { return platform::Run::waitAll(std::chrono::milliseconds(0)); }));
+    EXPECT_EQ(LargeFilesHarness::find(*tree, "c"), nullptr) << "a stopped scan starts nothing new";
+
+    // A new scan of the same folder starts fresh (the opened latch holds nothing now).
+    auto again = harness.scan("/mem");
+    EXPECT_EQ(LargeFilesHarness::listing(again->roots()), (std::vector<std::string>{"c:30", "b:20", "a:10"}));
+}
+
+TEST(Scan, ProgressMovesWithinOneDeepFolder)
+{
+    // One top-level folder 300 deep: no top-level entry finishes until its bottom is read, so
+    // progress follows the entries listed against those the file system says it holds.
+    std::string path = "/mem/chain";
+    for (int level = 0; level < 300; ++level) {
+        path += "/d";
+    }
+    const std::string held = path.substr(0, path.size() - 100 * 2); // 200 levels down
+    for (const auto &[entries, low, high] : std::vector<std::tuple<uint64_t, float, float>>{
+             {302, 60, 70},      // about 200 of 302 listed
+             {50, 99, 99},       // an estimate too small stops short of the end
+             {0, 0, 0}}) {       // no estimate: only finished top-level entries count
+        LargeFilesHarness harness;
+        auto mounts = std::make_shared<FakeMountTable>();
+        mounts->add("/mem");
+        mounts->volumes.back().space.entries = entries;
+        platform::services().mounts = mounts;
+        auto catalog = std::make_shared<FakeCatalog>();
+        catalog->file(path + "/bottom", 5);
+        auto latch = std::make_shared<ReadLatch>(held);
+        catalog->beforeRead = [latch](const std::string &folder) { (*latch)(folder); };
+        harness.useCatalog(catalog);
+
+        auto tree = harness.start("/mem");
+        ASSERT_TRUE(latch->waitUntilHeld());
+        EXPECT_GE(harness.controller.getProgress(), low) << entries;
+        EXPECT_LE(harness.controller.getProgress(), high) << entries;
+        latch->open();
+        ASSERT_TRUE(LargeFilesHarness::waitFor([&] { return harness.controller.getProgress() >= 100; }));
+        EXPECT_EQ(LargeFilesHarness::listing(tree->roots()), (std::vector<std::string>{"chain:5"}));
+    }
+}
+
+TEST(Scan, StopReleasesAPausedScan)
+{
+    LargeFilesHarness harness;
+    TempTree dir;
+    dir.sizedFile("a/f", 1);
+    ScanPauseGate::shareInit().setIsScanPause(true);
+    auto tree = std::make_shared<FileTree>(dir.root());
+    auto scan = std::make_shared<FolderScan>();
+    scan->enumerateRootFileNodes(tree);
+    ASSERT_TRUE(LargeFilesHarness::waitFor([] { return ScanPauseGate::shareInit().waiting() > 0; }));
+    EXPECT_TRUE(tree->roots().empty()) << "a scan started while paused begins paused";
+    scan->stopScan();
+    // The worker leaves its wait and lets go of the scan and the tree.
+    std::weak_ptr<FolderScan> left = scan;
+    scan.reset();
+    EXPECT_TRUE(LargeFilesHarness::waitFor([&] { return left.expired() && tree.use_count() == 1; }));
+    EXPECT_TRUE(ScanPauseGate::shareInit().isScanPause()) << "the pause belongs to the process";
+}
+
+class SystemFileTable : public ::testing::Test {
+protected:
+    void SetUp() override { platform::services().bundle = std::make_shared<FixedBundle>(resources.path(), QString()); }
+    void write(const QVariantMap &list)
+    {
+        ASSERT_TRUE(platform::PropertyList::write(resources.path() + "/SystemFile.plist", list));
+    }
+    ServicesScope scope;
+    QTemporaryDir resources;
+};
+
+TEST_F(SystemFileTable, MatchesExactPathsUnderConsecutiveKeys)
+{
+    EXPECT_FALSE(SystemFolder::isSystemFileWithFilePath("/usr")) << "no list, no match";
+    write({{"0", "/usr"}, {"1", qint64(5)}, {"2", "/Data"}, {"4", "/after-a-gap"}});
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"/usr", true},       {"/Data", true}, {"/data", false}, {"/usr/", false},
+        {"/usr/lib", false},  {"5", false},    {"/after-a-gap", false},
+    };
+    for (const auto &[path, expected] : cases)
+        EXPECT_EQ(SystemFolder::isSystemFileWithFilePath(path), expected) << path;
+}
+
+TEST_F(SystemFileTable, TopOfTheRootJoinsWithoutADoubledSlash)
+{
+    write({{"0", "/usr"}});
+    const std::string root = "/";
+    const auto usr = FileNode::make("usr", true, &root);
+    EXPECT_EQ(usr->path(), "/usr");
+    EXPECT_TRUE(usr->isSystemFile());
+}
+
+TEST(SystemFileBundle, ProtectsTheSystemFolders)
+{
+    for (const char *path : {"/", "/usr", "/etc", "/boot", "/var/lib", "/home"})
+        EXPECT_TRUE(SystemFolder::isSystemFileWithFilePath(path)) << path;
+    EXPECT_FALSE(SystemFolder::isSystemFileWithFilePath("/home/someone"));
+}

@@ -1,0 +1,267 @@
+#include "shared/CommonUtilities.h"
+#include "shared/XcodeJunkFolders.h"
+
+#include "support/Doubles.h"
+#include "support/FakeFolders.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Paths = std::vector<std::string>;
+
+namespace {
+
+class FolderLists : public ::testing::Test {
+protected:
+    Paths category(int64_t index)
+    {
+        Paths paths;
+        CommonUtilities::folderPath(index, paths);
+        return paths;
+    }
+    std::string home(const std::string &relative) const { return fake.roots.home + relative; }
+    std::string system(const std::string &relative) const { return fake.roots.systemRoot + relative; }
+
+    ServicesScope scope;
+    TempTree tree;
+    FakeFolders fake{tree};
+};
+
+Paths sorted(Paths paths)
+{
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+} // namespace
+
+TEST_F(FolderLists, FixedCategoriesInOrderWhetherOrNotTheFoldersExist)
+{
+    EXPECT_EQ(category(0), (Paths{system("/Library/Caches"), home("/.cache"), system("/Library/Logs"),
+                                  home("/Library/Logs"), system("/private/var/log")}));
+    EXPECT_TRUE(category(2).empty()) << "no attachments folder";
+    EXPECT_EQ(category(3), (Paths{home("/.local/share/MobileSync/Backup")}));
+    const std::string users = fake.roots.usersFolder + "/u";
+    const Paths xcode{users + "/Library/Developer/Xcode/DerivedData", users + "/Library/Developer/Xcode/Archives",
+                      users + "/Library/Developer/Xcode/Products/", users + "/Library/Developer/CoreSimulator/Devices/",
+                      users + "/Library/Developer/Xcode/iOS DeviceSupport", users + "/Library/Developer/XCPGDevices/"};
+    EXPECT_EQ(category(5), xcode);
+    EXPECT_EQ(XcodeJunkFolders::getXcodeJunks(), xcode);
+    EXPECT_TRUE(category(6).empty());
+    EXPECT_TRUE(category(-1).empty());
+    EXPECT_TRUE(category(1).empty()) << "no Flatpak or Snap caches";
+}
+
+TEST_F(FolderLists, AppendsOnlyWhatTheListDoesNotHoldYet)
+{
+    Paths paths{home("/.cache")};
+    CommonUtilities::folderPath(0, paths);
+    CommonUtilities::folderPath(0, paths);
+    EXPECT_EQ(paths.size(), 5u);
+    EXPECT_EQ(paths.front(), home("/.cache"));
+
+    fake.roots.cacheHome = system("/Library/Caches"); // one folder reached two ways
+    fake.apply();
+    EXPECT_EQ(category(0).size(), 4u);
+}
+
+TEST_F(FolderLists, AppJunkIsTheItemsInsideFlatpakAndSnapCaches)
+{
+    tree.file("home/u/.var/app/org.example.Mail/cache/one", "1");
+    tree.folder("home/u/.var/app/org.example.Mail/cache/two");
+    tree.link("home/u/.var/app/org.example.Mail/cache/three", "/nowhere");
+    tree.folder("home/u/.var/app/org.example.Empty/data"); // no cache folder
+    tree.file("home/u/.var/app/stray-file", "x");
+    tree.folder("home/u/snap/editor/common/.cache/fontconfig");
+    tree.folder("home/u/snap/editor/current/.cache/not-the-common-one");
+
+    const std::string flatpak = home("/.var/app/org.example.Mail/cache/");
+    EXPECT_EQ(sorted(category(1)), (Paths{flatpak + "one", flatpak + "three", flatpak + "two",
+                                          home("/snap/editor/common/.cache/fontconfig")}));
+}
+
+TEST_F(FolderLists, EmailAttachmentsOnlyFromTheUsersOwnMozillaFolder)
+{
+    fake.roots.uid = geteuid();
+    fake.apply();
+    const std::string own = tree.path("tmp/mozilla_u0");
+    EXPECT_TRUE(category(2).empty()) << "missing";
+
+    tree.folder("tmp/mozilla_u0");
+    tree.file("tmp/mozilla_u0/invoice.pdf", "%PDF");
+    EXPECT_EQ(category(2), Paths{own});
+
+    fake.roots.uid = geteuid() + 1; // the same folder, made by someone else
+    fake.apply();
+    EXPECT_TRUE(category(2).empty()) << "another user's folder";
+
+    fake.roots.uid = geteuid();
+    fake.roots.userName = "v";
+    fake.apply();
+    tree.folder("tmp/elsewhere");
+    tree.link("tmp/mozilla_v0", tree.path("tmp/elsewhere"));
+    EXPECT_TRUE(category(2).empty()) << "a link in its place";
+}
+
+TEST_F(FolderLists, TrashesOfHomeVolumesAndCloudContainersEachOnce)
+{
+    fake.roots.uid = geteuid();
+    fake.roots.externalVolumeRoots = {tree.path("media/u"), tree.path("run/media/u"), tree.path("mnt")};
+    fake.apply();
+    const std::string uid = std::to_string(geteuid());
+    const std::string stick = tree.path("media/u/Stick"), mnt = tree.path("mnt");
+    tree.folder("media/u/Stick/.Trash-" + uid + "/files");
+    tree.folder("mnt/.Trash-" + uid + "/files");
+    tree.folder("mnt/.Trash/" + uid + "/files");
+    chmod((mnt + "/.Trash").c_str(), 01777);
+    tree.folder(home("/.local/share/Trash/files").substr(tree.root().size() + 1));
+    fake.mounts->add("/boot");
+    fake.mounts->add(stick, "vfat", {true, true, false, true});
+    fake.mounts->add(mnt);
+    fake.mounts->add("/media/other/NotMine");
+    fake.mounts->volumes.push_back(fake.mounts->volumes.back());
+    fake.mounts->volumes.back().mount.root = tree.path("run/media/u/Empty");
+    fake.mounts->volumes.back().space.total = 0;
+
+    const std::string cloud = "home/u/Library/Mobile Documents/";
+    tree.folder(cloud + "com~apple~CloudDocs/.Trash");
+    tree.folder(cloud + "iCloud~app~one/.Trash");
+    tree.folder(cloud + "no-trash/Documents");
+    tree.file(cloud + "a-file", "x");
+
+    const Paths paths = category(4);
+    ASSERT_GE(paths.size(), 3u);
+    ASSERT_GE(paths.size(), 4u);
+    EXPECT_EQ(Paths(paths.begin(), paths.begin() + 4),
+              (Paths{home("/.local/share/Trash/files"), stick + "/.Trash-" + uid + "/files",
+                     mnt + "/.Trash/" + uid + "/files", mnt + "/.Trash-" + uid + "/files"}));
+    EXPECT_EQ(sorted(Paths(paths.begin() + 4, paths.end())),
+              (Paths{tree.path(cloud + "com~apple~CloudDocs/.Trash"), tree.path(cloud + "iCloud~app~one/.Trash")}));
+}
+
+// A trash is emptied only where it follows the trash rules: a prepared volume must not make
+// the Trash Bin category list (and so delete) what a link there points at.
+TEST_F(FolderLists, TrashesThatBreakTheTrashRulesAreSkipped)
+{
+    fake.roots.uid = geteuid();
+    fake.roots.externalVolumeRoots = {tree.path("media")};
+    fake.apply();
+    const std::string uid = std::to_string(geteuid());
+    tree.file("Documents/precious", "x");
+    const std::string documents = tree.path("Documents");
+
+    struct Case {
+        const char *volume;
+        std::function<void(const std::string &top)> prepare;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"good", [&](const std::string &top) { tree.folder(top + "/.Trash-" + uid + "/files"); }, true},
+        {"trash-is-link", [&](const std::string &top) { tree.link(top + "/.Trash-" + uid, documents); }, false},
+        {"files-is-link", [&](const std::string &top) {
+             tree.folder(top + "/.Trash-" + uid);
+             tree.link(top + "/.Trash-" + uid + "/files", documents);
+         }, false},
+        {"files-is-file", [&](const std::string &top) { tree.file(top + "/.Trash-" + uid + "/files", "x"); }, false},
+        {"shared-not-sticky", [&](const std::string &top) { tree.folder(top + "/.Trash/" + uid + "/files"); }, false},
+        {"shared-is-link", [&](const std::string &top) {
+             tree.folder("elsewhere/" + uid + "/files");
+             chmod(tree.path("elsewhere").c_str(), 01777);
+             tree.link(top + "/.Trash", tree.path("elsewhere"));
+         }, false},
+        {"shared-uid-is-link", [&](const std::string &top) {
+             tree.folder(top + "/.Trash");
+             chmod(tree.path(top + "/.Trash").c_str(), 01777);
+             tree.link(top + "/.Trash/" + uid, documents);
+         }, false},
+    };
+    for (const Case &c : cases) {
+        const std::string top = std::string("media/") + c.volume;
+        tree.folder(top);
+        c.prepare(top);
+        fake.mounts->add(tree.path(top));
+        Paths paths;
+        CommonUtilities::trashPaths(paths);
+        const bool listed = std::any_of(paths.begin(), paths.end(), [&](const std::string &path) {
+            return path.rfind(tree.path(top) + "/", 0) == 0;
+        });
+        EXPECT_EQ(listed, c.listed) << c.volume;
+        fake.mounts->volumes.pop_back();
+    }
+    EXPECT_TRUE(scope.log->lines().join('\n').contains("Trash skipped"));
+
+    if (geteuid() == 0) { // a personal trash of another user
+        tree.folder("media/theirs/.Trash-0/files");
+        lchown(tree.path("media/theirs/.Trash-0").c_str(), 65534, 65534);
+        fake.mounts->add(tree.path("media/theirs"));
+        Paths paths;
+        CommonUtilities::trashPaths(paths);
+        EXPECT_TRUE(std::none_of(paths.begin(), paths.end(),
+                                 [&](const std::string &p) { return p.find("theirs") != std::string::npos; }));
+    }
+}
+
+TEST_F(FolderLists, ApplicationWidgetAndPluginFolders)
+{
+    EXPECT_EQ(CommonUtilities::applicationPaths(),
+              (Paths{home("/Applications"), home("/.local/share/applications"), system("/Applications"),
+                     system("/usr/local/share/applications"), system("/usr/share/applications"),
+                     system("/Network/Applications"), system("/Developer/Applications")}));
+    EXPECT_EQ(CommonUtilities::widgetPaths(), (Paths{home("/Library/Widgets"), system("/Library/Widgets")}));
+
+    const Paths plugins = CommonUtilities::pluginPaths();
+    ASSERT_EQ(plugins.size(), 22u);
+    EXPECT_EQ(plugins[0], home("/Library/Address Book Plug-Ins"));
+    EXPECT_EQ(plugins[9], home("/Library/Safari"));
+    EXPECT_EQ(plugins[10], system("/Library/Address Book Plug-Ins"));
+    EXPECT_EQ(plugins[19], system("/Library/Safari"));
+    EXPECT_EQ(plugins[20], home("/Library/Input Methods"));
+    EXPECT_EQ(plugins[21], system("/Library/Input Methods"));
+}
+
+TEST(UserName, ThePlainNameOfTheEnvironmentElseTheAccountDatabase)
+{
+    const passwd *pw = getpwuid(0);
+    ASSERT_NE(pw, nullptr);
+    const std::string account = pw->pw_name;
+    using platform::StandardFolders;
+    EXPECT_EQ(StandardFolders::userNameFrom("alice", 0), "alice");
+    for (const char *hostile : {(const char *)nullptr, "", ".", "..", "../../etc", "a/b"})
+        EXPECT_EQ(StandardFolders::userNameFrom(hostile, 0), account) << (hostile ? hostile : "(unset)");
+}
+
+TEST(StandardFoldersOfTheUser, FollowTheXdgVariables)
+{
+    TempTree tree;
+    const std::string home = tree.folder("h");
+    tree.file("config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                       "XDG_DOWNLOAD_DIR=\"$HOME/Telechargements\"\n");
+    const std::vector<std::pair<const char *, std::string>> env{
+        {"HOME", home}, {"XDG_CACHE_HOME", tree.path("cache")}, {"XDG_DATA_HOME", "relative/ignored"},
+        {"XDG_CONFIG_HOME", tree.path("config")}, {"XDG_DATA_DIRS", "/opt/share::relative:/usr/share"}};
+    std::vector<std::pair<const char *, QByteArray>> saved;
+    for (const auto &[name, value] : env) {
+        saved.emplace_back(name, qgetenv(name));
+        qputenv(name, QByteArray::fromStdString(value));
+    }
+    const auto folders = platform::StandardFolders::forCurrentUser();
+    for (const auto &[name, value] : saved)
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+
+    using Kind = platform::StandardFolders::Kind;
+    constexpr unsigned user = platform::StandardFolders::UserDomain;
+    EXPECT_EQ(folders.search(Kind::Caches, user), (Paths{tree.path("cache")}));
+    EXPECT_EQ(folders.search(Kind::ApplicationSupport, user), (Paths{home + "/.local/share"}));
+    EXPECT_EQ(folders.search(Kind::Downloads, user), (Paths{home + "/Telechargements"}));
+    EXPECT_EQ(folders.search(Kind::Library, platform::StandardFolders::LocalDomain), (Paths{"/Library"}));
+    EXPECT_EQ(folders.roots().dataDirs, (Paths{"/opt/share", "/usr/share"}));
+    EXPECT_EQ(folders.homeTrash(), home + "/.local/share/Trash/files");
+    EXPECT_EQ(folders.roots().usersFolder, "/home");
+}

@@ -1,0 +1,335 @@
+#include "ShredHarness.h"
+
+#include "shredder/SecureEraser.h"
+#include "shredder/ShredSequence.h"
+#include "shredder/VolumeFormat.h"
+#include "platform/Bundle.h"
+#include "platform/UserDefaults.h"
+#include "support/FakeFolders.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iostream>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class RecordingEngineDelegate : public SecureEraserDelegate {
+public:
+    void removeObjEnd(const std::vector<ShredItem> &results) override
+    {
+        ++ends;
+        handled = results.size();
+    }
+    void removeProgress(float percent, const std::string &path) override { progress.emplace_back(int(percent), path); }
+    void haveFailEraser() override { ++failures; }
+
+    int ends = 0;
+    int failures = 0;
+    size_t handled = 0;
+    std::vector<std::pair<int, std::string>> progress;
+};
+
+ShredItem item(const std::string &path, bool isDir = false)
+{
+    ShredItem obj;
+    obj.url = path;
+    obj.name = QString::fromStdString(path.substr(path.find_last_of('/') + 1));
+    obj.isDir = isDir;
+    return obj;
+}
+
+std::vector<std::string> urls(const std::vector<ShredItem> &items)
+{
+    std::vector<std::string> paths;
+    for (const ShredItem &obj : items)
+        paths.push_back(obj.url);
+    return paths;
+}
+
+class Engine : public ::testing::Test {
+protected:
+    // Runs the items to the end of the run.
+    void run(std::vector<ShredItem> items)
+    {
+        engine.setDelegate(&delegate);
+        engine.benginToTraskWithArr(std::move(items));
+        ASSERT_TRUE(waitFor([this] { return delegate.ends > 0; }));
+        QCoreApplication::processEvents();
+    }
+
+    ServicesScope services;
+    FakeEraseTool tool;
+    TempTree dir;
+    RecordingEngineDelegate delegate;
+    SecureEraser engine;
+};
+
+} // namespace
+
+TEST_F(Engine, PassCountFromTheUserDefaultChoosesTheToolOption)
+{
+    const struct {
+        QVariant stored;
+        QString option;
+    } cases[] = {{{}, "-fsvrz"},      {0, "-fsvrz"},  {-3, "-fsvrz"}, {1, "-fsvrz"}, {2, "-fsvrz"},
+                 {3, "-fEvrz"},       {7, "-fmvrz"},  {10, "-fsvrz"},
+                 // A value of another type is no count at all.
+                 {QString("35"), "-fsvrz"}, {true, "-fsvrz"}, {35, "-fvrz"}};
+    for (const auto &c : cases) {
+        if (c.stored.isValid()) {
+            ASSERT_TRUE(platform::UserDefaults::setValue("EraserTimes", c.stored));
+        }
+        EXPECT_EQ(SecureEraser::eraserOption(SecureEraser::getEraserTimes()), c.option)
+            << c.stored.toString().toStdString();
+    }
+    // The value is read for every file, and the path comes after "--".
+    const std::string file = dir.sizedFile("data", 10);
+    run({item(file)});
+    EXPECT_EQ(tool.runs(), QStringList{"-fvrz -- " + QString::fromStdString(file)});
+}
+
+TEST_F(Engine, ProgressForOneItemAndForFour)
+{
+    const std::string one = dir.sizedFile("one", 10);
+    run({item(one)});
+    EXPECT_EQ(delegate.progress, (std::vector<std::pair<int, std::string>>{{30, one}}));
+    EXPECT_EQ(delegate.ends, 1);
+    EXPECT_FALSE(exists(one));
+
+    RecordingEngineDelegate four;
+    SecureEraser engine2;
+    engine2.setDelegate(&four);
+    std::vector<ShredItem> items;
+    for (const char *name : {"a", "b", "c", "d"})
+        items.push_back(item(dir.sizedFile(name, 10)));
+    engine2.benginToTraskWithArr(items);
+    ASSERT_TRUE(waitFor([&four] { return four.ends > 0; }));
+    std::vector<int> percents;
+    for (const auto &[percent, path] : four.progress)
+        percents.push_back(percent);
+    EXPECT_EQ(percents, (std::vector<int>{0, 25, 50, 75}));
+    EXPECT_EQ(four.progress[2].second, items[2].url);
+    EXPECT_EQ(four.failures, 0);
+    EXPECT_EQ(four.handled, 4u);
+}
+
+TEST_F(Engine, ItemIsErasedOnlyWhenTheToolSaysSoAndThePathIsGone)
+{
+    const struct {
+        bool removes;
+        int status;
+        bool erased;
+    } cases[] = {{true, 0, true}, {false, 0, false}, {true, 1, false}};
+    for (const auto &c : cases) {
+        tool.removes(c.removes);
+        tool.exitsWith(c.status);
+        RecordingEngineDelegate recorded;
+        SecureEraser one;
+        one.setDelegate(&recorded);
+        one.benginToTraskWithArr({item(dir.sizedFile("data", 10))});
+        ASSERT_TRUE(waitFor([&recorded] { return recorded.ends > 0; }));
+        EXPECT_EQ(recorded.failures, c.erased ? 0 : 1) << c.removes << c.status;
+    }
+}
+
+TEST_F(Engine, MixedTreeGoesInOrderOncePerPathWithoutFollowingLinks)
+{
+    TempTree outside;
+    outside.file("target/precious", "keep me");
+    const std::string top = dir.folder("top");
+    dir.sizedFile("top/data", 10);
+    dir.file("top/empty");
+    dir.sizedFile("top/sub/inner", 10);
+    dir.folder("top/sub/void");
+    dir.sizedFile("top/Tool.app/Contents/bin", 10);
+    dir.link("top/out", outside.path("target"));
+    dir.link("toplink", outside.path("target"));
+    const std::string bundle = dir.folder("Whole.app");
+    dir.sizedFile("Whole.app/Contents/exe", 10);
+
+    std::vector<ShredItem> rows{item(top, true), item(dir.path("top/data")), item(dir.path("toplink"), true),
+                              item(bundle, true)};
+    ShredItem unchecked = item(dir.sizedFile("kept", 10));
+    unchecked.isSelect = false;
+    rows.push_back(unchecked);
+    const std::vector<ShredItem> sequence = ShredSequence::build(rows);
+
+    // Each folder after its own content; the row inside the checked folder only once.
+    const std::vector<std::string> paths = urls(sequence);
+    const auto at = [&paths](const std::string &path) {
+        return std::find(paths.begin(), paths.end(), path) - paths.begin();
+    };
+    EXPECT_EQ(paths.size(), 12u);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), dir.path("top/data")), 1);
+    EXPECT_LT(at(dir.path("top/sub/inner")), at(dir.path("top/sub")));
+    EXPECT_LT(at(dir.path("top/sub/void")), at(dir.path("top/sub")));
+    EXPECT_LT(at(dir.path("top/Tool.app/Contents/bin")), at(dir.path("top/Tool.app/Contents")));
+    EXPECT_LT(at(dir.path("top/Tool.app/Contents")), at(dir.path("top/Tool.app")));
+    EXPECT_EQ(at(top), 9);
+    EXPECT_EQ(paths[10], dir.path("toplink"));
+    EXPECT_EQ(paths[11], bundle) << "a checked bundle is one item";
+    EXPECT_EQ(at(dir.path("kept")), long(paths.size())) << "unchecked rows stay out";
+    EXPECT_EQ(at(dir.path("top/out/precious")), long(paths.size())) << "links are never entered";
+
+    run(sequence);
+    EXPECT_EQ(delegate.failures, 0);
+    EXPECT_EQ(delegate.handled, sequence.size());
+    EXPECT_FALSE(exists(top));
+    EXPECT_FALSE(exists(dir.path("toplink")));
+    EXPECT_FALSE(exists(bundle));
+    EXPECT_TRUE(exists(dir.path("kept")));
+    EXPECT_EQ(readFile(outside.path("target/precious")), "keep me");
+    // Only files with data reach the tool; the bundle's file went unwritten with the bundle.
+    QStringList erased;
+    for (const QString &line : tool.runs())
+        erased << line.section(' ', 2);
+    erased.sort();
+    EXPECT_EQ(erased, (QStringList{QString::fromStdString(dir.path("top/Tool.app/Contents/bin")),
+                                   QString::fromStdString(dir.path("top/data")),
+                                   QString::fromStdString(dir.path("top/sub/inner"))}));
+}
+
+TEST_F(Engine, FolderWithAFileLeftFailsAndStaysWhileTheRunGoesOn)
+{
+    dir.sizedFile("top/stuck", 10);
+    const std::string last = dir.file("last");
+    tool.removes(false);
+    run(ShredSequence::build({item(dir.path("top"), true), item(last)}));
+    EXPECT_EQ(delegate.failures, 2) << "the file and its folder";
+    EXPECT_TRUE(exists(dir.path("top/stuck")));
+    EXPECT_FALSE(exists(last)) << "an empty file goes without the tool";
+    EXPECT_EQ(delegate.handled, 3u);
+}
+
+TEST_F(Engine, CancelDuringASleepingToolEndsTheRunOnce)
+{
+    tool.sleepSeconds(30);
+    const std::vector<ShredItem> items{item(dir.sizedFile("a", 10)), item(dir.sizedFile("b", 10)),
+                                     item(dir.sizedFile("c", 10))};
+    engine.setDelegate(&delegate);
+    engine.benginToTraskWithArr(items);
+    ASSERT_TRUE(waitFor([this] { return tool.runs().size() == 1; }));
+    QElapsedTimer timer;
+    timer.start();
+    engine.cancel();
+    engine.cancel();
+    ASSERT_TRUE(waitFor([this] { return delegate.ends > 0; }));
+    EXPECT_LT(timer.elapsed(), 5000);
+    waitFor([] { return false; }, 100); // nothing further may arrive
+    EXPECT_EQ(delegate.ends, 1);
+    EXPECT_EQ(delegate.failures, 1) << "the item in hand was not erased";
+    EXPECT_EQ(tool.runs().size(), 1);
+    EXPECT_TRUE(exists(items[1].url));
+    EXPECT_TRUE(exists(items[2].url));
+}
+
+TEST_F(Engine, ANameThatIsNotTextReachesTheToolOnItsStandardInput)
+{
+    const std::string odd = dir.sizedFile("not \xff text", 10);
+    run({item(odd)});
+    EXPECT_EQ(delegate.failures, 0);
+    EXPECT_FALSE(exists(odd));
+    ASSERT_EQ(tool.runs().size(), 2);
+    EXPECT_EQ(tool.runs().front(), "-fsvrz -- -");
+}
+
+TEST_F(Engine, AToolPastItsTimeLimitIsStoppedAndTheRunGoesOn)
+{
+    const SecureEraser::TimeLimit before = SecureEraser::timeLimit();
+    SecureEraser::timeLimit() = {300, before.bytesPerSecond};
+    tool.sleepSeconds(30);
+    const std::string slow = dir.sizedFile("slow", 10);
+    const std::string blank = dir.file("blank");
+    QElapsedTimer took;
+    took.start();
+    run({item(slow), item(blank)});
+    SecureEraser::timeLimit() = before;
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_EQ(delegate.failures, 1);
+    EXPECT_EQ(delegate.handled, 2u);
+    EXPECT_TRUE(exists(slow));
+    EXPECT_FALSE(exists(blank));
+}
+
+TEST_F(Engine, MissingToolFailsTheItemAndTheRunGoesOn)
+{
+    QTemporaryDir empty;
+    platform::services().bundle = std::make_shared<FixedBundle>(platform::Bundle::resourcesDir(), empty.path());
+    const std::string data = dir.sizedFile("data", 10);
+    const std::string blank = dir.file("blank");
+    run({item(data), item(blank)});
+    EXPECT_EQ(delegate.failures, 1);
+    EXPECT_EQ(delegate.handled, 2u);
+    EXPECT_TRUE(exists(data));
+    EXPECT_FALSE(exists(blank));
+}
+
+TEST(VolumeFormatTest, TypeComesFromTheNearestMountAndFuseAsksTheDevice)
+{
+    ServicesScope services;
+    auto mounts = std::make_shared<FakeMountTable>();
+    mounts->add("/", "ext4");
+    mounts->add("/mnt/win", "ntfs3");
+    mounts->add("/media/usb", "fuseblk");
+    mounts->add("/media/usb2", "fuseblk");
+    platform::services().mounts = mounts;
+    const auto probe = [](const std::string &device) { return device == "/dev/fake2" ? "ntfs" : "exfat"; };
+    EXPECT_TRUE(VolumeFormat::isNTFS("/mnt/win/a/b", probe));
+    EXPECT_TRUE(VolumeFormat::isNTFS("/media/usb/x", probe));
+    EXPECT_FALSE(VolumeFormat::isNTFS("/media/usb2/x", probe));
+    EXPECT_FALSE(VolumeFormat::isNTFS("/mnt/windows/x", probe));
+    EXPECT_EQ(VolumeFormat::typeOf("/mnt/winx", probe), "ext4");
+}
+
+TEST(EngineWithTheRealTool, HostileTreeLeavesEverythingOutsideWhole)
+{
+    ServicesScope services;
+    TempTree dir;
+    TempTree canary;
+    canary.file("file", "keep");
+    canary.file("dir/inner", "keep");
+    canary.file("dir/victim", "keep");
+    canary.file("shared", "keep");
+    dir.sizedFile("top/data", 5000);
+    dir.link("top/link-out", canary.path("file"));
+    dir.link("top/dir-out", canary.path("dir"));
+    ASSERT_EQ(mkfifo(dir.path("top/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(link(canary.path("shared").c_str(), dir.path("top/hard").c_str()), 0);
+    dir.sizedFile("top/swap/victim", 5000);
+    const std::string mountPoint = dir.folder("top/mnt");
+    const bool bound = mount(canary.path("dir").c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (!bound)
+        std::cout << "[ NOTE     ] no bind mount here (" << strerror(errno) << "): that case is left out\n";
+
+    const std::vector<ShredItem> sequence = ShredSequence::build({item(dir.path("top"), true)});
+    // Between the listing and the run, a folder is swapped for a link to the canary.
+    ASSERT_EQ(rename(dir.path("top/swap").c_str(), dir.path("swapped-away").c_str()), 0);
+    dir.link("top/swap", canary.path("dir"));
+
+    RecordingEngineDelegate delegate;
+    SecureEraser engine;
+    engine.setDelegate(&delegate);
+    engine.benginToTraskWithArr(sequence);
+    const bool ended = waitFor([&delegate] { return delegate.ends > 0; }, 20000);
+    if (bound)
+        umount2(mountPoint.c_str(), MNT_DETACH);
+    ASSERT_TRUE(ended);
+
+    for (const char *name : {"file", "dir/inner", "dir/victim", "shared"})
+        EXPECT_EQ(readFile(canary.path(name)), "keep") << name;
+    EXPECT_GE(delegate.failures, 3) << "the FIFO, the swapped file, and the folder that keeps them";
+    EXPECT_FALSE(exists(dir.path("top/data")));
+    EXPECT_FALSE(exists(dir.path("top/hard")));
+    EXPECT_FALSE(exists(dir.path("top/link-out")));
+    EXPECT_TRUE(exists(dir.path("top/fifo")));
+    EXPECT_TRUE(exists(dir.path("swapped-away/victim")));
+    if (bound) {
+        EXPECT_TRUE(exists(canary.path("dir/inner"))) << "the mount was not entered";
+    }
+}

@@ -1,0 +1,230 @@
+#include "AutostartFixture.h"
+
+#include "startup/AutostartEntries.h"
+#include "startup/LoginItemsWatcher.h"
+#include "platform/DesktopEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<LoginItem> list()
+{
+    std::optional<std::vector<LoginItem>> items;
+    EXPECT_EQ(LIAECopyLoginItems(items), 0);
+    return items.value_or(std::vector<LoginItem>{});
+}
+
+std::string read(const std::string &path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+platform::DesktopEntry entryAt(const std::string &path)
+{
+    QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    const auto entry = platform::DesktopEntry::parse(file.readAll());
+    EXPECT_TRUE(entry.has_value()) << path;
+    return entry.value_or(*platform::DesktopEntry::parse("[Desktop Entry]\nType=Application\nName=x\n"));
+}
+
+class AutostartEntries : public ::testing::Test {
+protected:
+    AutostartFixture fixture;
+};
+
+} // namespace
+
+TEST_F(AutostartEntries, MissingFolderIsAnEmptyList)
+{
+    std::optional<std::vector<LoginItem>> items;
+    EXPECT_EQ(LIAECopyLoginItems(items), 0);
+    ASSERT_TRUE(items.has_value());
+    EXPECT_TRUE(items->empty());
+}
+
+TEST_F(AutostartEntries, ListsWellFormedEntriesInFileNameOrder)
+{
+    TempTree &t = fixture.tree;
+    const std::string editor = fixture.application("org.example.Editor.desktop", "Editor");
+    const std::string vendorFile = t.file("opt/vendor/agent", "#!/bin/sh\n");
+    const std::string missing = t.path("opt/vendor/gone");
+    // Made out of order: the listing sorts by file name.
+    t.file("config/autostart/g-own.desktop", "[Desktop Entry]\nType=Application\nName=Own\nExec=own\n");
+    t.file("config/autostart/f-hidden.desktop",
+           "[Desktop Entry]\nType=Application\nName=Tray\nExec=tray\nX-Pumicor-StartHidden=true\nX-Pumicor-Path="
+               + vendorFile + "\n");
+    t.file("config/autostart/e-malformed.desktop", "Name=No group\n");
+    t.file("config/autostart/d-deleted.desktop", "[Desktop Entry]\nType=Application\nName=Off\nExec=off\nHidden=true\n");
+    t.file("config/autostart/c-missing.desktop",
+           "[Desktop Entry]\nType=Application\nName=Gone\nExec=gone\nX-Pumicor-Path=" + missing + "\n");
+    t.file("config/autostart/b-vendor.desktop",
+           "[Desktop Entry]\nType=Application\nName=Agent\nExec=agent\nX-Pumicor-Path=" + vendorFile + "\n");
+    t.file("config/autostart/org.example.Editor.desktop", read(editor));
+    t.file("config/autostart/notes.txt", "not an entry");
+    t.folder("config/autostart/folder.desktop");
+    // Neither a pipe nor a link to one may hold the listing.
+    ASSERT_EQ(::mkfifo(t.path("config/autostart/h-pipe.desktop").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(t.path("pipe").c_str(), 0600), 0);
+    t.link("config/autostart/i-pipe-link.desktop", t.path("pipe"));
+
+    const std::vector<LoginItem> items = list();
+    ASSERT_EQ(items.size(), 5u);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {vendorFile, false}, {missing, false}, {vendorFile, true}, {fixture.autostart("g-own.desktop"), false},
+        {editor, false}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(LIAEPath(items[i].URL), expected[i].first) << i;
+        EXPECT_EQ(items[i].Hidden, expected[i].second) << i;
+    }
+    EXPECT_EQ(items[4].fileName, "org.example.Editor.desktop");
+    const QStringList lines = fixture.services.log->lines();
+    EXPECT_EQ(lines.filter("Skipping malformed autostart entry").size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("Skipping deleted autostart entry").size(), 1);
+}
+
+TEST_F(AutostartEntries, AddedPathsReadBackExactlyAndStartTheRightProgram)
+{
+    const bool validate = !QStandardPaths::findExecutable("desktop-file-validate").isEmpty();
+    if (!validate)
+        std::cout << "desktop-file-validate is missing (desktop-file-utils): entries are not validated\n";
+    struct Case {
+        std::string name;
+        bool executable;
+    };
+    const Case cases[] = {{"with space", false}, {"quote\"d", true}, {"dollar$HOME", false}, {"back`tick`", true},
+                          {"back\\slash", false}, {"per%cent %U", true}, {"new\nline", false}, {" lead", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = fixture.tree.file("files/" + c.name, "x");
+        if (c.executable)
+            ::chmod(path.c_str(), 0755);
+        const QStringList before = fixture.entries();
+        ASSERT_EQ(LIAEAddURLAtEnd(LIAEFileURL(path), false), 0);
+        QStringList added = fixture.entries();
+        for (const QString &name : before)
+            added.removeOne(name);
+        ASSERT_EQ(added.size(), 1);
+        const std::string file = fixture.autostart(added.first().toStdString());
+
+        const std::vector<LoginItem> items = list();
+        ASSERT_FALSE(items.empty());
+        const auto found = std::find_if(items.begin(), items.end(),
+                                        [&](const LoginItem &item) { return item.fileName == added.first().toStdString(); });
+        ASSERT_NE(found, items.end());
+        EXPECT_EQ(LIAEPath(found->URL), path);
+        EXPECT_FALSE(found->Hidden);
+
+        const QStringList expected = c.executable ? QStringList{QString::fromStdString(path)}
+                                                  : QStringList{"xdg-open", QString::fromStdString(path)};
+        EXPECT_EQ(execArguments(entryAt(file).value("Exec")), expected);
+        if (validate) {
+            QProcess check;
+            check.start("desktop-file-validate", {"--", QString::fromStdString(file)});
+            ASSERT_TRUE(check.waitForFinished(10000));
+            EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+            EXPECT_EQ(check.readAllStandardOutput(), "") << read(file);
+        }
+    }
+}
+
+TEST_F(AutostartEntries, ChosenApplicationEntryIsCopiedAndReadsBackAsItself)
+{
+    const std::string editor = fixture.tree.file(
+        "system/applications/org.example.Editor.desktop",
+        "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %F\nHidden=false\n\n[Desktop Action new]\nName=New\n"
+        "Exec=editor --new\n");
+    ASSERT_EQ(LIAEAddURLAtEnd(LIAEFileURL(editor), true), 0);
+    ASSERT_EQ(fixture.entries(), QStringList{"org.example.Editor.desktop"});
+    const platform::DesktopEntry copy = entryAt(fixture.autostart("org.example.Editor.desktop"));
+    EXPECT_EQ(copy.value("Exec"), "editor %F");
+    EXPECT_TRUE(copy.value("Hidden").isEmpty());
+    EXPECT_NE(read(fixture.autostart("org.example.Editor.desktop")).find("[Desktop Action new]"), std::string::npos);
+    const std::vector<LoginItem> items = list();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(LIAEPath(items[0].URL), editor);
+    EXPECT_TRUE(items[0].Hidden);
+}
+
+TEST_F(AutostartEntries, MissingPathIsNotFoundAndWritesNothing)
+{
+    EXPECT_EQ(LIAEAddURLAtEnd(LIAEFileURL(fixture.tree.path("nothing-here")), false), -43);
+    EXPECT_EQ(LIAEAddURLAtEnd(QUrl("https://example.org/app"), false), -43);
+    EXPECT_FALSE(fs::exists(fixture.autostart()));
+}
+
+TEST_F(AutostartEntries, AddingNeverOverwrites)
+{
+    const std::string own = fixture.tree.file("config/autostart/tool.desktop", "[Desktop Entry]\nType=Application\nName=Mine\nExec=mine\n");
+    const std::string before = read(own);
+    const std::string path = fixture.tree.file("bin/tool", "x");
+    ASSERT_EQ(LIAEAddRefAtEnd(path, false), 0);
+    ASSERT_EQ(LIAEAddRefAtEnd(path, false), 0);
+    EXPECT_EQ(fixture.entries(), (QStringList{"tool-2.desktop", "tool-3.desktop", "tool.desktop"}));
+    EXPECT_EQ(read(own), before);
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(QString::fromStdString(fixture.autostart())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+}
+
+TEST_F(AutostartEntries, RemovesTheListedFileOnly)
+{
+    TempTree &t = fixture.tree;
+    const std::string entry = "[Desktop Entry]\nType=Application\nName=N\nExec=n\n";
+    t.file("config/autostart/a.desktop", entry);
+    t.file("config/autostart/b.desktop", entry);
+    t.file("config/autostart/c.desktop", entry);
+    const std::string target = t.file("outside/linked.desktop", entry);
+    t.link("config/autostart/d.desktop", target);
+
+    EXPECT_EQ(LIAERemove(1), 0);
+    EXPECT_EQ(fixture.entries(), (QStringList{"a.desktop", "c.desktop", "d.desktop"}));
+    EXPECT_EQ(LIAERemove(7), -1728);
+
+    // The link goes, never what it points to.
+    std::vector<LoginItem> items = list();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(LIAERemoveItem(items[2]), 0);
+    EXPECT_TRUE(fs::exists(target));
+
+    // An entry replaced after the listing is not the one listed: it stays.
+    fs::remove(fixture.autostart("c.desktop"));
+    t.file("config/autostart/c.desktop", entry + "Comment=new\n");
+    EXPECT_EQ(LIAERemoveItem(items[1]), -43);
+    EXPECT_TRUE(fs::exists(fixture.autostart("c.desktop")));
+    // So is an autostart folder that another took the place of.
+    fs::rename(fixture.autostart(), t.path("config/old-autostart"));
+    t.file("config/autostart/a.desktop", entry);
+    EXPECT_EQ(LIAERemoveItem(items[0]), -43);
+    EXPECT_TRUE(fs::exists(fixture.autostart("a.desktop")));
+}
+
+TEST_F(AutostartEntries, WatcherMergesABurstIntoOneReport)
+{
+    fixture.tree.folder("config");
+    LoginItemsWatcher watcher;
+    QSignalSpy reports(&watcher, &LoginItemsWatcher::loginItemsListDidChange);
+    const std::string path = fixture.tree.file("bin/a", "x");
+    ASSERT_EQ(LIAEAddRefAtEnd(path, false), 0); // creates the folder too
+    ASSERT_EQ(LIAEAddRefAtEnd(path, false), 0);
+    ASSERT_EQ(LIAEAddRefAtEnd(path, false), 0);
+    ASSERT_TRUE(reports.wait(3000));
+    // A later change gives the next report; the burst gave one.
+    fixture.tree.file("config/autostart/a.desktop", "[Desktop Entry]\nType=Application\nName=A\nExec=b\n");
+    ASSERT_TRUE(reports.wait(3000));
+    EXPECT_EQ(reports.count(), 2);
+}

@@ -1,0 +1,259 @@
+#include "AutostartFixture.h"
+#include "RegistryDouble.h"
+
+#include "kit/ListTableView.h"
+#include "kit/TextImageButton.h"
+#include "kit/PlainImageButton.h"
+#include "startup/LoginItemList.h"
+#include "startup/StartupItemsModel.h"
+#include "startup/StartupItemsPage.h"
+
+#include <QFileDialog>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+std::vector<std::string> pathsOf(const std::vector<LoginItemList::Item> &items)
+{
+    std::vector<std::string> paths;
+    for (const auto &item : items)
+        paths.push_back(item->path);
+    return paths;
+}
+
+std::vector<LoginItemList::Item> listing(const std::vector<std::pair<std::string, bool>> &entries)
+{
+    std::vector<LoginItemList::Item> items;
+    for (const auto &[path, hidden] : entries)
+        items.push_back(LoginStartItem::constructLoginItem(path, hidden));
+    return items;
+}
+
+} // namespace
+
+TEST(LoginItemPath, ComesFromTheUrlUnmangled)
+{
+    const std::pair<const char *, std::string> cases[] = {
+        {"file:///Applications/Mail.app/", "/Applications/Mail.app/"},
+        {"file://localhost/Applications/Mail.app/", "/Applications/Mail.app/"},
+        {"file:///home/u/localhost/run.sh", "/home/u/localhost/run.sh"},
+        {"file:///tmp/a%20file:%2F%2Fb", "/tmp/a file://b"},
+        {"file:///tmp/caf%C3%A9%25", "/tmp/caf\xC3\xA9%"},
+    };
+    for (const auto &[url, path] : cases)
+        EXPECT_EQ(LIAEPath(QUrl(QString::fromLatin1(url))), path) << url;
+    EXPECT_EQ(LIAEPath(LIAEFileURL("/tmp/new\nline \"q\" $x %U")), "/tmp/new\nline \"q\" $x %U");
+}
+
+TEST(LoginItemListMerge, FollowsTheListing)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> rows, ticked;
+        std::vector<std::pair<std::string, bool>> listing;
+        std::vector<std::string> expectedRows, expectedTicks;
+    };
+    const Case cases[] = {
+        {"added elsewhere", {"/a", "/b"}, {"/b"}, {{"/a", false}, {"/c", false}, {"/b", false}}, {"/a", "/b", "/c"}, {"/b"}},
+        {"removed elsewhere", {"/a", "/b", "/c"}, {"/b", "/c"}, {{"/a", false}, {"/c", false}}, {"/a", "/c"}, {"/c"}},
+        {"one removed, one added", {"/a", "/b"}, {"/b"}, {{"/a", false}, {"/c", false}}, {"/a", "/c"}, {}},
+        {"failed read", {"/a"}, {"/a"}, {}, {}, {}},
+        {"same path twice", {}, {}, {{"/a", false}, {"/a", true}}, {"/a"}, {}},
+    };
+    for (const Case &c : cases) {
+        LoginItemList list;
+        std::vector<std::pair<std::string, bool>> first;
+        for (const std::string &row : c.rows)
+            first.emplace_back(row, false);
+        list.merge(listing(first));
+        for (const std::string &tick : c.ticked)
+            for (size_t row = 0; row < list.allItems().size(); ++row)
+                if (list.allItems()[row]->path == tick)
+                    list.toggleTick(row);
+        list.merge(listing(c.listing));
+        EXPECT_EQ(pathsOf(list.allItems()), c.expectedRows) << c.what;
+        EXPECT_EQ(pathsOf(list.deleteItems()), c.expectedTicks) << c.what;
+    }
+
+    LoginItemList list;
+    list.merge(listing({{"/a", false}}));
+    const LoginItemList::Item row = list.allItems()[0];
+    list.merge(listing({{"/a", true}}));
+    EXPECT_EQ(list.allItems()[0], row) << "a listed row stays the same row";
+    EXPECT_TRUE(row->bIsSelected);
+}
+
+TEST(LoginItemListMerge, RowsShowNameAndKindAndNeverMsng)
+{
+    AutostartFixture fixture;
+    const std::string editor = fixture.application("org.example.Editor.desktop", "Editor");
+    const std::string script = fixture.tree.file("bin/run.sh", "x");
+    const std::string folder = fixture.tree.folder("Tool.app") + '/';
+    const std::string msng = fixture.tree.file("bin/msng", "x");
+    std::vector<LoginItem> entries;
+    for (const std::string &path : {editor, script, folder, msng}) {
+        LoginItem entry;
+        entry.URL = LIAEFileURL(path);
+        entries.push_back(entry);
+    }
+    const auto items = LoginItemList::itemsFor(entries);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->name, "Editor");
+    EXPECT_EQ(items[0]->subName, "desktop");
+    EXPECT_EQ(items[0]->image, "Editor");
+    EXPECT_EQ(items[1]->name, "run.sh");
+    EXPECT_EQ(items[1]->subName, "sh");
+    EXPECT_EQ(items[2]->name, "Tool.app");
+    EXPECT_EQ(items[2]->subName, "app");
+    EXPECT_EQ(items[2]->path, folder);
+}
+
+namespace {
+
+class Page : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registry.listPaths({"/opt/a", "/opt/b", "/opt/c"});
+        page = std::make_unique<StartupItemsPage>();
+        ASSERT_TRUE(merged());
+    }
+
+    bool merged()
+    {
+        QSignalSpy spy(page.get(), &StartupItemsPage::listMerged);
+        return spy.wait(5000);
+    }
+    void tick(int row) { page->setHideStar(row); }
+
+    AutostartFixture fixture;
+    RegistryDouble registry;
+    std::unique_ptr<StartupItemsPage> page;
+};
+
+} // namespace
+
+TEST_F(Page, ToolSixListsTheLoginItems)
+{
+    EXPECT_EQ(page->getViewID(), 6);
+    EXPECT_TRUE(page->isCanClick());
+    EXPECT_EQ(page->getView()->size(), QSize(kToolPageWidth, kToolPageHeight));
+    ASSERT_EQ(page->model()->rowCount(), 3);
+    EXPECT_EQ(page->model()->index(1, StartupItemsModel::Name).data().toString(), "b");
+    EXPECT_EQ(page->selectAllImage(), "checkbox-unsel");
+    EXPECT_FALSE(page->removeBut()->isButtonEnabled());
+}
+
+TEST_F(Page, TickBoxesAndTheHeaderBox)
+{
+    struct Case {
+        std::vector<int> ticked;
+        QString image; // after the ticks
+        bool removeEnabled;
+        QString imageAfterHeader;
+        size_t ticksAfterHeader;
+    };
+    const Case cases[] = {
+        {{}, "checkbox-unsel", false, "checkbox-checked", 3},
+        {{2}, "checkbox-halfchecked", true, "checkbox-checked", 3},
+        {{0, 1, 2}, "checkbox-checked", true, "checkbox-unsel", 0},
+    };
+    for (const Case &c : cases) {
+        page->setAllSelectOrNoSelect();
+        if (!page->items().deleteItems().empty())
+            page->setAllSelectOrNoSelect();
+        ASSERT_TRUE(page->items().deleteItems().empty());
+        for (int row : c.ticked)
+            tick(row);
+        EXPECT_EQ(page->selectAllImage(), c.image);
+        EXPECT_EQ(page->removeBut()->isButtonEnabled(), c.removeEnabled);
+        EXPECT_EQ(page->model()->index(c.ticked.empty() ? 0 : c.ticked[0], StartupItemsModel::Hide)
+                      .data(Qt::DecorationRole)
+                      .toString(),
+                  c.ticked.empty() ? "checkbox-unsel" : "checkbox-checked");
+        page->setAllSelectOrNoSelect();
+        EXPECT_EQ(page->selectAllImage(), c.imageAfterHeader);
+        EXPECT_EQ(page->items().deleteItems().size(), c.ticksAfterHeader);
+        EXPECT_EQ(page->removeBut()->isButtonEnabled(), c.ticksAfterHeader > 0);
+    }
+
+    registry.items.clear();
+    page->updateLoginItemsList();
+    ASSERT_TRUE(merged());
+    page->setAllSelectOrNoSelect();
+    EXPECT_EQ(page->selectAllImage(), "checkbox-unsel");
+    EXPECT_FALSE(page->removeBut()->isButtonEnabled());
+}
+
+TEST_F(Page, RemoveTakesTheTickedRowsInTickingOrder)
+{
+    tick(2);
+    tick(0);
+    registry.reads = 0;
+    page->removeBut()->click();
+    EXPECT_EQ(registry.reads, 2);
+    ASSERT_EQ(registry.removedItems.size(), 2u);
+    EXPECT_EQ(LIAEPath(registry.removedItems[0].URL), "/opt/c");
+    EXPECT_EQ(LIAEPath(registry.removedItems[1].URL), "/opt/a");
+    EXPECT_TRUE(page->items().deleteItems().empty());
+    EXPECT_FALSE(page->removeBut()->isButtonEnabled());
+    EXPECT_EQ(page->model()->rowCount(), 3) << "rows go with the next listing";
+}
+
+TEST_F(Page, RowButtonRemovesItsOwnItemEvenAfterTheListChanged)
+{
+    registry.listPaths({"/opt/b", "/opt/c"}); // /opt/a went meanwhile; the page has not heard yet
+    QWidget *cell = page->listTableView()->indexWidget(page->model()->index(1, StartupItemsModel::Remove));
+    ASSERT_NE(cell, nullptr);
+    auto *button = cell->findChild<PlainImageButton *>();
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_EQ(registry.removedItems.size(), 1u);
+    EXPECT_EQ(LIAEPath(registry.removedItems[0].URL), "/opt/b");
+    EXPECT_TRUE(registry.removedIndexes.empty());
+}
+
+TEST_F(Page, AddingAListedItemMakesNoCall)
+{
+    page->addChosenPath("/opt/b");
+    EXPECT_TRUE(registry.added.empty());
+    page->addChosenPath("/opt/new");
+    ASSERT_EQ(registry.added.size(), 1u);
+    EXPECT_EQ(registry.added[0].first, LIAEFileURL("/opt/new"));
+    EXPECT_FALSE(registry.added[0].second);
+}
+
+TEST(PageIntegration, AddAndRemoveThroughTheAutostartFolder)
+{
+    AutostartFixture fixture;
+    fixture.tree.file("config/autostart/old.desktop", "[Desktop Entry]\nType=Application\nName=Old\nExec=old\n");
+    const std::string script = fixture.tree.file("bin/start me.sh", "#!/bin/sh\n");
+    StartupItemsPage page;
+    QSignalSpy merges(&page, &StartupItemsPage::listMerged);
+    const auto waitForRows = [&](int rows) {
+        for (int i = 0; i < 10 && page.model()->rowCount() != rows; ++i)
+            merges.wait(3000);
+        return page.model()->rowCount() == rows;
+    };
+    ASSERT_TRUE(waitForRows(1));
+
+    fixture.services.modal->responder = [&script](QDialog *dialog) {
+        static_cast<QFileDialog *>(dialog)->selectFile(QString::fromStdString(script));
+        return int(QDialog::Accepted);
+    };
+    page.addBut()->click();
+    EXPECT_EQ(fixture.services.modal->openCount, 1);
+    ASSERT_TRUE(waitForRows(2)) << "the change report brings the new row";
+    EXPECT_EQ(page.items().allItems()[1]->path, script);
+    EXPECT_EQ(page.model()->index(1, StartupItemsModel::Name).data().toString(), "start me.sh");
+
+    page.setHideStar(1);
+    page.setHideStar(0);
+    page.removeBut()->click();
+    ASSERT_TRUE(waitForRows(0));
+    EXPECT_TRUE(fixture.entries().isEmpty());
+    EXPECT_TRUE(std::filesystem::exists(script));
+}

@@ -1,0 +1,69 @@
+#include "PanelDoubles.h"
+#include "tray/Backlight.h"
+#include "tray/CustomSliderCell.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+void backlight(const QString &sysfs, const QString &name, const char *brightness, const char *max)
+{
+    const QString dir = sysfs + "/class/backlight/" + name;
+    QDir().mkpath(dir);
+    const auto put = [&dir](const char *file, const char *text) {
+        if (!text)
+            return;
+        QFile f(dir + '/' + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    put("brightness", brightness);
+    put("max_brightness", max);
+}
+
+TEST(BacklightTest, ReadsTheFirstDisplayThatAnswersAndWritesThemAll)
+{
+    PanelScope scope;
+    backlight(scope.sysfs(), "acpi_video0", "3", nullptr); // no maximum: it does not answer
+    backlight(scope.sysfs(), "intel_backlight", "600\n", "1200\n");
+    backlight(scope.sysfs(), "nv_backlight", "10", "20");
+    const Backlight &light = *panelServices().backlight;
+
+    EXPECT_FLOAT_EQ(light.get_brightness(), 0.5f);
+    EXPECT_EQ(scope.log->lines(), QStringList{"failed to get brightness of display 0x0 (error 2)"});
+
+    scope.brightness->failing = "nv_backlight";
+    light.set_brightness(0.25f);
+    EXPECT_EQ(scope.brightness->sets, QStringList({"backlight intel_backlight 300", "backlight nv_backlight 5"}));
+    EXPECT_EQ(scope.log->lines().mid(1), QStringList({"Failed to set brightness of display 0x0 (error 2)",
+                                                      "Failed to set brightness of display 0x2 (error 13)"}));
+}
+
+TEST(BacklightTest, NoDisplayReadsMinusOne)
+{
+    PanelScope scope;
+    EXPECT_EQ(panelServices().backlight->get_brightness(), -1);
+    EXPECT_EQ(scope.log->lines(), QStringList{"cannot get list of displays (error 2)"});
+    QDir().mkpath(scope.sysfs() + "/class/backlight");
+    EXPECT_EQ(panelServices().backlight->get_brightness(), -1);
+    panelServices().backlight->set_brightness(1);
+    EXPECT_TRUE(scope.brightness->sets.isEmpty());
+}
+
+TEST(CustomSliderCellTest, ProgressRisesFromTheBaseByTheValuesShare)
+{
+    const QRectF r(8, 0, 20, 85);
+    struct Case {
+        double value;
+        QRectF rect;
+    };
+    for (const Case &c : {Case{100, {8, 0, 4, 85}}, Case{0, {8, 85, 4, 0}}, Case{25, {8, 63.75, 4, 21.25}}}) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(CustomSliderCell::progressRect(r, c.value, 0, 100, 85), c.rect);
+    }
+    EXPECT_EQ(CustomSliderCell::progressRect(r, 0.5, 0, 1, 85), QRectF(8, 42.5, 4, 42.5));
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "PanelDoubles.h"
+
+#include "tray/Backlight.h"
+#include "tray/QuickToggleState.h"
+
+#include <QFileInfo>
+
+CommandRunner::Result FakeCommandRunner::output(const QByteArray &text, int exitCode)
+{
+    Result result;
+    result.started = true;
+    result.exitCode = exitCode;
+    result.out = text;
+    return result;
+}
+
+void FakeCommandRunner::answer(const QString &program, const QStringList &prefix, Result result)
+{
+    std::lock_guard lock(mutex_);
+    entries_.push_back({program, prefix, std::move(result)});
+}
+
+CommandRunner::Result FakeCommandRunner::run(const QString &program, const QStringList &arguments, int)
+{
+    std::lock_guard lock(mutex_);
+    const QString name = QFileInfo(program).fileName();
+    calls_.push_back({name, arguments});
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+        if (it->program == name && arguments.mid(0, it->prefix.size()) == it->prefix)
+            return it->result;
+    return {};
+}
+
+std::vector<FakeCommandRunner::Call> FakeCommandRunner::calls() const
+{
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+QStringList FakeCommandRunner::lines() const
+{
+    QStringList lines;
+    for (const Call &call : calls())
+        lines.append((QStringList{call.program} + call.arguments).join(' '));
+    return lines;
+}
+
+bool FakeScreenSaver::setActive(bool active)
+{
+    std::lock_guard lock(mutex_);
+    activations_ += active ? 1 : 0;
+    return !refuse;
+}
+
+std::optional<quint32> FakeScreenSaver::inhibit(const QString &, const QString &)
+{
+    std::lock_guard lock(mutex_);
+    if (refuse)
+        return std::nullopt;
+    held_.push_back(next_);
+    return next_++;
+}
+
+bool FakeScreenSaver::unInhibit(quint32 cookie)
+{
+    std::lock_guard lock(mutex_);
+    if (refuse)
+        return false;
+    std::erase(held_, cookie);
+    return true;
+}
+
+int FakeScreenSaver::activations() const
+{
+    std::lock_guard lock(mutex_);
+    return activations_;
+}
+
+std::vector<quint32> FakeScreenSaver::held() const
+{
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
+bool FakeAudioDevice::hasProperty(quint32 device, Property property)
+{
+    return device == id && (property == Property::Volume ? hasVolume : hasMute);
+}
+
+bool FakeAudioDevice::getVolume(quint32, float &value)
+{
+    value = volume;
+    return true;
+}
+
+bool FakeAudioDevice::setVolume(quint32, float value)
+{
+    sets.append(QString("volume %1").arg(value));
+    if (volumeFails)
+        return false;
+    volume = value;
+    return true;
+}
+
+bool FakeAudioDevice::setMute(quint32, bool mute)
+{
+    sets.append(QString("mute %1").arg(mute ? 1 : 0));
+    return true;
+}
+
+int FakeBrightnessBus::setBrightness(const QString &subsystem, const QString &name, quint32 value)
+{
+    sets.append(QString("%1 %2 %3").arg(subsystem, name).arg(value));
+    return name == failing ? 13 : 0;
+}
+
+PanelScope::PanelScope(const QString &desktop)
+    : commands(std::make_shared<FakeCommandRunner>()),
+      screenSaver(std::make_shared<FakeScreenSaver>()),
+      audio(std::make_shared<FakeAudioDevice>()),
+      brightness(std::make_shared<FakeBrightnessBus>()),
+      saved_(panelServices())
+{
+    panelServices() = PanelServices{commands, screenSaver, audio, std::make_shared<Backlight>(sysfs(), brightness),
+                                    std::make_shared<QuickToggleState>(), desktop};
+}
+
+PanelScope::~PanelScope()
+{
+    panelServices() = saved_;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "tray/AudioDevice.h"
+#include "tray/BrightnessBus.h"
+#include "tray/CommandRunner.h"
+#include "tray/PanelServices.h"
+#include "tray/ScreenSaverBus.h"
+#include "support/Doubles.h"
+
+#include <QTemporaryDir>
+
+#include <mutex>
+#include <vector>
+
+// Answers commands from a table of canned results and keeps every call. A command no entry
+// matches was "not installed".
+class FakeCommandRunner : public CommandRunner {
+public:
+    struct Call {
+        QString program; // the file name only: bundle tools come with their folder
+        QStringList arguments;
+    };
+
+    static Result output(const QByteArray &text, int exitCode = 0);
+    // Answers a program (by file name) whose arguments begin with `prefix`; a later entry
+    // for the same command wins.
+    void answer(const QString &program, const QStringList &prefix, Result result);
+
+    Result run(const QString &program, const QStringList &arguments, int timeoutMs) override;
+    std::vector<Call> calls() const;
+    // The calls as "program arg arg ..." lines.
+    QStringList lines() const;
+
+private:
+    struct Entry {
+        QString program;
+        QStringList prefix;
+        Result result;
+    };
+    mutable std::mutex mutex_;
+    std::vector<Entry> entries_;
+    std::vector<Call> calls_;
+};
+
+// A screen saver whose inhibitions are granted or refused as the test says.
+class FakeScreenSaver : public ScreenSaverBus {
+public:
+    bool refuse = false;
+
+    bool setActive(bool active) override;
+    std::optional<quint32> inhibit(const QString &application, const QString &reason) override;
+    bool unInhibit(quint32 cookie) override;
+
+    int activations() const;
+    // Cookies handed out and not released.
+    std::vector<quint32> held() const;
+
+private:
+    mutable std::mutex mutex_;
+    int activations_ = 0;
+    quint32 next_ = 7;
+    std::vector<quint32> held_;
+};
+
+// One output device with the properties the test gives it; keeps what was set.
+class FakeAudioDevice : public AudioDevice {
+public:
+    quint32 id = 2;
+    bool hasVolume = true;
+    bool hasMute = true;
+    bool volumeFails = false;
+    float volume = 0.5f;
+    QStringList sets; // "volume 0.5", "mute 1"
+
+    quint32 defaultOutputDevice() override { return id; }
+    bool hasProperty(quint32 device, Property property) override;
+    bool isSettable(quint32 device, Property property) override { return hasProperty(device, property); }
+    bool getVolume(quint32 device, float &value) override;
+    bool setVolume(quint32 device, float value) override;
+    bool setMute(quint32 device, bool mute) override;
+};
+
+// Keeps every brightness set; answers `error` for the backlight named `failing`.
+class FakeBrightnessBus : public BrightnessBus {
+public:
+    QString failing;
+    QStringList sets; // "name value"
+
+    int setBrightness(const QString &subsystem, const QString &name, quint32 value) override;
+};
+
+// The panel's services as doubles (desktop "GNOME", an empty sysfs) and the platform's as
+// ServicesScope has them, both put back when it goes.
+class PanelScope : public ServicesScope {
+public:
+    explicit PanelScope(const QString &desktop = "GNOME");
+    ~PanelScope();
+
+    QString sysfs() const { return sysfs_.path(); }
+
+    std::shared_ptr<FakeCommandRunner> commands;
+    std::shared_ptr<FakeScreenSaver> screenSaver;
+    std::shared_ptr<FakeAudioDevice> audio;
+    std::shared_ptr<FakeBrightnessBus> brightness;
+
+private:
+    QTemporaryDir sysfs_;
+    PanelServices saved_;
+};

@@ -1,0 +1,183 @@
+#include "PanelDoubles.h"
+#include "tray/QuickToggleState.h"
+#include "tray/QuickToggles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using T = QuickToggles;
+using Result = CommandRunner::Result;
+
+Result notStarted()
+{
+    return {};
+}
+
+Result timedOut()
+{
+    Result r;
+    r.started = true;
+    r.timedOut = true;
+    return r;
+}
+
+struct ReadCase {
+    const char *desktop;
+    T::Toggle toggle;
+    const char *program; // nullptr: no command may run
+    QStringList prefix;
+    Result answer;
+    bool on;
+    bool enabled;
+    const char *toolTip;
+};
+
+TEST(QuickTogglesTest, ReadingShowsTheDesktopsState)
+{
+    const auto out = [](const char *text, int code = 0) { return FakeCommandRunner::output(text, code); };
+    const QStringList icons{"get", "org.gnome.desktop.background", "show-desktop-icons"};
+    const QStringList scheme{"get", "org.gnome.desktop.interface", "color-scheme"};
+    const QStringList hidden{"get", "org.gtk.Settings.FileChooser", "show-hidden"};
+    const QStringList banners{"get", "org.gnome.desktop.notifications", "show-banners"};
+    const QStringList xfIcons{"-c", "xfce4-desktop", "-p", "/desktop-icons/style"};
+    const QStringList xfHidden{"-c", "thunar", "-p", "/last-show-hidden"};
+    const QStringList xfQuiet{"-c", "xfce4-notifyd", "-p", "/do-not-disturb"};
+    const std::vector<ReadCase> cases = {
+        {"GNOME", T::DesktopIcons, "gsettings", icons, out("false\n"), true, true, ""},
+        {"ubuntu:GNOME", T::DesktopIcons, "gsettings", icons, out("true\n"), false, true, ""},
+        {"GNOME", T::DesktopIcons, "gsettings", icons, out("No such key “show-desktop-icons”\n", 1), false, false,
+         "Not available on this desktop"},
+        {"GNOME", T::DarkMode, "gsettings", scheme, out("'prefer-dark'\n"), true, true, ""},
+        {"GNOME", T::DarkMode, "gsettings", scheme, out("'prefer-light'\n"), false, true, ""},
+        {"GNOME", T::DarkMode, "gsettings", scheme, notStarted(), false, false,
+         "Not available: gsettings is not installed"},
+        {"GNOME", T::HiddenFiles, "gsettings", hidden, out("true\n"), true, true, ""},
+        {"GNOME", T::HiddenFiles, "gsettings", hidden, timedOut(), false, false, "Not available: gsettings did not answer"},
+        {"GNOME", T::DoNotDisturb, "gsettings", banners, out("false\n"), true, true, ""},
+        {"GNOME", T::DoNotDisturb, "gsettings", banners, out("true\n"), false, true, ""},
+        {"XFCE", T::DesktopIcons, "xfconf-query", xfIcons, out("0\n"), true, true, ""},
+        {"XFCE", T::DesktopIcons, "xfconf-query", xfIcons, out("2\n"), false, true, ""},
+        // A property nobody set yet is the desktop's default.
+        {"XFCE", T::HiddenFiles, "xfconf-query", xfHidden,
+         out("Property \"/last-show-hidden\" does not exist on channel \"thunar\".\n", 1), false, true, ""},
+        {"XFCE", T::DoNotDisturb, "xfconf-query", xfQuiet, out("true\n"), true, true, ""},
+        {"XFCE", T::DarkMode, nullptr, {}, {}, false, false, "Not available on this desktop"},
+        {"KDE", T::DesktopIcons, nullptr, {}, {}, false, false, "Not available on this desktop"},
+        {"", T::DoNotDisturb, nullptr, {}, {}, false, false, "Not available on this desktop"},
+    };
+    for (const ReadCase &c : cases) {
+        PanelScope scope(c.desktop);
+        if (c.program)
+            scope.commands->answer(c.program, c.prefix, c.answer);
+        const T::State state = QuickToggles(panelServices()).read(c.toggle);
+        SCOPED_TRACE(std::string(c.desktop) + " toggle " + std::to_string(c.toggle));
+        EXPECT_EQ(state.on, c.on);
+        EXPECT_EQ(state.enabled, c.enabled);
+        EXPECT_EQ(state.toolTip, QString(c.toolTip));
+        EXPECT_EQ(scope.commands->calls().size(), c.program ? 1u : 0u);
+    }
+}
+
+struct ChangeCase {
+    const char *desktop;
+    T::Toggle toggle;
+    const char *program;
+    QStringList read;
+    const char *now;
+    QString write; // the whole write command
+    bool shownOn;
+};
+
+TEST(QuickTogglesTest, AClickWritesTheOppositeOfAFreshReading)
+{
+    const std::vector<ChangeCase> cases = {
+        {"GNOME", T::DesktopIcons, "gsettings", {"get", "org.gnome.desktop.background"}, "true",
+         "gsettings set org.gnome.desktop.background show-desktop-icons false", true},
+        {"GNOME", T::DarkMode, "gsettings", {"get", "org.gnome.desktop.interface"}, "'prefer-dark'",
+         "gsettings set org.gnome.desktop.interface color-scheme default", false},
+        {"GNOME", T::HiddenFiles, "gsettings", {"get", "org.gtk.Settings.FileChooser"}, "false",
+         "gsettings set org.gtk.Settings.FileChooser show-hidden true", true},
+        {"GNOME", T::DoNotDisturb, "gsettings", {"get", "org.gnome.desktop.notifications"}, "true",
+         "gsettings set org.gnome.desktop.notifications show-banners false", true},
+        {"XFCE", T::DesktopIcons, "xfconf-query", {"-c", "xfce4-desktop", "-p"}, "0",
+         "xfconf-query -c xfce4-desktop -p /desktop-icons/style -n -t int -s 2", false},
+        {"XFCE", T::HiddenFiles, "xfconf-query", {"-c", "thunar", "-p", "/last-show-hidden"}, "false",
+         "xfconf-query -c thunar -p /last-show-hidden -n -t bool -s true", true},
+    };
+    for (const ChangeCase &c : cases) {
+        SCOPED_TRACE(c.write.toStdString());
+        PanelScope scope(c.desktop);
+        scope.commands->answer(c.program, c.read, FakeCommandRunner::output(c.now));
+        scope.commands->answer(c.program, c.write.split(' ').mid(1), FakeCommandRunner::output(""));
+        const T::Outcome outcome = QuickToggles(panelServices()).change(c.toggle);
+        EXPECT_FALSE(outcome.failed);
+        EXPECT_EQ(outcome.shown.on, c.shownOn);
+        ASSERT_EQ(scope.commands->lines().size(), 2);
+        EXPECT_EQ(scope.commands->lines()[1], c.write);
+    }
+}
+
+TEST(QuickTogglesTest, AFailedWriteShowsTheStateAsItIs)
+{
+    PanelScope scope("GNOME");
+    scope.commands->answer("gsettings", {"get"}, FakeCommandRunner::output("'default'\n"));
+    scope.commands->answer("gsettings", {"set"}, FakeCommandRunner::output("Permission denied", 1));
+    const T::Outcome outcome = QuickToggles(panelServices()).change(T::DarkMode);
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_FALSE(outcome.shown.on);
+    EXPECT_TRUE(outcome.shown.enabled);
+}
+
+TEST(QuickTogglesTest, PreventSleepHoldsOneInhibitionUntilTurnedOff)
+{
+    PanelScope scope;
+    QuickToggles toggles(panelServices());
+    EXPECT_FALSE(toggles.read(T::PreventSleep).on);
+
+    EXPECT_TRUE(toggles.change(T::PreventSleep).shown.on);
+    EXPECT_EQ(scope.screenSaver->held(), std::vector<quint32>{7});
+    EXPECT_TRUE(scope.log->lines().contains("prevent sleep!"));
+    // A second set of toggles (the next panel) sees the same hold.
+    EXPECT_TRUE(QuickToggles(panelServices()).read(T::PreventSleep).on);
+
+    EXPECT_FALSE(QuickToggles(panelServices()).change(T::PreventSleep).shown.on);
+    EXPECT_TRUE(scope.screenSaver->held().empty());
+}
+
+TEST(QuickTogglesTest, AFailedSleepInhibitionLeavesTheToggleOff)
+{
+    PanelScope scope;
+    scope.screenSaver->refuse = true;
+    QuickToggles toggles(panelServices());
+    const T::Outcome outcome = toggles.change(T::PreventSleep);
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_FALSE(outcome.shown.on);
+    EXPECT_FALSE(toggles.read(T::PreventSleep).on);
+    EXPECT_FALSE(scope.log->lines().contains("prevent sleep!"));
+}
+
+TEST(QuickTogglesTest, ScreenSaverStartsAndStaysOffDockIsRememberedForTheRun)
+{
+    PanelScope scope;
+    QuickToggles toggles(panelServices());
+    const T::Outcome saver = toggles.change(T::ScreenSaver);
+    EXPECT_FALSE(saver.shown.on);
+    EXPECT_EQ(scope.screenSaver->activations(), 1);
+
+    EXPECT_FALSE(toggles.read(T::Dock).on);
+    EXPECT_TRUE(toggles.change(T::Dock).shown.on);
+    EXPECT_TRUE(QuickToggles(panelServices()).read(T::Dock).on);
+    EXPECT_TRUE(scope.commands->calls().empty()); // the desktop's own dock is left alone
+}
+
+TEST(QuickTogglesTest, NightShiftBeforeItsVersionIsDisabled)
+{
+    PanelScope scope;
+    scope.systemVersion->numbers = {10, 13, 6};
+    const T::State state = QuickToggles(panelServices()).read(T::NightShift);
+    EXPECT_FALSE(state.enabled);
+    EXPECT_FALSE(state.on);
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+#include "UninstallFixture.h"
+
+#include "kit/ListTableView.h"
+#include "kit/CustomOutlineView.h"
+#include "kit/CustomHeaderCell.h"
+#include "kit/TextImageButton.h"
+#include "platform/Services.h"
+#include "support/ManualClock.h"
+#include "uninstaller/RelatedFilesWindow.h"
+#include "uninstaller/RelatedFilesOutlineModel.h"
+#include "uninstaller/UninstallTableModel.h"
+#include "uninstaller/UninstallerPage.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+bool exists(const std::string &path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+class UninstallPage : public ::testing::Test {
+protected:
+    UninstallPage() { platform::services().clock = clock; }
+    ~UninstallPage() override { platform::services().clock = savedClock; }
+
+    // The page once its first listing has ended.
+    std::unique_ptr<UninstallerPage> listedPage()
+    {
+        auto page = std::make_unique<UninstallerPage>();
+        if (page->isScan()) {
+            QSignalSpy finished(page.get(), &UninstallerPage::listingFinished);
+            EXPECT_TRUE(finished.wait(10000));
+        }
+        return page;
+    }
+
+    // Answers the related-files window with Uninstall and the progress window, once it has
+    // ended, with OK.
+    void uninstallWhenAsked()
+    {
+        f.scope.modal->responder = [this](QDialog *dialog) {
+            if (auto *window = qobject_cast<RelatedFilesWindow *>(dialog)) {
+                window->uninstallButton()->click();
+                return int(QDialog::Accepted);
+            }
+            auto *progress = qobject_cast<UninstallProgressWindow *>(dialog);
+            if (!progress)
+                return int(QDialog::Rejected);
+            progress->closeWindow();
+            EXPECT_TRUE(progress->isVisible()) << "the window stays while the removal runs";
+            if (!QTest::qWaitFor([progress] { return progress->isEnded(); }, 10000))
+                return int(QDialog::Rejected);
+            messages.push_back(progress->messageLabel()->text());
+            progress->okButton()->click();
+            return int(QDialog::Accepted);
+        };
+    }
+
+    // Starts the uninstall of the ticked rows and lets the half second pass.
+    void uninstallTicked(UninstallerPage &page)
+    {
+        QSignalSpy ready(&page, &UninstallerPage::relatedFilesReady);
+        page.uninstallButton()->click();
+        ASSERT_TRUE(ready.wait(10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return clock->pending() == 1; }, 5000));
+        clock->advance(RelatedFilesWindow::removeDelayMs);
+    }
+
+    UninstallFixture f;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::shared_ptr<platform::Clock> savedClock = platform::services().clock;
+    std::vector<QString> messages;
+};
+
+} // namespace
+
+TEST_F(UninstallPage, ListsLabelsTicksAndSorts)
+{
+    for (int i = 0; i < 10; ++i)
+        f.desktopEntry("home/u/.local/share/applications/app" + std::to_string(i) + ".desktop",
+                       "Type=Application\nName=App " + std::to_string(i) + "\nExec=app\n");
+    f.tree.sizedFile("home/u/Applications/Big.app/blob", 5000);
+    f.bundle("home/u/Library/Widgets/W.wdgt", "com.apple.w");
+    auto page = listedPage();
+
+    EXPECT_EQ(page->lists().showListArr().size(), 11u);
+    EXPECT_EQ(page->model()->headerData(UninstallTableModel::AppName, Qt::Horizontal, Qt::DisplayRole).toString(),
+              "   Applications(Total: 11 items)");
+    EXPECT_EQ(page->selectCountLabel()->text(), "Total: 11 Items");
+    EXPECT_FALSE(page->uninstallButton()->isButtonEnabled());
+
+    for (int row : {0, 1, 2})
+        page->clickButtonAction(nullptr, page->model()->index(row, UninstallTableModel::CheckBox));
+    EXPECT_EQ(page->selectAllImage(), "checkbox-halfchecked");
+    EXPECT_TRUE(page->uninstallButton()->isButtonEnabled());
+    EXPECT_TRUE(page->selectCountLabel()->text().contains("font-weight:bold; color:#333333;\">3</span>/11 Items"))
+        << page->selectCountLabel()->text().toStdString();
+    page->selectAllBut()->click();
+    EXPECT_EQ(page->lists().ticked().size(), 11u);
+    EXPECT_EQ(page->selectAllImage(), "checkbox-checked");
+    page->selectAllBut()->click();
+    EXPECT_TRUE(page->lists().ticked().empty());
+
+    // Sizes come when rows are drawn; the first sort puts the largest first.
+    for (int row = 0; row < page->model()->rowCount(); ++row)
+        page->model()->index(row, UninstallTableModel::Size).data();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::all_of(page->lists().showListArr().begin(), page->lists().showListArr().end(),
+                           [](const AppItem &item) { return item->size != "0KB"; });
+    }, 10000));
+    page->didClickTableColumn(UninstallTableModel::Size);
+    EXPECT_EQ(page->lists().showListArr().front()->name, "Big");
+    auto *header = static_cast<CustomHeaderCell *>(page->listViewTabel()->horizontalHeader());
+    EXPECT_EQ(header->priority(UninstallTableModel::Size), 0);
+    EXPECT_FALSE(header->isAscending(UninstallTableModel::Size));
+    page->didClickTableColumn(UninstallTableModel::AppName);
+    EXPECT_EQ(page->lists().showListArr().front()->name, "App 0");
+    EXPECT_EQ(header->priority(UninstallTableModel::Size), 1);
+    EXPECT_TRUE(header->isAscending(UninstallTableModel::AppName));
+
+    page->searchBar()->setText("app 1");
+    EXPECT_EQ(page->selectCountLabel()->text(), "Total: 1 Item");
+    page->typeSegment()->button(1)->click();
+    EXPECT_TRUE(page->searchBar()->text().isEmpty());
+    ASSERT_EQ(page->lists().showListArr().size(), 1u);
+    EXPECT_EQ(page->model()->index(0, UninstallTableModel::System).data().toString(), "YES");
+    EXPECT_EQ(page->model()->headerData(UninstallTableModel::AppName, Qt::Horizontal, Qt::DisplayRole).toString(),
+              "   Items(Total: 1 items)");
+}
+
+TEST_F(UninstallPage, UninstallsTheTickedApplicationAndItsFiles)
+{
+    const std::string foo = f.bundle("home/u/Applications/Foo.app", "org.foo", "Foo");
+    const std::string bar = f.bundle("home/u/Applications/Bar.app", "org.bar", "Bar");
+    const std::string prefs = f.tree.file("home/u/Library/Preferences/org.foo.plist", "p");
+    const std::string cache = f.tree.sizedFile("home/u/.cache/Foo/data", 1234567);
+    auto page = listedPage();
+    ASSERT_EQ(page->lists().showListArr().size(), 2u);
+    const auto row = page->lists().showListArr()[0]->path == foo ? 0 : 1;
+    page->clickButtonAction(nullptr, page->model()->index(row, UninstallTableModel::CheckBox));
+
+    uninstallWhenAsked();
+    uninstallTicked(*page);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 10000));
+    EXPECT_EQ(messages[0], "Pumicor has successfully removed the selected application(s) and all associated files. "
+                           "Free up 1.23 MB disk space.");
+    EXPECT_FALSE(exists(foo));
+    EXPECT_FALSE(exists(prefs));
+    EXPECT_FALSE(exists(f.home(".cache/Foo")));
+    EXPECT_TRUE(exists(bar));
+    ASSERT_EQ(page->lists().showListArr().size(), 1u);
+    EXPECT_EQ(page->lists().showListArr()[0]->path, bar);
+    EXPECT_TRUE(page->lists().ticked().empty());
+    EXPECT_FALSE(exists(cache));
+}
+
+TEST_F(UninstallPage, WhatCouldNotBeRemovedIsToldAndStaysListed)
+{
+    const std::string foo = f.bundle("home/u/Applications/Foo.app", "org.foo", "Foo");
+    const std::string prefs = f.tree.file("home/u/Library/Preferences/org.foo.plist", "p");
+    auto page = listedPage();
+    ASSERT_EQ(page->lists().showListArr().size(), 1u);
+    // Another folder under the listed name: not what the listing saw, so it is kept. The
+    // listed one stays elsewhere, so that its inode number is not reused.
+    ASSERT_EQ(std::rename(foo.c_str(), f.home("listed.app").c_str()), 0);
+    f.bundle("home/u/Applications/Foo.app", "org.foo", "Foo");
+
+    uninstallWhenAsked();
+    QSignalSpy ready(page.get(), &UninstallerPage::relatedFilesReady);
+    page->oneAppRemove(0);
+    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return clock->pending() == 1; }, 5000));
+    clock->advance(RelatedFilesWindow::removeDelayMs);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 10000));
+    EXPECT_EQ(messages[0], "Some files that require admin access can't be removed!");
+    EXPECT_TRUE(exists(foo));
+    EXPECT_FALSE(exists(prefs));
+    ASSERT_EQ(page->lists().showListArr().size(), 1u) << "the application stays listed";
+}
+
+TEST_F(UninstallPage, RelatedFilesWindowTicks)
+{
+    auto item = [](const char *name) {
+        auto made = std::make_shared<UninstallItem>();
+        made->name = name;
+        made->path = std::string("/nowhere/") + name;
+        made->size = "1.00 KB";
+        return made;
+    };
+    RelatedFilesWindow window({{item("A"), item("a1"), item("a2")}, {item("B")}});
+    RelatedFilesOutlineModel *model = window.model();
+    const QModelIndex groupA = model->index(0, 0);
+    EXPECT_EQ(model->selectDeletePath().size(), 4u);
+    EXPECT_TRUE(window.outlineView()->isExpanded(groupA));
+    EXPECT_FALSE(window.outlineView()->isExpanded(model->index(1, 0)));
+    EXPECT_TRUE(window.uninstallButton()->isButtonEnabled());
+    EXPECT_EQ(model->index(0, RelatedFilesOutlineModel::Size).data().toString(), "3.00 KB");
+
+    window.selectRemoveLanguage(model->index(1, 0, model->index(0, 0)));
+    EXPECT_EQ(model->index(0, 0).data(Qt::DecorationRole).toString(), "checkbox-halfchecked");
+    window.selectRemoveLanguage(model->index(0, 0)); // some ticked: all
+    EXPECT_EQ(model->index(0, 0).data(Qt::DecorationRole).toString(), "checkbox-checked");
+    window.selectRemoveLanguage(model->index(0, 0)); // all ticked: none
+    window.selectRemoveLanguage(model->index(1, 0));
+    EXPECT_TRUE(model->selectDeletePath().empty());
+    EXPECT_FALSE(window.uninstallButton()->isButtonEnabled());
+    EXPECT_TRUE(window.outlineView()->isExpanded(model->index(0, 0))) << "ticking keeps the outline open";
+}
