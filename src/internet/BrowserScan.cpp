@@ -65,11 +65,7 @@ void BrowserScan::search(const std::string &folder, BrowserList &browsers, Visit
             else
                 search(path, browsers, visiting);
         } else if (S_ISREG(st.st_mode) && endsWith(name, ".desktop")) {
-            QFile file(platform::displayPath(path));
-            // Desktop entries are a few kilobytes; a huge file there is not one.
-            if (st.st_size > 1 << 20 || !file.open(QIODevice::ReadOnly))
-                continue;
-            const auto entry = platform::DesktopEntry::parse(file.readAll());
+            const auto entry = platform::DesktopEntry::read(path);
             if (entry && entry->value("Type") == "Application" && !entry->boolean("Hidden"))
                 addApplication(entry->value("Name"), path, entry->value("Icon"), browsers);
         }

@@ -1,5 +1,7 @@
 #include "platform/DesktopEntry.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringConverter>
@@ -60,6 +62,52 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &text)
     if (where == BeforeGroups || entry.value("Type").isEmpty() || entry.value("Name").isEmpty())
         return std::nullopt;
     return entry;
+}
+
+std::optional<DesktopEntry> DesktopEntry::read(const std::string &path)
+{
+    constexpr qint64 kMostBytes = 1 << 20; // far above any real entry
+    const std::optional<QByteArray> text = readRegularFile(path, kMostBytes, LastLink::Follow);
+    return text ? parse(*text) : std::nullopt;
+}
+
+QStringList DesktopEntry::list(const QString &key) const
+{
+    QStringList items;
+    QString item;
+    const QString raw = values_.value(key);
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == ';') {
+            item += ';';
+            ++i;
+        } else if (raw[i] == ';') {
+            items << item;
+            item.clear();
+        } else {
+            item += raw[i];
+        }
+    }
+    if (!item.isEmpty())
+        items << item;
+    return items;
+}
+
+bool DesktopEntry::shownIn(const QStringList &desktops) const
+{
+    const auto named = [&](const QStringList &list) {
+        for (const QString &desktop : desktops)
+            if (list.contains(desktop))
+                return true;
+        return false;
+    };
+    if (values_.contains(QStringLiteral("OnlyShowIn")) && !named(list(QStringLiteral("OnlyShowIn"))))
+        return false;
+    return !named(list(QStringLiteral("NotShowIn")));
+}
+
+QStringList DesktopEntry::currentDesktops()
+{
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(':', Qt::SkipEmptyParts);
 }
 
 QString DesktopEntry::value(const QString &key) const

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -17,6 +18,18 @@ class DesktopEntry {
 public:
     // nullopt when the text breaks those rules or lacks Type or Name.
     static std::optional<DesktopEntry> parse(const QByteArray &text);
+    // The entry in a file, read only when it is a regular file of a sane size (never blocking
+    // on a FIFO); nullopt otherwise or when parse() refuses it. A link is followed: Flatpak's
+    // exported entries are links.
+    static std::optional<DesktopEntry> read(const std::string &path);
+
+    // Whether the entry shows in a session of these desktops ($XDG_CURRENT_DESKTOP's names):
+    // OnlyShowIn must name one of them, NotShowIn none.
+    bool shownIn(const QStringList &desktops) const;
+    // The names of $XDG_CURRENT_DESKTOP ("ubuntu:GNOME" is ubuntu and GNOME).
+    static QStringList currentDesktops();
+    // A list value ("GNOME;KDE;"): its items, string escapes undone.
+    QStringList list(const QString &key) const;
 
     // The value with the string escapes (\s \n \t \r \\) undone; empty when missing.
     QString value(const QString &key) const;

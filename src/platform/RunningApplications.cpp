@@ -195,7 +195,7 @@ void RunningApplications::loadEntries()
             if (!seenIds.insert(id).second)
                 continue;
             const std::string path = dir + "/" + id;
-            const auto entry = DesktopEntry::parse(QByteArray::fromStdString(readFile(path)));
+            const auto entry = DesktopEntry::read(path);
             if (!entry || entry->value("Type") != QLatin1String("Application") || entry->boolean("Hidden")
                 || entry->boolean("NoDisplay"))
                 continue;

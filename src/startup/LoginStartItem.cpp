@@ -12,11 +12,7 @@ std::optional<platform::DesktopEntry> applicationEntry(const QString &path)
 {
     if (!path.endsWith(QLatin1String(".desktop")))
         return std::nullopt;
-    QFile file(path);
-    constexpr qint64 maxSize = 1 << 20;
-    if (!QFileInfo(path).isFile() || file.size() > maxSize || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return platform::DesktopEntry::parse(file.read(maxSize));
+    return platform::DesktopEntry::read(QFile::encodeName(path).toStdString());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/ItemRemover.h"
 #include "platform/PropertyList.h"
 #include "platform/PropertyListLimits.h"
+#include "platform/RegularFile.h"
 #include "platform/Services.h"
 #include "platform/StandardFolders.h"
 
@@ -23,7 +24,6 @@ using platform::StandardFolders;
 
 namespace {
 
-constexpr qsizetype maxEntrySize = 1 << 20;
 constexpr qsizetype minPatternLength = 3;
 
 bool endsWith(const std::string &text, const std::string &suffix)
@@ -45,32 +45,11 @@ std::string parentOf(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The contents of a regular file of at most `maxSize` bytes; a FIFO or a device under that
-// name is not read (a listing must never hang on one).
-std::optional<QByteArray> readRegularFile(const std::string &path, qsizetype maxSize)
-{
-    platform::Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (!fd.ok() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxSize)
-        return std::nullopt;
-    QByteArray text(qsizetype(st.st_size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < text.size()) {
-        const ssize_t got = ::read(fd.get(), text.data() + done, size_t(text.size() - done));
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    text.truncate(done);
-    return text;
-}
-
 std::optional<platform::DesktopEntry> readEntry(const std::string &path)
 {
     if (!endsWith(path, ".desktop"))
         return std::nullopt;
-    const std::optional<QByteArray> text = readRegularFile(path, maxEntrySize);
-    return text ? platform::DesktopEntry::parse(*text) : std::nullopt;
+    return platform::DesktopEntry::read(path);
 }
 
 // The program an Exec line starts, as a file name: its first word, quotes undone.
@@ -198,7 +177,7 @@ BundleInfo BundleInfo::read(const std::string &path)
         info.icon = entry->value(QStringLiteral("Icon"));
         return info;
     }
-    const std::optional<QByteArray> data = readRegularFile(path + "/Contents/Info.plist", platform::PropertyListLimits::maxBytes);
+    const std::optional<QByteArray> data = platform::readRegularFile(path + "/Contents/Info.plist", platform::PropertyListLimits::maxBytes);
     const QVariantMap plist = data ? platform::PropertyList::fromData(*data).toMap() : QVariantMap();
     info.identifier = plist.value(QStringLiteral("CFBundleIdentifier")).toString();
     info.version = plist.value(QStringLiteral("CFBundleShortVersionString")).toString();
