@@ -6,6 +6,7 @@
 #include "internet/BrowserCell.h"
 #include "internet/CloseBrowserDialog.h"
 #include "shared/CommonUtilities.h"
+#include "kit/AlertWindow.h"
 #include "kit/Geometry.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
@@ -181,6 +182,9 @@ void InternetCleanupPage::cleaned()
 {
     cleanButton_->setButtonEnabled(false);
     reloadLists();
+    if (!cleanup_->left().isEmpty() && view_)
+        AlertWindow::openSheet(AlertWindow::Kind::Notice, tr("Some browser data could not be cleaned."),
+                               cleanup_->left().join('\n'), view_->window());
 }
 
 const BrowserList *InternetCleanupPage::chosenKinds() const
