@@ -1,18 +1,20 @@
 #include "internet/InternetCleanupPage.h"
 
+#include "internet/CleaningLeftNotice.h"
 #include "internet/SafariSkippedNotice.h"
 #include "internet/BrowserTableModel.h"
 #include "internet/BrowserTableView.h"
 #include "internet/BrowserCell.h"
 #include "internet/CloseBrowserDialog.h"
 #include "shared/CommonUtilities.h"
-#include "kit/AlertWindow.h"
 #include "kit/Geometry.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "kit/ToolPanel.h"
 #include "kit/PlainImageButton.h"
 #include "platform/Bundle.h"
+#include "platform/ModalRunner.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -182,9 +184,12 @@ void InternetCleanupPage::cleaned()
 {
     cleanButton_->setButtonEnabled(false);
     reloadLists();
-    if (!cleanup_->left().isEmpty() && view_)
-        AlertWindow::openSheet(AlertWindow::Kind::Notice, tr("Some browser data could not be cleaned."),
-                               cleanup_->left().join('\n'), view_->window());
+    if (cleanup_->left().isEmpty() || !view_)
+        return;
+    auto *notice = new CleaningLeftNotice(cleanup_->left(), view_->window());
+    notice->setWindowModality(Qt::WindowModal);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    platform::services().modal->open(notice);
 }
 
 const BrowserList *InternetCleanupPage::chosenKinds() const

@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 #include "platform/NoFollowParent.h"
 #include "platform/PropertyList.h"
+#include "platform/PropertyListLimits.h"
+#include "platform/RegularFile.h"
 #include "platform/Services.h"
 #include "platform/StandardFolders.h"
 
@@ -259,8 +261,9 @@ QString KindRules::measure(const KindTarget &target) const
             value += BrowserFiles::exists(path) ? 1 : 0;
         break;
     case KindTarget::Measure::PlistEntries: {
-        const QString path = platform::displayPath(target.paths.front());
-        value = platform::PropertyList::read(path).toMap().value("DownloadHistory").toList().size();
+        // Read only as a regular file: a FIFO under the list's name must not hold up the scan.
+        const auto data = platform::readRegularFile(target.paths.front(), platform::PropertyListLimits::maxBytes);
+        value = data ? platform::PropertyList::fromData(*data).toMap().value("DownloadHistory").toList().size() : 0;
         break;
     }
     case KindTarget::Measure::FolderEntries:

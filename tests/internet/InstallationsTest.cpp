@@ -230,11 +230,15 @@ TEST(Installations, AKindThatFailsKeepsItsTickAndSaysWhy)
     // Someone left a FIFO where the cookies go: neither the scan nor the cleaning may wait on it.
     desktop.tree.folder("home/u/.config/chromium/Default/Network");
     ASSERT_EQ(mkfifo(desktop.at(".config/chromium/Default/Network/Cookies").c_str(), 0600), 0);
+    desktop.tree.folder("usr/share/applications/Safari.app/Contents");
+    desktop.tree.folder("home/u/Library/Safari");
+    ASSERT_EQ(mkfifo(desktop.at("Library/Safari/Downloads.plist").c_str(), 0600), 0);
 
     BrowserList list = desktop.scan();
-    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(findKind(*findNode(list, "Safari.app"), "Downloads History")->size, "0 Items");
     const QStringList left = desktop.clean(list);
-    const BrowserNode &chromium = *list.front();
+    const BrowserNode &chromium = *findNode(list, "Chromium");
     const BrowserNode &downloads = *findKind(chromium, "Download History");
     EXPECT_EQ(downloads.isSelect, 1);
     EXPECT_TRUE(downloads.failure.contains("downloads_url_chains")) << downloads.failure.toStdString();
