@@ -1,5 +1,7 @@
 #include "internet/BrowserCleaner.h"
 
+#include <QObject>
+
 #include <unistd.h>
 
 BrowserCleaner::BrowserCleaner(KindRules rules, Seams seams) : rules_(std::move(rules)), seams_(std::move(seams))
@@ -8,8 +10,9 @@ BrowserCleaner::BrowserCleaner(KindRules rules, Seams seams) : rules_(std::move(
         seams_.writable = [](const std::string &folder) { return access(folder.c_str(), W_OK) == 0; };
 }
 
-void BrowserCleaner::cleanBrowserFiles(BrowserList &browsers) const
+QStringList BrowserCleaner::cleanBrowserFiles(BrowserList &browsers, const QStringList &stillRunning) const
 {
+    QStringList left;
     const bool safariWritable = seams_.writable(rules_.safariLibrary());
     bool noticeShown = false;
     for (const auto &browser : browsers) {
@@ -21,28 +24,36 @@ void BrowserCleaner::cleanBrowserFiles(BrowserList &browsers) const
         }
         if (browser->isSelect == 0)
             continue;
-        int left = 0;
-        for (const auto &kind : browser->chrArr) {
-            if (kind->isSelect != 0 && !cleanKind(*kind))
-                ++left;
+        if (stillRunning.contains(browser->name)) {
+            left << QObject::tr("%1 is still running: its data was not cleaned.").arg(browser->name);
+            continue;
         }
-        browser->isSelect = left == 0 ? 0 : (left == static_cast<int>(browser->chrArr.size()) ? 1 : 2);
+        int notCleaned = 0;
+        for (const auto &kind : browser->chrArr) {
+            if (kind->isSelect != 0 && !cleanKind(*kind)) {
+                ++notCleaned;
+                left << QString("%1, %2: %3").arg(browser->name, kind->name, kind->failure);
+            }
+        }
+        browser->isSelect = notCleaned == 0 ? 0 : (notCleaned == static_cast<int>(browser->chrArr.size()) ? 1 : 2);
     }
+    return left;
 }
 
 bool BrowserCleaner::cleanKind(BrowserNode &kind) const
 {
     const KindTarget &target = kind.target;
+    kind.failure.clear();
     // A kind with no rule of its own is passed over and unticked, its text as it was.
     if (!target.emptiedText) {
         kind.isSelect = 0;
         return true;
     }
-    if (rules_.clean(target)) {
+    if (rules_.clean(target, kind.failure)) {
         kind.size = *target.emptiedText;
         kind.isSelect = 0;
         return true;
     }
-    kind.size = rules_.measure(rules_.target(kind.parObj->name, kind.name, kind.urlStr));
+    kind.size = rules_.measure(target);
     return false;
 }

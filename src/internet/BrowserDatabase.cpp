@@ -1,12 +1,32 @@
 #include "internet/BrowserDatabase.h"
 
+#include "platform/Fd.h"
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
+
+#include <QObject>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
 const QString openFailed = QString::fromUtf8("打开数据库失败！");
+
+// Whether the database and the files SQLite opens beside it are regular files (or absent,
+// for those beside it), looked at without blocking just before SQLite opens them.
+bool regularFiles(const std::string &path)
+{
+    platform::Fd database(platform::openRegularFile(path));
+    if (!database.ok())
+        return false;
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        struct stat st {};
+        if (lstat((path + suffix).c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return false;
+    }
+    return true;
+}
 
 // Closes the connection on every way out, also the half-made one a failed open returns.
 struct Connection {
@@ -14,7 +34,7 @@ struct Connection {
     ~Connection() { sqlite3_close(db); }
     bool open(const std::string &path, int flags)
     {
-        if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK)
+        if (!regularFiles(path) || sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK)
             return false;
         sqlite3_busy_timeout(db, BrowserDatabase::lockWaitMs);
         return true;
@@ -29,11 +49,13 @@ BrowserDatabase &BrowserDatabase::returnToGetDB()
     return shared;
 }
 
-bool BrowserDatabase::empty(const std::string &path, std::initializer_list<const char *> statements) const
+bool BrowserDatabase::empty(const std::string &path, std::initializer_list<const char *> statements, QString *why) const
 {
     Connection connection;
     if (!connection.open(path, SQLITE_OPEN_READWRITE)) {
         platform::log(openFailed);
+        if (why)
+            *why = QObject::tr("the database could not be opened");
         return false;
     }
     bool done = true;
@@ -43,8 +65,11 @@ bool BrowserDatabase::empty(const std::string &path, std::initializer_list<const
         sqlite3_prepare_v2(connection.db, text, -1, &statement, nullptr);
         if (sqlite3_step(statement) != SQLITE_DONE) {
             done = false;
+            const QString error = QString::fromUtf8(sqlite3_errmsg(connection.db));
             const QString format = index == 0 ? "delete time error: %1" : "delete base error: %1";
-            platform::log(format.arg(QString::fromUtf8(sqlite3_errmsg(connection.db))));
+            platform::log(format.arg(error));
+            if (why)
+                *why = why->isEmpty() ? error : *why + "; " + error;
         }
         sqlite3_finalize(statement);
         ++index;
@@ -71,47 +96,47 @@ int32_t BrowserDatabase::count(const std::string &path, const char *statement, b
     return rows;
 }
 
-bool BrowserDatabase::toDeleteDownloadWith(const std::string &path) const
+bool BrowserDatabase::toDeleteDownloadWith(const std::string &path, QString *why) const
 {
-    return empty(path, {"delete from downloads", "delete from downloads_url_chains"});
+    return empty(path, {"delete from downloads", "delete from downloads_url_chains"}, why);
 }
 
-bool BrowserDatabase::toDeleteHistoryWith(const std::string &path) const { return empty(path, {"delete from urls"}); }
+bool BrowserDatabase::toDeleteHistoryWith(const std::string &path, QString *why) const { return empty(path, {"delete from urls"}, why); }
 
-bool BrowserDatabase::toDeleteGoogleCookiesWith(const std::string &path) const { return empty(path, {"delete from cookies"}); }
+bool BrowserDatabase::toDeleteGoogleCookiesWith(const std::string &path, QString *why) const { return empty(path, {"delete from cookies"}, why); }
 
-bool BrowserDatabase::toDeletePasswordWith(const std::string &path) const { return empty(path, {"delete from logins"}); }
+bool BrowserDatabase::toDeletePasswordWith(const std::string &path, QString *why) const { return empty(path, {"delete from logins"}, why); }
 
-bool BrowserDatabase::firefoxDeleteDownloadWith(const std::string &path) const { return empty(path, {"delete from moz_annos"}); }
+bool BrowserDatabase::firefoxDeleteDownloadWith(const std::string &path, QString *why) const { return empty(path, {"delete from moz_annos"}, why); }
 
-bool BrowserDatabase::firefoxDeleteHistoryWith(const std::string &path) const
+bool BrowserDatabase::firefoxDeleteHistoryWith(const std::string &path, QString *why) const
 {
-    return empty(path, {"delete from moz_historyvisits"});
+    return empty(path, {"delete from moz_historyvisits"}, why);
 }
 
-bool BrowserDatabase::firefoxDeletePasswordWith(const std::string &path) const
+bool BrowserDatabase::firefoxDeletePasswordWith(const std::string &path, QString *why) const
 {
-    return empty(path, {"delete from moz_keywords"});
+    return empty(path, {"delete from moz_keywords"}, why);
 }
 
-bool BrowserDatabase::operaDeleteDownloadWith(const std::string &path) const
+bool BrowserDatabase::operaDeleteDownloadWith(const std::string &path, QString *why) const
 {
-    return empty(path, {"delete from downloads", "delete from downloads_url_chains"});
+    return empty(path, {"delete from downloads", "delete from downloads_url_chains"}, why);
 }
 
-bool BrowserDatabase::operaDeleteHistoryWith(const std::string &path) const
+bool BrowserDatabase::operaDeleteHistoryWith(const std::string &path, QString *why) const
 {
-    return empty(path, {"delete from urls", "delete from visits"});
+    return empty(path, {"delete from urls", "delete from visits"}, why);
 }
 
-bool BrowserDatabase::operaDeletePasswordWith(const std::string &path) const
+bool BrowserDatabase::operaDeletePasswordWith(const std::string &path, QString *why) const
 {
-    return empty(path, {"delete from keyword_search_terms"});
+    return empty(path, {"delete from keyword_search_terms"}, why);
 }
 
-bool BrowserDatabase::safariDeleteHistoryWith(const std::string &path) const
+bool BrowserDatabase::safariDeleteHistoryWith(const std::string &path, QString *why) const
 {
-    return empty(path, {"delete from history_items", "delete from history_visits"});
+    return empty(path, {"delete from history_items", "delete from history_visits"}, why);
 }
 
 int32_t BrowserDatabase::getGoogleDownloadItems(const std::string &path) const

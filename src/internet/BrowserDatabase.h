@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -7,24 +9,27 @@
 // Every SQL statement of Internet Cleanup: one operation per browser, data kind and
 // direction. Each call opens the database at `path` (bytes as the file system gave them),
 // runs its fixed statements and closes it again; nothing is kept between calls, so calls
-// from several threads need no lock. A link at the database's own name is not followed.
+// from several threads need no lock. Only a regular file is opened: a link at the database's
+// own name is not followed, and a FIFO or device there (or beside it, where SQLite keeps its
+// journal) is refused without blocking.
 class BrowserDatabase {
 public:
     static BrowserDatabase &returnToGetDB();
 
     // Emptying: the file is opened for writing but never created. true when every statement
-    // ran to its end; a statement that fails leaves its table as it was and the next still runs.
-    bool toDeleteDownloadWith(const std::string &path) const;
-    bool toDeleteHistoryWith(const std::string &path) const;
-    bool toDeleteGoogleCookiesWith(const std::string &path) const;
-    bool toDeletePasswordWith(const std::string &path) const;
-    bool firefoxDeleteDownloadWith(const std::string &path) const;
-    bool firefoxDeleteHistoryWith(const std::string &path) const;
-    bool firefoxDeletePasswordWith(const std::string &path) const;
-    bool operaDeleteDownloadWith(const std::string &path) const;
-    bool operaDeleteHistoryWith(const std::string &path) const;
-    bool operaDeletePasswordWith(const std::string &path) const;
-    bool safariDeleteHistoryWith(const std::string &path) const;
+    // ran to its end; a statement that fails leaves its table as it was and the next still
+    // runs, and `why` hears what failed.
+    bool toDeleteDownloadWith(const std::string &path, QString *why = nullptr) const;
+    bool toDeleteHistoryWith(const std::string &path, QString *why = nullptr) const;
+    bool toDeleteGoogleCookiesWith(const std::string &path, QString *why = nullptr) const;
+    bool toDeletePasswordWith(const std::string &path, QString *why = nullptr) const;
+    bool firefoxDeleteDownloadWith(const std::string &path, QString *why = nullptr) const;
+    bool firefoxDeleteHistoryWith(const std::string &path, QString *why = nullptr) const;
+    bool firefoxDeletePasswordWith(const std::string &path, QString *why = nullptr) const;
+    bool operaDeleteDownloadWith(const std::string &path, QString *why = nullptr) const;
+    bool operaDeleteHistoryWith(const std::string &path, QString *why = nullptr) const;
+    bool operaDeletePasswordWith(const std::string &path, QString *why = nullptr) const;
+    bool safariDeleteHistoryWith(const std::string &path, QString *why = nullptr) const;
 
     // Counting: the file is opened read-only. 0 when it cannot be opened or read.
     int32_t getGoogleDownloadItems(const std::string &path) const;
@@ -41,6 +46,6 @@ public:
 
 private:
     BrowserDatabase() = default;
-    bool empty(const std::string &path, std::initializer_list<const char *> statements) const;
+    bool empty(const std::string &path, std::initializer_list<const char *> statements, QString *why) const;
     int32_t count(const std::string &path, const char *statement, bool logOpenFailure = true) const;
 };

@@ -1,14 +1,13 @@
 #include "internet/BrowserFiles.h"
 
-#include "platform/Fd.h"
+#include "platform/FolderWalk.h"
 
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <set>
 #include <sys/stat.h>
-#include <utility>
+#include <unistd.h>
 
 namespace BrowserFiles {
 
@@ -19,7 +18,7 @@ bool endsWith(const std::string &text, const std::string &end)
 
 namespace {
 
-// The names in the open folder `fd` (which it takes over).
+// The names in the open folder, which is closed after.
 std::vector<std::string> namesIn(DIR *dir)
 {
     std::vector<std::string> names;
@@ -31,87 +30,49 @@ std::vector<std::string> namesIn(DIR *dir)
     return names;
 }
 
-// Iterative, with one folder open at a time, so any depth works.
-int64_t folderSize(int rootFd, const struct stat &rootStat)
-{
-    int64_t total = 0;
-    std::set<std::pair<dev_t, ino_t>> counted;
-    std::vector<platform::Fd> pending;
-    pending.emplace_back(rootFd);
-    const dev_t device = rootStat.st_dev;
-    while (!pending.empty()) {
-        platform::Fd folder = std::move(pending.back());
-        pending.pop_back();
-        DIR *dir = fdopendir(folder.get());
-        if (!dir)
-            continue;
-        const int dirFd = dirfd(dir);
-        folder.release();
-        std::vector<platform::Fd> below;
-        while (const dirent *entry = readdir(dir)) {
-            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-                continue;
-            struct stat st {};
-            if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            if (S_ISDIR(st.st_mode)) {
-                // Another file system mounted below is not ours to size.
-                if (st.st_dev != device)
-                    continue;
-                const int child = openat(dirFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                if (child >= 0)
-                    below.emplace_back(child);
-            } else if (st.st_nlink <= 1 || counted.insert({st.st_dev, st.st_ino}).second) {
-                total += st.st_size;
-            }
-        }
-        closedir(dir);
-        for (platform::Fd &child : below)
-            pending.push_back(std::move(child));
-    }
-    return total;
-}
-
 } // namespace
 
 int64_t fileSizeWithPath(const std::string &path)
 {
-    struct stat st {};
-    if (path.empty() || lstat(path.c_str(), &st) != 0)
+    platform::LinuxCatalog catalog;
+    platform::Catalog::Entry top;
+    if (path.empty() || !catalog.stat(path, top))
         return 0;
-    struct stat target {};
-    if (S_ISLNK(st.st_mode) && stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
-        st = target;
-    if (!S_ISDIR(st.st_mode))
-        return st.st_size;
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd < 0 ? 0 : folderSize(fd, st);
+    if (!top.isDirectory())
+        return int64_t(top.size);
+    auto folder = catalog.open(path);
+    if (!folder)
+        return 0;
+    int64_t total = 0;
+    platform::IdentitySet counted;
+    platform::FolderWalk walk(std::move(folder), path);
+    while (walk.next()) {
+        const platform::Catalog::Entry &entry = walk.entry();
+        if (entry.isDirectory()) {
+            // Another file system mounted below is not ours to size.
+            if (entry.device != top.device)
+                walk.skip();
+        } else if (entry.links <= 1 || counted.insert({entry.device, entry.inode}).second) {
+            total += int64_t(entry.size);
+        }
+    }
+    return total;
 }
 
 std::optional<std::vector<std::string>> getAllFileWithPath(const std::string &path)
 {
     if (path.empty() || path == " ")
         return std::nullopt;
-    DIR *dir = opendir(path.c_str());
-    if (!dir)
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR *dir = fd < 0 ? nullptr : fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            close(fd);
         return std::nullopt;
+    }
     std::vector<std::string> names = namesIn(dir);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string getDefaultWithPath(const std::string &folder)
-{
-    const auto names = getAllFileWithPath(folder);
-    if (!names)
-        return {};
-    for (const char *end : {".default-release", ".default"}) {
-        const auto found = std::find_if(names->rbegin(), names->rend(),
-                                        [end](const std::string &name) { return endsWith(name, end); });
-        if (found != names->rend())
-            return folder + *found;
-    }
-    return {};
 }
 
 std::vector<std::string> entriesContaining(const std::string &folder, const std::string &part)

@@ -8,15 +8,13 @@
 // File helpers of Internet Cleanup. Paths are bytes as the file system gave them.
 namespace BrowserFiles {
 
-// 0 when nothing is there. A file (or link) counts its own size; a folder (a link to one
-// is followed here, once) the sizes of everything below it that is not a folder, without
-// following links below it and counting each inode once.
+// 0 when nothing is there. A file (or link) counts its own size; a folder the sizes of
+// everything below it on its own file system that is not a folder, following no link and
+// counting each inode once.
 int64_t fileSizeWithPath(const std::string &path);
-// The folder's entry names, sorted; none for "", " ", a missing path or one not listable.
+// The folder's entry names, sorted; none for "", " ", a missing path, a link or one not
+// listable.
 std::optional<std::vector<std::string>> getAllFileWithPath(const std::string &path);
-// The profile folder inside `folder` (which ends with "/"): the last, in sorted order, of the
-// entries ending ".default-release", else of those ending ".default"; empty when none.
-std::string getDefaultWithPath(const std::string &folder);
 // The entries of the folder whose names contain `part` (case-sensitive), as full paths.
 std::vector<std::string> entriesContaining(const std::string &folder, const std::string &part);
 bool exists(const std::string &path);

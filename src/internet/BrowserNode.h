@@ -3,6 +3,7 @@
 #include "internet/KindTarget.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,8 @@ struct BrowserNode {
     QString name;                                  // display name, or the kind's key
     std::vector<std::shared_ptr<BrowserNode>> chrArr; // a browser's kinds
     QString size;                                  // a kind's value text
-    QString urlStr;                                // a kind's path format
+    QStringList urlStr;                            // a kind's path formats
+    QString failure;                               // a kind: why its last cleaning left something
     QString iconName;                              // a kind's image name; empty for none
     // A browser: where it was found (desktop entry or .app folder) and the entry's Icon;
     // the picture is made on the main thread.

@@ -5,14 +5,39 @@
 #include "platform/Bundle.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DisplayPath.h"
+#include "platform/FolderWalk.h"
+#include "platform/Services.h"
 #include "platform/PropertyList.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 using BrowserFiles::endsWith;
+
+namespace {
+
+// The path formats of a kind for one installation: a text, a list of texts, or a dictionary
+// from installation to either; none when the installation has no place for the kind.
+QStringList formatsFor(const QVariant &value, const QString &installation)
+{
+    const QVariant forInstallation = value.typeId() == QMetaType::QVariantMap ? value.toMap().value(installation) : value;
+    if (forInstallation.typeId() == QMetaType::QVariantList)
+        return forInstallation.toStringList();
+    if (forInstallation.typeId() == QMetaType::QString)
+        return {forInstallation.toString()};
+    return {};
+}
+
+// Depth first with the entries of a folder in sorted order, as the search reads them.
+bool searchOrder(const std::string &a, const std::string &b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return (x == '/' ? 0 : static_cast<unsigned char>(x) + 1) < (y == '/' ? 0 : static_cast<unsigned char>(y) + 1);
+    });
+}
+
+} // namespace
 
 BrowserScan::Sources BrowserScan::Sources::current()
 {
@@ -20,13 +45,37 @@ BrowserScan::Sources BrowserScan::Sources::current()
     sources.applicationFolders = CommonUtilities::applicationPaths();
     sources.eraserHistory = platform::PropertyList::read(platform::Bundle::resourcePath("EraserHistory", "plist")).toMap();
     sources.home = KindRules::Home::current();
+    if (const auto mounts = platform::services().mounts)
+        sources.pseudo = platform::PseudoFileSystems(*mounts);
     return sources;
 }
 
-BrowserScan::BrowserScan(Sources sources) : sources_(std::move(sources)), rules_(sources_.home)
+BrowserScan::BrowserScan(Sources sources)
+    : sources_(std::move(sources)),
+      rules_(sources_.home, sources_.eraserHistory.value("Chromium family").toStringList())
 {
     if (auto root = platform::RemovalRoot::open(rules_.home().userHome()))
         home_ = std::make_shared<const platform::RemovalRoot>(std::move(*root));
+}
+
+QStringList BrowserScan::words() const
+{
+    QStringList words;
+    for (const char *word : browserWords)
+        words << QLatin1String(word);
+    for (const QString &word : sources_.eraserHistory.value("Chromium family").toStringList())
+        if (!words.contains(word))
+            words << word;
+    return words;
+}
+
+QString BrowserScan::installationOf(const std::string &entryPath, const QString &flatpakId, const QString &snapName)
+{
+    if (!flatpakId.isEmpty() || entryPath.find("/flatpak/exports/share/applications/") != std::string::npos)
+        return "Flatpak";
+    if (!snapName.isEmpty() || entryPath.find("/snapd/desktop/applications/") != std::string::npos)
+        return "Snap";
+    return "deb";
 }
 
 BrowserList BrowserScan::getBrowserArr() const
@@ -40,64 +89,71 @@ BrowserList BrowserScan::getBrowserArr() const
 
 void BrowserScan::applicationsInPath(const std::string &folder, BrowserList &browsers) const
 {
-    Visiting visiting;
-    search(folder, browsers, visiting);
-}
-
-void BrowserScan::search(const std::string &folder, BrowserList &browsers, Visiting &visiting) const
-{
-    struct stat self {};
-    if (stat(folder.c_str(), &self) != 0 || !S_ISDIR(self.st_mode))
+    // The folder itself may be a link, resolved once; nothing below it is followed.
+    platform::LinuxCatalog catalog;
+    auto top = catalog.open(folder, true);
+    if (!top || sources_.pseudo.contains(top->device()))
         return;
-    // A folder already being searched higher up (a link loop) is not searched again.
-    const std::pair<dev_t, ino_t> id{self.st_dev, self.st_ino};
-    if (std::find(visiting.begin(), visiting.end(), id) != visiting.end())
-        return;
-    visiting.push_back(id);
-    for (const std::string &name : BrowserFiles::getAllFileWithPath(folder).value_or(std::vector<std::string>{})) {
-        const std::string path = folder + '/' + name;
-        struct stat st {};
-        if (stat(path.c_str(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode)) {
-            if (endsWith(name, ".app"))
-                addApplication(platform::displayPath(name), path, {}, browsers);
-            else
-                search(path, browsers, visiting);
-        } else if (S_ISREG(st.st_mode) && endsWith(name, ".desktop")) {
-            const auto entry = platform::DesktopEntry::read(path);
-            if (entry && entry->value("Type") == "Application" && !entry->boolean("Hidden"))
-                addApplication(entry->value("Name"), path, entry->value("Icon"), browsers);
+    std::vector<std::pair<std::string, bool>> found; // path, whether a desktop entry
+    platform::IdentitySet folders{{top->device(), top->inode()}};
+    platform::FolderWalk walk(std::move(top), folder);
+    while (walk.next()) {
+        const platform::Catalog::Entry &entry = walk.entry();
+        if (entry.isDirectory()) {
+            const bool bundle = endsWith(entry.name, ".app");
+            if (bundle)
+                found.emplace_back(walk.path(), false);
+            // Bundles are not searched inside; a mount of the kernel's own, or a folder met
+            // again through a bind mount, not at all.
+            if (bundle || sources_.pseudo.contains(entry.device) || !folders.insert({entry.device, entry.inode}).second)
+                walk.skip();
+        } else if ((entry.isRegular() || entry.isSymlink()) && endsWith(entry.name, ".desktop")) {
+            found.emplace_back(walk.path(), true);
         }
     }
-    visiting.pop_back();
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return searchOrder(a.first, b.first); });
+    for (const auto &[path, isEntry] : found) {
+        if (!isEntry) {
+            const size_t slash = path.find_last_of('/');
+            addApplication(platform::displayPath(path.substr(slash + 1)), path, {}, "deb", browsers);
+            continue;
+        }
+        // Flatpak exports its entries as links: the entry is read through one, as a regular file.
+        const auto entry = platform::DesktopEntry::read(path);
+        if (entry && entry->value("Type") == "Application" && !entry->boolean("Hidden"))
+            addApplication(entry->value("Name"), path, entry->value("Icon"),
+                           installationOf(path, entry->value("X-Flatpak"), entry->value("X-SnapInstanceName")), browsers);
+    }
 }
 
 void BrowserScan::addApplication(const QString &name, const std::string &path, const QString &icon,
-                                 BrowserList &browsers) const
+                                 const QString &installation, BrowserList &browsers) const
 {
     // Independent tests: a name holding two of the words makes two browsers.
-    for (const char *word : browserWords) {
-        if (!name.contains(QLatin1String(word)))
+    for (const QString &word : words()) {
+        if (!name.contains(word))
             continue;
         auto browser = std::make_shared<BrowserNode>();
         browser->name = name;
         browser->isSelect = 1;
         browser->appPath = path;
         browser->appIcon = icon;
-        getSubArrWithKey(QLatin1String(word), *browser);
+        getSubArrWithKey(word, *browser, installation);
         browsers.push_back(std::move(browser));
     }
 }
 
-void BrowserScan::getSubArrWithKey(const QString &word, BrowserNode &browser) const
+void BrowserScan::getSubArrWithKey(const QString &word, BrowserNode &browser, const QString &installation) const
 {
     const QVariantMap kinds = sources_.eraserHistory.value(word).toMap();
     for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+        const QStringList formats = formatsFor(it.value(), installation);
+        if (formats.isEmpty())
+            continue;
         auto kind = std::make_shared<BrowserNode>();
         kind->parObj = &browser;
         kind->name = it.key();
-        kind->urlStr = it.value().toString();
+        kind->urlStr = formats;
         kind->iconName = getIconWithKey(it.key());
         kind->isSelect = 1;
         kind->target = rules_.target(browser.name, kind->name, kind->urlStr);
@@ -105,6 +161,26 @@ void BrowserScan::getSubArrWithKey(const QString &word, BrowserNode &browser) co
         rules_.see(kind->target, home_);
         browser.chrArr.push_back(std::move(kind));
     }
+}
+
+std::vector<ProfileLock> BrowserScan::knownLocks() const
+{
+    std::vector<ProfileLock> locks;
+    for (const QString &word : words()) {
+        const QVariantMap kinds = sources_.eraserHistory.value(word).toMap();
+        for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+            const QStringList installations =
+                it.value().typeId() == QMetaType::QVariantMap ? it.value().toMap().keys() : QStringList{"deb"};
+            for (const QString &installation : installations) {
+                const KindTarget target = rules_.target(word, it.key(), formatsFor(it.value(), installation));
+                const bool known = std::any_of(locks.begin(), locks.end(),
+                                               [&](const ProfileLock &lock) { return lock.link == target.lockLink; });
+                if (!target.lockLink.empty() && !known)
+                    locks.push_back({word, target.lockFolder, target.lockLink});
+            }
+        }
+    }
+    return locks;
 }
 
 QString BrowserScan::getIconWithKey(const QString &kind)

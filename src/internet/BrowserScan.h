@@ -3,28 +3,33 @@
 #include "internet/BrowserNode.h"
 #include "internet/KindRules.h"
 
+#include "platform/MountTable.h"
+
 #include <QVariantMap>
 
 #include <string>
-#include <sys/types.h>
-#include <utility>
 #include <vector>
 
 // Finds the installed browsers in the applications folders (desktop entries, and ".app"
 // folders where someone keeps them) and gives each one a node per data kind that the path
-// list names for it, with the kind's value read now. Widget-free: runs on a worker.
+// list names for its installation (deb, Snap or Flatpak), with the kind's value read now.
+// The search follows no link and enters no pseudo file system. Widget-free: runs on a worker.
 class BrowserScan {
 public:
     struct Sources {
         std::vector<std::string> applicationFolders;
         QVariantMap eraserHistory; // browser word -> kind name -> path format
         KindRules::Home home;
-        // The applications folders of the services' standard folders, the bundle's list and
-        // the user of those folders.
+        platform::PseudoFileSystems pseudo;
+        // The applications folders of the services' standard folders, the bundle's list, the
+        // user of those folders and the pseudo file systems mounted now.
         static Sources current();
     };
 
     static constexpr const char *browserWords[] = {"Safari", "Google Chrome", "Firefox", "Opera"};
+    // Where a browser comes from, by its desktop entry: the keys of a path format that
+    // differs between installations.
+    static QString installationOf(const std::string &entryPath, const QString &flatpakId, const QString &snapName);
 
     explicit BrowserScan(Sources sources);
 
@@ -32,14 +37,17 @@ public:
     // Appends the browsers found in the folder, searching plain folders below it depth first.
     void applicationsInPath(const std::string &folder, BrowserList &browsers) const;
     // The kinds of one browser, from the path list's entry for `word`.
-    void getSubArrWithKey(const QString &word, BrowserNode &browser) const;
+    void getSubArrWithKey(const QString &word, BrowserNode &browser, const QString &installation = "deb") const;
 
     static QString getIconWithKey(const QString &kind);
+    // The locks of every profile the path list names, for every installation, whether or not
+    // the browser is found: a browser that runs is known by them before any scan.
+    std::vector<ProfileLock> knownLocks() const;
 
 private:
-    using Visiting = std::vector<std::pair<dev_t, ino_t>>;
-    void search(const std::string &folder, BrowserList &browsers, Visiting &visiting) const;
-    void addApplication(const QString &name, const std::string &path, const QString &icon, BrowserList &browsers) const;
+    QStringList words() const;
+    void addApplication(const QString &name, const std::string &path, const QString &icon, const QString &installation,
+                        BrowserList &browsers) const;
 
     Sources sources_;
     KindRules rules_;

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <unistd.h>
+
 InternetCleanup::Seams InternetCleanup::Seams::real()
 {
     Seams seams;
@@ -20,7 +22,27 @@ InternetCleanup::Seams InternetCleanup::Seams::real()
         const auto stat = platform::ProcStat::read(proc, app.pid);
         return stat.ok && stat.startTime == app.startTime && stat.state != 'Z' && stat.state != 'X';
     };
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    seams.holders = lockHolders(roots.proc, host);
     return seams;
+}
+
+std::function<std::vector<platform::RunningApplication>(const std::vector<ProfileLock> &)>
+InternetCleanup::Seams::lockHolders(const std::string &procRoot, const std::string &hostName)
+{
+    return [procRoot, hostName](const std::vector<ProfileLock> &locks) {
+        std::vector<platform::RunningApplication> found;
+        for (const ProfileLock &lock : locks)
+            if (auto holder = RunningBrowsers::holder(lock, procRoot, hostName))
+                found.push_back(*holder);
+        return found;
+    };
+}
+
+std::vector<platform::RunningApplication> InternetCleanup::running() const
+{
+    return seams_.running ? seams_.running() : std::vector<platform::RunningApplication>{};
 }
 
 InternetCleanup::InternetCleanup(Seams seams, QObject *parent) : QObject(parent), seams_(std::move(seams)) {}
@@ -29,13 +51,15 @@ void InternetCleanup::checkOpenBrowser()
 {
     if (scanning_)
         return;
-    const RunningBrowsers browsers = RunningBrowsers::forScan(seams_.running ? seams_.running() : std::vector<platform::RunningApplication>{});
+    RunningBrowsers browsers = RunningBrowsers::forScan(running());
+    if (seams_.holders)
+        browsers.addHolders(seams_.holders(BrowserScan(seams_.scanSources()).knownLocks()));
     if (browsers.empty()) {
         getBrowserArr();
         return;
     }
     if (seams_.askClose && seams_.askClose(browsers.note()))
-        endAndThen(browsers, [this] { getBrowserArr(); });
+        endAndThen(browsers, [this](const QStringList &) { getBrowserArr(); });
 }
 
 void InternetCleanup::getBrowserArr()
@@ -66,27 +90,28 @@ void InternetCleanup::cleanButtonAction()
     if (scanning_ || !isCanClick_)
         return;
     isCanClick_ = false;
-    const RunningBrowsers browsers = RunningBrowsers::forClean(
-        seams_.running ? seams_.running() : std::vector<platform::RunningApplication>{}, browserArr_);
+    RunningBrowsers browsers = RunningBrowsers::forClean(running(), browserArr_);
+    if (seams_.holders)
+        browsers.addHolders(seams_.holders(RunningBrowsers::locksOf(browserArr_)));
     if (browsers.empty()) {
-        cleanBrowserFiles();
+        cleanBrowserFiles({});
         return;
     }
     if (seams_.askClose && seams_.askClose(browsers.note())) {
-        endAndThen(browsers, [this] { cleanBrowserFiles(); });
+        endAndThen(browsers, [this](const QStringList &stillRunning) { cleanBrowserFiles(stillRunning); });
         return;
     }
     isCanClick_ = true;
 }
 
-void InternetCleanup::cleanBrowserFiles()
+void InternetCleanup::cleanBrowserFiles(const QStringList &stillRunning)
 {
-    BrowserCleaner(KindRules(home_), {seams_.writable, seams_.safariNotice}).cleanBrowserFiles(browserArr_);
+    left_ = BrowserCleaner(KindRules(home_), {seams_.writable, seams_.safariNotice}).cleanBrowserFiles(browserArr_, stillRunning);
     isCanClick_ = true;
     emit cleaned();
 }
 
-void InternetCleanup::endAndThen(const RunningBrowsers &browsers, std::function<void()> then)
+void InternetCleanup::endAndThen(const RunningBrowsers &browsers, std::function<void(const QStringList &)> then)
 {
     std::vector<platform::RunningApplication> ended;
     for (const auto &app : browsers.apps) {
@@ -94,7 +119,7 @@ void InternetCleanup::endAndThen(const RunningBrowsers &browsers, std::function<
             ended.push_back(app);
     }
     QPointer<InternetCleanup> self(this);
-    platform::Dispatch::global([self, ended, isRunning = seams_.isRunning, waitMs = seams_.waitMs, then] {
+    platform::Dispatch::global([self, ended, all = browsers.apps, isRunning = seams_.isRunning, waitMs = seams_.waitMs, then] {
         QElapsedTimer waited;
         waited.start();
         const auto anyRunning = [&] {
@@ -102,9 +127,14 @@ void InternetCleanup::endAndThen(const RunningBrowsers &browsers, std::function<
         };
         while (anyRunning() && waited.elapsed() < waitMs)
             QThread::msleep(50);
-        platform::Dispatch::mainAsync([self, then] {
+        QStringList stillRunning;
+        // One that refused the signal runs on as well as one that ignored it.
+        for (const auto &app : all)
+            if (isRunning && isRunning(app) && !stillRunning.contains(app.name))
+                stillRunning << app.name;
+        platform::Dispatch::mainAsync([self, then, stillRunning] {
             if (self)
-                then();
+                then(stillRunning);
         });
     });
 }

@@ -22,6 +22,8 @@ public:
     struct Seams {
         std::function<BrowserScan::Sources()> scanSources = BrowserScan::Sources::current;
         std::function<std::vector<platform::RunningApplication>()> running;
+        // The live holders of these profile locks (see RunningBrowsers::holder).
+        std::function<std::vector<platform::RunningApplication>(const std::vector<ProfileLock> &)> holders;
         // Shows the prompt with the note; true when the user chose Close.
         std::function<bool(const QString &note)> askClose;
         // Asks the application to end (the default signal), only while the pid still names it.
@@ -36,6 +38,9 @@ public:
         // This machine's running applications, signals and folders; the page adds the
         // prompt and the notice.
         static Seams real();
+        // Holders looked for under this /proc and with this host name.
+        static std::function<std::vector<platform::RunningApplication>(const std::vector<ProfileLock> &)>
+        lockHolders(const std::string &procRoot, const std::string &hostName);
     };
 
     explicit InternetCleanup(Seams seams, QObject *parent = nullptr);
@@ -43,6 +48,8 @@ public:
     const BrowserList &browserArr() const { return browserArr_; }
     bool isCanClick() const { return isCanClick_; }
     bool isScanning() const { return scanning_; }
+    // What the last cleaning left and why, one line each; empty when it cleaned everything.
+    const QStringList &left() const { return left_; }
 
     // The Scan action: closes running browsers on the user's word, then scans.
     void checkOpenBrowser();
@@ -56,14 +63,16 @@ signals:
 
 private:
     void getBrowserArr();
-    void cleanBrowserFiles();
-    // Ends the browsers and calls `then` on the main thread once they are gone or the wait
-    // is over.
-    void endAndThen(const RunningBrowsers &browsers, std::function<void()> then);
+    void cleanBrowserFiles(const QStringList &stillRunning);
+    // Ends the browsers and calls `then` on the main thread, with the names of those still
+    // running, once they are gone or the wait is over.
+    void endAndThen(const RunningBrowsers &browsers, std::function<void(const QStringList &)> then);
+    std::vector<platform::RunningApplication> running() const;
 
     Seams seams_;
     BrowserList browserArr_;
     KindRules::Home home_;
+    QStringList left_;
     bool isCanClick_ = true;
     bool scanning_ = false;
     uint64_t generation_ = 0;

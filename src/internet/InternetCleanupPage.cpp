@@ -1,5 +1,6 @@
 #include "internet/InternetCleanupPage.h"
 
+#include "internet/CleaningLeftNotice.h"
 #include "internet/SafariSkippedNotice.h"
 #include "internet/BrowserTableModel.h"
 #include "internet/BrowserTableView.h"
@@ -12,6 +13,8 @@
 #include "kit/ToolPanel.h"
 #include "kit/PlainImageButton.h"
 #include "platform/Bundle.h"
+#include "platform/ModalRunner.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -181,6 +184,12 @@ void InternetCleanupPage::cleaned()
 {
     cleanButton_->setButtonEnabled(false);
     reloadLists();
+    if (cleanup_->left().isEmpty() || !view_)
+        return;
+    auto *notice = new CleaningLeftNotice(cleanup_->left(), view_->window());
+    notice->setWindowModality(Qt::WindowModal);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    platform::services().modal->open(notice);
 }
 
 const BrowserList *InternetCleanupPage::chosenKinds() const

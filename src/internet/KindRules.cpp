@@ -2,16 +2,20 @@
 
 #include "internet/BrowserFiles.h"
 #include "internet/BrowserDatabase.h"
+#include "internet/FirefoxProfile.h"
 #include "shared/CommonUtilities.h"
 #include "platform/DisplayPath.h"
 #include "platform/Fd.h"
 #include "platform/Log.h"
 #include "platform/NoFollowParent.h"
 #include "platform/PropertyList.h"
+#include "platform/PropertyListLimits.h"
+#include "platform/RegularFile.h"
 #include "platform/Services.h"
 #include "platform/StandardFolders.h"
 
 #include <QFile>
+#include <QObject>
 #include <QVariantMap>
 
 #include <cerrno>
@@ -25,7 +29,7 @@
 namespace {
 
 using Count = int32_t (BrowserDatabase::*)(const std::string &) const;
-using Empty = bool (BrowserDatabase::*)(const std::string &) const;
+using Empty = bool (BrowserDatabase::*)(const std::string &, QString *) const;
 
 const QString zeroBytes = "0 byte";
 const QString zeroItems = "0 Item";
@@ -40,11 +44,11 @@ KindTarget bytes(std::vector<std::string> paths, bool removes = true)
     return target;
 }
 
-KindTarget rows(const std::string &database, Count count, Empty empty)
+KindTarget rows(std::vector<std::string> databases, Count count, Empty empty)
 {
     KindTarget target;
     target.measure = KindTarget::Measure::Rows;
-    target.database = database;
+    target.databases = std::move(databases);
     target.count = count;
     target.empty = empty;
     target.emptiedText = zeroItems;
@@ -104,70 +108,96 @@ std::string KindRules::Home::resolve(const QString &format) const
     return path;
 }
 
-KindRules::KindRules(Home home) : home_(std::move(home)) {}
+KindRules::KindRules(Home home, QStringList chromiumFamily)
+    : home_(std::move(home)), chromiumFamily_(std::move(chromiumFamily))
+{
+}
 
 QString KindRules::itemsText(int64_t count, bool plural)
 {
     return count == 0 && !plural ? zeroItems : QString("%1 Items").arg(count);
 }
 
-KindTarget KindRules::target(const QString &browserName, const QString &kind, const QString &format) const
+KindTarget KindRules::target(const QString &browserName, const QString &kind, const QStringList &formats) const
 {
-    const std::string p = home_.resolve(format);
+    std::vector<std::string> p;
+    for (const QString &format : formats)
+        p.push_back(home_.resolve(format));
+    if (p.empty())
+        return {};
     if (browserName.contains("Google Chrome"))
         return chrome(kind, p);
     if (browserName.contains("Firefox"))
         return firefox(kind, p);
     if (browserName.contains("Opera"))
-        return opera(kind, p);
+        return opera(kind, p.front());
     if (browserName.contains("Safari"))
-        return safari(kind, p);
+        return safari(kind, p.front());
+    for (const QString &word : chromiumFamily_)
+        if (browserName.contains(word))
+            return chrome(kind, p);
     return {};
 }
 
-KindTarget KindRules::chrome(const QString &kind, const std::string &p) const
+KindTarget KindRules::chrome(const QString &kind, const std::vector<std::string> &p) const
 {
+    KindTarget target;
     if (kind == "Session")
-        return bytes(BrowserFiles::entriesContaining(p, "Session"));
-    if (kind == "Save Password")
-        return rows(p, &BrowserDatabase::getGooglePasswordItems, &BrowserDatabase::toDeletePasswordWith);
-    if (kind == "Download History")
-        return rows(p, &BrowserDatabase::getGoogleDownloadItems, &BrowserDatabase::toDeleteDownloadWith);
-    if (kind == "Browsing History")
-        return rows(p, &BrowserDatabase::getGoogleHistoryItems, &BrowserDatabase::toDeleteHistoryWith);
-    if (kind == "Cookies")
-        return rows(p, &BrowserDatabase::getGoogleCookiesItems, &BrowserDatabase::toDeleteGoogleCookiesWith);
-    return bytes({p});
+        target = bytes(BrowserFiles::entriesContaining(p.front(), "Session"));
+    else if (kind == "Save Password")
+        target = rows(p, &BrowserDatabase::getGooglePasswordItems, &BrowserDatabase::toDeletePasswordWith);
+    else if (kind == "Download History")
+        target = rows(p, &BrowserDatabase::getGoogleDownloadItems, &BrowserDatabase::toDeleteDownloadWith);
+    else if (kind == "Browsing History")
+        target = rows(p, &BrowserDatabase::getGoogleHistoryItems, &BrowserDatabase::toDeleteHistoryWith);
+    else if (kind == "Cookies")
+        target = rows(p, &BrowserDatabase::getGoogleCookiesItems, &BrowserDatabase::toDeleteGoogleCookiesWith);
+    else
+        target = bytes(p);
+    // The browser holds its whole user-data folder, the one above the profile "Default".
+    if (const size_t profile = p.front().find("/Default/"); profile != std::string::npos) {
+        target.lockFolder = p.front().substr(0, profile);
+        target.lockLink = target.lockFolder + "/SingletonLock";
+    }
+    return target;
 }
 
-KindTarget KindRules::firefox(const QString &kind, const std::string &p) const
+KindTarget KindRules::firefox(const QString &kind, const std::vector<std::string> &p) const
 {
     const bool known = kind == "Caches" || kind == "Cookies" || kind == "Browsing History" ||
                        kind == "Download History" || kind == "Save Password" || kind == "Session";
     if (!known)
         return {};
-    const std::string profile = BrowserFiles::getDefaultWithPath(p);
-    // Without a profile there is nothing of Firefox's to size or clean (and no path to build
-    // from an empty profile, which would name files at "/").
+    const FirefoxProfile found = FirefoxProfile::in(p.front());
+    // Without a profile in the home there is nothing of Firefox's to size or clean (and no
+    // path to build from an empty profile, which would name files at "/").
+    const std::string home = home_.userHome() + '/';
+    const std::string profile = found.path.starts_with(home) ? found.path : std::string();
+    KindTarget target;
     if (profile.empty()) {
-        KindTarget none = bytes({});
+        target = bytes({});
         if (kind != "Caches" && kind != "Cookies" && kind != "Session")
-            none.emptiedText = zeroItems;
-        return none;
+            target.emptiedText = zeroItems;
+        return target;
     }
-    if (kind == "Caches")
-        return bytes(BrowserFiles::entriesContaining(profile, "cache"));
-    if (kind == "Cookies")
-        return bytes({profile + "/cookies.sqlite"});
-    if (kind == "Session")
-        return bytes({profile + "/sessionstore.js"});
-    KindTarget places = bytes({profile + "/places.sqlite"}, false);
-    places.database = profile + "/places.sqlite";
-    places.emptiedText = zeroItems;
-    places.empty = kind == "Browsing History" ? &BrowserDatabase::firefoxDeleteHistoryWith
-                   : kind == "Download History" ? &BrowserDatabase::firefoxDeleteDownloadWith
-                                                : &BrowserDatabase::firefoxDeletePasswordWith;
-    return places;
+    if (kind == "Caches") {
+        const std::string local = p.size() > 1 ? found.localFolder(p[1]) : profile;
+        target = bytes(BrowserFiles::entriesContaining(local, "cache"));
+    } else if (kind == "Cookies") {
+        target = bytes({profile + "/cookies.sqlite"});
+    } else if (kind == "Session") {
+        target = bytes({profile + "/sessionstore.jsonlz4", profile + "/sessionstore-backups"});
+    } else {
+        target = bytes({profile + "/places.sqlite"}, false);
+        target.databases = {profile + "/places.sqlite"};
+        target.emptiedText = zeroItems;
+        target.empty = kind == "Browsing History" ? &BrowserDatabase::firefoxDeleteHistoryWith
+                       : kind == "Download History" ? &BrowserDatabase::firefoxDeleteDownloadWith
+                                                    : &BrowserDatabase::firefoxDeletePasswordWith;
+    }
+    target.lockFolder = profile;
+    target.lockLink = profile + "/lock";
+    return target;
 }
 
 KindTarget KindRules::opera(const QString &kind, const std::string &p) const
@@ -175,11 +205,11 @@ KindTarget KindRules::opera(const QString &kind, const std::string &p) const
     if (kind == "Session")
         return bytes(BrowserFiles::entriesContaining(p, "Session"));
     if (kind == "Browsing History")
-        return rows(p, &BrowserDatabase::getOperaHistoryItems, &BrowserDatabase::operaDeleteHistoryWith);
+        return rows({p}, &BrowserDatabase::getOperaHistoryItems, &BrowserDatabase::operaDeleteHistoryWith);
     if (kind == "Download History")
-        return rows(p, &BrowserDatabase::getOperaDownloadItems, &BrowserDatabase::operaDeleteDownloadWith);
+        return rows({p}, &BrowserDatabase::getOperaDownloadItems, &BrowserDatabase::operaDeleteDownloadWith);
     if (kind == "Save Password")
-        return rows(p, &BrowserDatabase::getOperaPasswordItems, &BrowserDatabase::operaDeletePasswordWith);
+        return rows({p}, &BrowserDatabase::getOperaPasswordItems, &BrowserDatabase::operaDeletePasswordWith);
     if (kind == "Cookies" || kind == "Caches")
         return bytes({p});
     return {};
@@ -191,7 +221,7 @@ KindTarget KindRules::safari(const QString &kind, const std::string &p) const
     if (kind == "Caches")
         return bytes({p + "Metadata", p + "com.apple.Safari"});
     if (kind == "Browsing History") {
-        KindTarget history = rows(p, &BrowserDatabase::getSafariBrowsingHistoryItems, &BrowserDatabase::safariDeleteHistoryWith);
+        KindTarget history = rows({p}, &BrowserDatabase::getSafariBrowsingHistoryItems, &BrowserDatabase::safariDeleteHistoryWith);
         history.paths = {library + "/Safari/RecentlyClosedTabs.plist"};
         history.removesPaths = true;
         return history;
@@ -221,14 +251,19 @@ QString KindRules::measure(const KindTarget &target) const
             value += BrowserFiles::fileSizeWithPath(path);
         return CommonUtilities::longlongDiskSize(value);
     case KindTarget::Measure::Rows:
-        platform::logDebug("---" + platform::displayPath(target.database));
-        value = (db.*target.count)(target.database);
+        for (const std::string &database : target.databases) {
+            if (!BrowserFiles::exists(database))
+                continue;
+            platform::logDebug("---" + platform::displayPath(database));
+            value += (db.*target.count)(database);
+        }
         for (const std::string &path : target.paths)
             value += BrowserFiles::exists(path) ? 1 : 0;
         break;
     case KindTarget::Measure::PlistEntries: {
-        const QString path = platform::displayPath(target.paths.front());
-        value = platform::PropertyList::read(path).toMap().value("DownloadHistory").toList().size();
+        // Read only as a regular file: a FIFO under the list's name must not hold up the scan.
+        const auto data = platform::readRegularFile(target.paths.front(), platform::PropertyListLimits::maxBytes);
+        value = data ? platform::PropertyList::fromData(*data).toMap().value("DownloadHistory").toList().size() : 0;
         break;
     }
     case KindTarget::Measure::FolderEntries:
@@ -266,29 +301,34 @@ void KindRules::see(KindTarget &target, std::shared_ptr<const platform::RemovalR
     }
 }
 
-bool KindRules::clean(const KindTarget &target) const
+bool KindRules::clean(const KindTarget &target, QString &why) const
 {
-    bool done = true;
-    if (target.empty && BrowserFiles::exists(target.database)) {
-        platform::logDebug("---" + platform::displayPath(target.database));
-        done = (BrowserDatabase::returnToGetDB().*target.empty)(target.database);
+    QStringList reasons;
+    if (target.empty) {
+        for (const std::string &database : target.databases) {
+            if (!BrowserFiles::exists(database))
+                continue;
+            platform::logDebug("---" + platform::displayPath(database));
+            QString error;
+            if (!(BrowserDatabase::returnToGetDB().*target.empty)(database, &error))
+                reasons << QObject::tr("%1 was not emptied: %2").arg(platform::displayPath(database), error);
+        }
     }
-    if (!target.removesPaths)
-        return done;
-    if (target.unreachable) {
-        done = false;
+    if (target.removesPaths && target.unreachable) {
+        reasons << QObject::tr("what lies outside the home folder, or is reached through a link, is left alone");
         platform::log("Browser data outside the home folder, or reached through a link, is left alone.");
     }
     platform::ItemRemover remover;
-    for (const KindTarget::Item &item : target.seen) {
+    for (const KindTarget::Item &item : target.removesPaths ? target.seen : std::vector<KindTarget::Item>{}) {
         platform::logDebug("---" + platform::displayPath(item.path));
         clearImmutable(item.path);
         const int error = remover.remove(*target.root, item.path, item.identity);
         if (error != 0) {
-            done = false;
-            platform::log(QString("Cannot remove %1: %2")
-                              .arg(platform::displayPath(item.path), QString::fromUtf8(std::strerror(error))));
+            const QString text = QString::fromUtf8(std::strerror(error));
+            reasons << QObject::tr("%1 was not removed: %2").arg(platform::displayPath(item.path), text);
+            platform::log(QString("Cannot remove %1: %2").arg(platform::displayPath(item.path), text));
         }
     }
-    return done;
+    why = reasons.join("; ");
+    return reasons.isEmpty();
 }

@@ -18,18 +18,22 @@ struct KindTarget {
     enum class Measure {
         None,          // no value: the empty text
         Bytes,         // the sizes of `paths` added up
-        Rows,          // the rows counted in `database`, plus one per existing path
+        Rows,          // the rows counted in `databases`, plus one per existing path
         PlistEntries,  // the elements of "DownloadHistory" in the property list paths[0]
         FolderEntries, // the entries of the folders in `paths` added up
     };
     Measure measure = Measure::None;
     std::vector<std::string> paths;
     bool removesPaths = false; // cleaning removes `paths`
-    std::string database;
+    std::vector<std::string> databases; // each one that exists is counted and emptied
     int32_t (BrowserDatabase::*count)(const std::string &) const = nullptr;
-    bool (BrowserDatabase::*empty)(const std::string &) const = nullptr;
+    bool (BrowserDatabase::*empty)(const std::string &, QString *why) const = nullptr;
     bool plural = false;               // "%d Items" also for 0
     std::optional<QString> emptiedText; // none: cleaning leaves the kind as it is
+    // The link a running browser keeps in the folder it holds (Firefox's profile "lock",
+    // the Chromium family's "SingletonLock"); empty when the kind has none.
+    std::string lockFolder;
+    std::string lockLink;
 
     // Filled by the scan: the items to remove as they were seen, below the user's home.
     struct Item {
@@ -39,4 +43,11 @@ struct KindTarget {
     std::vector<Item> seen;
     bool unreachable = false; // an item is there but not reachable below the home without a link
     std::shared_ptr<const platform::RemovalRoot> root;
+};
+
+// A lock a running browser keeps in the folder it holds, and the browser it belongs to.
+struct ProfileLock {
+    QString browser;
+    std::string folder;
+    std::string link;
 };

@@ -59,11 +59,11 @@ TEST_F(Cleaning, EveryKindOfEveryBrowserIsEmptiedOrRemoved)
         }
     }
     const std::string chrome = ".config/google-chrome/Default/";
-    const std::string profile = ".mozilla/firefox/zzz.default-release/";
+    const std::string profile = ".mozilla/firefox/zzz.default-esr/";
     for (const std::string &gone : {chrome + "Sessions/Session_1", chrome + "Sessions/Session_2",
                                    std::string(".cache/google-chrome/Default/Cache"), profile + "cookies.sqlite",
-                                   profile + "cookies.sqlite-wal", profile + "sessionstore.js",
-                                   std::string(".cache/mozilla/firefox/zzz.default-release/cache2"),
+                                   profile + "cookies.sqlite-wal", profile + "sessionstore.jsonlz4", profile + "sessionstore-backups",
+                                   std::string(".cache/mozilla/firefox/zzz.default-esr/cache2"),
                                    std::string(".config/opera/Network/Cookies"), std::string(".cache/opera/Cache"),
                                    std::string(".config/opera/Sessions/Session_a"), std::string("Library/Safari/RecentlyClosedTabs.plist"),
                                    std::string("Library/Safari/LocalStorage"), std::string("Library/WebKit/LocalStorage"),
@@ -71,7 +71,7 @@ TEST_F(Cleaning, EveryKindOfEveryBrowserIsEmptiedOrRemoved)
                                    std::string("Library/Safari/Form Values")})
         EXPECT_FALSE(there(fixture.at(gone))) << gone;
     for (const std::string &kept : {chrome + "Sessions/Tabs_1", chrome + "History", profile + "places.sqlite",
-                                   std::string(".cache/mozilla/firefox/zzz.default-release/startupCache/y"),
+                                   std::string(".cache/mozilla/firefox/zzz.default-esr/startupCache/y"),
                                    std::string(".config/opera/History"), std::string("Library/Safari/History.db")})
         EXPECT_TRUE(there(fixture.at(kept))) << kept;
     const struct {
@@ -155,10 +155,10 @@ TEST_F(Cleaning, WhatCannotBeCleanedStaysTickedWithWhatIsLeft)
 
 TEST_F(Cleaning, FirefoxWithoutAProfileTouchesNothing)
 {
-    for (const char *folder : {".mozilla/firefox/zzz.default-release", ".mozilla/firefox/aaa.default", ".cache/mozilla"})
+    for (const char *folder : {".mozilla/firefox/zzz.default-esr", ".mozilla/firefox/aaa.default", ".cache/mozilla"})
         ASSERT_TRUE(QDir(QString::fromStdString(fixture.at(folder))).removeRecursively());
     fixture.tree.sizedFile("home/u/.mozilla/firefox/cookies.sqlite", 999);
-    fixture.tree.sizedFile("home/u/.mozilla/firefox/sessionstore.js", 99);
+    fixture.tree.sizedFile("home/u/.mozilla/firefox/sessionstore.jsonlz4", 99);
     Canary canary(fixture.tree.root());
     BrowserList list = scan();
     for (const auto &browser : list)

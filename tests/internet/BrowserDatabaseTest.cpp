@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <set>
@@ -16,7 +18,7 @@
 namespace {
 
 using Count = int32_t (BrowserDatabase::*)(const std::string &) const;
-using Empty = bool (BrowserDatabase::*)(const std::string &) const;
+using Empty = bool (BrowserDatabase::*)(const std::string &, QString *) const;
 
 // Twelve tables, each with a row count of its own, so a statement on the wrong table shows.
 const std::map<std::string, int> fixtureTables = {
@@ -82,7 +84,7 @@ TEST_F(DatabaseOps, EveryOperationCountsOrEmptiesItsOwnTables)
     for (const EmptyCase &c : emptyCases) {
         const std::string copy = path(QString(c.name) + ".db");
         sqlite_fixture::make(copy, fixtureTables);
-        EXPECT_TRUE((db.*c.op)(copy)) << c.name;
+        EXPECT_TRUE((db.*c.op)(copy, nullptr)) << c.name;
         for (const auto &[table, rows] : fixtureTables)
             EXPECT_EQ(sqlite_fixture::rows(copy, table), c.emptied.count(table) ? 0 : rows) << c.name << " " << table;
     }
@@ -102,17 +104,25 @@ TEST_F(DatabaseOps, FilesThatCannotBeReadCountZeroAndAreNeverMade)
         std::string file;
         int openFailuresPerCall;
     };
+    // What someone left under a database's name never blocks a scan or a cleaning.
+    ASSERT_EQ(mkfifo(path("fifo.db").c_str(), 0600), 0);
+    sqlite_fixture::make(path("walfifo.db"), fixtureTables);
+    ASSERT_EQ(mkfifo(path("walfifo.db-wal").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(path("walfifo.db").c_str(), path("link.db").c_str()), 0);
     const Case cases[] = {
         {"missing file", path("absent.db"), 1},
         {"missing folder", path("nowhere/absent.db"), 1},
         {"not a database", path("junk.db"), 0},
+        {"a FIFO", path("fifo.db"), 1},
+        {"a FIFO where the journal goes", path("walfifo.db"), 1},
+        {"a link", path("link.db"), 1},
     };
     for (const Case &c : cases) {
         const int before = openFailures();
         for (const CountCase &count : countCases)
             EXPECT_EQ((db.*count.op)(c.file), 0) << c.name << " " << count.name;
         for (const EmptyCase &empty : emptyCases)
-            EXPECT_FALSE((db.*empty.op)(c.file)) << c.name << " " << empty.name;
+            EXPECT_FALSE((db.*empty.op)(c.file, nullptr)) << c.name << " " << empty.name;
         // Every operation but Opera's keyword count says it could not open the file.
         const int calls = std::size(countCases) - 1 + std::size(emptyCases);
         EXPECT_EQ(openFailures() - before, c.openFailuresPerCall * calls) << c.name;
@@ -135,7 +145,9 @@ TEST_F(DatabaseOps, AMissingFirstTableStillEmptiesTheSecond)
 
     // An empty table counts 0 and empties without a complaint.
     EXPECT_EQ(db.getGoogleDownloadItems(file), 0);
-    EXPECT_FALSE(db.toDeleteDownloadWith(file)); // downloads_url_chains is missing
+    QString why;
+    EXPECT_FALSE(db.toDeleteDownloadWith(file, &why)); // downloads_url_chains is missing
+    EXPECT_TRUE(why.contains("downloads_url_chains")) << why.toStdString();
     EXPECT_TRUE(services.log->lines().last().startsWith("delete base error: "));
     const int logged = services.log->lines().size();
     sqlite_fixture::make(path("empty.db"), {{"logins", 0}});

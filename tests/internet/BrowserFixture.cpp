@@ -28,14 +28,21 @@ BrowserFixture::BrowserFixture(bool withData)
     tree.sizedFile("home/u/.cache/google-chrome/Default/Cache/a", 4000);
     tree.sizedFile("home/u/.cache/google-chrome/Default/Cache/b/c", 1000);
 
+    // Debian's Firefox ESR: profiles.ini names the profile; an empty stub lies beside it.
     tree.folder("home/u/.mozilla/firefox/aaa.default");
-    const std::string profile = ".mozilla/firefox/zzz.default-release/";
+    tree.file("home/u/.mozilla/firefox/profiles.ini",
+              "[Install3B6073811A6ABF12]\nDefault=zzz.default-esr\nLocked=1\n\n"
+              "[Profile1]\nName=default\nIsRelative=1\nPath=aaa.default\nDefault=1\n\n"
+              "[Profile0]\nName=default-esr\nIsRelative=1\nPath=zzz.default-esr\n\n"
+              "[General]\nStartWithLastProfile=1\nVersion=2\n");
+    const std::string profile = ".mozilla/firefox/zzz.default-esr/";
     sqlite_fixture::make(at(profile + "places.sqlite"), {{"moz_historyvisits", 4}, {"moz_annos", 2}, {"moz_keywords", 1}});
     tree.sizedFile("home/u/" + profile + "cookies.sqlite", 700);
     tree.sizedFile("home/u/" + profile + "cookies.sqlite-wal", 300);
-    tree.sizedFile("home/u/" + profile + "sessionstore.js", 600);
-    tree.sizedFile("home/u/.cache/mozilla/firefox/zzz.default-release/cache2/x", 3000);
-    tree.sizedFile("home/u/.cache/mozilla/firefox/zzz.default-release/startupCache/y", 50);
+    tree.sizedFile("home/u/" + profile + "sessionstore.jsonlz4", 400);
+    tree.sizedFile("home/u/" + profile + "sessionstore-backups/recovery.jsonlz4", 200);
+    tree.sizedFile("home/u/.cache/mozilla/firefox/zzz.default-esr/cache2/x", 3000);
+    tree.sizedFile("home/u/.cache/mozilla/firefox/zzz.default-esr/startupCache/y", 50);
 
     sqlite_fixture::make(at(".config/opera/History"), {{"urls", 4}, {"visits", 6}, {"downloads", 1}, {"downloads_url_chains", 1}, {"keyword_search_terms", 2}});
     tree.sizedFile("home/u/.config/opera/Network/Cookies", 1500);

@@ -81,7 +81,7 @@ TEST(BrowserValues, EveryKindOfAFullHome)
     BrowserFixture fixture;
     const BrowserList found = BrowserScan(fixture.sources()).getBrowserArr();
     ASSERT_EQ(names(found), QStringList({"Safari.app", "Google Chrome", "Opera", "Firefox ESR"}));
-    const std::string places = fixture.at(".mozilla/firefox/zzz.default-release/places.sqlite");
+    const std::string places = fixture.at(".mozilla/firefox/zzz.default-esr/places.sqlite");
     const std::map<QString, std::map<QString, QString>> expected = {
         {"Google Chrome",
          {{"Browsing History", "7 Items"}, {"Caches", "5.00 KB"}, {"Cookies", "5 Items"},
@@ -117,7 +117,7 @@ TEST(BrowserValues, FirefoxWithoutAProfileNamesNothing)
     BrowserFixture fixture;
     // Files at the root of a path built from an empty profile must never be counted.
     fixture.tree.sizedFile("home/u/.mozilla/firefox/cookies.sqlite", 999);
-    for (const char *folder : {".mozilla/firefox/zzz.default-release", ".mozilla/firefox/aaa.default", ".cache/mozilla"})
+    for (const char *folder : {".mozilla/firefox/zzz.default-esr", ".mozilla/firefox/aaa.default", ".cache/mozilla"})
         ASSERT_TRUE(QDir(QString::fromStdString(fixture.at(folder))).removeRecursively());
     const BrowserList found = BrowserScan(fixture.sources()).getBrowserArr();
     const BrowserNode *firefox = findNode(found, "Firefox ESR");
@@ -125,7 +125,7 @@ TEST(BrowserValues, FirefoxWithoutAProfileNamesNothing)
     for (const auto &kind : firefox->chrArr) {
         EXPECT_EQ(kind->size, "0 byte") << kind->name.toStdString();
         EXPECT_TRUE(kind->target.paths.empty()) << kind->name.toStdString();
-        EXPECT_TRUE(kind->target.database.empty());
+        EXPECT_TRUE(kind->target.databases.empty());
     }
 }
 

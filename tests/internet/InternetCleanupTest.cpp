@@ -2,6 +2,7 @@
 
 #include "internet/InternetCleanup.h"
 #include "support/Doubles.h"
+#include "support/FakeProc.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -155,4 +157,78 @@ TEST(RunningBrowserCheck, NavigationIsHeldWhileEndedBrowsersAreAwaited)
     ASSERT_TRUE(cleaned.wait(10000));
     EXPECT_TRUE(cleanup.isCanClick());
     EXPECT_EQ(cleaned.count(), 1);
+}
+
+TEST(RunningBrowserCheck, ABrowserIsKnownByTheLockItHolds)
+{
+    struct Case {
+        const char *name;
+        std::string lockName; // in the locked folder
+        std::string lockTarget;
+        char state;
+        bool holdsTheFolder;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Firefox's lock", "lock", "127.0.1.1:+4242", 'S', true, true},
+        {"the Chromium family's lock", "SingletonLock", "thishost-4242", 'S', true, true},
+        {"a lock of another machine", "SingletonLock", "otherhost-4242", 'S', true, false},
+        {"a stale lock", "lock", "127.0.1.1:+4343", 'S', true, false},
+        {"a dead holder", "lock", "127.0.1.1:+4242", 'Z', true, false},
+        {"a reused pid that holds nothing there", "lock", "127.0.1.1:+4242", 'S', false, false},
+        {"no pid", "lock", "127.0.1.1:+", 'S', true, false},
+    };
+    for (const Case &c : cases) {
+        FakeProc proc;
+        const std::string folder = proc.tree.folder("home/u/.mozilla/firefox/p.default-esr");
+        proc.tree.file("elsewhere/file");
+        proc.process(4242, 1, "firefox-esr", {"/usr/lib/firefox-esr/firefox-esr"}, 777, c.state);
+        proc.tree.link("proc/4242/exe", "/usr/lib/firefox-esr/firefox-esr");
+        proc.tree.link("proc/4242/fd/3", proc.tree.path("elsewhere/file"));
+        if (c.holdsTheFolder)
+            proc.tree.link("proc/4242/fd/7", folder + "/places.sqlite");
+        proc.tree.link("home/u/.mozilla/firefox/p.default-esr/" + c.lockName, c.lockTarget);
+        const auto holder = RunningBrowsers::holder({"Firefox ESR", folder, folder + "/" + c.lockName},
+                                                    proc.procRoot(), "thishost");
+        ASSERT_EQ(holder.has_value(), c.found) << c.name;
+        if (holder) {
+            EXPECT_EQ(holder->pid, 4242) << c.name;
+            EXPECT_EQ(holder->startTime, 777u) << c.name;
+            EXPECT_EQ(holder->name, "Firefox ESR") << c.name;
+        }
+    }
+}
+
+TEST(RunningBrowserCheck, ABrowserStillRunningAfterTheWaitIsNotCleaned)
+{
+    ServicesScope services;
+    BrowserFixture fixture;
+    const std::string profile = fixture.at(".mozilla/firefox/zzz.default-esr");
+    ASSERT_EQ(symlink("127.0.1.1:+4242", (profile + "/lock").c_str()), 0);
+    FakeProc proc;
+    proc.process(4242, 1, "firefox-esr", {"firefox-esr"}, 777);
+    proc.tree.link("proc/4242/exe", "/usr/lib/firefox-esr/firefox-esr");
+    proc.tree.link("proc/4242/fd/9", profile + "/cookies.sqlite");
+    Doubles doubles;
+    InternetCleanup::Seams seams = doubles.seams(fixture);
+    seams.holders = InternetCleanup::Seams::lockHolders(proc.procRoot(), "thishost");
+    seams.isRunning = [](const platform::RunningApplication &) { return true; }; // it ignores the signal
+    seams.waitMs = 50;
+    InternetCleanup cleanup(seams);
+    QSignalSpy scanned(&cleanup, &InternetCleanup::scanEnded);
+    cleanup.checkOpenBrowser();
+    ASSERT_TRUE(scanned.wait(10000));
+    ASSERT_EQ(doubles.notes, QStringList{"Please close your Firefox browser to start clean!"});
+    QSignalSpy cleaned(&cleanup, &InternetCleanup::cleaned);
+    cleanup.cleanButtonAction();
+    ASSERT_TRUE(cleaned.count() == 1 || cleaned.wait(10000));
+    EXPECT_EQ(doubles.notes.last(), "Please close your Firefox ESR browser to start clean!");
+    EXPECT_EQ(doubles.ended, (std::vector<int>{4242, 4242}));
+    const BrowserNode &firefox = *findNode(cleanup.browserArr(), "Firefox ESR");
+    EXPECT_EQ(firefox.isSelect, 1);
+    for (const auto &kind : firefox.chrArr)
+        EXPECT_EQ(kind->isSelect, 1) << kind->name.toStdString();
+    EXPECT_EQ(::access((profile + "/cookies.sqlite").c_str(), F_OK), 0);
+    EXPECT_EQ(cleanup.left(), QStringList{"Firefox ESR is still running: its data was not cleaned."});
+    EXPECT_EQ(findNode(cleanup.browserArr(), "Google Chrome")->isSelect, 0);
 }

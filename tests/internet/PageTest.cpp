@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 namespace {
 
 class InternetPage : public ::testing::Test {
@@ -151,6 +153,28 @@ TEST_F(InternetPage, SafariNoticeThroughTheOwnDialog)
     clean();
     EXPECT_EQ(services.modal->execCount, 1);
     EXPECT_EQ(cell(page->leftModel(), rowOf("Safari.app"), BrowserTableModel::Select, Qt::DecorationRole), "checkbox-checked");
+}
+
+TEST_F(InternetPage, WhatCleanLeavesIsNamedInOneNotice)
+{
+    sqlite3 *history = nullptr;
+    ASSERT_EQ(sqlite3_open(fixture.at(".config/google-chrome/Default/History").c_str(), &history), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(history, "drop table downloads_url_chains", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(history);
+    scan();
+    QStringList texts;
+    services.modal->responder = [&texts](QDialog *dialog) {
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            texts << label->text();
+        return int(QDialog::Accepted);
+    };
+    clean();
+    EXPECT_EQ(services.modal->openCount, 1);
+    EXPECT_TRUE(texts.contains("Some browser data could not be cleaned.")) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.filter("Google Chrome, Download History: ").filter("downloads_url_chains").size() == 1)
+        << texts.join("|").toStdString();
+    const int chrome = rowOf("Google Chrome");
+    EXPECT_EQ(cell(page->leftModel(), chrome, BrowserTableModel::Select, Qt::DecorationRole), "checkbox-halfchecked");
 }
 
 // A picture of the results for a person to look at; only when PUMICOR_SCREENSHOT_DIR is set.
