@@ -6,6 +6,7 @@
 #include "platform/FolderWalk.h"
 #include "platform/Log.h"
 #include "platform/MountTable.h"
+#include "platform/RunningApplications.h"
 #include "platform/Services.h"
 #include "uninstaller/PackageDatabase.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
@@ -39,43 +40,10 @@ bool isInside(const std::string &path, const std::string &folder)
     return !componentBelow(path, folder).empty();
 }
 
-// The words of an Exec value up to the first field code, quotes undone.
-QStringList execWords(const QString &exec)
-{
-    QStringList words;
-    QString word;
-    bool quoted = false, inWord = false;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec[i];
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if (c == '\\' && quoted && i + 1 < exec.size()) {
-            word += exec[++i];
-        } else if (c.isSpace() && !quoted) {
-            if (inWord)
-                words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words.push_back(word);
-    return words;
-}
-
 // The program an entry starts: its first word, past "env" and its assignments.
 QString programOf(const QString &exec)
 {
-    const QStringList words = execWords(exec);
-    qsizetype at = 0;
-    if (at < words.size() && (words[at] == QLatin1String("env") || words[at] == QLatin1String("/usr/bin/env")))
-        for (++at; at < words.size() && words[at].contains('=') && !words[at].startsWith('/'); ++at) {
-        }
-    return at < words.size() ? words[at] : QString();
+    return QString::fromStdString(platform::RunningApplications::execProgram(exec.toStdString()));
 }
 
 struct Found {
