@@ -15,7 +15,8 @@ namespace {
 bool isValidUtf8(const QByteArray &text)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(text);
+    // decode() is lazy: only its conversion to a string decodes and so finds a bad sequence.
+    const QString decoded = decoder.decode(text);
     return !decoder.hasError();
 }
 

@@ -2,34 +2,35 @@
 
 #include "shared/CommonUtilities.h"
 #include "platform/Catalog.h"
-#include "platform/DesktopEntry.h"
 #include "platform/DisplayPath.h"
-#include "platform/Fd.h"
+#include "platform/FolderWalk.h"
 #include "platform/ItemRemover.h"
 #include "platform/PropertyList.h"
 #include "platform/PropertyListLimits.h"
 #include "platform/RegularFile.h"
 #include "platform/Services.h"
-#include "platform/StandardFolders.h"
+#include "uninstaller/PackageDatabase.h"
 
 #include <QFileInfo>
 #include <QVariantMap>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <sys/stat.h>
-
-using Kind = platform::StandardFolders::Kind;
-using platform::StandardFolders;
 
 namespace {
 
-constexpr qsizetype minPatternLength = 3;
+// What the XDG folders hold for every application and the desktop itself: never one
+// application's own, whatever its name.
+const char *const sharedNames[] = {
+    "applications", "icons", "fonts", "mime", "themes", "keyrings", "trash", "flatpak", "autostart", "systemd",
+    "dbus-1", "gnome-shell", "recently-used.xbel", "user-dirs.dirs", "user-dirs.locale", "mimeapps.list", "menus",
+    "desktop-directories", "sounds", "backgrounds", "fontconfig", "gtk-2.0", "gtk-3.0", "gtk-4.0", "dconf", "pulse",
+    "pki", "thumbnails", "xdg-desktop-portal", "plasma", "cinnamon", "kservices5", "kxmlgui5", "color-schemes",
+    "environment.d", "session", "sessions", "gvfs-metadata", "ibus", "tracker3", "nautilus-python", "snap", "pumicor"};
 
-bool endsWith(const std::string &text, const std::string &suffix)
-{
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
+// What Downloads may offer: installers and archives, never documents.
+const char *const installerEndings[] = {".deb", ".rpm", ".appimage", ".flatpakref", ".flatpak", ".snap", ".zip",
+                                        ".tar.gz", ".tgz", ".tar.xz", ".txz", ".tar.bz2", ".tbz2", ".tar.zst", ".7z"};
 
 std::string lastComponent(const std::string &path)
 {
@@ -45,35 +46,6 @@ std::string parentOf(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::optional<platform::DesktopEntry> readEntry(const std::string &path)
-{
-    if (!endsWith(path, ".desktop"))
-        return std::nullopt;
-    return platform::DesktopEntry::read(path);
-}
-
-// The program an Exec line starts, as a file name: its first word, quotes undone.
-QString programOf(const QString &exec)
-{
-    QString word;
-    bool quoted = false;
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec[i];
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == '\\' && quoted && i + 1 < exec.size()) {
-            word += exec[++i];
-        } else if (c.isSpace() && !quoted) {
-            if (!word.isEmpty())
-                break;
-        } else {
-            word += c;
-        }
-    }
-    return word.mid(word.lastIndexOf('/') + 1);
-}
-
-// The folder that holds `path`, opened now, or nothing when it cannot be.
 std::shared_ptr<const platform::RemovalRoot> openParent(const std::string &path)
 {
     if (auto root = platform::RemovalRoot::open(parentOf(path)))
@@ -90,6 +62,12 @@ std::optional<platform::ItemIdentity> identityOf(const std::string &path)
     return platform::ItemIdentity{st.st_dev, st.st_ino, std::nullopt};
 }
 
+bool exists(const std::string &path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
 // Name shown for a bundle: its file name without the extension.
 QString displayName(const std::string &path)
 {
@@ -98,69 +76,84 @@ QString displayName(const std::string &path)
     return dot > 0 ? file.left(dot) : file;
 }
 
-const StandardFolders &folders()
+void addWord(QStringList &words, const QString &word)
 {
-    return *platform::services().folders;
+    const QString lower = word.trimmed().toLower();
+    if (!lower.isEmpty() && !words.contains(lower))
+        words.push_back(lower);
 }
 
-std::vector<std::string> search(Kind kind, unsigned domains, const std::string &suffix = {})
+std::vector<std::string> namesIn(const std::string &folder)
 {
-    std::vector<std::string> found = folders().search(kind, domains);
-    for (std::string &folder : found)
-        folder += suffix;
-    return found;
-}
-
-constexpr unsigned userAndLocal = StandardFolders::UserDomain | StandardFolders::LocalDomain;
-
-void searchFolders(std::vector<AppItem> &list, const std::vector<std::string> &folderList, const QString &name,
-                   const QString &identifier)
-{
-    for (const std::string &folder : folderList) {
-        AddPathIfExists(list, folder, name);
-        AddPathIfExists(list, folder, identifier);
+    std::vector<std::string> names;
+    auto open = platform::services().catalog->open(folder, true);
+    if (!open)
+        return names;
+    std::vector<platform::Catalog::Entry> batch;
+    while (open->read(batch, 64) > 0) {
+        for (platform::Catalog::Entry &entry : batch)
+            names.push_back(std::move(entry.name));
+        batch.clear();
     }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
-void GetPreferencePaths(std::vector<AppItem> &list, const QString &name, const QString &identifier)
+bool isShared(const QString &lowerName)
 {
-    searchFolders(list, search(Kind::Library, userAndLocal, "/Preferences"), name, identifier);
+    return std::any_of(std::begin(sharedNames), std::end(sharedNames),
+                       [&](const char *name) { return lowerName == QLatin1String(name); });
 }
 
-void GetCachePaths(std::vector<AppItem> &list, const QString &name, const QString &identifier)
+bool isInstaller(const QString &lowerName)
 {
-    searchFolders(list, search(Kind::Caches, userAndLocal), name, identifier);
+    return std::any_of(std::begin(installerEndings), std::end(installerEndings),
+                       [&](const char *ending) { return lowerName.endsWith(QLatin1String(ending)); });
 }
 
-void GetLogPaths(std::vector<AppItem> &list, const QString &name, const QString &identifier)
-{
-    searchFolders(list, search(Kind::Library, userAndLocal, "/Logs"), name, identifier);
-}
+// Collects the group: each path once, each sized and named relative to the home.
+class Group {
+public:
+    Group(std::vector<AppItem> &list, const std::string &home) : list_(list), home_(home) {}
 
-void GetSavedStatePaths(std::vector<AppItem> &list, const QString &name, const QString &identifier)
-{
-    searchFolders(list, search(Kind::Library, StandardFolders::UserDomain, "/Saved Application State"), name, identifier);
-}
+    void add(const std::string &path)
+    {
+        if (!exists(path) || std::any_of(list_.begin(), list_.end(), [&](const AppItem &item) { return item->path == path; }))
+            return;
+        list_.push_back(RelatedAppFilesScanner::fileItem(path, home_));
+    }
 
-void GetAppSupportPaths(std::vector<AppItem> &list, const QString &name, const QString &identifier)
-{
-    searchFolders(list, search(Kind::ApplicationSupport, userAndLocal), name, identifier);
-}
+private:
+    std::vector<AppItem> &list_;
+    const std::string &home_;
+};
 
-void GetDownloadPaths(std::vector<AppItem> &list, const QString &name, const QString &identifier)
+// The user's icons named after the application's Icon key, in every theme and size.
+void addIcons(Group &group, const UninstallItem &application, const UninstallerContext &context)
 {
-    searchFolders(list, search(Kind::Downloads, StandardFolders::UserDomain), name, identifier);
-}
-
-void GetGrowlPaths(std::vector<AppItem> &list, const QString &name)
-{
-    for (const std::string &folder : search(Kind::ApplicationSupport, StandardFolders::UserDomain, "/Growl/Tickets"))
-        AddPathIfExists(list, folder, name + QStringLiteral(".growlTicket"));
-}
-
-bool matches(const QString &lowerName, const QString &pattern)
-{
-    return pattern.size() >= minPatternLength && lowerName.startsWith(pattern.toLower());
+    const QString icon = application.image;
+    if (icon.isEmpty())
+        return;
+    if (icon.startsWith('/')) {
+        const std::string path = QFile::encodeName(icon).toStdString();
+        if (path.compare(0, context.home.size() + 1, context.home + "/") == 0)
+            group.add(path);
+        return;
+    }
+    const std::string icons = context.dataHome + "/icons";
+    auto top = platform::services().catalog->open(icons, true);
+    if (!top)
+        return;
+    platform::FolderWalk walk(std::move(top), icons);
+    while (walk.next()) {
+        const platform::Catalog::Entry &entry = walk.entry();
+        if (!entry.isRegular())
+            continue;
+        const QString name = platform::displayPath(entry.name);
+        if (name.section('.', 0, -2) == icon
+            && (name.endsWith(QLatin1String(".png")) || name.endsWith(QLatin1String(".svg")) || name.endsWith(QLatin1String(".xpm"))))
+            group.add(walk.path());
+    }
 }
 
 } // namespace
@@ -168,15 +161,6 @@ bool matches(const QString &lowerName, const QString &pattern)
 BundleInfo BundleInfo::read(const std::string &path)
 {
     BundleInfo info;
-    if (const auto entry = readEntry(path)) {
-        info.isDesktopEntry = true;
-        const std::string file = lastComponent(path);
-        info.identifier = platform::displayPath(file.substr(0, file.size() - std::string(".desktop").size()));
-        info.name = entry->value(QStringLiteral("Name"));
-        info.executable = programOf(entry->value(QStringLiteral("Exec")));
-        info.icon = entry->value(QStringLiteral("Icon"));
-        return info;
-    }
     const std::optional<QByteArray> data = platform::readRegularFile(path + "/Contents/Info.plist", platform::PropertyListLimits::maxBytes);
     const QVariantMap plist = data ? platform::PropertyList::fromData(*data).toMap() : QVariantMap();
     info.identifier = plist.value(QStringLiteral("CFBundleIdentifier")).toString();
@@ -186,26 +170,25 @@ BundleInfo BundleInfo::read(const std::string &path)
     return info;
 }
 
-bool BundleInfo::isApplicationEntry(const std::string &path)
-{
-    const auto entry = readEntry(path);
-    return entry && entry->value(QStringLiteral("Type")) == QLatin1String("Application")
-        && !entry->boolean(QStringLiteral("Hidden"));
-}
-
 AppItem RelatedAppFilesScanner::constructItem(const std::string &path, std::shared_ptr<const platform::RemovalRoot> root)
 {
     auto item = std::make_shared<UninstallItem>();
     item->path = path;
+    item->source = UninstallItem::Source::Bundle;
     const BundleInfo info = BundleInfo::read(path);
-    item->image = info.icon;
-    item->name = info.isDesktopEntry ? info.name : displayName(path);
+    item->name = displayName(path);
     if (item->name.isEmpty())
         item->name = platform::displayPath(lastComponent(path));
     item->bundleID = info.identifier;
     item->isSystemApp = info.identifier.startsWith(QLatin1String("com.apple."));
     item->isSystemAppStr = item->isSystemApp ? QStringLiteral("YES") : QStringLiteral("NO");
     item->bundleVersion = info.version;
+    addWord(item->matchWords, info.name.isEmpty() ? info.executable : info.name);
+    addWord(item->matchWords, info.executable);
+    if (!info.identifier.trimmed().isEmpty()) {
+        addWord(item->matchWords, info.identifier);
+        addWord(item->matchWords, info.identifier.section('.', -1));
+    }
     const QFileInfo file(platform::displayPath(path));
     item->date = file.birthTime().isValid() ? file.birthTime() : file.lastModified();
     item->root = root ? std::move(root) : openParent(path);
@@ -213,9 +196,15 @@ AppItem RelatedAppFilesScanner::constructItem(const std::string &path, std::shar
     return item;
 }
 
-AppItem RelatedAppFilesScanner::aConstructItem(const std::string &path, std::shared_ptr<const platform::RemovalRoot> root)
+AppItem RelatedAppFilesScanner::fileItem(const std::string &path, const std::string &home)
 {
-    AppItem item = constructItem(path, std::move(root));
+    auto item = std::make_shared<UninstallItem>();
+    item->path = path;
+    const bool inHome = path.size() > home.size() + 1 && path.compare(0, home.size() + 1, home + "/") == 0;
+    // The row says where the file is: "~/.config/foo" tells more than "foo".
+    item->name = inHome ? platform::displayPath(path.substr(home.size() + 1)) : platform::displayPath(path);
+    item->root = openParent(path);
+    item->identity = identityOf(path);
     item->size = getFileSizeItem(path);
     item->bIsGetSize = true;
     return item;
@@ -226,58 +215,62 @@ QString RelatedAppFilesScanner::getFileSizeItem(const std::string &path)
     return CommonUtilities::convertVolSpace(CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(path)));
 }
 
-std::vector<AppItem> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(const UninstallItem &application)
+bool RelatedAppFilesScanner::nameMatches(const QString &name, const QStringList &words)
 {
-    const std::string &path = application.path;
-    AppItem itself = aConstructItem(path, application.root);
-    itself->identity = application.identity;
-    itself->name = application.name;
-    std::vector<AppItem> list{itself};
-    const BundleInfo info = BundleInfo::read(path);
-    const QString name = info.name.isEmpty() ? info.executable : info.name;
-    if (name.isEmpty())
-        return list;
-    const QString &identifier = info.identifier;
-    if (identifier.isEmpty() || identifier == QLatin1String(" "))
-        return list;
-    GetPreferencePaths(list, name, identifier);
-    GetCachePaths(list, name, identifier);
-    GetLogPaths(list, name, identifier);
-    GetSavedStatePaths(list, name, identifier);
-    GetAppSupportPaths(list, name, identifier);
-    GetDownloadPaths(list, name, identifier);
-    GetGrowlPaths(list, name);
-    return list;
+    const QString lower = name.toLower();
+    return std::any_of(words.begin(), words.end(), [&](const QString &word) {
+        if (word.isEmpty() || !lower.startsWith(word))
+            return false;
+        return lower.size() == word.size() || QStringLiteral("-_. ").contains(lower[word.size()]);
+    });
 }
 
-void AddPathIfExists(std::vector<AppItem> &list, const std::string &folder, const QString &pattern)
+std::vector<AppItem> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(const UninstallItem &application,
+                                                                             const UninstallerContext &context,
+                                                                             const PackageDatabase &packages,
+                                                                             const std::vector<QStringList> &others)
 {
-    const QString stripped = QString(pattern).remove(' ');
-    if (pattern.size() < minPatternLength && stripped.size() < minPatternLength)
-        return;
-    auto open = platform::services().catalog->open(folder, true);
-    if (!open)
-        return;
-    std::vector<std::string> found;
-    std::vector<platform::Catalog::Entry> batch;
-    while (open->read(batch, 64) > 0) {
-        for (const platform::Catalog::Entry &entry : batch) {
-            const QString lower = platform::displayPath(entry.name).toLower();
-            if (matches(lower, pattern) || matches(lower, stripped))
-                found.push_back(platform::joinPath(folder, entry.name));
+    auto itself = std::make_shared<UninstallItem>(application);
+    itself->size = getFileSizeItem(application.sizePath.empty() ? application.path : application.sizePath);
+    itself->bIsGetSize = true;
+    std::vector<AppItem> list{itself};
+    Group group(list, context.home);
+    for (const std::string &file : application.ownFiles)
+        group.add(file);
+    if (application.source == UninstallItem::Source::AppImage)
+        addIcons(group, application, context);
+
+    const QStringList &words = application.matchWords;
+    if (words.isEmpty())
+        return list;
+    const auto offered = [&](const std::string &path, const QString &name) {
+        if (!nameMatches(name, words))
+            return false;
+        if (std::any_of(others.begin(), others.end(), [&](const QStringList &other) { return nameMatches(name, other); }))
+            return false;
+        return packages.ownerOf(canonicalPath(path)).empty();
+    };
+    for (const std::string &folder : {context.configHome, context.dataHome, context.cacheHome, context.stateHome}) {
+        for (const std::string &entry : namesIn(folder)) {
+            const QString name = platform::displayPath(entry);
+            const std::string path = platform::joinPath(folder, entry);
+            if (!isShared(name.toLower()) && offered(path, name))
+                group.add(path);
         }
-        batch.clear();
     }
-    if (found.empty())
-        return;
-    std::shared_ptr<const platform::RemovalRoot> root = openParent(found.front());
-    for (const std::string &path : found) {
-        const bool listed = std::any_of(list.begin(), list.end(), [&](const AppItem &item) { return item->path == path; });
-        if (listed)
-            continue;
-        AppItem item = RelatedAppFilesScanner::aConstructItem(path, root);
-        // A leftover is shown by its whole file name: its extension tells what it is.
-        item->name = platform::displayPath(lastComponent(path));
-        list.push_back(std::move(item));
+    // A name that could lead elsewhere ("..", "a/b") names no data folder.
+    const bool plainName = !application.sourceName.isEmpty() && !application.sourceName.contains('/')
+        && !application.sourceName.startsWith('.');
+    if (application.source == UninstallItem::Source::Flatpak && plainName)
+        group.add(context.home + "/.var/app/" + QFile::encodeName(application.sourceName).toStdString());
+    if (application.source == UninstallItem::Source::Snap && plainName)
+        group.add(context.home + "/snap/" + QFile::encodeName(application.sourceName).toStdString());
+    for (const std::string &entry : namesIn(context.downloadDir)) {
+        const QString name = platform::displayPath(entry);
+        const std::string path = platform::joinPath(context.downloadDir, entry);
+        struct stat st {};
+        if (isInstaller(name.toLower()) && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && offered(path, name))
+            group.add(path);
     }
+    return list;
 }

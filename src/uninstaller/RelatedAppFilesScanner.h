@@ -1,30 +1,30 @@
 #pragma once
 
 #include "uninstaller/UninstallItem.h"
+#include "uninstaller/UninstallerContext.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+class PackageDatabase;
+
 namespace platform {
 struct RemovalRoot;
 }
 
-// What an application, widget or plug-in says about itself: a bundle's "Contents/Info.plist"
-// or a desktop entry. Empty texts where it says nothing.
+// What an application bundle says about itself in its "Contents/Info.plist"; empty texts where
+// it says nothing.
 struct BundleInfo {
-    QString identifier; // CFBundleIdentifier; a desktop entry's file id without ".desktop"
+    QString identifier; // CFBundleIdentifier
     QString version;    // CFBundleShortVersionString
-    QString name;       // CFBundleName; a desktop entry's untranslated Name
-    QString executable; // CFBundleExecutable; the program of a desktop entry's Exec
-    QString icon;       // a desktop entry's Icon
-    bool isDesktopEntry = false;
+    QString name;       // CFBundleName
+    QString executable; // CFBundleExecutable
 
     static BundleInfo read(const std::string &path);
-    // Whether a desktop entry describes an application that is not hidden.
-    static bool isApplicationEntry(const std::string &path);
 };
 
 // Builds the Uninstaller's items and finds an application's related files.
@@ -32,21 +32,27 @@ class RelatedAppFilesScanner {
 public:
     RelatedAppFilesScanner() = delete;
 
-    // An item for the path, unsized ("0KB"). `root`, when given, is the folder that holds
-    // the path as a listing opened it; else that folder is opened now.
+    // An item for an application bundle, unsized ("0KB"). `root`, when given, is the folder
+    // that holds the path as a listing opened it; else that folder is opened now.
     static AppItem constructItem(const std::string &path, std::shared_ptr<const platform::RemovalRoot> root = {});
-    // The same, sized at once.
-    static AppItem aConstructItem(const std::string &path, std::shared_ptr<const platform::RemovalRoot> root = {});
+    // An item for a file or folder that belongs to an application, sized at once and named by
+    // its path relative to the home.
+    static AppItem fileItem(const std::string &path, const std::string &home);
     // The size text of the path's total size, no link followed.
     static QString getFileSizeItem(const std::string &path);
 
     // A sized copy of the listed item first (removed only if it is still what the listing
-    // saw), then the entries of the related folders whose names begin with the application's
-    // name or identifier, each path once, all sized.
-    static std::vector<AppItem> relatedFilesToApplicationAtPath(const UninstallItem &application);
-};
+    // saw), then the files that make up the application (an AppImage or a program in the home,
+    // its icons), then its own files in the XDG folders, Flatpak's and Snap's data folders and
+    // the installers in Downloads: entries whose names equal one of the application's words or
+    // begin with one followed by a separator. Never a shared XDG folder, nothing a package
+    // owns, nothing whose name a word of another listed application (`others`) also matches.
+    static std::vector<AppItem> relatedFilesToApplicationAtPath(const UninstallItem &application,
+                                                                const UninstallerContext &context,
+                                                                const PackageDatabase &packages,
+                                                                const std::vector<QStringList> &others);
 
-// Appends a sized item for each entry of `folder` whose name begins with `pattern`, or with
-// `pattern` without its blanks, case ignored. A pattern shorter than three characters matches
-// nothing. Paths already in `list` are not added again.
-void AddPathIfExists(std::vector<AppItem> &list, const std::string &folder, const QString &pattern);
+    // The name equals a word or begins with one followed by "-", "_", "." or a blank; case
+    // ignored (the words are lower-case).
+    static bool nameMatches(const QString &name, const QStringList &words);
+};

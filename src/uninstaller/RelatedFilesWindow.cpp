@@ -1,5 +1,6 @@
 #include "uninstaller/RelatedFilesWindow.h"
 
+#include "kit/BarProgressView.h"
 #include "kit/CheckButtonCell.h"
 #include "shared/CommonUtilities.h"
 #include "kit/CustomOutlineView.h"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int contentWidth = 640;
@@ -32,6 +35,13 @@ class RelatedFilesWindow::Reports : public UninstallRemoverDelegate {
 public:
     explicit Reports(RelatedFilesWindow *window) : window_(window) {}
 
+    void willRemove(const AppItem &item) override
+    {
+        platform::Dispatch::mainAsync([window = window_, item] {
+            if (window)
+                window->willRemove(item);
+        });
+    }
     void deleteRelatedFile(const AppItem &item, bool wasGone) override
     {
         platform::Dispatch::mainAsync([window = window_, item, wasGone] {
@@ -39,11 +49,18 @@ public:
                 window->deleteRelatedFile(item, wasGone);
         });
     }
-    void deleteRelatedFileFail(const AppItem &item) override
+    void deleteRelatedFileFail(const AppItem &item, const QString &reason) override
     {
-        platform::Dispatch::mainAsync([window = window_, item] {
+        platform::Dispatch::mainAsync([window = window_, item, reason] {
             if (window)
-                window->deleteRelatedFileFail(item);
+                window->deleteRelatedFileFail(item, reason);
+        });
+    }
+    void removalEnded(bool stopped) override
+    {
+        platform::Dispatch::mainAsync([window = window_, stopped] {
+            if (window)
+                window->removalEnded(stopped);
         });
     }
 
@@ -162,7 +179,25 @@ void RelatedFilesWindow::doRemove()
         reports_ = std::make_shared<Reports>(this);
         deleteExecutor_->setDelegate(reports_);
     }
-    showProgress(deleteExecutor_->executeDelete(selected));
+    // The ticked items group by group, each group in its own order: an application goes
+    // before its files, which stay when it stays.
+    std::vector<std::vector<AppItem>> groups;
+    summary_ = UninstallSummary();
+    for (const std::vector<AppItem> &group : model_->allRelatedFiles()) {
+        std::vector<AppItem> ticked;
+        for (const AppItem &item : group)
+            if (std::find(selected.begin(), selected.end(), item) != selected.end())
+                ticked.push_back(item);
+        summary_.addGroup(group, ticked);
+        groups.push_back(std::move(ticked));
+    }
+    showProgress(deleteExecutor_->executeDelete(groups));
+}
+
+void RelatedFilesWindow::stopRemoval()
+{
+    if (deleteExecutor_)
+        deleteExecutor_->stop();
 }
 
 void RelatedFilesWindow::showProgress(int count)
@@ -173,29 +208,43 @@ void RelatedFilesWindow::showProgress(int count)
     uninstallPWC_->runModal();
 }
 
+void RelatedFilesWindow::willRemove(const AppItem &item)
+{
+    if (!uninstallPWC_)
+        return;
+    const int percent = tally_.allSelectCount() > 0 ? tally_.deleteCount() * 100 / tally_.allSelectCount() : 0;
+    const QString shown = item->isManaged() ? QStringLiteral("%1 (%2)").arg(item->name, UninstallItem::sourceText(item->source))
+                                            : platform::displayPath(item->path);
+    uninstallPWC_->changeProgressValue(percent, shown);
+}
+
 void RelatedFilesWindow::deleteRelatedFile(const AppItem &item, bool wasGone)
 {
     if (!uninstallPWC_)
         return;
-    report(item, tally_.deleteRelatedFile(wasGone ? 0 : CommonUtilities::volSpaceFromString(item->size)));
+    summary_.removed(item);
+    const int percent = tally_.deleteRelatedFile(wasGone ? 0 : CommonUtilities::volSpaceFromString(item->size));
+    uninstallPWC_->aProgressView()->changeProgressValue(static_cast<float>(percent));
 }
 
-void RelatedFilesWindow::deleteRelatedFileFail(const AppItem &item)
+void RelatedFilesWindow::deleteRelatedFileFail(const AppItem &item, const QString &reason)
 {
     if (!uninstallPWC_)
         return;
-    report(item, tally_.deleteRelatedFileFail());
+    summary_.failed(item, reason);
+    const int percent = tally_.deleteRelatedFileFail();
+    uninstallPWC_->aProgressView()->changeProgressValue(static_cast<float>(percent));
 }
 
-void RelatedFilesWindow::report(const AppItem &item, int percent)
+void RelatedFilesWindow::removalEnded(bool stopped)
 {
-    if (percent >= 100) {
-        if (tally_.isFail())
-            uninstallPWC_->showPartialFailure();
-        else
-            uninstallPWC_->changeLabel(tally_.freedMegabytes());
-    }
-    uninstallPWC_->changeProgressValue(percent, platform::displayPath(item->path));
+    if (!uninstallPWC_)
+        return;
+    summary_.ended(stopped);
+    if (summary_.isComplete())
+        uninstallPWC_->changeLabel(tally_.freedMegabytes());
+    else
+        uninstallPWC_->showSummary(summary_.text(), tally_.freedMegabytes());
 }
 
 void RelatedFilesWindow::uninstallEnd()

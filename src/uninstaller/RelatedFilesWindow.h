@@ -4,6 +4,7 @@
 #include "platform/ShellDialog.h"
 #include "uninstaller/UninstallItem.h"
 #include "uninstaller/UninstallProgressWindow.h"
+#include "uninstaller/UninstallSummary.h"
 #include "uninstaller/UninstallTally.h"
 
 #include <memory>
@@ -17,8 +18,9 @@ class TextImageButton;
 
 // The related-files window of one uninstall: the chosen applications and their related files
 // as groups with tick boxes, all ticked at first. Uninstall closes it and, half a second later,
-// removes the ticked items on the global queue while the progress window shows how far it is;
-// OK on that window tells the page to drop what was uninstalled.
+// removes the ticked items on the global queue while the progress window shows the item in
+// hand; the end view says per application what was removed and what stayed and why; OK on
+// that window tells the page to drop what was uninstalled.
 class RelatedFilesWindow : public platform::ShellDialog,
                                       public UninstallProgressDelegate,
                                       public CheckButtonCellDelegate {
@@ -36,6 +38,7 @@ public:
     TextImageButton *cancelButton() const { return cancelButton_; }
     UninstallProgressWindow *progressWindow() const { return uninstallPWC_.get(); }
     const UninstallTally &tally() const { return tally_; }
+    const UninstallSummary &summary() const { return summary_; }
 
     void clickedDeleteBtn();
     void clickedCancelBtn();
@@ -44,17 +47,19 @@ public:
     void selectRemoveLanguage(const QModelIndex &index);
     void doRemove();
     void uninstallEnd() override;
+    void stopRemoval() override;
 
     // A report of the removal, on the main thread.
+    void willRemove(const AppItem &item);
     void deleteRelatedFile(const AppItem &item, bool wasGone);
-    void deleteRelatedFileFail(const AppItem &item);
+    void deleteRelatedFileFail(const AppItem &item, const QString &reason);
+    void removalEnded(bool stopped);
 
 private:
     class Reports;
 
     void windowDidLoad();
     void showProgress(int count);
-    void report(const AppItem &item, int percent);
 
     RelatedFilesOutlineModel *model_;
     CustomOutlineView *outlineView_;
@@ -65,4 +70,5 @@ private:
     std::shared_ptr<Reports> reports_;
     std::unique_ptr<UninstallProgressWindow> uninstallPWC_;
     UninstallTally tally_;
+    UninstallSummary summary_;
 };

@@ -12,11 +12,13 @@ public:
     virtual ~UninstallProgressDelegate() = default;
     // OK, or the close button, once the removal has ended.
     virtual void uninstallEnd() {}
+    // Stop, or the close button, while the removal runs: it ends after the item in hand.
+    virtual void stopRemoval() {}
 };
 
-// The modal window of an uninstall's removal: a bar and the path in hand, then the end view
-// with what was freed, or the news that some files stayed, and OK. It cannot be closed while
-// the removal runs.
+// The modal window of an uninstall's removal: a bar and the item being removed, with Stop,
+// then the end view with what was freed, or what stayed and why, and OK. Closing it while the
+// removal runs stops the removal after the item in hand; the window stays until it has ended.
 class UninstallProgressWindow : public platform::ShellDialog {
     Q_OBJECT
 public:
@@ -29,23 +31,26 @@ public:
     QWidget *endView() const { return endView_; }
     QWidget *progressView() const { return progressView_; }
     TextImageButton *okButton() const { return okButton_; }
+    TextImageButton *stopButton() const { return stopButton_; }
     bool isEnded() const { return ended_; }
 
-    // Whole percent and the path in hand; at 100 the end view shows.
+    // Whole percent done and the path of the item being removed.
     void changeProgressValue(int percent, const QString &path);
-    // The end text for a removal that removed everything, with the megabytes freed.
+    // The end view after a removal that removed everything, with the megabytes freed.
     void changeLabel(const QString &megabytes);
-    // The end text for a removal after which some items remain.
-    void showPartialFailure();
+    // The end view after a removal that left something, with what stayed and why.
+    void showSummary(const QString &summary, const QString &megabytes);
 
 public slots:
     void okButtonAction();
+    void stopButtonAction();
     // Does what OK does once the removal has ended; before, nothing.
     void closeWindow() override;
     void reject() override;
 
 private:
     void windowDidLoad();
+    void showEnd(const QString &title);
 
     QLabel *titleLabel_;
     QWidget *progressView_;
@@ -54,6 +59,8 @@ private:
     QWidget *endView_;
     QLabel *messageLabel_;
     TextImageButton *okButton_;
+    TextImageButton *stopButton_;
     UninstallProgressDelegate *delegate_ = nullptr;
     bool ended_ = false;
+    bool stopping_ = false;
 };

@@ -2,14 +2,34 @@
 
 #include "platform/DisplayPath.h"
 #include "platform/Log.h"
-#include "platform/Run.h"
+#include "platform/ProgramRunner.h"
+#include "uninstaller/PackageKitRemoval.h"
+
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <set>
 #include <sys/stat.h>
 
-UninstallRemover::UninstallRemover(PlainRemoval plain) : plain_(std::move(plain)) {}
+namespace {
+
+// A package manager may wait for the user at polkit's prompt, then download nothing but
+// still run its scripts.
+constexpr std::chrono::minutes toolLimit{30};
+
+QString lastLine(const QByteArray &output)
+{
+    const QList<QByteArray> lines = output.trimmed().split('\n');
+    return lines.isEmpty() ? QString() : QString::fromUtf8(lines.last()).trimmed();
+}
+
+} // namespace
+
+UninstallRemover::UninstallRemover(PlainRemoval plain, UninstallerContext context)
+    : plain_(std::move(plain)), context_(std::move(context))
+{
+}
 
 UninstallRemover::~UninstallRemover()
 {
@@ -28,56 +48,123 @@ int UninstallRemover::removeWithOwnRights(const UninstallItem &item)
     return remover.remove(*item.root, item.path, item.identity);
 }
 
-int UninstallRemover::executeDelete(const std::vector<AppItem> &items)
+int UninstallRemover::executeDelete(const std::vector<std::vector<AppItem>> &groups)
 {
-    std::vector<AppItem> trashFiles;
+    std::vector<std::vector<AppItem>> trashFiles;
     std::set<std::string> paths;
-    for (const AppItem &item : items)
-        if (paths.insert(item->path).second)
-            trashFiles.push_back(item);
+    int count = 0;
+    for (const auto &group : groups) {
+        trashFiles.emplace_back();
+        for (const AppItem &item : group)
+            if (paths.insert(item->path).second) {
+                trashFiles.back().push_back(item);
+                ++count;
+            }
+    }
     auto self = shared_from_this();
-    platform::Run::global(std::make_shared<platform::Run>(), [self, trashFiles](platform::Run &run) {
-        for (const AppItem &item : trashFiles) {
-            // On quit the item in hand is finished and the rest left as they are.
-            if (run.isStopped())
-                return;
-            bool wasGone = false;
-            const bool removed = self->removeTrahFile(*item, wasGone);
-            if (!self->delegate_)
-                continue;
-            if (removed)
-                self->delegate_->deleteRelatedFile(item, wasGone);
-            else
-                self->delegate_->deleteRelatedFileFail(item);
+    platform::Run::global(run_.start(), [self, trashFiles](platform::Run &run) {
+        const auto report = [&self](auto &&call) {
+            if (self->delegate_)
+                call(*self->delegate_);
+        };
+        for (const auto &group : trashFiles) {
+            QString applicationStays;
+            for (const AppItem &item : group) {
+                // Stop and quit finish the item in hand and leave the rest as they are.
+                if (run.isStopped()) {
+                    report([](UninstallRemoverDelegate &d) { d.removalEnded(true); });
+                    return;
+                }
+                report([&](UninstallRemoverDelegate &d) { d.willRemove(item); });
+                if (!applicationStays.isEmpty()) {
+                    report([&](UninstallRemoverDelegate &d) { d.deleteRelatedFileFail(item, applicationStays); });
+                    continue;
+                }
+                const Outcome outcome = self->removeTrahFile(*item);
+                if (outcome.removed) {
+                    report([&](UninstallRemoverDelegate &d) { d.deleteRelatedFile(item, outcome.wasGone); });
+                    continue;
+                }
+                report([&](UninstallRemoverDelegate &d) { d.deleteRelatedFileFail(item, outcome.reason); });
+                if (item == group.front() && item->source != UninstallItem::Source::File)
+                    applicationStays = QStringLiteral("kept: the application was not removed");
+            }
         }
+        report([](UninstallRemoverDelegate &d) { d.removalEnded(false); });
     });
-    return int(trashFiles.size());
+    return count;
 }
 
-bool UninstallRemover::removeTrahFile(const UninstallItem &item, bool &wasGone)
+void UninstallRemover::stop()
 {
-    wasGone = false;
+    run_.stop();
+}
+
+UninstallRemover::Outcome UninstallRemover::removeTrahFile(const UninstallItem &item)
+{
+    switch (item.source) {
+    case UninstallItem::Source::Package:
+        if (!context_.packageKit)
+            return {false, false, QStringLiteral("PackageKit is not available")};
+        {
+            const PackageKitRemoval::Outcome outcome = PackageKitRemoval::remove(*context_.packageKit, item.sourceName);
+            return {outcome.removed, false, outcome.reason};
+        }
+    case UninstallItem::Source::Flatpak:
+        return removeWithTool(context_.flatpakProgram,
+                              {QStringLiteral("uninstall"), QStringLiteral("--noninteractive"),
+                               item.flatpakUser ? QStringLiteral("--user") : QStringLiteral("--system"),
+                               QStringLiteral("--"), item.flatpakRef});
+    case UninstallItem::Source::Snap:
+        return removeWithTool(context_.snapProgram, {QStringLiteral("remove"), QStringLiteral("--"), item.sourceName});
+    default:
+        return removeFiles(item);
+    }
+}
+
+UninstallRemover::Outcome UninstallRemover::removeWithTool(const QString &program, const QStringList &arguments)
+{
+    platform::ProgramRunner::Options options;
+    options.limit = toolLimit;
+    options.errors = platform::ProgramRunner::Errors::Merged;
+    const platform::ProgramRunner::Result result = platform::ProgramRunner::run(program, arguments, options);
+    if (result.ok())
+        return {true, false, {}};
+    const QString tool = QFileInfo(program).fileName();
+    if (!result.started)
+        return {false, false, QStringLiteral("%1 could not be started: %2").arg(tool, result.startError)};
+    if (result.timedOut)
+        return {false, false, QStringLiteral("%1 did not finish in time").arg(tool)};
+    const QString said = lastLine(result.out);
+    const QString lower = said.toLower();
+    if (lower.contains(QLatin1String("not authorized")) || lower.contains(QLatin1String("authentication"))
+        || lower.contains(QLatin1String("access denied")) || lower.contains(QLatin1String("cancel")))
+        return {false, false, QStringLiteral("authorisation was cancelled or refused")};
+    return {false, false, QStringLiteral("%1 refused: %2").arg(tool, said.isEmpty() ? QStringLiteral("exit status %1").arg(result.exitCode) : said)};
+}
+
+UninstallRemover::Outcome UninstallRemover::removeFiles(const UninstallItem &item)
+{
+    const QString couldNot = QStringLiteral("a file could not be removed: %1").arg(platform::displayPath(item.path));
     if (item.root) {
         struct stat st {};
         const int error = platform::lookBelow(*item.root, item.path, st);
-        if (error == ENOENT || error == ENOTDIR) {
-            wasGone = true;
-            return true;
-        }
+        if (error == ENOENT || error == ENOTDIR)
+            return {true, true, {}};
     }
     const int error = plain_(item);
     if (error == 0)
-        return true;
+        return {true, false, {}};
     // A link, another mount or a changed item is refused with the right as well.
     if ((error != EACCES && error != EPERM) || !item.root)
-        return false;
+        return {false, false, couldNot};
     if (!authorization_.allocAuthorization()) {
         platform::log(QStringLiteral("Alloc authorization failed!!!"));
-        return false;
+        return {false, false, QStringLiteral("authorisation was cancelled or refused")};
     }
     if (!authorization_.removeWithRight(*item.root, item.path, item.identity)) {
         platform::log(QStringLiteral("Clean file by authorization failed: %1").arg(platform::displayPath(item.path)));
-        return false;
+        return {false, false, couldNot};
     }
-    return true;
+    return {true, false, {}};
 }

@@ -1,31 +1,48 @@
 #pragma once
 
+#include "platform/Run.h"
 #include "shared/AdminSession.h"
 #include "uninstaller/UninstallItem.h"
+#include "uninstaller/UninstallerContext.h"
+
+#include <QString>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-// What the owner of a removal hears, on the removal's worker, once per item in list order.
+// What the owner of a removal hears, on the removal's worker, in list order.
 class UninstallRemoverDelegate {
 public:
     virtual ~UninstallRemoverDelegate() = default;
+    // The item is about to be removed.
+    virtual void willRemove(const AppItem &) {}
     // The item is gone; `wasGone` when it was gone already and so freed nothing.
     virtual void deleteRelatedFile(const AppItem &, bool /*wasGone*/) {}
-    virtual void deleteRelatedFileFail(const AppItem &) {}
+    // The item stays, for the reason given in words.
+    virtual void deleteRelatedFileFail(const AppItem &, const QString & /*reason*/) {}
+    // The removal has ended: every item was reported, or it was stopped after the item in hand.
+    virtual void removalEnded(bool /*stopped*/) {}
 };
 
-// Removes the items of one uninstall, one after another on the global queue: with the user's
-// own rights first, then with the administrator right when rights were what stopped it. The
-// right is this uninstall's own: asked for at the first item that needs it, kept until the
-// executor goes, asked for again at the next such item after a refusal.
+// Removes the items of one uninstall, one after another on the global queue. An application
+// of a package manager is removed through it (PackageKit, flatpak, snap); files with the
+// user's own rights first, then with the administrator right when rights were what stopped
+// it. When an application stays, the files of its group stay too: they are still its own.
+// The right is this uninstall's own: asked for at the first item that needs it, kept until
+// the executor goes, asked for again at the next such item after a refusal.
 class UninstallRemover : public std::enable_shared_from_this<UninstallRemover> {
 public:
     // Removes an item with the user's own rights: 0 when it is gone, else the errno.
     using PlainRemoval = std::function<int(const UninstallItem &item)>;
+    struct Outcome {
+        bool removed = false;
+        bool wasGone = false;
+        QString reason;
+    };
 
-    explicit UninstallRemover(PlainRemoval plain = &UninstallRemover::removeWithOwnRights);
+    explicit UninstallRemover(PlainRemoval plain = &UninstallRemover::removeWithOwnRights,
+                              UninstallerContext context = UninstallerContext::current());
     ~UninstallRemover();
     UninstallRemover(const UninstallRemover &) = delete;
     UninstallRemover &operator=(const UninstallRemover &) = delete;
@@ -33,17 +50,25 @@ public:
     // Held for the whole removal; the delegate must tolerate reports after its owner went.
     void setDelegate(std::shared_ptr<UninstallRemoverDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    // Removes the items on the global queue, each path once; returns how many reports follow.
-    int executeDelete(const std::vector<AppItem> &items);
-    // One item, on the calling thread: true when it is gone afterwards.
-    bool removeTrahFile(const UninstallItem &item, bool &wasGone);
+    // Removes the groups' items on the global queue, each path once; returns how many items
+    // it will handle.
+    int executeDelete(const std::vector<std::vector<AppItem>> &groups);
+    // Stops after the item in hand.
+    void stop();
+    // One item, on the calling thread.
+    Outcome removeTrahFile(const UninstallItem &item);
 
     AdminSession &authorization() { return authorization_; }
 
     static int removeWithOwnRights(const UninstallItem &item);
 
 private:
+    Outcome removeFiles(const UninstallItem &item);
+    Outcome removeWithTool(const QString &program, const QStringList &arguments);
+
     PlainRemoval plain_;
+    UninstallerContext context_;
     std::shared_ptr<UninstallRemoverDelegate> delegate_;
     AdminSession authorization_;
+    platform::RunSlot run_;
 };

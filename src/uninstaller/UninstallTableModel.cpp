@@ -59,8 +59,13 @@ QVariant UninstallTableModel::data(const QModelIndex &index, int role) const
     case AppName:
         if (display)
             return item->name;
-        if (role == Qt::UserRole)
-            return item->bundleID;
+        if (role == Qt::UserRole) {
+            // The source says how the application will be removed.
+            const QString source = UninstallItem::sourceText(item->source);
+            if (source.isEmpty() || item->bundleID.isEmpty())
+                return source.isEmpty() ? item->bundleID : source;
+            return QStringLiteral("%1 \u00b7 %2").arg(source, item->bundleID);
+        }
         if (role == Qt::DecorationRole)
             return icons_.iconFor(item->path, item->image);
         if (role == Qt::ToolTipRole)

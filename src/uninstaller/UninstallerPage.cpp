@@ -12,6 +12,9 @@
 #include "platform/FontName.h"
 #include "uninstaller/RelatedFilesWindow.h"
 #include "uninstaller/AppListing.h"
+#include "uninstaller/DesktopApplications.h"
+#include "uninstaller/DesktopExtensions.h"
+#include "uninstaller/PackageDatabase.h"
 #include "uninstaller/ImageTextCell.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
 #include "uninstaller/UninstallRowButton.h"
@@ -31,17 +34,6 @@ constexpr int pageWidth = kToolPageWidth;
 constexpr int pageHeight = kToolPageHeight;
 constexpr int margin = 24;
 constexpr int tableTop = 128;
-
-using Lister = void (*)(const std::string &, const AppListing::Found &, const std::atomic<bool> *);
-
-struct TypeSource {
-    std::vector<std::string> (*folders)();
-    Lister lister;
-};
-
-const TypeSource sources[3] = {{&CommonUtilities::applicationPaths, &AppListing::applicationsInPath},
-                               {&CommonUtilities::widgetPaths, &AppListing::widgetsInPath},
-                               {&CommonUtilities::pluginPaths, &AppListing::pluginsInPath}};
 
 bool pathRemains(const std::string &path)
 {
@@ -183,32 +175,38 @@ void UninstallerPage::listTypes(std::vector<int> types)
     changeSelectAllButtonState();
     const std::shared_ptr<platform::Run> run = listing_.start();
     QPointer<UninstallerPage> page(this);
-    platform::Run::global(run, [page, types](platform::Run &current) {
-        std::vector<AppItem> found[3];
-        for (int type : types) {
-            for (const std::string &folder : sources[type].folders()) {
-                sources[type].lister(folder, [&](AppItem item) {
-                    if (type != UninstallLists::Applications) {
-                        found[type].push_back(std::move(item));
-                        return;
-                    }
-                    const uint64_t generation = current.generation();
-                    platform::Dispatch::mainAsync([page, generation, item] {
-                        if (page && page->listing_.isCurrent(generation)) {
-                            page->lists_.append(UninstallLists::Applications, item);
-                            page->model_->reload();
-                            page->updateHeaderTitle();
-                        }
-                    });
-                }, &current.stopFlag());
-            }
-        }
-        const bool widgets = std::find(types.begin(), types.end(), 1) != types.end();
-        const bool plugins = std::find(types.begin(), types.end(), 2) != types.end();
+    const bool applications = std::find(types.begin(), types.end(), int(UninstallLists::Applications)) != types.end();
+    const bool widgets = std::find(types.begin(), types.end(), int(UninstallLists::Widgets)) != types.end();
+    const bool plugins = std::find(types.begin(), types.end(), int(UninstallLists::Plugins)) != types.end();
+    platform::Run::global(run, [page, applications, widgets, plugins, context = UninstallerContext::current()](platform::Run &current) {
         const uint64_t generation = current.generation();
-        platform::Dispatch::mainAsync([page, generation, w = std::move(found[1]), p = std::move(found[2]), widgets, plugins] {
-            if (page && page->listing_.isCurrent(generation))
-                page->finishListing(w, p, widgets, plugins);
+        std::shared_ptr<const PackageDatabase> packages;
+        if (applications) {
+            const auto application = [&](AppItem item) {
+                platform::Dispatch::mainAsync([page, generation, item] {
+                    if (page && page->listing_.isCurrent(generation)) {
+                        page->lists_.append(UninstallLists::Applications, item);
+                        page->model_->reload();
+                        page->updateHeaderTitle();
+                    }
+                });
+            };
+            for (const std::string &folder : CommonUtilities::applicationPaths())
+                AppListing::applicationsInPath(folder, application, &current.stopFlag());
+            packages = std::make_shared<const PackageDatabase>(PackageDatabase::read(context.dpkgRoot));
+            DesktopApplications::list(context, *packages, application, &current.stopFlag());
+        }
+        std::vector<AppItem> w, p;
+        if (widgets)
+            DesktopExtensions::widgets(context, [&w](AppItem item) { w.push_back(std::move(item)); });
+        if (plugins)
+            DesktopExtensions::plugins(context, [&p](AppItem item) { p.push_back(std::move(item)); });
+        platform::Dispatch::mainAsync([page, generation, w = std::move(w), p = std::move(p), widgets, plugins, packages] {
+            if (!page || !page->listing_.isCurrent(generation))
+                return;
+            if (packages)
+                page->packages_ = packages;
+            page->finishListing(w, p, widgets, plugins);
         });
     });
 }
@@ -237,7 +235,7 @@ void UninstallerPage::updateHeaderTitle()
 
 void UninstallerPage::sizeItem(const AppItem &item)
 {
-    const std::string path = item->path;
+    const std::string path = item->sizePath.empty() ? item->path : item->sizePath;
     QPointer<UninstallerPage> page(this);
     platform::Dispatch::global([page, item, path] {
         const QString size = RelatedAppFilesScanner::getFileSizeItem(path);
@@ -353,6 +351,13 @@ void UninstallerPage::oneAppRemove(int row)
 // Sizing every related file may take a while: it runs on the global queue, the page held.
 void UninstallerPage::searchRelatedFiles(std::vector<AppItem> applications)
 {
+    // What the other listed applications are named after: their files are never offered.
+    std::vector<std::vector<QStringList>> others(applications.size());
+    for (size_t i = 0; i < applications.size(); ++i)
+        for (const AppItem &listed : lists_.fullList(UninstallLists::Applications))
+            if (listed != applications[i] && !listed->matchWords.isEmpty())
+                others[i].push_back(listed->matchWords);
+    auto packages = packages_ ? packages_ : std::make_shared<const PackageDatabase>();
     uninstalling_ = applications;
     uninstallButton_->setButtonEnabled(false);
     setControlsEnabled(false);
@@ -360,12 +365,13 @@ void UninstallerPage::searchRelatedFiles(std::vector<AppItem> applications)
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const std::shared_ptr<platform::Run> run = search_.start();
     QPointer<UninstallerPage> page(this);
-    platform::Run::global(run, [page, applications](platform::Run &current) {
+    platform::Run::global(run, [page, applications, others = std::move(others), packages,
+                                context = UninstallerContext::current()](platform::Run &current) {
         std::vector<std::vector<AppItem>> groups;
-        for (const AppItem &application : applications) {
+        for (size_t i = 0; i < applications.size(); ++i) {
             if (current.isStopped())
                 return;
-            groups.push_back(RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*application));
+            groups.push_back(RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*applications[i], context, *packages, others[i]));
         }
         const uint64_t generation = current.generation();
         platform::Dispatch::mainAsync([page, generation, groups = std::move(groups)] {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class PackageDatabase;
 class RelatedFilesWindow;
 class ListTableView;
 class QButtonGroup;
@@ -101,6 +102,8 @@ private:
     platform::RunSlot search_;
     bool isScan_ = false;
     int aTableColumn_ = -1;
+    // The package database of the last listing of applications.
+    std::shared_ptr<const PackageDatabase> packages_;
     // The applications of the running uninstall.
     std::vector<AppItem> uninstalling_;
     std::unique_ptr<RelatedFilesWindow> relatedFilesWinController_;

@@ -2,27 +2,34 @@
 
 #include "shared/CommonUtilities.h"
 #include "uninstaller/AppListing.h"
+#include "uninstaller/DesktopApplications.h"
+#include "uninstaller/DesktopExtensions.h"
+#include "uninstaller/PackageDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sys/stat.h>
 
 namespace {
 
-std::vector<AppItem> listAll(std::vector<std::string> folders,
-                             void (*lister)(const std::string &, const AppListing::Found &, const std::atomic<bool> *))
+using Source = UninstallItem::Source;
+
+std::vector<AppItem> listBundles(const std::vector<std::string> &folders)
 {
     std::vector<AppItem> found;
     for (const std::string &folder : folders)
-        lister(folder, [&found](AppItem item) { found.push_back(std::move(item)); }, nullptr);
+        AppListing::applicationsInPath(folder, [&found](AppItem item) { found.push_back(std::move(item)); });
     return found;
 }
 
-AppItem byName(const std::vector<AppItem> &items, const QString &name)
+std::map<QString, AppItem> byId(const UninstallFixture &f)
 {
-    const auto it = std::find_if(items.begin(), items.end(), [&](const AppItem &item) { return item->name == name; });
-    return it == items.end() ? nullptr : *it;
+    std::map<QString, AppItem> found;
+    const PackageDatabase packages = PackageDatabase::read(f.context.dpkgRoot);
+    DesktopApplications::list(f.context, packages, [&found](AppItem item) { found[item->bundleID] = std::move(item); });
+    return found;
 }
 
 std::vector<QString> namesOf(std::vector<AppItem> items)
@@ -36,81 +43,166 @@ std::vector<QString> namesOf(std::vector<AppItem> items)
 
 } // namespace
 
-TEST(UninstallListing, FindsTheUsersApplicationsAndHidesTheSystems)
+TEST(UninstallListing, ApplicationsByWhatOwnsThem)
+{
+    UninstallFixture f;
+    const std::string app = "Type=Application\nExec=run\n";
+    const auto systemEntry = [&](const std::string &id, const std::string &extra = {}) {
+        f.desktopEntry("system/usr/share/applications/" + id + ".desktop", app + "Name=" + id + "\n" + extra);
+        return "/usr/share/applications/" + id + ".desktop";
+    };
+    f.package("xterm", {systemEntry("xterm", "StartupWMClass=UXTerm\n")});
+    f.package("vim", {systemEntry("vim"), systemEntry("vim-hidden", "NoDisplay=true\n")});
+    f.package("coreutils-gui", {systemEntry("essential")}, "Essential: yes\n");
+    f.package("base-tool", {systemEntry("important")}, "Priority: important\n");
+    f.package("kde-only", {systemEntry("kde", "OnlyShowIn=KDE;\n"), systemEntry("notgnome", "NotShowIn=GNOME;\n"),
+                           systemEntry("gone", "Hidden=true\n")});
+    systemEntry("unowned");
+    f.desktopEntry("system/usr/share/applications/kde/konsole.desktop", app + "Name=Konsole\n");
+    f.package("konsole", {"/usr/share/applications/kde/konsole.desktop"});
+    f.tree.file("system/usr/share/applications/latin1.desktop", "[Desktop Entry]\nType=Application\nName=Caf\xe9\nExec=x\n");
+    f.package("latin1", {"/usr/share/applications/latin1.desktop"});
+    f.flatpak(true, "org.gnome.Maps", app + "Name=Maps\n");
+    f.flatpak(false, "org.videolan.VLC", app + "Name=VLC media player\n");
+    f.desktopEntry("system/var/lib/snapd/desktop/applications/firefox_firefox.desktop",
+                   app + "Name=Firefox\nX-SnapInstanceName=firefox\n");
+    f.tree.file("home/u/Applications/Tool-1.0-x86_64.AppImage", "ELF");
+    f.desktopEntry("home/u/.local/share/applications/appimagekit-tool.desktop",
+                   "Type=Application\nName=Tool\nExec=\"" + f.home("Applications/Tool-1.0-x86_64.AppImage") + "\" %U\n");
+    f.tree.file("home/u/.local/bin/mytool", "#!/bin/sh\n");
+    f.desktopEntry("home/u/.local/share/applications/mytool.desktop", "Type=Application\nName=My Tool\nExec=mytool %f\n");
+    f.desktopEntry("home/u/.local/share/applications/chrome-abc-Default.desktop",
+                   "Type=Application\nName=Web App\nExec=/usr/bin/chromium --app-id=abc\n");
+    // The user's copy of a package's entry hides it from the menu: so it is not listed.
+    f.desktopEntry("home/u/.local/share/applications/vim.desktop", "Type=Application\nName=vim\nExec=vim\nNoDisplay=true\n");
+
+    const std::map<QString, AppItem> found = byId(f);
+
+    struct Case {
+        const char *id;
+        bool listed;
+        Source source;
+        const char *sourceName;
+    };
+    const Case cases[] = {
+        {"xterm", true, Source::Package, "xterm"},
+        {"kde-konsole", true, Source::Package, "konsole"},
+        {"org.gnome.Maps", true, Source::Flatpak, "org.gnome.Maps"},
+        {"org.videolan.VLC", true, Source::Flatpak, "org.videolan.VLC"},
+        {"firefox_firefox", true, Source::Snap, "firefox"},
+        {"appimagekit-tool", true, Source::AppImage, ""},
+        {"mytool", true, Source::Local, ""},
+        {"vim", false, {}, ""},           // hidden by the user's copy
+        {"vim-hidden", false, {}, ""},    // NoDisplay
+        {"essential", false, {}, ""},     // Essential package
+        {"important", false, {}, ""},     // priority important
+        {"kde", false, {}, ""},           // OnlyShowIn
+        {"notgnome", false, {}, ""},      // NotShowIn
+        {"gone", false, {}, ""},          // Hidden
+        {"unowned", false, {}, ""},       // nothing owns it
+        {"latin1", false, {}, ""},        // not UTF-8
+        {"chrome-abc-Default", false, {}, ""}, // its program is not in the home
+    };
+    for (const Case &c : cases) {
+        const auto it = found.find(QString::fromLatin1(c.id));
+        ASSERT_EQ(it != found.end(), c.listed) << c.id;
+        if (!c.listed)
+            continue;
+        EXPECT_EQ(it->second->source, c.source) << c.id;
+        EXPECT_EQ(it->second->sourceName, QString::fromLatin1(c.sourceName)) << c.id;
+    }
+    EXPECT_EQ(found.size(), 7u);
+    EXPECT_TRUE(f.scope.log->lines().join('\n').contains("latin1.desktop")) << "an entry left out is logged";
+
+    const AppItem xterm = found.at("xterm");
+    EXPECT_EQ(xterm->bundleVersion, "1.0-1");
+    EXPECT_EQ(xterm->matchWords, (QStringList{"xterm", "run", "uxterm"}));
+    EXPECT_EQ(found.at("org.gnome.Maps")->flatpakRef, "app/org.gnome.Maps/x86_64/stable");
+    EXPECT_TRUE(found.at("org.gnome.Maps")->flatpakUser);
+    EXPECT_FALSE(found.at("org.videolan.VLC")->flatpakUser);
+    EXPECT_EQ(found.at("appimagekit-tool")->ownFiles, std::vector<std::string>{f.home("Applications/Tool-1.0-x86_64.AppImage")});
+    EXPECT_EQ(found.at("mytool")->ownFiles, std::vector<std::string>{f.home(".local/bin/mytool")});
+}
+
+TEST(UninstallListing, PackageOwnershipIsCanonicalNeverASuffix)
+{
+    UninstallFixture f;
+    f.desktopEntry("system/usr/share/applications/xterm.desktop", "Type=Application\nName=XTerm\nExec=xterm\n");
+    // The same name below another folder is not the package's.
+    f.desktopEntry("system/opt/usr/share/applications/xterm2.desktop", "Type=Application\nName=Other\nExec=x\n");
+    f.package("xterm", {"/usr/share/applications/xterm.desktop", "/usr/share/applications/xterm2.desktop"});
+    for (const char *spelled : {"system/usr/share/", "system/usr/share", "system/usr/../usr/share//"}) {
+        f.context.dataDirs = {f.tree.path(spelled), f.tree.path("system/opt/usr/share")};
+        const std::map<QString, AppItem> found = byId(f);
+        ASSERT_EQ(found.size(), 1u) << spelled;
+        EXPECT_EQ(found.begin()->second->source, Source::Package) << spelled;
+        EXPECT_EQ(found.begin()->second->name, "XTerm") << spelled;
+    }
+}
+
+TEST(UninstallListing, BundlesFollowNoLinkAndSkipPseudoFileSystems)
 {
     UninstallFixture f;
     f.bundle("home/u/Applications/Foo.app", "org.foo", "Foo", "1.2");
     f.bundle("home/u/Applications/Foo.app/Contents/Helpers/Inner.app", "org.foo.inner");
     f.bundle("home/u/Applications/Safari.app", "com.apple.Safari");
     f.bundle("home/u/Applications/Tools/Deep/Er/Deep.app", "org.deep");
-    f.tree.folder("home/u/Applications/Plain.app");
+    f.bundle("outside/Elsewhere.app", "org.elsewhere");
+    // A link to the root and to a folder outside: neither is walked.
+    f.tree.link("home/u/Applications/root", "/");
+    f.tree.link("home/u/Applications/outside", f.tree.path("outside"));
     f.tree.link("home/u/Applications/Tools/loop", "..");
-    f.tree.link("home/u/Applications/Tools/Deep/up", "../..");
-    f.desktopEntry("home/u/.local/share/applications/org.bar.Tool.desktop",
-                   "Type=Application\nName=Bar Tool\nName[de]=Balken\nExec=\"/opt/bar tool/bar\" %U\nIcon=bar\n");
-    f.desktopEntry("home/u/.local/share/applications/gone.desktop", "Type=Application\nName=Gone\nHidden=true\n");
-    f.desktopEntry("home/u/.local/share/applications/site.desktop", "Type=Link\nName=Site\nURL=https://x\n");
-    f.tree.file("home/u/.local/share/applications/broken.desktop", "not an entry");
-    f.desktopEntry("system/usr/local/share/applications/local.desktop", "Type=Application\nName=Local\nExec=local\n");
     // A FIFO is never opened for reading: the listing would wait for a writer forever.
     f.tree.folder("home/u/Applications/Fifo.app/Contents");
     ASSERT_EQ(mkfifo(f.tree.path("home/u/Applications/Fifo.app/Contents/Info.plist").c_str(), 0644), 0);
-    ASSERT_EQ(mkfifo(f.tree.path("home/u/.local/share/applications/fifo.desktop").c_str(), 0644), 0);
-    f.desktopEntry("system/usr/share/applications/packaged.desktop", "Type=Application\nName=Packaged\nExec=p\n");
 
-    const std::vector<AppItem> apps = listAll(CommonUtilities::applicationPaths(), &AppListing::applicationsInPath);
-
-    EXPECT_EQ(namesOf(apps), (std::vector<QString>{"Bar Tool", "Deep", "Fifo", "Foo", "Local", "Plain"}));
-    const AppItem foo = byName(apps, "Foo");
-    ASSERT_TRUE(foo);
+    const std::vector<AppItem> apps = listBundles(CommonUtilities::applicationPaths());
+    EXPECT_EQ(namesOf(apps), (std::vector<QString>{"Deep", "Fifo", "Foo"}));
+    const AppItem foo = *std::find_if(apps.begin(), apps.end(), [](const AppItem &item) { return item->name == "Foo"; });
     EXPECT_EQ(foo->bundleID, "org.foo");
     EXPECT_EQ(foo->bundleVersion, "1.2");
-    EXPECT_EQ(foo->isSystemAppStr, "NO");
+    EXPECT_EQ(foo->source, Source::Bundle);
     EXPECT_EQ(foo->size, "0KB");
-    EXPECT_FALSE(foo->bIsGetSize);
     ASSERT_TRUE(foo->root);
     EXPECT_EQ(foo->root->path, f.home("Applications"));
-    const AppItem plain = byName(apps, "Plain");
-    EXPECT_TRUE(plain->bundleID.isEmpty());
-    EXPECT_TRUE(plain->bundleVersion.isEmpty());
-    const AppItem bar = byName(apps, "Bar Tool");
-    EXPECT_EQ(bar->bundleID, "org.bar.Tool");
-    EXPECT_EQ(bar->image, "bar");
-    EXPECT_EQ(bar->path, f.home(".local/share/applications/org.bar.Tool.desktop"));
 }
 
-TEST(UninstallListing, WidgetsAndPluginsKeepTheSystemsWithItsMark)
+TEST(UninstallListing, APseudoFileSystemIsNeverRead)
 {
     UninstallFixture f;
-    f.bundle("home/u/Library/Widgets/Clock.wdgt", "com.apple.widget.clock");
-    f.tree.file("home/u/Library/Widgets/More/Note.wdgt", "a file is a widget too");
-    f.bundle("system/Library/Internet Plug-Ins/Flash.plugin", "com.vendor.flash");
-    f.bundle("home/u/Library/QuickLook/Sub/Look.qlgenerator", "com.apple.ql");
-    f.bundle("home/u/Library/Spotlight/Find.mdimporter/Contents/Inner.plugin", "x.inner");
-    f.tree.file("home/u/Library/Spotlight/readme.txt", "no");
-
-    const std::vector<AppItem> widgets = listAll(CommonUtilities::widgetPaths(), &AppListing::widgetsInPath);
-    const std::vector<AppItem> plugins = listAll(CommonUtilities::pluginPaths(), &AppListing::pluginsInPath);
-
-    EXPECT_EQ(namesOf(widgets), (std::vector<QString>{"Clock", "Note"}));
-    EXPECT_EQ(byName(widgets, "Clock")->isSystemAppStr, "YES");
-    EXPECT_EQ(namesOf(plugins), (std::vector<QString>{"Find", "Flash", "Look"}));
-    EXPECT_EQ(byName(plugins, "Look")->isSystemAppStr, "YES");
-    EXPECT_EQ(byName(plugins, "Flash")->isSystemAppStr, "NO");
+    // A folder on a file system of its own stands for /proc: the fixture's is the tree's device.
+    char pattern[] = "/dev/shm/pumicor-pseudo-XXXXXX";
+    struct stat shm {}, tree {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(f.tree.root().c_str(), &tree) != 0 || shm.st_dev == tree.st_dev
+        || !mkdtemp(pattern))
+        GTEST_SKIP() << "no file system other than the fixture's to stand for a pseudo one";
+    const std::string pseudo = pattern;
+    const std::string bundle = pseudo + "/Pseudo.app";
+    ASSERT_EQ(mkdir(bundle.c_str(), 0755), 0);
+    f.folders.mounts->addPseudo(pseudo);
+    EXPECT_TRUE(listBundles({pseudo}).empty());
+    rmdir(bundle.c_str());
+    rmdir(pseudo.c_str());
 }
 
-TEST(UninstallListing, PackageManagedFolders)
+TEST(UninstallListing, WidgetsAndPlugins)
 {
-    const std::pair<const char *, bool> cases[] = {
-        {"/usr/share/applications", true},
-        {"/usr/share/applications/", true},
-        {"/var/lib/flatpak/exports/share/applications", true},
-        {"/home/u/.local/share/flatpak/exports/share/applications", true},
-        {"/var/lib/snapd/desktop/applications", true},
-        {"/usr/local/share/applications", false},
-        {"/home/u/.local/share/applications", false},
-        {"/opt/usr/share/applicationsX", false},
-    };
-    for (const auto &[folder, managed] : cases)
-        EXPECT_EQ(AppListing::isPackageManaged(folder), managed) << folder;
+    UninstallFixture f;
+    f.tree.file("home/u/.local/share/gnome-shell/extensions/dash-to-dock@micxgx.gmail.com/metadata.json",
+                R"({"name": "Dash to Dock", "uuid": "dash-to-dock@micxgx.gmail.com", "version": 92})");
+    f.tree.file("home/u/.local/share/plasma/plasmoids/org.kde.weather/metadata.json",
+                R"({"KPlugin": {"Name": "Weather", "Id": "org.kde.weather", "Version": "2.1"}})");
+    f.tree.folder("home/u/.local/share/cinnamon/applets/calendar@cinnamon.org");
+    f.tree.folder("home/u/.local/share/cinnamon/desklets/clock@cinnamon.org");
+    f.tree.file("home/u/.local/share/gnome-shell/extensions/stray-file", "not an extension");
+    f.tree.file("home/u/.mozilla/plugins/libflashplayer.so", "ELF");
+
+    std::vector<AppItem> widgets, plugins;
+    DesktopExtensions::widgets(f.context, [&](AppItem item) { widgets.push_back(std::move(item)); });
+    DesktopExtensions::plugins(f.context, [&](AppItem item) { plugins.push_back(std::move(item)); });
+
+    EXPECT_EQ(namesOf(widgets), (std::vector<QString>{"Dash to Dock", "Weather", "calendar@cinnamon.org", "clock@cinnamon.org"}));
+    EXPECT_EQ(widgets[0]->bundleVersion, "92");
+    EXPECT_EQ(widgets[0]->path, f.home(".local/share/gnome-shell/extensions/dash-to-dock@micxgx.gmail.com"));
+    EXPECT_EQ(namesOf(plugins), (std::vector<QString>{"libflashplayer.so"}));
 }

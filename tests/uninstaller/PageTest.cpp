@@ -10,6 +10,7 @@
 #include "uninstaller/RelatedFilesOutlineModel.h"
 #include "uninstaller/UninstallTableModel.h"
 #include "uninstaller/UninstallerPage.h"
+#include "uninstaller/UninstallerContext.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -57,8 +60,8 @@ protected:
             auto *progress = qobject_cast<UninstallProgressWindow *>(dialog);
             if (!progress)
                 return int(QDialog::Rejected);
-            progress->closeWindow();
-            EXPECT_TRUE(progress->isVisible()) << "the window stays while the removal runs";
+            if (duringRemoval)
+                duringRemoval(*progress);
             if (!QTest::qWaitFor([progress] { return progress->isEnded(); }, 10000))
                 return int(QDialog::Rejected);
             messages.push_back(progress->messageLabel()->text());
@@ -81,17 +84,19 @@ protected:
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<platform::Clock> savedClock = platform::services().clock;
     std::vector<QString> messages;
+    std::function<void(UninstallProgressWindow &)> duringRemoval;
 };
 
 } // namespace
 
 TEST_F(UninstallPage, ListsLabelsTicksAndSorts)
 {
+    f.tree.file("home/u/.local/bin/app", "#!/bin/sh\n");
     for (int i = 0; i < 10; ++i)
         f.desktopEntry("home/u/.local/share/applications/app" + std::to_string(i) + ".desktop",
                        "Type=Application\nName=App " + std::to_string(i) + "\nExec=app\n");
     f.tree.sizedFile("home/u/Applications/Big.app/blob", 5000);
-    f.bundle("home/u/Library/Widgets/W.wdgt", "com.apple.w");
+    f.tree.file("home/u/.local/share/gnome-shell/extensions/w@example.org/metadata.json", R"({"name": "W"})");
     auto page = listedPage();
 
     EXPECT_EQ(page->lists().showListArr().size(), 11u);
@@ -134,7 +139,8 @@ TEST_F(UninstallPage, ListsLabelsTicksAndSorts)
     page->typeSegment()->button(1)->click();
     EXPECT_TRUE(page->searchBar()->text().isEmpty());
     ASSERT_EQ(page->lists().showListArr().size(), 1u);
-    EXPECT_EQ(page->model()->index(0, UninstallTableModel::System).data().toString(), "YES");
+    EXPECT_EQ(page->lists().showListArr()[0]->name, "W");
+    EXPECT_EQ(page->model()->index(0, UninstallTableModel::System).data().toString(), "NO");
     EXPECT_EQ(page->model()->headerData(UninstallTableModel::AppName, Qt::Horizontal, Qt::DisplayRole).toString(),
               "   Items(Total: 1 items)");
 }
@@ -143,7 +149,7 @@ TEST_F(UninstallPage, UninstallsTheTickedApplicationAndItsFiles)
 {
     const std::string foo = f.bundle("home/u/Applications/Foo.app", "org.foo", "Foo");
     const std::string bar = f.bundle("home/u/Applications/Bar.app", "org.bar", "Bar");
-    const std::string prefs = f.tree.file("home/u/Library/Preferences/org.foo.plist", "p");
+    const std::string prefs = f.tree.file("home/u/.config/org.foo.plist", "p");
     const std::string cache = f.tree.sizedFile("home/u/.cache/Foo/data", 1234567);
     auto page = listedPage();
     ASSERT_EQ(page->lists().showListArr().size(), 2u);
@@ -169,7 +175,7 @@ TEST_F(UninstallPage, UninstallsTheTickedApplicationAndItsFiles)
 TEST_F(UninstallPage, WhatCouldNotBeRemovedIsToldAndStaysListed)
 {
     const std::string foo = f.bundle("home/u/Applications/Foo.app", "org.foo", "Foo");
-    const std::string prefs = f.tree.file("home/u/Library/Preferences/org.foo.plist", "p");
+    const std::string prefs = f.tree.file("home/u/.config/org.foo/prefs", "p");
     auto page = listedPage();
     ASSERT_EQ(page->lists().showListArr().size(), 1u);
     // Another folder under the listed name: not what the listing saw, so it is kept. The
@@ -185,9 +191,10 @@ TEST_F(UninstallPage, WhatCouldNotBeRemovedIsToldAndStaysListed)
     clock->advance(RelatedFilesWindow::removeDelayMs);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 10000));
-    EXPECT_EQ(messages[0], "Some files that require admin access can't be removed!");
+    EXPECT_EQ(messages[0], QString::fromStdString("Foo was not removed: a file could not be removed: " + foo
+                                                  + ".\nFree up 0.00 MB disk space."));
     EXPECT_TRUE(exists(foo));
-    EXPECT_FALSE(exists(prefs));
+    EXPECT_TRUE(exists(prefs)) << "the files of an application that stays are still its own";
     ASSERT_EQ(page->lists().showListArr().size(), 1u) << "the application stays listed";
 }
 
@@ -218,4 +225,39 @@ TEST_F(UninstallPage, RelatedFilesWindowTicks)
     EXPECT_TRUE(model->selectDeletePath().empty());
     EXPECT_FALSE(window.uninstallButton()->isButtonEnabled());
     EXPECT_TRUE(window.outlineView()->isExpanded(model->index(0, 0))) << "ticking keeps the outline open";
+}
+
+TEST_F(UninstallPage, StopAndCloseEndAfterTheItemInHandWhichTheLabelNames)
+{
+    f.desktopEntry("system/var/lib/snapd/desktop/applications/firefox_firefox.desktop",
+                   "Type=Application\nName=Firefox\nExec=firefox\nX-SnapInstanceName=firefox\n");
+    const std::string settings = f.tree.file("home/u/.config/firefox/prefs", "p");
+    // The fake snap waits for the test, so that the window is closed while it runs.
+    const std::string gate = f.tree.path("tools/gate");
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    const std::string tool = f.tree.file("tools/slow-snap", "#!/bin/sh\nread line < '" + gate + "'\nexit 0\n");
+    chmod(tool.c_str(), 0755);
+    UninstallerContext context = f.context;
+    context.snapProgram = QString::fromStdString(tool);
+    UninstallerContext::set(context);
+    auto page = listedPage();
+    ASSERT_EQ(page->lists().showListArr().size(), 1u);
+    EXPECT_EQ(page->model()->index(0, UninstallTableModel::AppName).data(Qt::UserRole).toString(), "Snap \u00b7 firefox_firefox");
+
+    uninstallWhenAsked();
+    duringRemoval = [&](UninstallProgressWindow &progress) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress.pathLabel()->text() == "Firefox (Snap)"; }, 10000))
+            << progress.pathLabel()->text().toStdString();
+        progress.closeWindow();
+        EXPECT_TRUE(progress.isVisible()) << "the window stays until the item in hand is done";
+        EXPECT_FALSE(progress.isEnded());
+        std::ofstream(gate) << "go\n";
+    };
+    page->oneAppRemove(0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return clock->pending() == 1; }, 10000));
+    clock->advance(RelatedFilesWindow::removeDelayMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 10000));
+    EXPECT_EQ(messages[0], "The uninstall was stopped.\nFirefox: 1 of its files stayed: the uninstall was stopped.\n"
+                           "Free up 0.00 MB disk space.");
+    EXPECT_TRUE(exists(settings));
 }

@@ -1,121 +1,116 @@
 #include "UninstallFixture.h"
 
+#include "uninstaller/PackageDatabase.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
-std::vector<std::string> relatedTo(const std::string &application)
+using Source = UninstallItem::Source;
+
+AppItem application(const QString &name, Source source, const QStringList &words, const QString &sourceName = {})
 {
-    return pathsOf(RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*UninstallFixture::item(application)));
+    auto item = std::make_shared<UninstallItem>();
+    item->name = name;
+    item->path = "/nowhere/" + name.toStdString() + ".desktop";
+    item->source = source;
+    item->sourceName = sourceName;
+    item->matchWords = words;
+    return item;
+}
+
+// The rows the window shows below the application, sorted.
+std::vector<QString> offered(const UninstallFixture &f, const AppItem &app, const std::vector<AppItem> &listed)
+{
+    std::vector<QStringList> others;
+    for (const AppItem &other : listed)
+        if (other != app)
+            others.push_back(other->matchWords);
+    const PackageDatabase packages = PackageDatabase::read(f.context.dpkgRoot);
+    const std::vector<AppItem> group = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*app, f.context, packages, others);
+    std::vector<QString> names;
+    for (size_t i = 1; i < group.size(); ++i)
+        names.push_back(group[i]->name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace
 
-TEST(RelatedFiles, NameThenIdentifierInEachFolderInOrder)
+TEST(RelatedFiles, NameRule)
 {
-    UninstallFixture f;
-    const std::string app = f.bundle("home/u/Applications/Foo Bar.app", "id.foobar", "Foo Bar");
-    const std::string prefs = f.home("Library/Preferences/");
-    const std::string systemPrefs = f.tree.path("system/Library/Preferences/");
-    f.tree.file("home/u/Library/Preferences/Foo Bar.plist", "a");
-    f.tree.file("home/u/Library/Preferences/FooBarPrefs.plist", "b");
-    f.tree.file("home/u/Library/Preferences/id.foobar.plist", "c");
-    f.tree.file("home/u/Library/Preferences/MyFooBar.plist", "not a prefix");
-    f.tree.file("system/Library/Preferences/foo bar.shared", "d");
-    f.tree.folder("home/u/.cache/id.foobar");
-    f.tree.sizedFile("home/u/.cache/id.foobar/blob", 2000);
-    f.tree.file("home/u/Library/Logs/FOO BAR.log", "e");
-    f.tree.file("home/u/Library/Saved Application State/id.foobar.savedState", "f");
-    f.tree.folder("home/u/.local/share/Foo Bar");
-    f.tree.file("home/u/Downloads/FooBar-2.0.zip", "g");
-    f.tree.file("home/u/.local/share/Growl/Tickets/Foo Bar.growlTicket", "h");
-    f.tree.file("home/u/.local/share/Growl/Tickets/FooBar.growlTicket", "i");
-    f.tree.file("home/u/.local/share/Growl/Tickets/id.foobar.growlTicket", "identifier unused there");
-
-    const std::vector<AppItem> found =
-        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*UninstallFixture::item(app));
-
-    const std::vector<std::string> expected = {
-        app,
-        prefs + "Foo Bar.plist",
-        prefs + "FooBarPrefs.plist",
-        prefs + "id.foobar.plist",
-        systemPrefs + "foo bar.shared",
-        f.home(".cache/id.foobar"),
-        f.home("Library/Logs/FOO BAR.log"),
-        f.home("Library/Saved Application State/id.foobar.savedState"),
-        f.home(".local/share/Foo Bar"),
-        f.home("Downloads/FooBar-2.0.zip"),
-        f.home(".local/share/Growl/Tickets/Foo Bar.growlTicket"),
-        f.home(".local/share/Growl/Tickets/FooBar.growlTicket"),
+    const QStringList words{"code", "org.gnome.maps"};
+    const std::pair<const char *, bool> cases[] = {
+        {"Code", true},          {"code-oss", true},  {"code_cache", true}, {"code.json", true},
+        {"Code - Insiders", true}, {"codes.txt", false}, {"codeium", false},  {"mycode", false},
+        {"org.gnome.Maps", true}, {"org.gnome.Maps.desktop", true}, {"org.gnome.MapsX", false}, {"", false},
     };
-    // Entries of one folder come in the order the folder gives them; compare folder by folder.
-    std::vector<std::string> got = pathsOf(found);
-    ASSERT_EQ(got.size(), expected.size());
-    std::vector<std::string> sortedGot(got.begin() + 1, got.begin() + 4), sortedExpected(expected.begin() + 1, expected.begin() + 4);
-    std::sort(sortedGot.begin(), sortedGot.begin() + 2);
-    std::sort(sortedExpected.begin(), sortedExpected.begin() + 2);
-    EXPECT_EQ(sortedGot, sortedExpected);
-    EXPECT_EQ(std::vector<std::string>(got.begin() + 4, got.begin() + 10), std::vector<std::string>(expected.begin() + 4, expected.begin() + 10));
-    EXPECT_EQ(std::vector<std::string>(got.begin() + 10, got.end()).size(), 2u);
-    EXPECT_EQ(got.front(), app);
-    // Every item is sized; the cache folder counts what it holds.
-    EXPECT_EQ(found[5]->size, "2.00 KB");
-    for (const AppItem &item : found)
-        EXPECT_TRUE(item->bIsGetSize) << item->path;
+    for (const auto &[name, matches] : cases)
+        EXPECT_EQ(RelatedAppFilesScanner::nameMatches(QString::fromUtf8(name), words), matches) << name;
 }
 
-TEST(RelatedFiles, WhatTheSearchWordsFind)
+TEST(RelatedFiles, ExactlyTheApplicationsOwnFiles)
 {
-    struct Case {
-        const char *what;
-        QString identifier, name, executable;
-        std::vector<std::string> files; // below home/u/Library/Logs
-        std::vector<std::string> expected;
+    UninstallFixture f;
+    for (const char *path : {
+             // Shared folders and what they hold for everyone.
+             "home/u/.local/share/keyrings/login.keyring", "home/u/.local/share/applications/x.desktop",
+             "home/u/.local/share/fonts/a.ttf", "home/u/.local/share/icons/hicolor/x.png", "home/u/.config/autostart/a",
+             "home/u/.local/share/Trash/files/a", "home/u/.config/user-dirs.dirs",
+             // Code's, and names that only begin like it.
+             "home/u/.config/Code/settings.json", "home/u/.cache/codeium/x", "home/u/.config/Code - Insiders/a",
+             "home/u/Downloads/Code Review Checklist.pdf", "home/u/Downloads/codes.txt",
+             "home/u/Downloads/code_1.85.1-1702462158_amd64.deb", "home/u/.local/state/code/log",
+             // Go's and R's.
+             "home/u/.cache/go-build/00/a", "home/u/.config/gops/x", "home/u/.config/R/Rprofile", "home/u/.cache/rhythmbox/a",
+             // A Flatpak's and a Snap's data.
+             "home/u/.var/app/org.gnome.Maps/config/a", "home/u/.var/app/org.gnome.Weather/a", "home/u/snap/firefox/common/a",
+             "home/u/.cache/org.gnome.Maps/tiles", "home/u/.cache/maps-old/a"})
+        f.tree.file(path, "x");
+    f.tree.folder("home/u/.local/share/fonts");
+
+    const std::vector<AppItem> listed = {
+        application("Code", Source::Package, {"code"}, "code"),
+        application("Code - Insiders", Source::Package, {"code-insiders", "code - insiders"}, "code-insiders"),
+        application("Key", Source::Local, {"key"}),
+        application("App", Source::Local, {"app"}),
+        application("Fonts", Source::Package, {"fonts", "org.gnome.fonts"}, "gnome-font-viewer"),
+        application("Go", Source::Local, {"go"}),
+        application("R", Source::Package, {"r", "r-base-core"}, "r-base-core"),
+        application("Maps", Source::Flatpak, {"org.gnome.maps", "maps"}, "org.gnome.Maps"),
+        application("Firefox", Source::Snap, {"firefox_firefox", "firefox"}, "firefox"),
     };
-    const Case cases[] = {
-        {"found by name and identifier, listed once", "acme.tool", "Acme", {}, {"acme.tool.log"}, {"acme.tool.log"}},
-        {"case ignored", "x.thing", "Thing One", {}, {"THING ONE.log", "thingone.txt", "Thing"}, {"THING ONE.log", "thingone.txt"}},
-        {"executable when the name is empty", "org.runner", "", "runner", {"runner.log", "Runner2"}, {"Runner2", "runner.log"}},
-        {"no name at all", "org.none", {}, {}, {"org.none.log"}, {}},
-        {"no identifier", {}, "Widget", {}, {"Widget.log"}, {}},
-        {"a blank identifier", " ", "Widget", {}, {"Widget.log"}, {}},
-        {"too short to search by", "ab", "Go", {}, {"Go-installer.zip", "abc", "ab"}, {}},
+    const std::pair<const char *, std::vector<QString>> cases[] = {
+        {"Code", {".config/Code", ".local/state/code", "Downloads/code_1.85.1-1702462158_amd64.deb"}},
+        // Code's name begins it too: what two applications match is offered to neither.
+        {"Code - Insiders", {}},
+        {"Key", {}},
+        {"App", {}},
+        {"Fonts", {}},
+        {"Go", {".cache/go-build"}},
+        {"R", {".config/R"}},
+        {"Maps", {".cache/maps-old", ".cache/org.gnome.Maps", ".var/app/org.gnome.Maps"}},
+        {"Firefox", {"snap/firefox"}},
     };
-    for (const Case &c : cases) {
-        UninstallFixture f;
-        const std::string app = f.bundle("home/u/Applications/App.app", c.identifier, c.name, {}, c.executable);
-        for (const std::string &file : c.files)
-            f.tree.file("home/u/Library/Logs/" + file, "x");
-        std::vector<std::string> got = relatedTo(app);
-        ASSERT_FALSE(got.empty()) << c.what;
-        EXPECT_EQ(got.front(), app) << c.what;
-        got.erase(got.begin());
-        std::vector<std::string> expected;
-        for (const std::string &file : c.expected)
-            expected.push_back(f.home("Library/Logs/" + file));
-        std::sort(got.begin(), got.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(got, expected) << c.what;
+    for (const auto &[name, expected] : cases) {
+        const AppItem app = *std::find_if(listed.begin(), listed.end(), [&](const AppItem &item) { return item->name == name; });
+        EXPECT_EQ(offered(f, app, listed), expected) << name;
     }
 }
 
-TEST(RelatedFiles, DesktopEntrySearchesByItsNameAndFileId)
+TEST(RelatedFiles, AnAppImageBringsItsFileAndIcons)
 {
     UninstallFixture f;
-    const std::string entry = f.desktopEntry("home/u/.local/share/applications/org.gimp.Paint.desktop",
-                                             "Type=Application\nName=Paint Box\nExec=paintbox %F\n");
-    f.tree.folder("home/u/.cache/org.gimp.Paint");
-    f.tree.folder("home/u/.local/share/PaintBox");
-    f.tree.folder("home/u/.local/share/paintbox-plugins");
-
-    std::vector<std::string> got = relatedTo(entry);
-    ASSERT_EQ(got.size(), 4u);
-    EXPECT_EQ(got[0], entry);
-    EXPECT_EQ(got[1], f.home(".cache/org.gimp.Paint"));
-    std::sort(got.begin() + 2, got.end());
-    EXPECT_EQ(got[2], f.home(".local/share/PaintBox"));
-    EXPECT_EQ(got[3], f.home(".local/share/paintbox-plugins"));
+    const std::string image = f.tree.file("home/u/Applications/Tool-1.0-x86_64.AppImage", "ELF");
+    f.tree.file("home/u/.local/share/icons/hicolor/256x256/apps/appimagekit_tool.png", "png");
+    f.tree.file("home/u/.local/share/icons/hicolor/256x256/apps/appimagekit_tool2.png", "another's");
+    auto app = application("Tool", Source::AppImage, {"appimagekit-tool", "tool"});
+    app->path = f.desktopEntry("home/u/.local/share/applications/appimagekit-tool.desktop", "Type=Application\n");
+    app->ownFiles = {image};
+    app->image = "appimagekit_tool";
+    EXPECT_EQ(offered(f, app, {app}), (std::vector<QString>{".local/share/icons/hicolor/256x256/apps/appimagekit_tool.png",
+                                                            "Applications/Tool-1.0-x86_64.AppImage"}));
 }

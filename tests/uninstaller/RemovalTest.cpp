@@ -1,14 +1,19 @@
 #include "UninstallFixture.h"
 
 #include "support/HostileTree.h"
+#include "uninstaller/PackageDatabase.h"
+#include "uninstaller/PackageKitRemoval.h"
 #include "uninstaller/UninstallRemover.h"
+#include "uninstaller/UninstallSummary.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
 #include "uninstaller/UninstallTally.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -24,7 +29,11 @@ bool exists(const std::string &path)
 class Reports : public UninstallRemoverDelegate {
 public:
     void deleteRelatedFile(const AppItem &item, bool wasGone) override { add(item->path + (wasGone ? " gone" : " removed")); }
-    void deleteRelatedFileFail(const AppItem &item) override { add(item->path + " failed"); }
+    void deleteRelatedFileFail(const AppItem &item, const QString &reason) override
+    {
+        add(item->path + " failed: " + reason.toStdString());
+    }
+    void removalEnded(bool stopped) override { add(stopped ? "stopped" : "ended"); }
 
     std::vector<std::string> waitFor(size_t count)
     {
@@ -63,7 +72,7 @@ protected:
     {
         std::vector<AppItem> items;
         for (int i = 0; i < count; ++i)
-            items.push_back(RelatedAppFilesScanner::aConstructItem(f.tree.file("home/u/f" + std::to_string(i), "x")));
+            items.push_back(RelatedAppFilesScanner::fileItem(f.tree.file("home/u/f" + std::to_string(i), "x"), f.context.home));
         return items;
     }
 
@@ -107,11 +116,11 @@ TEST_F(UninstallRemoval, ReportsEveryItemOnceAndTheTruth)
         return item.path == kept ? EIO : UninstallRemover::removeWithOwnRights(item);
     });
     executor->setDelegate(reports);
-    executor->executeDelete(items);
+    executor->executeDelete({items});
 
-    const std::vector<std::string> lines = reports->waitFor(4);
-    EXPECT_EQ(lines, (std::vector<std::string>{items[0]->path + " removed", kept + " failed", items[2]->path + " removed",
-                                               never + " gone"}));
+    const std::vector<std::string> lines = reports->waitFor(5);
+    EXPECT_EQ(lines, (std::vector<std::string>{items[0]->path + " removed", kept + " failed: a file could not be removed: " + kept,
+                                               items[2]->path + " removed", never + " gone", "ended"}));
     EXPECT_EQ(plainCalls, 3) << "a path already gone is not removed again";
     EXPECT_TRUE(exists(kept));
     EXPECT_FALSE(exists(items[0]->path));
@@ -122,21 +131,22 @@ TEST_F(UninstallRemoval, TheRightIsAskedOncePerUninstallAndAgainAfterARefusal)
 {
     fakeHelper();
     std::vector<AppItem> items = files(5);
-    bool wasGone = false;
     {
         UninstallRemover executor(&UninstallRemoval::refused);
         f.scope.elevation->refuse = true;
-        EXPECT_FALSE(executor.removeTrahFile(*items[0], wasGone));
+        const UninstallRemover::Outcome refused = executor.removeTrahFile(*items[0]);
+        EXPECT_FALSE(refused.removed);
+        EXPECT_EQ(refused.reason, "authorisation was cancelled or refused");
         EXPECT_TRUE(f.scope.log->lines().contains("Alloc authorization failed!!!"));
         f.scope.elevation->refuse = false;
-        EXPECT_TRUE(executor.removeTrahFile(*items[1], wasGone));
-        EXPECT_TRUE(executor.removeTrahFile(*items[2], wasGone));
+        EXPECT_TRUE(executor.removeTrahFile(*items[1]).removed);
+        EXPECT_TRUE(executor.removeTrahFile(*items[2]).removed);
         EXPECT_EQ(f.scope.elevation->prompts, 2);
         EXPECT_TRUE(executor.authorization().isValidAuth());
     }
     UninstallRemover next(&UninstallRemoval::refused);
-    EXPECT_TRUE(next.removeTrahFile(*items[3], wasGone));
-    EXPECT_TRUE(next.removeTrahFile(*items[4], wasGone));
+    EXPECT_TRUE(next.removeTrahFile(*items[3]).removed);
+    EXPECT_TRUE(next.removeTrahFile(*items[4]).removed);
     EXPECT_EQ(f.scope.elevation->prompts, 3) << "the next uninstall asks for a right of its own";
     EXPECT_TRUE(exists(items[0]->path));
     for (size_t i = 1; i < items.size(); ++i)
@@ -146,20 +156,21 @@ TEST_F(UninstallRemoval, TheRightIsAskedOncePerUninstallAndAgainAfterARefusal)
 TEST_F(UninstallRemoval, RemovesAnApplicationAndItsFilesButNothingOutside)
 {
     const std::string app = f.bundle("home/u/Applications/Foo.app", "org.foo", "Foo");
-    f.tree.file("home/u/Library/Preferences/org.foo.plist", "p");
+    f.tree.file("home/u/.config/org.foo/settings", "p");
     f.tree.file("outside/keep/data", "canary");
     Canary canary(f.tree.path("outside"));
     f.tree.link("home/u/Applications/Foo.app/Contents/outside", f.tree.path("outside"));
     f.tree.link("home/u/.cache/Foo", f.tree.path("outside/keep"));
-    const std::vector<AppItem> group = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*UninstallFixture::item(app));
+    const std::vector<AppItem> group = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(
+        *UninstallFixture::item(app), f.context, PackageDatabase(), {});
     ASSERT_EQ(group.size(), 3u);
 
     auto reports = std::make_shared<Reports>();
     auto executor = std::make_shared<UninstallRemover>();
     executor->setDelegate(reports);
-    executor->executeDelete(group);
+    executor->executeDelete({group});
 
-    EXPECT_EQ(reports->waitFor(3).size(), 3u);
+    EXPECT_EQ(reports->waitFor(4).size(), 4u);
     for (const AppItem &item : group)
         EXPECT_FALSE(exists(item->path)) << item->path;
     EXPECT_TRUE(canary.unchanged());
@@ -176,10 +187,160 @@ TEST_F(UninstallRemoval, AnItemSwappedSinceTheListingIsKept)
     f.tree.link("home/u/Applications/Foo.app", f.tree.path("outside"));
 
     UninstallRemover executor;
-    bool wasGone = true;
-    EXPECT_FALSE(executor.removeTrahFile(*listed, wasGone));
-    EXPECT_FALSE(wasGone);
+    const UninstallRemover::Outcome outcome = executor.removeTrahFile(*listed);
+    EXPECT_FALSE(outcome.removed);
+    EXPECT_FALSE(outcome.wasGone);
     EXPECT_TRUE(exists(app));
     EXPECT_TRUE(canary.unchanged());
     EXPECT_EQ(f.scope.elevation->prompts, 0);
+}
+
+namespace {
+
+using Source = UninstallItem::Source;
+
+AppItem managed(Source source, const QString &name, const QString &sourceName)
+{
+    auto item = std::make_shared<UninstallItem>();
+    item->name = name;
+    item->path = "/nowhere/" + name.toStdString() + ".desktop";
+    item->source = source;
+    item->sourceName = sourceName;
+    return item;
+}
+
+} // namespace
+
+// What uninstalling each source asks for, and what the end text says on success, refusal and
+// cancel.
+TEST_F(UninstallRemoval, EachSourceIsRemovedByItsOwnManager)
+{
+    using Answer = PackageKitBus::Answer;
+    struct Case {
+        const char *what;
+        AppItem item;
+        int toolStatus;
+        std::string toolSays;
+        std::function<Answer(const QString &, const QVariantList &)> packageKit;
+        std::vector<std::string> expectedCalls; // PackageKit transactions or the tool's argv
+        bool removed;
+        QString endText;
+    };
+    auto userMaps = managed(Source::Flatpak, "Maps", "org.gnome.Maps");
+    userMaps->flatpakUser = true;
+    userMaps->flatpakRef = "app/org.gnome.Maps/x86_64/stable";
+    auto systemVlc = managed(Source::Flatpak, "VLC", "org.videolan.VLC");
+    systemVlc->flatpakRef = "app/org.videolan.VLC/x86_64/stable";
+    const auto removeAnswer = [](Answer answer) {
+        return [answer](const QString &method, const QVariantList &arguments) {
+            if (method == "Resolve")
+                return RecordingPackageKit::resolved(arguments.value(1).toStringList().value(0));
+            if (arguments.value(0).toULongLong() == PackageKitBus::flagSimulate) {
+                Answer simulated = RecordingPackageKit::success();
+                simulated.packages = {{PackageKitBus::infoRemoving, "xterm;1.0-1;amd64;installed:debian"},
+                                      {PackageKitBus::infoRemoving, "xterm-extras;2;all;installed:debian"},
+                                      {PackageKitBus::infoRemoving, "xfonts-x;3;all;installed:debian"}};
+                return simulated;
+            }
+            return answer;
+        };
+    };
+    const std::vector<std::string> resolveAndRemove = {"Resolve 4 xterm", "RemovePackages 0 xterm;1.0-1;amd64;installed:debian false false"};
+    const Case cases[] = {
+        {"package removed", managed(Source::Package, "XTerm", "xterm"), 0, "", nullptr, resolveAndRemove, true, "XTerm was removed."},
+        {"package needed by others", managed(Source::Package, "XTerm", "xterm"), 0, "",
+         removeAnswer(RecordingPackageKit::error(PackageKitBus::errorDependencies, "xterm-extras depends on xterm")),
+         {resolveAndRemove[0], resolveAndRemove[1], "RemovePackages 4 xterm;1.0-1;amd64;installed:debian true false"}, false,
+         "XTerm was not removed: other packages need it: xterm-extras, xfonts-x."},
+        {"package authorisation cancelled", managed(Source::Package, "XTerm", "xterm"), 0, "",
+         removeAnswer(RecordingPackageKit::error(PackageKitBus::errorNotAuthorized, "Failed to obtain authentication.")),
+         resolveAndRemove, false, "XTerm was not removed: authorisation was cancelled or refused."},
+        {"package refused", managed(Source::Package, "XTerm", "xterm"), 0, "",
+         removeAnswer(RecordingPackageKit::error(26, "Cannot get lock")), resolveAndRemove, false,
+         "XTerm was not removed: PackageKit refused: Cannot get lock."},
+        {"user flatpak", userMaps, 0, "", nullptr,
+         {"uninstall --noninteractive --user -- app/org.gnome.Maps/x86_64/stable"}, true, "Maps was removed."},
+        {"system flatpak cancelled", systemVlc, 1, "error: Not authorized", nullptr,
+         {"uninstall --noninteractive --system -- app/org.videolan.VLC/x86_64/stable"}, false,
+         "VLC was not removed: authorisation was cancelled or refused."},
+        {"snap", managed(Source::Snap, "Firefox", "firefox"), 0, "", nullptr, {"remove -- firefox"}, true, "Firefox was removed."},
+        {"snap refused", managed(Source::Snap, "Firefox", "firefox"), 1, "error: snap \"firefox\" has running apps", nullptr,
+         {"remove -- firefox"}, false, "Firefox was not removed: snap refused: error: snap \"firefox\" has running apps."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto packageKit = std::make_shared<RecordingPackageKit>();
+        packageKit->answer = c.packageKit;
+        UninstallerContext context = f.context;
+        context.packageKit = packageKit;
+        const std::string tool = c.item->source == Source::Flatpak ? "flatpak" : "snap";
+        f.tree.file("tools/" + tool + ".argv", "");
+        (c.item->source == Source::Flatpak ? context.flatpakProgram : context.snapProgram) = f.fakeTool(tool, c.toolStatus, c.toolSays);
+        // Its settings stay with it when it stays.
+        const AppItem settings = RelatedAppFilesScanner::fileItem(f.tree.file("home/u/.config/settings-of-app", "s"), f.context.home);
+
+        auto reports = std::make_shared<Reports>();
+        auto executor = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, context);
+        executor->setDelegate(reports);
+        UninstallSummary summary;
+        summary.addGroup({c.item, settings}, {c.item, settings});
+        executor->executeDelete({{c.item, settings}});
+        const std::vector<std::string> lines = reports->waitFor(3);
+        ASSERT_EQ(lines.size(), 3u);
+        for (size_t i = 0; i < 2; ++i) {
+            const AppItem &item = i == 0 ? c.item : settings;
+            if (lines[i] == item->path + " removed")
+                summary.removed(item);
+            else
+                summary.failed(item, QString::fromStdString(lines[i].substr(lines[i].find("failed: ") + 8)));
+        }
+        summary.ended(false);
+
+        if (c.item->source == Source::Package) {
+            QStringList expected;
+            for (const std::string &call : c.expectedCalls)
+                expected << QString::fromStdString(call);
+            EXPECT_EQ(packageKit->calls(), expected);
+        } else {
+            EXPECT_EQ(f.toolCalls(tool), c.expectedCalls);
+        }
+        EXPECT_EQ(summary.isComplete(), c.removed);
+        EXPECT_EQ(lines[0], c.item->path + (c.removed ? " removed" : " failed: " + c.endText.section(": ", 1, -1).chopped(1).toStdString()));
+        EXPECT_EQ(exists(settings->path), !c.removed);
+        EXPECT_EQ(summary.text(), c.endText);
+    }
+}
+
+TEST_F(UninstallRemoval, StopEndsAfterTheItemInHandAndSaysWhatStayed)
+{
+    std::vector<AppItem> items = files(3);
+    auto app = managed(Source::Snap, "Firefox", "firefox");
+    // The tool blocks until the test lets it go, so that Stop comes while it runs.
+    const std::string gate = f.tree.path("tools/gate");
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    const std::string started = f.tree.path("tools/started");
+    const std::string script = "#!/bin/sh\ntouch '" + started + "'\nread line < '" + gate + "'\nexit 0\n";
+    const std::string tool = f.tree.file("tools/slow-snap", script);
+    chmod(tool.c_str(), 0755);
+    UninstallerContext context = f.context;
+    context.snapProgram = QString::fromStdString(tool);
+    auto reports = std::make_shared<Reports>();
+    auto executor = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, context);
+    executor->setDelegate(reports);
+    std::vector<AppItem> group{app, items[0], items[1]};
+    UninstallSummary summary;
+    summary.addGroup(group, group);
+    executor->executeDelete({group});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exists(started); }, 10000));
+    executor->stop();
+    std::ofstream(gate) << "go\n";
+    const std::vector<std::string> lines = reports->waitFor(2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], app->path + " removed");
+    EXPECT_EQ(lines[1], "stopped");
+    EXPECT_TRUE(exists(items[0]->path) && exists(items[1]->path));
+    summary.removed(app);
+    summary.ended(true);
+    EXPECT_FALSE(summary.isComplete());
+    EXPECT_EQ(summary.text(), "The uninstall was stopped.\nFirefox: 2 of its files stayed: the uninstall was stopped.");
 }

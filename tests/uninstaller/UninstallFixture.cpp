@@ -6,7 +6,81 @@
 #include <QFile>
 #include <QVariantMap>
 
-UninstallFixture::UninstallFixture() = default;
+#include <fstream>
+#include <sys/stat.h>
+
+PackageKitBus::Answer RecordingPackageKit::transaction(const QString &method, const QVariantList &arguments)
+{
+    QStringList words{method};
+    for (const QVariant &argument : arguments)
+        words << (argument.typeId() == QMetaType::QStringList ? argument.toStringList().join(',') : argument.toString());
+    {
+        std::lock_guard lock(mutex_);
+        calls_ << words.join(' ');
+    }
+    if (answer)
+        return answer(method, arguments);
+    if (method == QLatin1String("Resolve"))
+        return resolved(arguments.value(1).toStringList().value(0));
+    return success();
+}
+
+QStringList RecordingPackageKit::calls() const
+{
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+PackageKitBus::Answer RecordingPackageKit::resolved(const QString &package)
+{
+    Answer answer = success();
+    answer.packages.emplace_back(1, package + QStringLiteral(";1.0-1;amd64;installed:debian"));
+    return answer;
+}
+
+PackageKitBus::Answer RecordingPackageKit::success()
+{
+    Answer answer;
+    answer.exit = exitSuccess;
+    return answer;
+}
+
+PackageKitBus::Answer RecordingPackageKit::error(uint code, const QString &details)
+{
+    Answer answer;
+    answer.failed = true;
+    answer.errorCode = code;
+    answer.errorDetails = details;
+    answer.exit = 2;
+    return answer;
+}
+
+UninstallFixture::UninstallFixture()
+{
+    const auto &roots = folders.roots;
+    context.home = roots.home;
+    context.configHome = roots.home + "/.config";
+    context.dataHome = roots.dataHome;
+    context.cacheHome = roots.cacheHome;
+    context.stateHome = roots.home + "/.local/state";
+    context.downloadDir = roots.downloadDir;
+    context.dataDirs = {roots.dataHome + "/flatpak/exports/share", tree.path("system/var/lib/flatpak/exports/share"),
+                        tree.path("system/usr/share/"), tree.path("system/var/lib/snapd/desktop")};
+    context.dpkgRoot = tree.path("system");
+    context.flatpakSystem = tree.path("system/var/lib/flatpak");
+    context.snapDesktopFolder = tree.path("system/var/lib/snapd/desktop/applications");
+    context.desktops = {QStringLiteral("GNOME")};
+    context.flatpakProgram = fakeTool("flatpak", 0);
+    context.snapProgram = fakeTool("snap", 0);
+    context.packageKit = packageKit;
+    tree.folder("home/u/.config");
+    UninstallerContext::set(context);
+}
+
+UninstallFixture::~UninstallFixture()
+{
+    UninstallerContext::set(std::nullopt);
+}
 
 std::string UninstallFixture::bundle(const std::string &relative, const QString &identifier, const QString &name,
                                      const QString &version, const QString &executable)
@@ -28,6 +102,53 @@ std::string UninstallFixture::bundle(const std::string &relative, const QString 
 std::string UninstallFixture::desktopEntry(const std::string &relative, const std::string &body)
 {
     return tree.file(relative, "[Desktop Entry]\n" + body);
+}
+
+void UninstallFixture::package(const std::string &name, const std::vector<std::string> &files, const std::string &extraFields)
+{
+    status_ += "Package: " + name + "\nStatus: install ok installed\nPriority: optional\nVersion: 1.0-1\n" + extraFields + "\n";
+    tree.file("system/var/lib/dpkg/status", status_);
+    std::string list = "/.\n";
+    for (const std::string &file : files)
+        list += file + "\n";
+    tree.file("system/var/lib/dpkg/info/" + name + ".list", list);
+}
+
+std::string UninstallFixture::flatpak(bool user, const std::string &appId, const std::string &body)
+{
+    const std::string installation = user ? "home/u/.local/share/flatpak" : "system/var/lib/flatpak";
+    const std::string app = installation + "/app/" + appId;
+    tree.link(app + "/current", "x86_64/stable");
+    const std::string entry = app + "/x86_64/stable/active/export/share/applications/" + appId + ".desktop";
+    desktopEntry(entry, body);
+    return tree.link(installation + "/exports/share/applications/" + appId + ".desktop",
+                     "../../../app/" + appId + "/current/active/export/share/applications/" + appId + ".desktop");
+}
+
+QString UninstallFixture::fakeTool(const std::string &name, int status, const std::string &say)
+{
+    const std::string log = tree.path("tools/" + name + ".argv");
+    const std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + log + "'\necho '---' >> '"
+        + log + "'\necho '" + say + "'\nexit " + std::to_string(status) + "\n";
+    const std::string path = tree.file("tools/" + name, script);
+    chmod(path.c_str(), 0755);
+    return QString::fromStdString(path);
+}
+
+std::vector<std::string> UninstallFixture::toolCalls(const std::string &name) const
+{
+    std::vector<std::string> calls;
+    std::ifstream in(tree.path("tools/" + name + ".argv"));
+    std::string line, call;
+    while (std::getline(in, line)) {
+        if (line == "---") {
+            calls.push_back(call);
+            call.clear();
+        } else {
+            call += (call.empty() ? "" : " ") + line;
+        }
+    }
+    return calls;
 }
 
 AppItem UninstallFixture::item(const std::string &path)

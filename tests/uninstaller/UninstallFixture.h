@@ -3,18 +3,44 @@
 #include "support/Doubles.h"
 #include "support/FakeFolders.h"
 #include "support/TempTree.h"
+#include "uninstaller/PackageKitBus.h"
 #include "uninstaller/UninstallItem.h"
+#include "uninstaller/UninstallerContext.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
-// A machine in a temporary folder: the standard folders of FakeFolders, with helpers that make
-// application bundles and desktop entries there.
+// PackageKit as a test wants it: every transaction recorded as "Method arg arg ...", each
+// answered by `answer` (by default: the package resolves and its removal succeeds).
+class RecordingPackageKit : public PackageKitBus {
+public:
+    std::function<Answer(const QString &method, const QVariantList &arguments)> answer;
+
+    Answer transaction(const QString &method, const QVariantList &arguments) override;
+    QStringList calls() const;
+
+    static Answer resolved(const QString &package);
+    static Answer success();
+    static Answer error(uint code, const QString &details);
+
+private:
+    mutable std::mutex mutex_;
+    QStringList calls_;
+};
+
+// A machine in a temporary folder: the standard folders of FakeFolders, a data folder given
+// with a trailing slash as real sessions do, a dpkg database, Flatpak installations, a Snap
+// folder, fake `flatpak` and `snap` programs and PackageKit double; with helpers that make
+// application bundles, desktop entries and packages there.
 class UninstallFixture {
 public:
     UninstallFixture();
+    ~UninstallFixture();
 
     std::string home(const std::string &relative) const { return folders.roots.home + '/' + relative; }
 
@@ -22,12 +48,25 @@ public:
     std::string bundle(const std::string &relative, const QString &identifier, const QString &name = {},
                        const QString &version = {}, const QString &executable = {});
     std::string desktopEntry(const std::string &relative, const std::string &body);
+    // An installed package in the dpkg database that owns these files (paths below the root).
+    void package(const std::string &name, const std::vector<std::string> &files, const std::string &extraFields = {});
+    // An installed Flatpak application of the user's or the system's installation, with its
+    // exported entry.
+    std::string flatpak(bool user, const std::string &appId, const std::string &body);
+    // A fake program that records its arguments in <name>.argv, prints `say` and exits with `status`.
+    QString fakeTool(const std::string &name, int status, const std::string &say = {});
+    std::vector<std::string> toolCalls(const std::string &name) const;
     // An item as the listing makes it.
     static AppItem item(const std::string &path);
 
     ServicesScope scope;
     TempTree tree;
     FakeFolders folders{tree};
+    std::shared_ptr<RecordingPackageKit> packageKit = std::make_shared<RecordingPackageKit>();
+    UninstallerContext context;
+
+private:
+    std::string status_;
 };
 
 std::vector<std::string> pathsOf(const std::vector<AppItem> &items);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class PackageKitBus;
+
+// Where the Uninstaller looks and what it talks to: the XDG folders of the user, the data
+// folders, the package databases and the programs of Flatpak and Snap. The machine's own by
+// default; tests put a fixture in its place.
+struct UninstallerContext {
+    std::string home;
+    std::string configHome; // $XDG_CONFIG_HOME
+    std::string dataHome;   // $XDG_DATA_HOME
+    std::string cacheHome;  // $XDG_CACHE_HOME
+    std::string stateHome;  // $XDG_STATE_HOME
+    std::string downloadDir;
+    std::vector<std::string> dataDirs; // $XDG_DATA_DIRS
+    std::string dpkgRoot = "/";        // the dpkg database is <root>/var/lib/dpkg
+    std::string flatpakSystem = "/var/lib/flatpak";
+    std::string snapDesktopFolder = "/var/lib/snapd/desktop/applications";
+    QStringList desktops; // $XDG_CURRENT_DESKTOP
+    QString flatpakProgram = QStringLiteral("flatpak");
+    QString snapProgram = QStringLiteral("snap");
+    std::shared_ptr<PackageKitBus> packageKit;
+
+    // The context set for tests, else the one of this machine and the standard folders' home.
+    static UninstallerContext current();
+    static void set(std::optional<UninstallerContext> context);
+
+    // $XDG_DATA_HOME/flatpak, the user's Flatpak installation.
+    std::string flatpakUser() const { return dataHome + "/flatpak"; }
+};
