@@ -1,6 +1,7 @@
 #include "about/UpdateCheck.h"
 
 #include "about/WebAddresses.h"
+#include "shared/CommonUtilities.h"
 #include "platform/PropertyList.h"
 #include "platform/SettingsList.h"
 
@@ -29,11 +30,22 @@ bool mayFetchFrom(const QUrl &address)
 
 UpdateAnswer UpdateCheck::getVersionChange()
 {
-    const qint64 local = versionNumber(platform::SettingsList::value("VersionCheck"));
-    const QString address = WebAddresses::GetUrl("IniURL");
-    if (address.isEmpty())
+    return versionChangeAt(WebAddresses::GetUrl("IniURL"), [] { return CommonUtilities::isCanBeUseNetWork(); },
+                            versionNumber(platform::SettingsList::value("VersionCheck")));
+}
+
+UpdateAnswer UpdateCheck::versionChangeAt(const QString &address, const std::function<bool()> &reachable,
+                                           qint64 localVersion)
+{
+    // Builds for a distribution ship without an address: their updates come from its packages.
+    if (address.isEmpty()) {
+        UpdateAnswer answer;
+        answer.panel = UpdateAnswer::NoUpdateList;
+        return answer;
+    }
+    if (!reachable())
         return {};
-    return whatIsNewVersionDiff(fetchVersionList(QUrl(address)), local);
+    return whatIsNewVersionDiff(fetchVersionList(QUrl(address)), localVersion);
 }
 
 QVariant UpdateCheck::fetchVersionList(const QUrl &address, int timeout)

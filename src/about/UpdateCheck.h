@@ -5,9 +5,11 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
+
 // What the update window shows once the check is over.
 struct UpdateAnswer {
-    enum Panel { NoNetwork, UpToDate, NewVersion };
+    enum Panel { NoNetwork, UpToDate, NewVersion, NoUpdateList };
     Panel panel = NoNetwork;
     QString version;   // the newest version's name, for a new version
     QStringList notes; // its release notes, in order
@@ -23,6 +25,10 @@ public:
 
     // The whole check; blocks for up to `timeoutMs`. Call it off the main thread.
     static UpdateAnswer getVersionChange();
+    // The check against the list at `address` (empty: this build has none), asking `reachable`
+    // first whether its site answers at all.
+    static UpdateAnswer versionChangeAt(const QString &address, const std::function<bool()> &reachable,
+                                         qint64 localVersion);
 
     // The remote list at `address` as a dictionary, or an invalid value when it cannot be
     // fetched or read. Only https is used, and plain http to this machine itself.

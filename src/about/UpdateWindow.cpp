@@ -99,6 +99,11 @@ void UpdateWindow::windowDidLoad()
     makeText(noUpdateView_, tr("You have the newest version."), QRect(40, 120, 400, 40), 12);
     makeCloseButton(noUpdateView_, false);
 
+    noUpdateListView_ = makePanel();
+    makeText(noUpdateListView_, tr("This build has no update list; updates come with your package manager."),
+             QRect(40, 90, 400, 48), 15);
+    makeCloseButton(noUpdateListView_, false);
+
     haveUpdateView_ = makePanel();
     versionLabel_ = makeText(haveUpdateView_, QString(), QRect(56, 16, 368, 22), 15);
     titleLable_ = makeText(haveUpdateView_, QString(), QRect(56, 40, 368, 20), 12);
@@ -158,7 +163,7 @@ QLabel *UpdateWindow::makeText(QWidget *panel, const QString &text, const QRect 
 
 void UpdateWindow::showPanel(QWidget *panel)
 {
-    for (QWidget *each : {checkProgressView_, noNetworkView_, noUpdateView_, haveUpdateView_})
+    for (QWidget *each : {checkProgressView_, noNetworkView_, noUpdateView_, noUpdateListView_, haveUpdateView_})
         each->setVisible(each == panel);
 }
 
@@ -170,6 +175,9 @@ void UpdateWindow::whatIsNewVersionDiff(const UpdateAnswer &answer)
         break;
     case UpdateAnswer::UpToDate:
         showPanel(noUpdateView_);
+        break;
+    case UpdateAnswer::NoUpdateList:
+        showPanel(noUpdateListView_);
         break;
     case UpdateAnswer::NewVersion: {
         versionLabel_->setText(tr("New Version %1:").arg(answer.version));

@@ -44,6 +44,7 @@ public:
     QWidget *checkProgressView() const { return checkProgressView_; }
     QWidget *noNetworkView() const { return noNetworkView_; }
     QWidget *noUpdateView() const { return noUpdateView_; }
+    QWidget *noUpdateListView() const { return noUpdateListView_; }
     QWidget *haveUpdateView() const { return haveUpdateView_; }
     QLabel *versionLabel() const { return versionLabel_; }
     QLabel *titleLable() const { return titleLable_; }
@@ -76,6 +77,7 @@ private:
     QProgressBar *progressBar_ = nullptr;
     QWidget *noNetworkView_ = nullptr;
     QWidget *noUpdateView_ = nullptr;
+    QWidget *noUpdateListView_ = nullptr;
     QWidget *haveUpdateView_ = nullptr;
     QLabel *versionLabel_ = nullptr;
     QLabel *titleLable_ = nullptr;

@@ -30,6 +30,7 @@
 #include "platform/WindowShell.h"
 #include "platform/Workspace.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -56,15 +57,22 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == qApp && event->type() == QEvent::ThemeChange)
         darkModeChanged();
-    // With a tray icon closing only hides the window: the work goes on.
-    if (watched == window_.get() && event->type() == QEvent::Close && !statusItem_ && !confirmCloseWhileBusy()) {
-        event->ignore();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
+    if (watched != window_.get() || event->type() != QEvent::Close)
+        return QObject::eventFilter(watched, event);
+    // Whether closing quits is decided by the tray as it is now, not at the last look.
+    if (trayWatch_.isActive())
+        followTray();
+    // With a tray icon closing only hides the window: the work goes on. Without one an idle
+    // window closes and Pumicor ends with it; a busy one asks first.
+    if (statusItem_ || viewMan_->checkCanClick(-1))
+        return QObject::eventFilter(watched, event);
+    if (mayQuit())
+        quit_();
+    event->ignore();
+    return true;
 }
 
-bool AppDelegate::confirmCloseWhileBusy()
+bool AppDelegate::mayQuit()
 {
     // Navigation is held only while a tool removes something: that must not be cut off.
     if (viewMan_->checkCanClick(-1))
@@ -74,8 +82,13 @@ bool AppDelegate::confirmCloseWhileBusy()
         return false;
     // The item in hand is finished, the rest left as it is; the quit waits for that.
     platform::Run::stopAll();
-    quit_();
-    return false;
+    return true;
+}
+
+void AppDelegate::quitApplication()
+{
+    if (mayQuit())
+        quit_();
 }
 
 std::unique_ptr<ToolPage> AppDelegate::createViewWith(int id)
@@ -129,6 +142,14 @@ void AppDelegate::buildMainWindow()
     lightLabel_ = faceLabel(QFont::Light);
     regLabe_ = faceLabel(QFont::Normal);
     boldLabel_ = faceLabel(QFont::Bold);
+
+    quitMenuItem_ = new QAction(tr("Quit"), window_.get());
+    quitMenuItem_->setObjectName("quit");
+    // Ctrl+Q itself: the standard Quit binding is empty under some platform themes.
+    quitMenuItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quitMenuItem_->setShortcutContext(Qt::WindowShortcut);
+    connect(quitMenuItem_, &QAction::triggered, this, &AppDelegate::quitApplication);
+    window_->addAction(quitMenuItem_);
 }
 
 void AppDelegate::awakeFromNib()
@@ -221,25 +242,47 @@ std::unique_ptr<TrayHost> AppDelegate::systemTray()
 
 void AppDelegate::addMenuBar()
 {
-    // Without a tray the window is the only way back, so closing it quits.
-    std::unique_ptr<TrayHost> host = trayFactory_ ? trayFactory_() : nullptr;
-    if (!host)
-        return;
-    statusItem_ = std::make_unique<StatusBarView>(std::move(host));
     qApp->installEventFilter(this);
-    statusItem_->setTabBarIconImage("menuBar");
-    statusItem_->setDelegate(this);
-    statusItem_->changeTabarIconImage();
-    QApplication::setQuitOnLastWindowClosed(false);
+    followTray();
+    trayWatch_ = platform::services().clock->every(trayPollMs, this, [this] { followTray(); });
+}
+
+std::unique_ptr<StatusBarView> AppDelegate::makeStatusItem(std::unique_ptr<TrayHost> host)
+{
+    auto item = std::make_unique<StatusBarView>(std::move(host));
+    item->setTabBarIconImage("menuBar");
+    item->setDelegate(this);
+    item->changeTabarIconImage();
+    return item;
+}
+
+void AppDelegate::followTray()
+{
+    if (statusItem_ && !statusItem_->host()->isPresent())
+        statusItem_.reset();
+    if (!statusItem_) {
+        if (std::unique_ptr<TrayHost> host = trayFactory_ ? trayFactory_() : nullptr)
+            statusItem_ = makeStatusItem(std::move(host));
+    }
+    if (statusItem_) {
+        panelButton_.reset();
+    } else if (!panelButton_) {
+        // Left of the menu button.
+        const QRect frame(mainWidth - 52, 0, 24, window_->titleBar()->height());
+        panelButton_ = makeStatusItem(std::make_unique<TitleBarButtonHost>(window_->titleBar(), frame));
+    }
+    // Without a tray the window is the only way back, so closing it quits.
+    QApplication::setQuitOnLastWindowClosed(!statusItem_);
 }
 
 void AppDelegate::darkModeChanged()
 {
-    if (!statusItem_)
+    StatusBarView *item = statusBarView();
+    if (!item)
         return;
     platform::log("Dark mode changed");
-    statusItem_->setTabBarIconImage("menuBar");
-    statusItem_->changeTabarIconImage();
+    item->setTabBarIconImage("menuBar");
+    item->changeTabarIconImage();
 }
 
 void AppDelegate::addAppMenu()
@@ -320,6 +363,11 @@ void AppDelegate::applicationShouldHandleReopen()
         bringToFront();
     else
         showMainWindow();
+}
+
+void AppDelegate::openMainWindow()
+{
+    bringToFront();
 }
 
 void AppDelegate::closeWindow()

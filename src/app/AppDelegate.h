@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/ToolPage.h"
+#include "platform/Clock.h"
 #include "tray/StatusBarView.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
 class AppMenu;
 class NavigationPlaceholder;
@@ -22,10 +24,12 @@ class WindowShell;
 
 // Builds the main window (navigation column on the left, one page per tool on the right),
 // gives it its look, opens the welcome page on the first launch and shows or hides the
-// window on request. While there is no tray icon, closing the window ends Pumicor (the
-// application quits when its last window closes); while a tool is busy the user is asked
-// first, and a Quit stops the work before the application ends. With a tray icon, closing the
-// window keeps Pumicor running in the tray.
+// window on request. Quit (the menu, the tray icon's menu, Ctrl+Q) ends Pumicor; while a tool
+// is busy the user is asked first, and a Quit stops the work before the application ends.
+// While the desktop has a tray, Pumicor's icon sits in it and closing the window keeps Pumicor
+// running there; without one (or once it goes) closing the window is a Quit, and a button in
+// the title bar opens the panel instead. The tray is looked for again every few seconds, so a
+// tray that starts after Pumicor gets the icon.
 class AppDelegate : public QObject, public StatusBarViewDelegate {
     Q_OBJECT
 public:
@@ -34,6 +38,7 @@ public:
 
     static constexpr int mainWidth = 940;
     static constexpr int mainHeight = kToolPageHeight;
+    static constexpr int trayPollMs = 3000;
 
     explicit AppDelegate(PageSwitcher *viewMan, ToolFactory factory = &AppDelegate::createViewWith,
                          QObject *parent = nullptr);
@@ -59,7 +64,11 @@ public:
     void applicationDidFinishLaunching();
 
     // The main-window toggle: shows the window when it is not on screen, else closes it.
-    void showMainWindow() override;
+    void showMainWindow();
+    // Shows the window and brings it to the front.
+    void openMainWindow() override;
+    // Ends Pumicor, asking first while a tool is at work.
+    void quitApplication() override;
     // A later launch of Pumicor: toggles the window, but never closes the window that
     // would end the program (no tray icon yet); it is brought to the front instead.
     void applicationShouldHandleReopen();
@@ -79,9 +88,14 @@ public:
 
     platform::WindowShell *window() const { return window_.get(); }
     AppMenu *appMenu() const { return appMenu_; }
+    // The Quit of the menu and of Ctrl+Q.
+    QAction *quitMenuItem() const { return quitMenuItem_; }
     UpdateWindow *checkUpdateWindow() const { return checkUpdateWindow_.get(); }
     NavigationColumn *navigationColumn() const { return leftViewCtl_; }
-    StatusBarView *statusBarView() const { return statusItem_.get(); }
+    // The tray icon's panel, or the title-bar button's where there is no tray; null before launch.
+    StatusBarView *statusBarView() const { return statusItem_ ? statusItem_.get() : panelButton_.get(); }
+    // Whether Pumicor's icon sits in a tray now.
+    bool hasTrayIcon() const { return statusItem_ != nullptr; }
     // The desktop's look changed: the tray image again.
     void darkModeChanged();
     QRect pageFrame() const;
@@ -90,8 +104,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // true when the window may close.
-    bool confirmCloseWhileBusy();
+    // true when Pumicor may end now: no tool is busy, or the user said Quit (the work is then
+    // told to stop).
+    bool mayQuit();
+    // Puts the icon in the tray when one is there now, else the button in the title bar.
+    void followTray();
+    std::unique_ptr<StatusBarView> makeStatusItem(std::unique_ptr<TrayHost> host);
     void buildMainWindow();
     void createLeftView();
     void creatrRightView();
@@ -116,4 +134,7 @@ private:
     std::unique_ptr<UpdateWindow> checkUpdateWindow_;
     TrayFactory trayFactory_;
     std::unique_ptr<StatusBarView> statusItem_;
+    std::unique_ptr<StatusBarView> panelButton_;
+    platform::Repeat trayWatch_;
+    QAction *quitMenuItem_ = nullptr;
 };

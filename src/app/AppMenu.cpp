@@ -27,5 +27,7 @@ AppMenu::AppMenu(AppDelegate *delegate, QWidget *titleBar) : QToolButton(titleBa
     menu->addAction(tr("Erasing Data for Good"), delegate, &AppDelegate::eraserMenuItemAction);
     menu->addAction(tr("Cloning a Disk"), delegate, &AppDelegate::cloneHardDriveMenuItemAction);
     menu->addAction(tr("Formatting a Drive"), delegate, &AppDelegate::formatHardDriveOnMacGuideMenu);
+    menu->addSeparator();
+    menu->addAction(delegate->quitMenuItem());
     setMenu(menu);
 }

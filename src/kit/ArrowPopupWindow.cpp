@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include <algorithm>
+
 ArrowPopupWindow::ArrowPopupWindow(QWidget *view, const QPointF &point, QWidget *window, int side, float distance)
     : QWidget(window, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
       view_(view),
@@ -90,16 +92,16 @@ QRectF ArrowPopupWindow::frameFor(int side, QRectF *bubbleInWindow) const
     QRectF bubble(QPointF(), bubbleSize);
     switch (side) {
     case Above:
-        bubble.moveBottomLeft(QPointF(p.x() - bubbleSize.width() / 2, p.y() - gap));
+        bubble.moveBottomLeft(QPointF(p.x() - bubbleSize.width() / 2 + bubble_.bodyShift, p.y() - gap));
         break;
     case Left:
-        bubble.moveTopRight(QPointF(p.x() - gap, p.y() - bubbleSize.height() / 2));
+        bubble.moveTopRight(QPointF(p.x() - gap, p.y() - bubbleSize.height() / 2 + bubble_.bodyShift));
         break;
     case Right:
-        bubble.moveTopLeft(QPointF(p.x() + gap, p.y() - bubbleSize.height() / 2));
+        bubble.moveTopLeft(QPointF(p.x() + gap, p.y() - bubbleSize.height() / 2 + bubble_.bodyShift));
         break;
     default:
-        bubble.moveTopLeft(QPointF(p.x() - bubbleSize.width() / 2, p.y() + gap));
+        bubble.moveTopLeft(QPointF(p.x() - bubbleSize.width() / 2 + bubble_.bodyShift, p.y() + gap));
         break;
     }
     // The window holds the bubble, the arrow up to the point's distance, and the shadow.
@@ -159,23 +161,26 @@ QPainterPath ArrowPopupWindow::bubblePath() const
     const float half = bubble_.arrowBaseWidth / 2;
     const float h = bubble_.arrowHeight;
     const QRectF b = bubbleRect_;
+    // Where the arrow meets the bubble's edge: under the point, kept clear of the corners.
+    const float inset = bubble_.cornerRadius + half;
+    const auto along = [&](double centre, double low, double high) {
+        return low + inset <= high - inset ? std::clamp(centre - bubble_.bodyShift, low + inset, high - inset) : centre;
+    };
+    const double x = along(b.center().x(), b.left(), b.right());
+    const double y = along(b.center().y(), b.top(), b.bottom());
     QPolygonF arrow;
     switch (side_) {
     case Above:
-        arrow << QPointF(b.center().x() - half, b.bottom()) << QPointF(b.center().x(), b.bottom() + h)
-              << QPointF(b.center().x() + half, b.bottom());
+        arrow << QPointF(x - half, b.bottom()) << QPointF(x, b.bottom() + h) << QPointF(x + half, b.bottom());
         break;
     case Left:
-        arrow << QPointF(b.right(), b.center().y() - half) << QPointF(b.right() + h, b.center().y())
-              << QPointF(b.right(), b.center().y() + half);
+        arrow << QPointF(b.right(), y - half) << QPointF(b.right() + h, y) << QPointF(b.right(), y + half);
         break;
     case Right:
-        arrow << QPointF(b.left(), b.center().y() - half) << QPointF(b.left() - h, b.center().y())
-              << QPointF(b.left(), b.center().y() + half);
+        arrow << QPointF(b.left(), y - half) << QPointF(b.left() - h, y) << QPointF(b.left(), y + half);
         break;
     default:
-        arrow << QPointF(b.center().x() - half, b.top()) << QPointF(b.center().x(), b.top() - h)
-              << QPointF(b.center().x() + half, b.top());
+        arrow << QPointF(x - half, b.top()) << QPointF(x, b.top() - h) << QPointF(x + half, b.top());
         break;
     }
     QPainterPath tip;

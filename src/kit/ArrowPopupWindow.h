@@ -36,6 +36,9 @@ public:
         float arrowHeight = 0;
         bool hasArrow = true;
         float cornerRadius = 6;
+        // How far the bubble is moved along the side it hangs on, away from being centred on
+        // the point (to stay on the screen); the arrow still meets the point.
+        float bodyShift = 0;
     };
 
     // `point` is in `window`'s coordinates, or on the screen when there is no window; the

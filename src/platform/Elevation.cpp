@@ -1,5 +1,6 @@
 #include "platform/Elevation.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <unistd.h>
 
@@ -7,7 +8,9 @@ namespace platform {
 
 void PkexecElevation::start(QProcess &process, const QString &program)
 {
-    process.start(QStringLiteral("pkexec"), {program});
+    // pkexec finds our polkit action by the program's real path, so no "..", no link.
+    const QString real = QFileInfo(program).canonicalFilePath();
+    process.start(QStringLiteral("pkexec"), {real.isEmpty() ? program : real});
 }
 
 bool PkexecElevation::isAdministrator() const

@@ -72,18 +72,33 @@ float Backlight::get_brightness() const
     return -1;
 }
 
+long Backlight::lowestLevel(long max)
+{
+    return std::max(1L, (max + 99) / 100);
+}
+
+std::optional<long> Backlight::level(double fraction, long max)
+{
+    if (!(fraction >= 0.0 && fraction <= 1.0) || max <= 0)
+        return std::nullopt;
+    return std::max(lowestLevel(max), std::lround(fraction * double(max)));
+}
+
 void Backlight::set_brightness(float value) const
 {
+    if (!(value >= 0.0f && value <= 1.0f)) {
+        platform::log(QString::asprintf("Brightness %f refused: not between 0 and 1", double(value)));
+        return;
+    }
     int error = 0;
     const QStringList names = displays(&error);
     if (error)
         platform::log(QString::asprintf("cannot get list of displays (error %d)", error));
-    const double fraction = std::clamp(double(value), 0.0, 1.0);
     for (int i = 0; i < names.size(); ++i) {
         error = 0;
         const long max = readNumber(folder() + '/' + names[i] + "/max_brightness", &error);
         if (max > 0)
-            error = bus_->setBrightness("backlight", names[i], quint32(std::lround(fraction * double(max))));
+            error = bus_->setBrightness("backlight", names[i], quint32(*level(value, max)));
         else if (max == 0)
             error = EINVAL;
         if (error)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class BrightnessBus;
 
@@ -15,8 +16,16 @@ public:
 
     // The first display that answers, or -1 when none does.
     float get_brightness() const;
-    // Sets every display.
+    // Sets every display. A value that is not a number from 0 to 1 is refused; the lowest
+    // values give the lowest level that keeps the backlight on, never 0, which switches many
+    // laptop panels off.
     void set_brightness(float value) const;
+
+    // The level written for `fraction` on a backlight whose highest level is `max`, or nothing
+    // when `fraction` is refused.
+    static std::optional<long> level(double fraction, long max);
+    // 1, or a hundredth of the highest level where that is more.
+    static long lowestLevel(long max);
 
 private:
     // The backlights, or nothing with `error` set when the folder cannot be listed.

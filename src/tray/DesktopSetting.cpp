@@ -18,6 +18,13 @@ DesktopSetting DesktopSetting::gsettings(QString schema, QString key, QString on
                           std::move(offValue));
 }
 
+DesktopSetting DesktopSetting::gsettingsMember(QString schema, QString key, QString member)
+{
+    DesktopSetting setting(Tool::GSettings, std::move(schema), std::move(key), {}, {}, {});
+    setting.member_ = std::move(member);
+    return setting;
+}
+
 DesktopSetting DesktopSetting::xfconf(QString channel, QString property, QString type, QString onValue,
                                       QString offValue)
 {
@@ -25,32 +32,107 @@ DesktopSetting DesktopSetting::xfconf(QString channel, QString property, QString
                           std::move(offValue));
 }
 
+DesktopSetting DesktopSetting::requiring(QString schema, QString why) const
+{
+    DesktopSetting setting = *this;
+    setting.requiredSchema_ = std::move(schema);
+    setting.requiredWhy_ = std::move(why);
+    return setting;
+}
+
 QString DesktopSetting::program() const
 {
     return tool_ == Tool::GSettings ? QStringLiteral("gsettings") : QStringLiteral("xfconf-query");
 }
 
-std::optional<bool> DesktopSetting::read(CommandRunner &runner, QString *why) const
+std::optional<QStringList> DesktopSetting::parseList(const QString &text)
 {
-    const QStringList arguments = tool_ == Tool::GSettings ? QStringList{"get", group_, key_}
-                                                           : QStringList{"-c", group_, "-p", key_};
-    const CommandRunner::Result result = runner.run(program(), arguments, timeoutMs);
-    const auto unknown = [&](const QString &reason) -> std::optional<bool> {
+    QString s = text.trimmed();
+    if (s.startsWith(QLatin1String("@as ")))
+        s = s.mid(4).trimmed();
+    if (!s.startsWith('[') || !s.endsWith(']'))
+        return std::nullopt;
+    QStringList list;
+    qsizetype i = 1;
+    const qsizetype end = s.size() - 1;
+    while (true) {
+        while (i < end && (s[i] == ' ' || s[i] == ','))
+            ++i;
+        if (i >= end)
+            return list;
+        const QChar quote = s[i];
+        if (quote != '\'' && quote != '"')
+            return std::nullopt;
+        QString item;
+        for (++i;; ++i) {
+            if (i >= end)
+                return std::nullopt;
+            if (s[i] == '\\' && i + 1 < end) {
+                item += s[++i];
+                continue;
+            }
+            if (s[i] == quote)
+                break;
+            item += s[i];
+        }
+        list.append(item);
+        ++i;
+    }
+}
+
+QString DesktopSetting::listText(const QStringList &list)
+{
+    QStringList quoted;
+    for (QString item : list)
+        quoted.append('\'' + item.replace('\\', QLatin1String("\\\\")).replace('\'', QLatin1String("\\'")) + '\'');
+    return '[' + quoted.join(QLatin1String(", ")) + ']';
+}
+
+std::optional<QString> DesktopSetting::readValue(CommandRunner &runner, QString *why) const
+{
+    const auto unknown = [&](const QString &reason) -> std::optional<QString> {
         if (why)
             *why = reason;
         return std::nullopt;
     };
-    if (!result.started)
-        return unknown(QString("Not available: %1 is not installed").arg(program()));
-    if (result.timedOut)
+    const auto failed = [&](const CommandRunner::Result &result) {
+        if (!result.started)
+            return unknown(QString("Not available: %1 is not installed").arg(program()));
         return unknown(QString("Not available: %1 did not answer").arg(program()));
+    };
+    if (!requiredSchema_.isEmpty()) {
+        const CommandRunner::Result result = runner.run(program(), {"list-keys", requiredSchema_}, timeoutMs);
+        if (!result.started || result.timedOut)
+            return failed(result);
+        if (result.exitCode != 0)
+            return unknown(requiredWhy_);
+    }
+    const QStringList arguments = tool_ == Tool::GSettings ? QStringList{"get", group_, key_}
+                                                           : QStringList{"-c", group_, "-p", key_};
+    const CommandRunner::Result result = runner.run(program(), arguments, timeoutMs);
+    if (!result.started || result.timedOut)
+        return failed(result);
     if (result.exitCode != 0) {
         // xfconf-query fails on a property nobody has set yet: the desktop's default, off.
         if (tool_ == Tool::Xfconf)
-            return false;
+            return offValue_;
         return unknown("Not available on this desktop");
     }
-    QString value = QString::fromUtf8(result.out).trimmed();
+    return QString::fromUtf8(result.out).trimmed();
+}
+
+std::optional<bool> DesktopSetting::read(CommandRunner &runner, QString *why) const
+{
+    const std::optional<QString> text = readValue(runner, why);
+    if (!text)
+        return std::nullopt;
+    if (!member_.isEmpty()) {
+        const std::optional<QStringList> list = parseList(*text);
+        if (!list && why)
+            *why = QString("Not available: %1 %2 is not a list").arg(group_, key_);
+        return list ? std::optional<bool>(list->contains(member_)) : std::nullopt;
+    }
+    QString value = *text;
     // gsettings prints strings in single quotes.
     if (value.size() >= 2 && value.startsWith('\'') && value.endsWith('\''))
         value = value.mid(1, value.size() - 2);
@@ -59,7 +141,18 @@ std::optional<bool> DesktopSetting::read(CommandRunner &runner, QString *why) co
 
 bool DesktopSetting::write(CommandRunner &runner, bool on) const
 {
-    const QString &value = on ? onValue_ : offValue_;
+    QString value = on ? onValue_ : offValue_;
+    if (!member_.isEmpty()) {
+        // The rest of the list is the user's: read it afresh and change only our member.
+        const std::optional<QString> text = readValue(runner, nullptr);
+        std::optional<QStringList> list = text ? parseList(*text) : std::nullopt;
+        if (!list)
+            return false;
+        list->removeAll(member_);
+        if (on)
+            list->append(member_);
+        value = listText(*list);
+    }
     const QStringList arguments = tool_ == Tool::GSettings
                                       ? QStringList{"set", group_, key_, value}
                                       : QStringList{"-c", group_, "-p", key_, "-n", "-t", type_, "-s", value};

@@ -3,6 +3,7 @@
 #include "tray/CommandRunner.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,8 +15,14 @@ public:
     static constexpr int timeoutMs = 3000;
 
     static DesktopSetting gsettings(QString schema, QString key, QString onValue, QString offValue);
+    // A list key that is on while it holds `member`; a write adds or removes only that member.
+    static DesktopSetting gsettingsMember(QString schema, QString key, QString member);
     // A property that is not set yet reads as off; writes create it with `type`.
     static DesktopSetting xfconf(QString channel, QString property, QString type, QString onValue, QString offValue);
+
+    // The setting means something only while `schema` is installed (an extension's, say);
+    // without it the setting is unknown and `why` tells the user.
+    DesktopSetting requiring(QString schema, QString why) const;
 
     // The state, or nothing when the desktop cannot tell (tool missing, no such key); `why`
     // then says so for the user.
@@ -23,10 +30,22 @@ public:
     bool write(CommandRunner &runner, bool on) const;
 
     QString program() const;
+    // The schema or channel, and the key or property.
+    QString group() const { return group_; }
+    QString key() const { return key_; }
+    QString requiredSchema() const { return requiredSchema_; }
+
+    // A GVariant string list as gsettings prints it ("@as []", "['a', 'b']"); nothing when it
+    // is not one. And the text that gives it back.
+    static std::optional<QStringList> parseList(const QString &text);
+    static QString listText(const QStringList &list);
 
 private:
     enum class Tool { GSettings, Xfconf };
     DesktopSetting(Tool tool, QString group, QString key, QString type, QString onValue, QString offValue);
+
+    // gsettings' value of the key, quotes and all, or nothing with `why` set.
+    std::optional<QString> readValue(CommandRunner &runner, QString *why) const;
 
     Tool tool_;
     QString group_; // schema or channel
@@ -34,4 +53,7 @@ private:
     QString type_;  // xfconf's value type
     QString onValue_;
     QString offValue_;
+    QString member_; // set for a list key
+    QString requiredSchema_;
+    QString requiredWhy_;
 };

@@ -36,49 +36,75 @@ QuickToggles::QuickToggles(PanelServices services)
 {
 }
 
-std::optional<DesktopSetting> QuickToggles::desktopSetting(const QString &desktop, Toggle toggle)
+std::vector<DesktopSetting> QuickToggles::desktopSettings(const QString &desktop, Toggle toggle)
 {
     switch (desktopOf(desktop)) {
     case Desktop::Gnome:
         switch (toggle) {
         case DesktopIcons:
-            return DesktopSetting::gsettings("org.gnome.desktop.background", "show-desktop-icons", "false", "true");
+            // GNOME Shell draws no desktop icons itself since 3.28: an extension does, and hiding
+            // them is switching it off.
+            return {DesktopSetting::gsettingsMember("org.gnome.shell", "disabled-extensions", "ding@rastersoft.com")
+                        .requiring("org.gnome.shell.extensions.ding",
+                                   "GNOME shows desktop icons only with the Desktop Icons NG extension, which is "
+                                   "not installed")};
         case DarkMode:
-            return DesktopSetting::gsettings("org.gnome.desktop.interface", "color-scheme", "prefer-dark", "default");
+            return {DesktopSetting::gsettings("org.gnome.desktop.interface", "color-scheme", "prefer-dark", "default")};
         case HiddenFiles:
-            return DesktopSetting::gsettings("org.gtk.Settings.FileChooser", "show-hidden", "true", "false");
+            // GNOME Files 43 and later and GTK 4 dialogs read the first, GTK 3 dialogs the second.
+            return {DesktopSetting::gsettings("org.gtk.gtk4.Settings.FileChooser", "show-hidden", "true", "false"),
+                    DesktopSetting::gsettings("org.gtk.Settings.FileChooser", "show-hidden", "true", "false")};
         case DoNotDisturb:
-            return DesktopSetting::gsettings("org.gnome.desktop.notifications", "show-banners", "false", "true");
+            return {DesktopSetting::gsettings("org.gnome.desktop.notifications", "show-banners", "false", "true")};
+        case NightShift:
+            // Changed by nshift; read here to show what the desktop has, not what we last asked.
+            return {DesktopSetting::gsettings("org.gnome.settings-daemon.plugins.color", "night-light-enabled", "true",
+                                              "false")};
         default:
-            return std::nullopt;
+            return {};
         }
     case Desktop::Xfce:
         switch (toggle) {
         case DesktopIcons:
-            return DesktopSetting::xfconf("xfce4-desktop", "/desktop-icons/style", "int", "0", "2");
+            return {DesktopSetting::xfconf("xfce4-desktop", "/desktop-icons/style", "int", "0", "2")};
         case HiddenFiles:
-            return DesktopSetting::xfconf("thunar", "/last-show-hidden", "bool", "true", "false");
+            return {DesktopSetting::xfconf("thunar", "/last-show-hidden", "bool", "true", "false")};
         case DoNotDisturb:
-            return DesktopSetting::xfconf("xfce4-notifyd", "/do-not-disturb", "bool", "true", "false");
+            return {DesktopSetting::xfconf("xfce4-notifyd", "/do-not-disturb", "bool", "true", "false")};
         default:
-            return std::nullopt;
+            return {};
         }
     case Desktop::Other:
-        return std::nullopt;
+        return {};
     }
-    return std::nullopt;
+    return {};
 }
 
 QuickToggles::State QuickToggles::readSetting(Toggle toggle) const
 {
-    const std::optional<DesktopSetting> setting = desktopSetting(services_.desktop, toggle);
-    if (!setting)
+    const std::vector<DesktopSetting> settings = desktopSettings(services_.desktop, toggle);
+    if (settings.empty())
         return {false, false, notOnThisDesktop};
-    State state;
-    const std::optional<bool> on = setting->read(*services_.commands, &state.toolTip);
-    state.enabled = on.has_value();
-    state.on = on.value_or(false);
-    return state;
+    QString firstWhy;
+    for (const DesktopSetting &setting : settings) {
+        QString why;
+        if (const std::optional<bool> on = setting.read(*services_.commands, &why))
+            return {*on};
+        if (firstWhy.isEmpty())
+            firstWhy = why;
+    }
+    return {false, false, firstWhy};
+}
+
+QuickToggles::State QuickToggles::readNightLight() const
+{
+    if (systemVersion_ < 1014)
+        return {false, false, {}};
+    if (desktopSettings(services_.desktop, NightShift).empty())
+        return {false, false, "Night Shift needs the night light of GNOME"};
+    if (nshift_.isEmpty())
+        return {false, false, "Not available: the nshift tool is missing"};
+    return readSetting(NightShift);
 }
 
 QuickToggles::State QuickToggles::read(Toggle toggle) const
@@ -89,9 +115,7 @@ QuickToggles::State QuickToggles::read(Toggle toggle) const
     case PreventSleep:
         return {services_.state->isNotSeelp()};
     case NightShift:
-        if (systemVersion_ < 1014)
-            return {false, false, {}};
-        return {settings_->readAll().value("openNight").toBool()};
+        return readNightLight();
     case Dock:
         return {services_.state->dockHidden()};
     default:
@@ -104,36 +128,56 @@ QuickToggles::Outcome QuickToggles::changeSetting(Toggle toggle)
     const State now = readSetting(toggle);
     if (!now.enabled)
         return {now, true};
-    if (!desktopSetting(services_.desktop, toggle)->write(*services_.commands, !now.on))
-        return {now, true};
-    return {{!now.on}};
+    const bool wanted = !now.on;
+    bool written = true;
+    for (const DesktopSetting &setting : desktopSettings(services_.desktop, toggle)) {
+        // One the desktop does not have (GTK 4 not installed, say) is left alone.
+        if (setting.read(*services_.commands))
+            written = setting.write(*services_.commands, wanted) && written;
+    }
+    // What the desktop has now, not what we asked for.
+    const State after = readSetting(toggle);
+    return {after, !written || after.on != wanted};
 }
 
 QuickToggles::Outcome QuickToggles::changeNightLight()
 {
-    const bool wasOn = settings_->readAll().value("openNight").toBool();
-    if (nshift_.isEmpty()) {
-        platform::log("The bundle has no tool nshift");
-        return {{wasOn}, true};
-    }
-    if (!settings_->write("openNight", !wasOn))
+    const State now = readNightLight();
+    if (!now.enabled)
+        return {now, true};
+    if (!settings_->write("openNight", !now.on))
         platform::log("Cannot store openNight in the settings list");
-    const CommandRunner::Result result = services_.commands->run(nshift_, {wasOn ? "0" : "50"}, toolTimeoutMs);
-    if (result.ok())
-        return {{!wasOn}};
-    // The night light is as it was: so is what we remember of it.
-    platform::log(QString("nshift failed: %1").arg(QString::fromUtf8(result.out).trimmed()));
-    settings_->write("openNight", wasOn);
-    return {{wasOn}, true};
+    const CommandRunner::Result result = services_.commands->run(nshift_, {now.on ? "0" : "50"}, toolTimeoutMs);
+    if (!result.ok()) {
+        platform::log(QString("nshift failed: %1").arg(QString::fromUtf8(result.out).trimmed()));
+        settings_->write("openNight", now.on);
+    }
+    const State after = readNightLight();
+    return {after, !result.ok() || after.on == now.on};
+}
+
+QuickToggles::Outcome QuickToggles::startScreenSaver()
+{
+    // GNOME's own screen saver first (it refuses the freedesktop one), then the freedesktop
+    // one of the other desktops, then logind's lock.
+    QString why;
+    if (services_.screenSaver->setActive(true, &why))
+        return {};
+    const CommandRunner::Result lock = services_.commands->run("loginctl", {"lock-session"}, toolTimeoutMs);
+    if (lock.ok())
+        return {};
+    const QString lockWhy = QString::fromUtf8(lock.out).trimmed();
+    State shown;
+    shown.toolTip = QString("The screen saver did not start: %1").arg(lockWhy.isEmpty() ? why : lockWhy);
+    platform::log(shown.toolTip);
+    return {shown, true};
 }
 
 QuickToggles::Outcome QuickToggles::change(Toggle toggle)
 {
     switch (toggle) {
-    case ScreenSaver: {
-        const bool started = services_.screenSaver->setActive(true);
-        return {{}, !started};
-    }
+    case ScreenSaver:
+        return startScreenSaver();
     case PreventSleep: {
         QuickToggleState &state = *services_.state;
         const bool done = state.isNotSeelp() ? state.releasePreventObj(*services_.screenSaver)
@@ -141,8 +185,6 @@ QuickToggles::Outcome QuickToggles::change(Toggle toggle)
         return {{state.isNotSeelp()}, !done};
     }
     case NightShift:
-        if (systemVersion_ < 1014)
-            return {read(NightShift), true};
         return changeNightLight();
     case Dock: {
         const bool hide = !services_.state->dockHidden();

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
+#include <vector>
 
 namespace platform {
 class SettingsList;
@@ -39,11 +39,15 @@ public:
     // of what the desktop has now.
     Outcome change(Toggle toggle);
 
-    // The desktop preference behind a toggle, or nothing when the desktop has none.
-    static std::optional<DesktopSetting> desktopSetting(const QString &desktop, Toggle toggle);
+    // The desktop preferences behind a toggle, none when the desktop has none. The first
+    // that answers tells the state; a click writes every one that answers (GTK 3 and GTK 4
+    // keep a setting each).
+    static std::vector<DesktopSetting> desktopSettings(const QString &desktop, Toggle toggle);
 
 private:
     State readSetting(Toggle toggle) const;
+    State readNightLight() const;
+    Outcome startScreenSaver();
     Outcome changeSetting(Toggle toggle);
     Outcome changeNightLight();
 

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QToolTip>
 
 namespace {
 
@@ -34,6 +35,7 @@ constexpr ToggleLook looks[QuickToggles::count] = {
 constexpr int cellWidth = QuickTogglesView::viewWidth / 4;
 constexpr int buttonSize = 40;
 constexpr int iconSize = 22;
+constexpr int labelMargin = 3;
 
 } // namespace
 
@@ -63,9 +65,12 @@ void QuickTogglesView::buildToggles()
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
 
         auto *label = new QLabel(QString::fromLatin1(looks[i].label), this);
-        // Centred under the button, wider than its cell: the longest label needs the room.
-        label->setGeometry(x - 6, y + buttonSize + 2, cellWidth + 12, 16);
-        label->setAlignment(Qt::AlignCenter);
+        // Inside its own cell with a margin, so neighbours never touch and the last keeps off the
+        // panel's edge; a label too long for one line takes two.
+        label->setObjectName(QString("label_%1").arg(i + 1));
+        label->setGeometry(x + labelMargin, y + buttonSize + 2, cellWidth - 2 * labelMargin, 24);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setWordWrap(true);
         QFont font = label->font();
         font.setPixelSize(10);
         label->setFont(font);
@@ -134,7 +139,7 @@ void QuickTogglesView::show(Toggle toggle, const QuickToggles::State &state)
     setLook(toggle, state.on);
     usable_[toggle] = state.enabled;
     buttons_[toggle]->setEnabled(state.enabled);
-    buttons_[toggle]->setToolTip(state.enabled ? QString() : state.toolTip);
+    buttons_[toggle]->setToolTip(state.toolTip);
 }
 
 void QuickTogglesView::clicked(Toggle toggle)
@@ -157,6 +162,10 @@ void QuickTogglesView::changed(Toggle toggle, const QuickToggles::Outcome &outco
     show(toggle, outcome.shown);
     if (toggle == QuickToggles::DarkMode && outcome.failed)
         showDarkModePrompt();
+    else if (outcome.failed && !outcome.shown.toolTip.isEmpty())
+        // A refusal the user would otherwise not notice (the screen saver that did not start).
+        QToolTip::showText(buttons_[toggle]->mapToGlobal(QPoint(buttonSize / 2, buttonSize)), outcome.shown.toolTip,
+                           buttons_[toggle]);
 }
 
 void QuickTogglesView::showDarkModePrompt()

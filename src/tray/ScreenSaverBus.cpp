@@ -7,10 +7,11 @@
 
 namespace {
 
-QDBusMessage call(const QString &method, const QVariantList &arguments)
+QDBusMessage call(const QString &method, const QVariantList &arguments,
+                  const QString &service = QStringLiteral("org.freedesktop.ScreenSaver"),
+                  const QString &path = QStringLiteral("/org/freedesktop/ScreenSaver"))
 {
-    QDBusMessage message = QDBusMessage::createMethodCall("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-                                                          "org.freedesktop.ScreenSaver", method);
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, service, method);
     message.setArguments(arguments);
     const QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, DBusScreenSaver::timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
@@ -20,9 +21,17 @@ QDBusMessage call(const QString &method, const QVariantList &arguments)
 
 } // namespace
 
-bool DBusScreenSaver::setActive(bool active)
+bool DBusScreenSaver::setActive(bool active, QString *why)
 {
-    return call("SetActive", {active}).type() == QDBusMessage::ReplyMessage;
+    if (call("SetActive", {active}, "org.gnome.ScreenSaver", "/org/gnome/ScreenSaver").type() ==
+        QDBusMessage::ReplyMessage)
+        return true;
+    const QDBusMessage reply = call("SetActive", {active});
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return true;
+    if (why)
+        *why = reply.errorMessage();
+    return false;
 }
 
 std::optional<quint32> DBusScreenSaver::inhibit(const QString &application, const QString &reason)

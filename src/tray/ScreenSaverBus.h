@@ -9,19 +9,22 @@
 class ScreenSaverBus {
 public:
     virtual ~ScreenSaverBus() = default;
-    virtual bool setActive(bool active) = 0;
+    // false, with `why` set, when nobody on the bus started it.
+    virtual bool setActive(bool active, QString *why) = 0;
     // The cookie of a new inhibition, or nothing when it was refused.
     virtual std::optional<quint32> inhibit(const QString &application, const QString &reason) = 0;
     virtual bool unInhibit(quint32 cookie) = 0;
 };
 
-// org.freedesktop.ScreenSaver on the session bus. An inhibition lasts as long as the bus
-// connection, that is until the process ends, unless it is released.
+// The screen saver on the session bus: GNOME's org.gnome.ScreenSaver, then
+// org.freedesktop.ScreenSaver, which the other desktops answer (GNOME answers it only for
+// inhibitions). An inhibition lasts as long as the bus connection, that is until the process
+// ends, unless it is released.
 class DBusScreenSaver : public ScreenSaverBus {
 public:
     static constexpr int timeoutMs = 3000;
 
-    bool setActive(bool active) override;
+    bool setActive(bool active, QString *why) override;
     std::optional<quint32> inhibit(const QString &application, const QString &reason) override;
     bool unInhibit(quint32 cookie) override;
 };

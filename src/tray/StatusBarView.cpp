@@ -31,6 +31,12 @@ StatusBarView::StatusBarView(std::unique_ptr<TrayHost> host, QObject *parent) : 
     connect(host_.get(), &TrayHost::clicked, this, &StatusBarView::mouseDown);
     connect(host_.get(), &TrayHost::entered, this, &StatusBarView::mouseEntered);
     connect(host_.get(), &TrayHost::exited, this, &StatusBarView::mouseExited);
+    connect(host_.get(), &TrayHost::openRequested, this, &StatusBarView::showMainWindow);
+    connect(host_.get(), &TrayHost::quitRequested, this, [this] {
+        cleanWindow();
+        if (delegate_)
+            delegate_->quitApplication();
+    });
 }
 
 StatusBarView::~StatusBarView()
@@ -44,23 +50,25 @@ void StatusBarView::changeTabarIconImage()
     host_->show();
 }
 
-QPointF StatusBarView::anchor(const QRect &icon, const QPoint &pointer, const QRect &screen, const QSize &panel,
-                              int *side)
+StatusBarView::Placement StatusBarView::anchor(const QRect &icon, const QPoint &pointer, const QRect &screen,
+                                               const QSize &panel)
 {
-    QPointF point = icon.isEmpty() ? QPointF(pointer) : QPointF(icon.x() + icon.width() / 2.0 - 3, icon.y() + icon.height());
-    *side = ArrowPopupWindow::Below;
+    Placement placed;
+    placed.point = icon.isEmpty() ? QPointF(pointer) : QPointF(icon.x() + icon.width() / 2.0 - 3, icon.y() + icon.height());
+    placed.side = ArrowPopupWindow::Below;
     if (screen.isEmpty())
-        return point;
+        return placed;
     const double needed = panel.height() + frameExtra;
-    if (point.y() + needed > screen.y() + screen.height()) {
-        *side = ArrowPopupWindow::Above;
-        point.setY(icon.isEmpty() ? pointer.y() : icon.y());
+    if (placed.point.y() + needed > screen.y() + screen.height()) {
+        placed.side = ArrowPopupWindow::Above;
+        placed.point.setY(icon.isEmpty() ? pointer.y() : icon.y());
     }
     const double half = panel.width() / 2.0 + frameExtra - 10;
     const double left = screen.x() + half;
     const double right = screen.x() + screen.width() - half;
-    point.setX(left <= right ? std::clamp(point.x(), left, right) : screen.center().x());
-    return point;
+    const double centre = left <= right ? std::clamp(placed.point.x(), left, right) : screen.center().x();
+    placed.shift = centre - placed.point.x();
+    return placed;
 }
 
 void StatusBarView::mouseDown()
@@ -81,6 +89,7 @@ void StatusBarView::openPanel()
 {
     hidden_ = false;
     isInWindow_ = false;
+    pointerWasInPanel_ = false;
     if (attachedWindow_) {
         // It may still be handling an event of its own: it goes later, and tells us nothing more.
         attachedWindow_->setMattachedWDelegate(nullptr);
@@ -89,10 +98,13 @@ void StatusBarView::openPanel()
     }
     auto *view = new StatusView(this);
     statusView_ = view;
-    int side = ArrowPopupWindow::Below;
+    // The pointer as it is at the click: where the panel goes when the host gives no icon frame.
     const QPoint pointer = host_->pointer();
-    const QPointF point = anchor(host_->geometry(), pointer, screenAt(pointer), view->size(), &side);
-    attachedWindow_ = StatusAttachedWindow::create(view, point, nullptr, side, distance);
+    const Placement placed = anchor(host_->geometry(), pointer, screenAt(pointer), view->size());
+    attachedWindow_ = StatusAttachedWindow::create(view, placed.point, nullptr, placed.side, distance);
+    ArrowPopupWindow::Bubble bubble = attachedWindow_->bubble();
+    bubble.bodyShift = float(placed.shift);
+    attachedWindow_->setBubble(bubble);
     attachedWindow_->setMattachedWDelegate(this);
     attachedWindow_->show();
     attachedWindow_->raise();
@@ -114,9 +126,18 @@ void StatusBarView::scheduleHideCheck()
         return;
     QPointer<StatusAttachedWindow> panel = attachedWindow_;
     platform::services().clock->after(hideDelayMs, panel, [this, panel] {
-        if (panel == attachedWindow_)
-            isHiddenWindow();
+        // Without an icon frame the pointer may still be on its way from the icon.
+        if (panel == attachedWindow_ && (pointerWasInPanel_ || !host_->geometry().isEmpty()))
+            hideUnlessPointed();
     });
+}
+
+bool StatusBarView::hideUnlessPointed()
+{
+    if (hidden_ || isInWindow_ || pointerOverIcon())
+        return false;
+    hidePanel();
+    return true;
 }
 
 bool StatusBarView::pointerOverIcon() const
@@ -141,15 +162,14 @@ void StatusBarView::mouseExited()
 void StatusBarView::mouseInWindow(bool inside)
 {
     isInWindow_ = inside;
+    pointerWasInPanel_ = pointerWasInPanel_ || inside;
     scheduleHideCheck();
 }
 
 void StatusBarView::isHiddenWindow()
 {
-    if (hidden_ || isInWindow_ || pointerOverIcon())
-        return;
-    hidePanel();
-    focusHiddenAt_ = platform::services().clock->now();
+    if (hideUnlessPointed())
+        focusHiddenAt_ = platform::services().clock->now();
 }
 
 void StatusBarView::cleanWindow()
@@ -161,5 +181,5 @@ void StatusBarView::showMainWindow()
 {
     cleanWindow();
     if (delegate_)
-        delegate_->showMainWindow();
+        delegate_->openMainWindow();
 }

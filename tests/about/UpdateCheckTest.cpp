@@ -125,6 +125,47 @@ TEST(UpdateCheck, UnreachableOrUnsafeAddressesMeanNoNetwork)
     EXPECT_EQ(UpdateCheck::whatIsNewVersionDiff(QVariant(), 120).panel, UpdateAnswer::NoNetwork);
 }
 
+TEST(UpdateCheck, AnEmptyAddressSaysThereIsNoListAndTheProbeComesBeforeAnyFetch)
+{
+    // The shipped settings: no update list, and nothing asked of the network.
+    {
+        ServicesScope scope;
+        EXPECT_TRUE(WebAddresses::GetUrl("IniURL").isEmpty());
+        EXPECT_EQ(UpdateCheck::getVersionChange().panel, UpdateAnswer::NoUpdateList);
+    }
+    VersionServer server(remoteList(qint64(121)));
+    struct Case {
+        const char *name;
+        QString address;
+        bool reachable;
+        UpdateAnswer::Panel panel;
+        int probes;
+    };
+    const Case cases[] = {
+        {"no address", "", true, UpdateAnswer::NoUpdateList, 0},
+        {"unreachable site", server.url().toString(), false, UpdateAnswer::NoNetwork, 1},
+        {"reachable", server.url().toString(), true, UpdateAnswer::NewVersion, 1},
+    };
+    for (const Case &c : cases) {
+        int probes = 0;
+        const UpdateAnswer answer = UpdateCheck::versionChangeAt(
+            c.address, [&] { ++probes; return c.reachable; }, 120);
+        EXPECT_EQ(answer.panel, c.panel) << c.name;
+        EXPECT_EQ(probes, c.probes) << c.name;
+    }
+
+    ServicesScope scope;
+    UpdateWindow window([] { return UpdateCheck::versionChangeAt("", [] { return true; }, 120); });
+    QSignalSpy finished(&window, &UpdateWindow::checkFinished);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_FALSE(window.noUpdateListView()->isHidden());
+    EXPECT_TRUE(window.noNetworkView()->isHidden());
+    QStringList texts;
+    for (QLabel *label : window.noUpdateListView()->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("This build has no update list; updates come with your package manager."));
+}
+
 TEST(UpdateCheck, NotesAreTheConsecutiveNumberedTexts)
 {
     const QVariantMap more{{"1", "Faster scans"}, {"2", "Fewer clicks"}, {"3", qint64(3)}, {"4", "never shown"}};

@@ -119,7 +119,8 @@ TEST_F(AppDelegateTest, MenuPagesOpenPagesOfTheBundle)
     delegate.applicationDidFinishLaunching();
     QStringList opened;
     for (QAction *action : delegate.appMenu()->menu()->actions()) {
-        if (action->isSeparator() || action->text().contains("About") || action->text().contains("Update"))
+        if (action->isSeparator() || action == delegate.quitMenuItem() || action->text().contains("About")
+            || action->text().contains("Update"))
             continue;
         const qsizetype before = scope.workspace->urls().size();
         action->trigger();

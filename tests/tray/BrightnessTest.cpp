@@ -6,6 +6,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 namespace {
 
 void backlight(const QString &sysfs, const QString &name, const char *brightness, const char *max)
@@ -50,6 +53,47 @@ TEST(BacklightTest, NoDisplayReadsMinusOne)
     EXPECT_EQ(panelServices().backlight->get_brightness(), -1);
     panelServices().backlight->set_brightness(1);
     EXPECT_TRUE(scope.brightness->sets.isEmpty());
+}
+
+TEST(BacklightTest, NeverWritesALevelThatSwitchesTheBacklightOffAndRefusesNonsense)
+{
+    struct Case {
+        double fraction;
+        long max;
+        std::optional<long> level;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {0, 255, 3},          // the slider's bottom and the "lowest" button: a hundredth, rounded up
+        {0.001, 96000, 960},  // a fine-grained panel: a hundredth of it
+        {0, 7, 1},            // a coarse one: the first level
+        {0, 1, 1},
+        {0.5, 255, 128},
+        {1, 255, 255},
+        {0.011, 255, 3},      // still below the floor
+        {0.02, 255, 5},
+        {nan, 255, {}},
+        {-0.01, 255, {}},
+        {-inf, 255, {}},
+        {1.0001, 255, {}},
+        {inf, 255, {}},
+        {0.5, 0, {}},         // no levels at all
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fraction << " of " << c.max);
+        EXPECT_EQ(Backlight::level(c.fraction, c.max), c.level);
+    }
+
+    PanelScope scope;
+    backlight(scope.sysfs(), "intel_backlight", "600", "1200");
+    const Backlight &light = *panelServices().backlight;
+    for (float refused : {std::numeric_limits<float>::quiet_NaN(), -1.0f, 2.0f})
+        light.set_brightness(refused);
+    EXPECT_TRUE(scope.brightness->sets.isEmpty());
+    EXPECT_EQ(scope.log->lines().size(), 3);
+    light.set_brightness(0);
+    EXPECT_EQ(scope.brightness->sets, QStringList{"backlight intel_backlight 12"});
 }
 
 TEST(CustomSliderCellTest, ProgressRisesFromTheBaseByTheValuesShare)

@@ -11,13 +11,17 @@ public:
     QPoint pointerAt{500, 500};
     int iconsSet = 0;
     bool shown = false;
+    bool present = true;
 
     void setIcon(const QPixmap &image) override { iconsSet += image.isNull() ? 0 : 1; }
     void show() override { shown = true; }
     QRect geometry() const override { return iconFrame; }
     QPoint pointer() const override { return pointerAt; }
+    bool isPresent() const override { return present; }
 
     void click() { emit clicked(); }
     void enter() { emit entered(); }
     void leave() { emit exited(); }
+    void chooseOpen() { emit openRequested(); }
+    void chooseQuit() { emit quitRequested(); }
 };

@@ -20,15 +20,69 @@ void FakeCommandRunner::answer(const QString &program, const QStringList &prefix
     entries_.push_back({program, prefix, std::move(result)});
 }
 
-CommandRunner::Result FakeCommandRunner::run(const QString &program, const QStringList &arguments, int)
+CommandRunner::Result FakeCommandRunner::run(const QString &program, const QStringList &arguments, int timeoutMs)
 {
     std::lock_guard lock(mutex_);
+    const Result result = answerFor(program, arguments, timeoutMs);
+    if (result.ok() && effect)
+        effect(*this, QFileInfo(program).fileName(), arguments);
+    return result;
+}
+
+CommandRunner::Result FakeCommandRunner::answerFor(const QString &program, const QStringList &arguments, int timeoutMs)
+{
     const QString name = QFileInfo(program).fileName();
     calls_.push_back({name, arguments});
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
         if (it->program == name && arguments.mid(0, it->prefix.size()) == it->prefix)
             return it->result;
+    if (name == QLatin1String("gsettings") && !store_.empty())
+        return gsettings(arguments);
+    if (tools && program.contains('/'))
+        return tools->run(program, arguments, timeoutMs);
     return {};
+}
+
+void FakeCommandRunner::addKey(const QString &schema, const QString &key, const QString &value)
+{
+    std::lock_guard lock(mutex_);
+    store_[schema][key] = value;
+}
+
+QString FakeCommandRunner::value(const QString &schema, const QString &key) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = store_.find(schema);
+    return found == store_.end() ? QString() : found->second.count(key) ? found->second.at(key) : QString();
+}
+
+CommandRunner::Result FakeCommandRunner::gsettings(const QStringList &arguments)
+{
+    const QString verb = arguments.value(0);
+    const auto schema = store_.find(arguments.value(1));
+    if (schema == store_.end())
+        return output("No such schema “" + arguments.value(1).toUtf8() + "”\n", 1);
+    if (verb == QLatin1String("list-keys") && arguments.size() == 2) {
+        QByteArray keys;
+        for (const auto &[key, unused] : schema->second)
+            keys += key.toUtf8() + '\n';
+        return output(keys);
+    }
+    const auto key = schema->second.find(arguments.value(2));
+    if (key == schema->second.end())
+        return output("No such key “" + arguments.value(2).toUtf8() + "”\n", 1);
+    if (verb == QLatin1String("get") && arguments.size() == 3)
+        return output(key->second.toUtf8() + '\n');
+    if (verb == QLatin1String("set") && arguments.size() == 4) {
+        if (readOnly.contains(arguments[1] + ' ' + arguments[2]))
+            return output("The key is not writable\n", 1);
+        QString value = arguments[3];
+        if (key->second.startsWith('\'') && !value.startsWith('\''))
+            value = '\'' + value + '\'';
+        key->second = value;
+        return output("");
+    }
+    return output("Usage error\n", 1);
 }
 
 std::vector<FakeCommandRunner::Call> FakeCommandRunner::calls() const
@@ -45,10 +99,12 @@ QStringList FakeCommandRunner::lines() const
     return lines;
 }
 
-bool FakeScreenSaver::setActive(bool active)
+bool FakeScreenSaver::setActive(bool active, QString *why)
 {
     std::lock_guard lock(mutex_);
     activations_ += active ? 1 : 0;
+    if (refuse && why)
+        *why = "Not supported";
     return !refuse;
 }
 

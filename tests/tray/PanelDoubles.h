@@ -9,11 +9,14 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+#include <map>
 #include <mutex>
 #include <vector>
 
-// Answers commands from a table of canned results and keeps every call. A command no entry
-// matches was "not installed".
+// Answers commands from a table of canned results and keeps every call. A gsettings command
+// no entry matches goes to a settings store of the test's making (`gsettings`); any other
+// command no entry matches was "not installed".
 class FakeCommandRunner : public CommandRunner {
 public:
     struct Call {
@@ -31,15 +34,30 @@ public:
     // The calls as "program arg arg ..." lines.
     QStringList lines() const;
 
+    // A key of the store: its schema must exist for `get` and `set` to answer. Values are kept
+    // as gsettings prints them; a string key's value is quoted on `set` as gsettings does.
+    void addKey(const QString &schema, const QString &key, const QString &value);
+    QString value(const QString &schema, const QString &key) const;
+    // Keys whose writes the desktop refuses (a locked-down key, say).
+    QStringList readOnly; // "schema key"
+    // Runs after every command (program by file name) that succeeded: what it did to the
+    // desktop, where the test needs the next reading to see it.
+    std::function<void(FakeCommandRunner &, const QString &program, const QStringList &arguments)> effect;
+    std::shared_ptr<CommandRunner> tools; // where bundle tools (given with a folder) really run, when set
+
 private:
     struct Entry {
         QString program;
         QStringList prefix;
         Result result;
     };
-    mutable std::mutex mutex_;
+    Result gsettings(const QStringList &arguments);
+    Result answerFor(const QString &program, const QStringList &arguments, int timeoutMs);
+
+    mutable std::recursive_mutex mutex_;
     std::vector<Entry> entries_;
     std::vector<Call> calls_;
+    std::map<QString, std::map<QString, QString>> store_;
 };
 
 // A screen saver whose inhibitions are granted or refused as the test says.
@@ -47,7 +65,7 @@ class FakeScreenSaver : public ScreenSaverBus {
 public:
     bool refuse = false;
 
-    bool setActive(bool active) override;
+    bool setActive(bool active, QString *why) override;
     std::optional<quint32> inhibit(const QString &application, const QString &reason) override;
     bool unInhibit(quint32 cookie) override;
 

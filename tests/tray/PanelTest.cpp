@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -19,7 +21,9 @@ namespace {
 class RecordingBarDelegate : public StatusBarViewDelegate {
 public:
     int shows = 0;
-    void showMainWindow() override { ++shows; }
+    int quits = 0;
+    void openMainWindow() override { ++shows; }
+    void quitApplication() override { ++quits; }
 };
 
 class PanelTest : public ::testing::Test {
@@ -193,19 +197,65 @@ TEST(StatusBarViewTest, ThePanelHangsFromTheIconOrThePointerAndStaysOnTheScreen)
         QPoint pointer;
         QPointF point;
         int side;
+        double shift; // the panel pushed in by the screen's edge; its arrow stays on the point
     };
     const Case cases[] = {
-        {{1000, 0, 24, 24}, {}, {1009, 24}, ArrowPopupWindow::Below},
-        {{}, {700, 30}, {700, 30}, ArrowPopupWindow::Below},                     // no frame from the host
-        {{1896, 0, 24, 24}, {}, {1920 - 151, 24}, ArrowPopupWindow::Below},      // the right edge
-        {{1000, 1056, 24, 24}, {}, {1009, 1056}, ArrowPopupWindow::Above},       // a tray at the bottom
-        {{}, {5, 1070}, {151, 1070}, ArrowPopupWindow::Above},
+        {{1000, 0, 24, 24}, {}, {1009, 24}, ArrowPopupWindow::Below, 0},
+        {{}, {700, 30}, {700, 30}, ArrowPopupWindow::Below, 0},                       // no frame from the host
+        {{1896, 0, 24, 24}, {}, {1905, 24}, ArrowPopupWindow::Below, 1920 - 151 - 1905}, // the right edge
+        {{1000, 1056, 24, 24}, {}, {1009, 1056}, ArrowPopupWindow::Above, 0},         // a tray at the bottom
+        {{}, {5, 1070}, {5, 1070}, ArrowPopupWindow::Above, 146},
     };
     for (const Case &c : cases) {
-        int side = -1;
-        EXPECT_EQ(StatusBarView::anchor(c.icon, c.pointer, screen, panel, &side), c.point);
-        EXPECT_EQ(side, c.side);
+        const StatusBarView::Placement placed = StatusBarView::anchor(c.icon, c.pointer, screen, panel);
+        EXPECT_EQ(placed.point, c.point);
+        EXPECT_EQ(placed.side, c.side);
+        EXPECT_DOUBLE_EQ(placed.shift, c.shift);
     }
+}
+
+TEST_F(PanelTest, PushedInByTheScreensEdgeThePanelStaysOnItAndItsArrowOnTheIcon)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    host->iconFrame = QRect(screen.right() - 24, screen.top(), 24, 24);
+    host->click();
+    ASSERT_TRUE(panelShown());
+    const QRect frame = bar->attachedWindow()->geometry();
+    EXPECT_LE(frame.right(), screen.right());
+    const int iconX = host->iconFrame.center().x();
+    EXPECT_LT(bar->attachedWindow()->bubble().bodyShift, 0);
+    EXPECT_NEAR(frame.center().x() - bar->attachedWindow()->bubble().bodyShift, iconX, 4);
+}
+
+TEST_F(PanelTest, WithoutAnIconFrameThePanelStaysUntilThePointerHasBeenInItOnce)
+{
+    host->iconFrame = QRect();
+    host->pointerAt = {400, 30};
+    host->click();
+    clock->advance(5000); // the pointer still on its way, or resting on the icon
+    ASSERT_TRUE(panelShown());
+
+    bar->mouseInWindow(true);
+    bar->mouseInWindow(false);
+    clock->advance(999);
+    EXPECT_TRUE(panelShown());
+    clock->advance(1);
+    EXPECT_TRUE(bar->panelHidden());
+
+    // The next opening waits again.
+    host->click();
+    clock->advance(3000);
+    EXPECT_TRUE(panelShown());
+}
+
+TEST_F(PanelTest, TheIconsMenuOpensPumicorOrQuits)
+{
+    host->click();
+    host->chooseOpen();
+    EXPECT_EQ(delegate.shows, 1);
+    EXPECT_TRUE(bar->panelHidden());
+    host->chooseQuit();
+    EXPECT_EQ(delegate.quits, 1);
 }
 
 // Holds every command until the test lets go.
@@ -290,8 +340,8 @@ TEST_F(PanelTest, ADarkModeThatCannotChangeHidesThePanelShowsThePromptAndKeepsTh
 
 TEST_F(PanelTest, AClickFlipsAtOnceAndShowsWhatTheDesktopNowHas)
 {
-    scope.commands->answer("gsettings", {"get", "org.gtk.Settings.FileChooser"}, FakeCommandRunner::output("false\n"));
-    scope.commands->answer("gsettings", {"set"}, FakeCommandRunner::output(""));
+    scope.commands->addKey("org.gtk.gtk4.Settings.FileChooser", "show-hidden", "false");
+    scope.commands->addKey("org.gtk.Settings.FileChooser", "show-hidden", "false");
     host->click();
     QuickTogglesView *toggles = bar->statusView()->quickToggles();
     QTRY_VERIFY(toggles->button(QuickToggles::HiddenFiles)->isEnabled());
@@ -301,7 +351,30 @@ TEST_F(PanelTest, AClickFlipsAtOnceAndShowsWhatTheDesktopNowHas)
     QTRY_VERIFY(toggles->button(QuickToggles::HiddenFiles)->isEnabled());
     EXPECT_EQ(toggles->buttonImage(QuickToggles::HiddenFiles), "Active");
     EXPECT_EQ(toggles->iconImage(QuickToggles::HiddenFiles), "ic_unhide");
-    EXPECT_TRUE(scope.commands->lines().contains("gsettings set org.gtk.Settings.FileChooser show-hidden true"));
+    EXPECT_EQ(scope.commands->value("org.gtk.gtk4.Settings.FileChooser", "show-hidden"), "true");
+    EXPECT_EQ(scope.commands->value("org.gtk.Settings.FileChooser", "show-hidden"), "true");
+}
+
+TEST_F(PanelTest, ToggleLabelsKeepApartAndOffThePanelsEdge)
+{
+    host->click();
+    QuickTogglesView *toggles = bar->statusView()->quickToggles();
+    std::vector<QRect> frames;
+    for (int i = 1; i <= QuickToggles::count; ++i) {
+        auto *label = toggles->findChild<QLabel *>(QString("label_%1").arg(i));
+        ASSERT_NE(label, nullptr);
+        const QRect frame = label->geometry();
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(frame.left(), 2);
+        EXPECT_LE(frame.right(), QuickTogglesView::viewWidth - 3);
+        // The words fit the label's frame, on one line or two.
+        const QRect needed = label->fontMetrics().boundingRect(frame, Qt::TextWordWrap | Qt::AlignHCenter, label->text());
+        EXPECT_LE(needed.width(), frame.width());
+        EXPECT_LE(needed.height(), frame.height());
+        for (const QRect &other : frames)
+            EXPECT_FALSE(frame.intersects(other));
+        frames.push_back(frame);
+    }
 }
 
 TEST_F(PanelTest, PreventSleepSurvivesTwoPanels)

@@ -36,26 +36,18 @@ struct ReadCase {
 TEST(QuickTogglesTest, ReadingShowsTheDesktopsState)
 {
     const auto out = [](const char *text, int code = 0) { return FakeCommandRunner::output(text, code); };
-    const QStringList icons{"get", "org.gnome.desktop.background", "show-desktop-icons"};
     const QStringList scheme{"get", "org.gnome.desktop.interface", "color-scheme"};
-    const QStringList hidden{"get", "org.gtk.Settings.FileChooser", "show-hidden"};
-    const QStringList banners{"get", "org.gnome.desktop.notifications", "show-banners"};
     const QStringList xfIcons{"-c", "xfce4-desktop", "-p", "/desktop-icons/style"};
     const QStringList xfHidden{"-c", "thunar", "-p", "/last-show-hidden"};
     const QStringList xfQuiet{"-c", "xfce4-notifyd", "-p", "/do-not-disturb"};
     const std::vector<ReadCase> cases = {
-        {"GNOME", T::DesktopIcons, "gsettings", icons, out("false\n"), true, true, ""},
-        {"ubuntu:GNOME", T::DesktopIcons, "gsettings", icons, out("true\n"), false, true, ""},
-        {"GNOME", T::DesktopIcons, "gsettings", icons, out("No such key “show-desktop-icons”\n", 1), false, false,
-         "Not available on this desktop"},
         {"GNOME", T::DarkMode, "gsettings", scheme, out("'prefer-dark'\n"), true, true, ""},
         {"GNOME", T::DarkMode, "gsettings", scheme, out("'prefer-light'\n"), false, true, ""},
         {"GNOME", T::DarkMode, "gsettings", scheme, notStarted(), false, false,
          "Not available: gsettings is not installed"},
-        {"GNOME", T::HiddenFiles, "gsettings", hidden, out("true\n"), true, true, ""},
-        {"GNOME", T::HiddenFiles, "gsettings", hidden, timedOut(), false, false, "Not available: gsettings did not answer"},
-        {"GNOME", T::DoNotDisturb, "gsettings", banners, out("false\n"), true, true, ""},
-        {"GNOME", T::DoNotDisturb, "gsettings", banners, out("true\n"), false, true, ""},
+        {"GNOME", T::DarkMode, "gsettings", scheme, timedOut(), false, false, "Not available: gsettings did not answer"},
+        {"GNOME", T::DarkMode, "gsettings", scheme, out("No such key “color-scheme”\n", 1), false, false,
+         "Not available on this desktop"},
         {"XFCE", T::DesktopIcons, "xfconf-query", xfIcons, out("0\n"), true, true, ""},
         {"XFCE", T::DesktopIcons, "xfconf-query", xfIcons, out("2\n"), false, true, ""},
         // A property nobody set yet is the desktop's default.
@@ -92,14 +84,6 @@ struct ChangeCase {
 TEST(QuickTogglesTest, AClickWritesTheOppositeOfAFreshReading)
 {
     const std::vector<ChangeCase> cases = {
-        {"GNOME", T::DesktopIcons, "gsettings", {"get", "org.gnome.desktop.background"}, "true",
-         "gsettings set org.gnome.desktop.background show-desktop-icons false", true},
-        {"GNOME", T::DarkMode, "gsettings", {"get", "org.gnome.desktop.interface"}, "'prefer-dark'",
-         "gsettings set org.gnome.desktop.interface color-scheme default", false},
-        {"GNOME", T::HiddenFiles, "gsettings", {"get", "org.gtk.Settings.FileChooser"}, "false",
-         "gsettings set org.gtk.Settings.FileChooser show-hidden true", true},
-        {"GNOME", T::DoNotDisturb, "gsettings", {"get", "org.gnome.desktop.notifications"}, "true",
-         "gsettings set org.gnome.desktop.notifications show-banners false", true},
         {"XFCE", T::DesktopIcons, "xfconf-query", {"-c", "xfce4-desktop", "-p"}, "0",
          "xfconf-query -c xfce4-desktop -p /desktop-icons/style -n -t int -s 2", false},
         {"XFCE", T::HiddenFiles, "xfconf-query", {"-c", "thunar", "-p", "/last-show-hidden"}, "false",
@@ -110,11 +94,15 @@ TEST(QuickTogglesTest, AClickWritesTheOppositeOfAFreshReading)
         PanelScope scope(c.desktop);
         scope.commands->answer(c.program, c.read, FakeCommandRunner::output(c.now));
         scope.commands->answer(c.program, c.write.split(' ').mid(1), FakeCommandRunner::output(""));
+        // The desktop takes the write: the next reading finds the new value.
+        scope.commands->effect = [&c](FakeCommandRunner &runner, const QString &, const QStringList &arguments) {
+            if (arguments == c.write.split(' ').mid(1))
+                runner.answer(c.program, c.read, FakeCommandRunner::output(arguments.last().toUtf8()));
+        };
         const T::Outcome outcome = QuickToggles(panelServices()).change(c.toggle);
         EXPECT_FALSE(outcome.failed);
         EXPECT_EQ(outcome.shown.on, c.shownOn);
-        ASSERT_EQ(scope.commands->lines().size(), 2);
-        EXPECT_EQ(scope.commands->lines()[1], c.write);
+        EXPECT_TRUE(scope.commands->lines().contains(c.write));
     }
 }
 
@@ -157,13 +145,40 @@ TEST(QuickTogglesTest, AFailedSleepInhibitionLeavesTheToggleOff)
     EXPECT_FALSE(scope.log->lines().contains("prevent sleep!"));
 }
 
-TEST(QuickTogglesTest, ScreenSaverStartsAndStaysOffDockIsRememberedForTheRun)
+TEST(QuickTogglesTest, ScreenSaverTriesTheBusThenLogindAndSaysWhenNothingStartedIt)
+{
+    struct Case {
+        bool busRefuses;
+        CommandRunner::Result lock; // of loginctl lock-session
+        bool lockRuns;
+        bool failed;
+        const char *toolTip;
+    };
+    const Case cases[] = {
+        {false, {}, false, false, ""},
+        {true, FakeCommandRunner::output(""), true, false, ""},
+        {true, FakeCommandRunner::output("Failed to issue method call: No session\n", 1), true, true,
+         "The screen saver did not start: Failed to issue method call: No session"},
+        {true, notStarted(), true, true, "The screen saver did not start: Not supported"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.toolTip);
+        PanelScope scope;
+        scope.screenSaver->refuse = c.busRefuses;
+        scope.commands->answer("loginctl", {"lock-session"}, c.lock);
+        const T::Outcome outcome = QuickToggles(panelServices()).change(T::ScreenSaver);
+        EXPECT_EQ(scope.screenSaver->activations(), 1);
+        EXPECT_EQ(scope.commands->lines().contains("loginctl lock-session"), c.lockRuns);
+        EXPECT_EQ(outcome.failed, c.failed);
+        EXPECT_FALSE(outcome.shown.on);
+        EXPECT_EQ(outcome.shown.toolTip, QString(c.toolTip));
+    }
+}
+
+TEST(QuickTogglesTest, DockIsRememberedForTheRun)
 {
     PanelScope scope;
     QuickToggles toggles(panelServices());
-    const T::Outcome saver = toggles.change(T::ScreenSaver);
-    EXPECT_FALSE(saver.shown.on);
-    EXPECT_EQ(scope.screenSaver->activations(), 1);
 
     EXPECT_FALSE(toggles.read(T::Dock).on);
     EXPECT_TRUE(toggles.change(T::Dock).shown.on);

@@ -1,10 +1,18 @@
 // nshift STRENGTH: turns the desktop's night light on (STRENGTH 1 to 100, warmer as it grows)
 // or off (0). Exits 0 when the desktop took the change, 1 on bad arguments, 2 when the
 // desktop has no night light we can set, 3 when its settings tool failed.
+//
+// Turning it on makes the night light manual and all-day; the user's own schedule and colour
+// are kept first, in nshift-schedule of Pumicor's config folder, and put back when it is
+// turned off.
 
 #include "platform/ProgramRunner.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -13,6 +21,9 @@ namespace {
 
 constexpr std::chrono::milliseconds timeLimit{5000};
 const QString schema = QStringLiteral("org.gnome.settings-daemon.plugins.color");
+// What turning on changes, besides switching it on.
+const QStringList scheduleKeys = {"night-light-temperature", "night-light-schedule-automatic",
+                                  "night-light-schedule-from", "night-light-schedule-to"};
 
 bool isGnome()
 {
@@ -22,17 +33,72 @@ bool isGnome()
     return false;
 }
 
-bool gsettingsSet(const QString &key, const QString &value)
+platform::ProgramRunner::Result gsettings(const QStringList &arguments)
 {
     platform::ProgramRunner::Options options;
     options.limit = options.startLimit = timeLimit;
-    options.errors = platform::ProgramRunner::Errors::Forwarded;
-    const platform::ProgramRunner::Result result = platform::ProgramRunner::run("gsettings", {"set", schema, key, value}, options);
+    const platform::ProgramRunner::Result result = platform::ProgramRunner::run("gsettings", arguments, options);
     if (!result.started)
         std::fprintf(stderr, "nshift: gsettings cannot be started\n");
     else if (result.timedOut)
         std::fprintf(stderr, "nshift: gsettings did not answer\n");
-    return result.ok();
+    else if (!result.ok())
+        std::fprintf(stderr, "nshift: gsettings %s failed\n", qPrintable(arguments.join(' ')));
+    return result;
+}
+
+bool gsettingsSet(const QString &key, const QString &value)
+{
+    return gsettings({"set", schema, key, value}).ok();
+}
+
+QString savedSchedulePath()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = QDir::homePath() + "/.config";
+    return config + "/pumicor/nshift-schedule";
+}
+
+// Keeps the user's schedule as "key value" lines, once: a second "on" keeps the first copy,
+// which is still the user's own.
+bool saveSchedule()
+{
+    const QString path = savedSchedulePath();
+    if (QFile::exists(path))
+        return true;
+    QByteArray lines;
+    for (const QString &key : scheduleKeys) {
+        const platform::ProgramRunner::Result result = gsettings({"get", schema, key});
+        if (!result.ok())
+            return false;
+        lines += key.toUtf8() + ' ' + result.out.trimmed() + '\n';
+    }
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(lines) == lines.size() && file.commit();
+}
+
+// Puts back what saveSchedule kept; only our four keys, each value as gsettings printed it.
+bool restoreSchedule()
+{
+    const QString path = savedSchedulePath();
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bool restored = true;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        const QString key = QString::fromUtf8(line.left(space));
+        if (space <= 0 || !scheduleKeys.contains(key))
+            continue;
+        restored = gsettingsSet(key, QString::fromUtf8(line.mid(space + 1))) && restored;
+    }
+    file.close();
+    // Kept for the next try when the desktop refused some of it.
+    return restored && QFile::remove(path);
 }
 
 } // namespace
@@ -52,7 +118,11 @@ int main(int argc, char **argv)
         return 2;
     }
     if (strength == 0)
-        return gsettingsSet("night-light-enabled", "false") ? 0 : 3;
+        return gsettingsSet("night-light-enabled", "false") && restoreSchedule() ? 0 : 3;
+    if (!saveSchedule()) {
+        std::fprintf(stderr, "nshift: the night light's schedule cannot be kept, so it is left alone\n");
+        return 3;
+    }
     // From 6500 K (none) down to 1700 K at full strength; on all day, like a manual "on".
     const int kelvin = 6500 - strength * 48;
     const bool done = gsettingsSet("night-light-temperature", QString("uint32 %1").arg(kelvin)) &&
