@@ -6,6 +6,8 @@
 #include "disks/ActionEndDialog.h"
 #include "disks/RepairDiskCell.h"
 #include "disks/MountWatcher.h"
+#include "disks/VolumeIconTitleCell.h"
+#include "disks/VolumeTextCell.h"
 #include "shared/CommonUtilities.h"
 #include "kit/RoundedTextImageButton.h"
 #include "kit/PlainLabel.h"
@@ -19,6 +21,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace {
 
@@ -46,6 +49,7 @@ DiskManagerPage::DiskManagerPage(const QString &mountInfoPath, QObject *parent) 
 {
     loadDiskViewController();
     parTableView_->setDataSource(this);
+    parTableView_->setListDelegate(this);
     watchMu_ = new MountWatcher(mountInfoPath, this);
     connect(watchMu_, &MountWatcher::MCVolumeMount, this, &DiskManagerPage::getallVolumes);
     connect(watchMu_, &MountWatcher::MCVolumeUnmount, this, &DiskManagerPage::getallVolumes);
@@ -133,6 +137,7 @@ void DiskManagerPage::refreshEnded(const platform::Run &run, std::optional<std::
         if (const VolumeRecord *selected = selectVolume())
             keep = *selected;
         allVolumeArr_ = std::move(*volumes);
+        parTableView_->setEmptyText(allVolumeArr_.empty() ? tr("No volumes found") : QString());
         rebuildRows(keep);
         parTableView_->reloadData();
         emit volumesReloaded();
@@ -234,14 +239,18 @@ std::vector<bool> DiskManagerPage::buttonStates(const VolumeRecord &volume)
     return states;
 }
 
+QString DiskManagerPage::iconName(const VolumeRecord &volume)
+{
+    return volume.bCanEject ? QStringLiteral("ic_disk_out")
+        : volume.volumeMountPoint == "/" ? QStringLiteral("ic_disk_os")
+                                         : QStringLiteral("ic_disk");
+}
+
 void DiskManagerPage::fillVolumeRow(RepairDiskCell *view, const VolumeRecord &volume, bool selected)
 {
-    const QString icon = volume.bCanEject ? QStringLiteral("ic_disk_out")
-        : volume.volumeMountPoint == "/"  ? QStringLiteral("ic_disk_os")
-                                          : QStringLiteral("ic_disk");
-    view->imageView()->setPixmap(platform::Bundle::image(icon, QSize(32, 32)));
-    view->nameField()->setText(volume.volumeName);
-    view->nameField()->setToolTip(volume.volumeName);
+    view->nameCell()->setImage(platform::Bundle::image(iconName(volume), QSize(40, 40)));
+    view->nameCell()->setTitle(volume.volumeName);
+    view->nameCell()->setToolTip(volume.volumeName);
     view->typeField()->setText(volume.diskType);
     view->typeField()->setToolTip(volume.diskType);
     // Both are size texts of our own making, never names: safe to set as markup.
@@ -263,8 +272,7 @@ void DiskManagerPage::fillVolumeRow(RepairDiskCell *view, const VolumeRecord &vo
         {QT_TR_NOOP("Mount"), &DiskManagerPage::mountButtonAction},
         {QT_TR_NOOP("First Aid"), &DiskManagerPage::firstAidButtonAction},
     };
-    std::vector<bool> states = buttonStates(volume);
-    states[RepairDiskCell::FirstAid] = states[RepairDiskCell::FirstAid] && !isFirstAidRunning();
+    const std::vector<bool> states = selectedButtonStates(volume);
     for (int n = 0; n < RepairDiskCell::ButtonCount; ++n) {
         RoundedTextImageButton *button = view->button(RepairDiskCell::Button(n));
         button->setTextWithName(tr(rules[n].title), 12);
@@ -272,6 +280,46 @@ void DiskManagerPage::fillVolumeRow(RepairDiskCell *view, const VolumeRecord &vo
         // Queued: an action may open a dialog, and a refresh during it rebuilds this row.
         connect(button, &QAbstractButton::clicked, this, rules[n].action, Qt::QueuedConnection);
     }
+}
+
+std::vector<bool> DiskManagerPage::selectedButtonStates(const VolumeRecord &volume) const
+{
+    std::vector<bool> states = buttonStates(volume);
+    states[RepairDiskCell::FirstAid] = states[RepairDiskCell::FirstAid] && !isFirstAidRunning();
+    return states;
+}
+
+void DiskManagerPage::listRightMouseDown(int row, const QPoint &globalPos)
+{
+    if (!volumeAtRow(row))
+        return;
+    if (row != selectIndex_)
+        shouldSelectRow(row);
+    const VolumeRecord *volume = selectVolume();
+    if (volumeMenu_)
+        volumeMenu_->deleteLater();
+    volumeMenu_ = new QMenu(view_);
+    volumeMenu_->setAttribute(Qt::WA_DeleteOnClose);
+    struct Entry {
+        const char *title;
+        void (DiskManagerPage::*action)();
+    };
+    static const Entry entries[RepairDiskCell::ButtonCount] = {
+        {QT_TR_NOOP("Rename..."), &DiskManagerPage::showRenameWindow},
+        {QT_TR_NOOP("Format..."), &DiskManagerPage::formatButtonAction},
+        {QT_TR_NOOP("Eject"), &DiskManagerPage::ejectButtonAction},
+        {QT_TR_NOOP("Open"), &DiskManagerPage::OpenButtonAction},
+        {QT_TR_NOOP("Mount"), &DiskManagerPage::mountButtonAction},
+        {QT_TR_NOOP("First Aid..."), &DiskManagerPage::firstAidButtonAction},
+    };
+    const std::vector<bool> states = selectedButtonStates(*volume);
+    for (int n = 0; n < RepairDiskCell::ButtonCount; ++n) {
+        QAction *action = volumeMenu_->addAction(tr(entries[n].title));
+        action->setEnabled(states[n]);
+        // Queued, as the row's buttons are: an action may open a modal dialog.
+        connect(action, &QAction::triggered, this, entries[n].action, Qt::QueuedConnection);
+    }
+    volumeMenu_->popup(globalPos);
 }
 
 // --- Actions ---
@@ -354,7 +402,28 @@ void DiskManagerPage::showRenameWindow()
 
 void DiskManagerPage::makeSureToChangeName(const QString &name)
 {
-    runVolumeAction(VolumeCommands::rename(renameVolume_, name), tr("The volume could not be renamed."));
+    const VolumeCommands::Plan plan = VolumeCommands::rename(renameVolume_, name);
+    if (plan.isEmpty())
+        return;
+    const QString given = plan.runs.front().back();
+    bool inBytes = false;
+    const int limit = VolumeCommands::nameLimit(renameVolume_.diskType, &inBytes);
+    // Upper case is no cut: a FAT32 name of the same length is what the user typed.
+    const bool cut = given.size() < name.size();
+    const QString fileSystem = renameVolume_.diskType;
+    runPlan(plan, [this, given, cut, limit, inBytes, fileSystem](bool ok, const QString &failure) {
+        if (!ok)
+            showEndNotice(tr("The volume could not be renamed."), failure);
+        else if (cut)
+            showEndNotice(tr("The name was shortened."),
+                (inBytes ? tr("A %1 volume's name holds at most %2 bytes, so the volume is now named '%3'.")
+                         : tr("A %1 volume's name holds at most %2 characters, so the volume is now named '%3'."))
+                    .arg(fileSystem)
+                    .arg(limit)
+                    .arg(given));
+        emit actionEnded(ok);
+        getallVolumes();
+    });
 }
 
 void DiskManagerPage::formatButtonAction()
@@ -417,7 +486,7 @@ void DiskManagerPage::repairDiskAction()
     platform::Dispatch::mainAsync([this] { startFirstAid(true); }, QPointer(this));
 }
 
-void DiskManagerPage::startFirstAid(bool repair)
+void DiskManagerPage::startFirstAid(bool repair, bool unmountFirst)
 {
     if (isFirstAidRunning())
         return;
@@ -432,6 +501,10 @@ void DiskManagerPage::startFirstAid(bool repair)
             window->setProgressValue(float(chunks));
         }
     });
+    connect(run, &FirstAidRun::needsUnmount, this, [window] {
+        if (window)
+            window->offerUnmount();
+    });
     connect(run, &FirstAidRun::finished, this, [this, window, run](bool ok, const QString &failure) {
         if (window) {
             if (!ok)
@@ -443,7 +516,7 @@ void DiskManagerPage::startFirstAid(bool repair)
         run->deleteLater();
         emit actionEnded(ok);
     });
-    const QStringList arguments = VolumeCommands::check(aidVolume_, repair);
+    const QStringList arguments = VolumeCommands::check(aidVolume_, repair, unmountFirst);
     platform::services().clock->after(firstAidDelayMilliseconds, run, [this, run, arguments] {
         if (firstAid_ != run)
             return; // its window was closed first
@@ -456,6 +529,12 @@ void DiskManagerPage::startFirstAid(bool repair)
 void DiskManagerPage::closeShowAidWindow()
 {
     getallVolumes();
+}
+
+void DiskManagerPage::unmountAndVerifyAction()
+{
+    // After the output window's own session has ended.
+    platform::Dispatch::mainAsync([this] { startFirstAid(false, true); }, QPointer(this));
 }
 
 void DiskManagerPage::showAidWindowClosed()

@@ -10,6 +10,7 @@
 #include "kit/ToolPage.h"
 #include "platform/Run.h"
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 
@@ -23,6 +24,7 @@ class RepairDiskCell;
 class ActionEndDialog;
 class MountWatcher;
 
+
 // Tool 4, Disk Manager: the disks and volumes in two sections, "Internal" and "External",
 // rebuilt from the disk utility at start-up, on every mount and unmount and after the page's
 // own actions. The selected row grows and offers Rename, Format, Eject, Open, Mount and
@@ -33,6 +35,7 @@ class MountWatcher;
 class DiskManagerPage : public QObject,
                            public ToolPage,
                            public VolumeTableDataSource,
+                           public VolumeTableMenuDelegate,
                            public RenameDialogDelegate,
                            public FormatDialogDelegate,
                            public FirstAidDialogDelegate,
@@ -77,9 +80,14 @@ public:
     int heightOfRow(int row) const override;
     bool shouldSelectRow(int row) override;
     bool isHeaderRow(int row) const;
+    // A right click on a volume row selects it and offers the row's actions in a menu.
+    void listRightMouseDown(int row, const QPoint &globalPos) override;
+    QMenu *volumeMenu() const { return volumeMenu_; }
     // The volume of a row, or null for a header.
     const VolumeRecord *volumeAtRow(int row) const;
 
+    // The row's icon: "ic_disk_out" ejectable, "ic_disk_os" the root, else "ic_disk".
+    static QString iconName(const VolumeRecord &volume);
     // Whether each button of the selected row is enabled, by RepairDiskCell::Button.
     static std::vector<bool> buttonStates(const VolumeRecord &volume);
 
@@ -98,6 +106,7 @@ public:
     void repairDiskAction() override;
     void closeShowAidWindow() override;
     void showAidWindowClosed() override;
+    void unmountAndVerifyAction() override;
 
     RenameDialog *renameDialog() const { return renameDialog_.get(); }
     FormatDialog *formatDialog() const { return formatDialog_.get(); }
@@ -122,7 +131,9 @@ private:
     // Runs the plan, if any; a failure shows a notice titled `failureTitle`; then a refresh.
     void runVolumeAction(const VolumeCommands::Plan &plan, const QString &failureTitle);
     void showEndNotice(const QString &title, const QString &detail);
-    void startFirstAid(bool repair);
+    void startFirstAid(bool repair, bool unmountFirst = false);
+    // Whether each action of the selected volume may be used now.
+    std::vector<bool> selectedButtonStates(const VolumeRecord &volume) const;
 
     QPointer<QWidget> view_;
     VolumeTableView *parTableView_ = nullptr;
@@ -147,4 +158,5 @@ private:
     VolumeRecord formatVolume_;
     VolumeRecord aidVolume_;
     FirstAidRun *firstAid_ = nullptr;
+    QPointer<QMenu> volumeMenu_;
 };

@@ -3,13 +3,17 @@
 #include "disks/DiskDialogButton.h"
 #include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
-#include "kit/BarProgressView.h"
+#include "disks/FirstAidProgressView.h"
 #include "kit/TextImageButton.h"
 
 #include <QListWidget>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextLayout>
+
+#include <cmath>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -31,12 +35,15 @@ FirstAidOutputDialog::FirstAidOutputDialog(const QString &volumeName, QWidget *p
     showTableView_->setWordWrap(true);
     showTableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     showTableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A scroll bar that came and went would change the width rows were measured for.
+    showTableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    showTableView_->setTextElideMode(Qt::ElideNone);
     showTableView_->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #e4e5ed; background: white; }"));
     QFont font = showTableView_->font();
     font.setPixelSize(12);
     showTableView_->setFont(font);
 
-    progress_ = new BarProgressView(contentView());
+    progress_ = new FirstAidProgressView(contentView());
     progress_->setGeometry(20, 276, contentWidth - 40, 12);
     progressValue_ = 1;
     progress_->changeProgressValue(progressValue_);
@@ -45,12 +52,46 @@ FirstAidOutputDialog::FirstAidOutputDialog(const QString &volumeName, QWidget *p
                                     tr("Complete"), true);
     completeBut_->setButtonEnabled(false);
     connect(completeBut_, &QAbstractButton::clicked, this, &FirstAidOutputDialog::completeButAction);
+
+    unmountBut_ = makeDialogButton(contentView(),
+        QRect(contentWidth - 20 - 96 - 12 - 150, contentHeight - 20 - 32, 150, 32), tr("Unmount and Verify"), false);
+    unmountBut_->hide();
+    connect(unmountBut_, &QAbstractButton::clicked, this, [this] {
+        ShellDialog::closeWindow();
+        if (delegate_)
+            delegate_->unmountAndVerifyAction();
+    });
+}
+
+void FirstAidOutputDialog::offerUnmount()
+{
+    unmountBut_->show();
+}
+
+int FirstAidOutputDialog::textWidth() const
+{
+    // The list's item delegate keeps this margin on either side of a row's text.
+    const int margin = showTableView_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, showTableView_) + 1;
+    const int scrollBar = showTableView_->verticalScrollBar()->sizeHint().width();
+    return showTableView_->width() - 2 * showTableView_->frameWidth() - scrollBar - 2 * margin;
 }
 
 int FirstAidOutputDialog::rowHeightFor(const QString &text) const
 {
-    const QFontMetrics metrics(showTableView_->font());
-    int height = metrics.boundingRect(QRect(0, 0, textWidth, INT_MAX), Qt::TextWordWrap, text).height();
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(shown, showTableView_->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(textWidth());
+        lines += line.height();
+    }
+    layout.endLayout();
+    int height = int(std::ceil(lines)) + 4;
     height = std::max(height, 20);
     if (height > 30 && height < 36)
         height = 36;
@@ -60,7 +101,7 @@ int FirstAidOutputDialog::rowHeightFor(const QString &text) const
 void FirstAidOutputDialog::appendRow(const QString &text, const QColor &color)
 {
     auto *item = new QListWidgetItem(text, showTableView_);
-    item->setSizeHint(QSize(textWidth, rowHeightFor(text)));
+    item->setSizeHint(QSize(textWidth(), rowHeightFor(text)));
     item->setForeground(color);
     showTableView_->scrollToBottom();
 }

@@ -4,7 +4,7 @@
 
 class QListWidget;
 class QLabel;
-class BarProgressView;
+class FirstAidProgressView;
 class TextImageButton;
 
 class FirstAidOutputDialogDelegate {
@@ -14,6 +14,8 @@ public:
     virtual void closeShowAidWindow() {}
     // The window was closed some other way.
     virtual void showAidWindowClosed() {}
+    // "Unmount and Verify" was used on a volume that can be verified only unmounted.
+    virtual void unmountAndVerifyAction() {}
 };
 
 // Lists the disk utility's output as it comes, one row per piece read, and moves a bar by
@@ -23,7 +25,6 @@ class FirstAidOutputDialog : public platform::ShellDialog {
 public:
     // The value that says the utility has ended.
     static constexpr float endMarker = 101;
-    static constexpr int textWidth = 450;
 
     explicit FirstAidOutputDialog(const QString &volumeName, QWidget *parent = nullptr);
 
@@ -34,13 +35,19 @@ public:
     void setProgressValue(float value);
     // Says on the last row that the run failed, and why.
     void showFailure(const QString &failure);
+    // Offers to unmount the volume and verify it then.
+    void offerUnmount();
 
     const QStringList &allShowStrArr() const { return allShowStrArr_; }
     float progressValue() const { return progressValue_; }
     QListWidget *showTableView() const { return showTableView_; }
     TextImageButton *completeBut() const { return completeBut_; }
-    BarProgressView *progress() const { return progress_; }
-    // Height a row of `text` needs at the list's text width, in the list's font.
+    FirstAidProgressView *progress() const { return progress_; }
+    TextImageButton *unmountBut() const { return unmountBut_; }
+    // The width the list lays a row's text out in: its inside less the scroll bar and margins.
+    int textWidth() const;
+    // Height a row of `text` needs, wrapped as the list wraps it (at word boundaries, or
+    // anywhere in a word longer than the width), in the list's font.
     int rowHeightFor(const QString &text) const;
 
     void completeButAction();
@@ -54,6 +61,7 @@ private:
     float progressValue_ = 0;
     QListWidget *showTableView_;
     TextImageButton *completeBut_;
-    BarProgressView *progress_;
+    TextImageButton *unmountBut_;
+    FirstAidProgressView *progress_;
     QLabel *nodeLabel_;
 };

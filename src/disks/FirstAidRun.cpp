@@ -69,7 +69,9 @@ void FirstAidRun::onToolEnded(const platform::ProgramRunner::Result &result)
         failure = tr("First Aid did not finish in time and was stopped.");
     else if (result.stopped)
         failure = tr("First Aid was stopped.");
-    else if (!result.ok()) {
+    else if (result.exitCode == needsUnmountStatus && !result.ok()) {
+        emit needsUnmount(); // the utility's last line has said why
+    } else if (!result.ok()) {
         const QList<QByteArray> lines = errors_.trimmed().split('\n');
         failure = lines.back().isEmpty() ? tr("First Aid ended with status %1.").arg(result.exitCode)
                                          : QString::fromUtf8(lines.back());

@@ -18,6 +18,9 @@ class Run;
 class FirstAidRun : public QObject {
     Q_OBJECT
 public:
+    // The utility's exit status for a mounted volume it can check only unmounted.
+    static constexpr int needsUnmountStatus = 5;
+
     explicit FirstAidRun(QObject *parent = nullptr);
     ~FirstAidRun() override;
 
@@ -32,6 +35,8 @@ signals:
     void output(const QString &text, int chunks);
     // The utility has ended: `ok` when it said all is well; otherwise `failure` says why.
     void finished(bool ok, const QString &failure);
+    // Sent just before `finished`: the volume is mounted and can be verified only unmounted.
+    void needsUnmount();
 
 private:
     void readCompleted(const QByteArray &data, bool error);

@@ -1,6 +1,7 @@
 #include "disks/FormatDialog.h"
 
 #include "disks/DiskDialogButton.h"
+#include "disks/FormatProgressView.h"
 #include "disks/TextFieldBackground.h"
 #include "disks/VolumeCommands.h"
 #include "kit/ArrowPopupWindow.h"
@@ -12,7 +13,6 @@
 #include "platform/Services.h"
 
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 
 namespace {
@@ -81,12 +81,8 @@ FormatDialog::FormatDialog(QWidget *parent)
     QLabel *working = PlainLabel::make(formatView_, QRect(24, 70, contentWidth - 48, 24), 15, getColor(51, 51, 51, 1),
                                        Qt::AlignCenter, tr("Formatting, please wait..."));
     PlainLabel::style(working, 15, getColor(51, 51, 51, 1), QFont::Bold);
-    loading_ = new QProgressBar(formatView_);
-    loading_->setGeometry(96, 110, contentWidth - 192, 8);
-    loading_->setTextVisible(false);
-    loading_->setRange(0, 1);
-    loading_->setStyleSheet(QStringLiteral("QProgressBar { background: #e4e5ed; border: none; border-radius: 4px; }"
-                                           "QProgressBar::chunk { background: #4ebb47; border-radius: 4px; }"));
+    loading_ = new FormatProgressView(formatView_);
+    loading_->setGeometry(60, 106, contentWidth - 120, FormatProgressView::barHeight);
 }
 
 FormatDialog::~FormatDialog()
@@ -118,7 +114,13 @@ void FormatDialog::okButtonAction()
     dismissTypeList();
     makeSureView_->hide();
     formatView_->show();
-    loading_->setRange(0, 0); // runs until the format ends
+    // Creeps towards 90 % and leaves the rest to the end of the erase.
+    creepValue_ = 0;
+    loading_->changeProgressValue(creepValue_);
+    creep_ = platform::services().clock->every(200, this, [this] {
+        creepValue_ += (90 - creepValue_) * 0.05f;
+        loading_->changeProgressValue(creepValue_);
+    });
     if (delegate_)
         delegate_->makeSureToFormatSelectVolumeWithName(nameTextFiled_->text(), typeLabel_->text());
 }
@@ -139,7 +141,8 @@ void FormatDialog::closeWindow()
 void FormatDialog::finishFormat()
 {
     formatting_ = false;
-    loading_->setRange(0, 1);
+    creep_.stop();
+    loading_->changeProgressValue(100);
     closeWindow();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "disks/FormatTypeList.h"
+#include "platform/Clock.h"
 #include "platform/ShellDialog.h"
 
 #include <QPointer>
@@ -8,7 +9,7 @@
 #include "kit/ArrowPopupWindow.h"
 class QLabel;
 class QLineEdit;
-class QProgressBar;
+class FormatProgressView;
 class QPushButton;
 class TextImageButton;
 
@@ -77,5 +78,8 @@ private:
     QPushButton *typeSelectBut_;
     TextImageButton *okButton_;
     TextImageButton *noButton_;
-    QProgressBar *loading_;
+    FormatProgressView *loading_;
+    // Moves the bar while the erase runs; the utility tells nothing of its own progress.
+    platform::Repeat creep_;
+    float creepValue_ = 0;
 };

@@ -1,5 +1,8 @@
 #include "disks/RepairDiskCell.h"
 
+#include "disks/VolumeDetailView.h"
+#include "disks/VolumeIconTitleCell.h"
+#include "disks/VolumeTextCell.h"
 #include "shared/CommonUtilities.h"
 #include "kit/RoundedTextImageButton.h"
 #include "kit/PlainLabel.h"
@@ -9,7 +12,8 @@
 namespace {
 
 constexpr int lineHeight = 44;
-constexpr int textLeft = 64;
+constexpr int nameLeft = 20;
+constexpr int textLeft = nameLeft + VolumeIconTitleCell::stripWidth + VolumeIconTitleCell::titleInset;
 constexpr int buttonWidth = 92;
 constexpr int buttonHeight = 28;
 constexpr int buttonGap = 10;
@@ -30,10 +34,20 @@ RepairDiskCell *RepairDiskCell::volume(int width, bool selected)
 {
     auto *view = new RepairDiskCell;
     view->isSelect_ = selected;
-    view->image_ = new QLabel(view);
-    view->image_->setGeometry(20, 6, 32, 32);
-    view->name_ = PlainLabel::make(view, QRect(textLeft, 0, 260, lineHeight), 14, getColor(51, 51, 51, 1));
-    view->type_ = PlainLabel::make(view, QRect(textLeft + 270, 0, 130, lineHeight), 12, getColor(123, 133, 148, 1));
+    view->name_ = new VolumeIconTitleCell(view);
+    view->name_->setGeometry(nameLeft, 0, 300, lineHeight);
+    QFont nameFont = view->name_->font();
+    nameFont.setPixelSize(14);
+    view->name_->setFont(nameFont);
+    view->name_->setTitleColor(getColor(51, 51, 51, 1));
+    view->type_ = new VolumeTextCell(view);
+    view->type_->setGeometry(nameLeft + 310, 0, 130, lineHeight);
+    QFont typeFont = view->type_->font();
+    typeFont.setPixelSize(12);
+    view->type_->setFont(typeFont);
+    QPalette typePalette = view->type_->palette();
+    typePalette.setColor(QPalette::Text, getColor(123, 133, 148, 1));
+    view->type_->setPalette(typePalette);
     view->size_ = new QLabel(view);
     view->size_->setGeometry(width - 230, 0, 210, lineHeight);
     view->size_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -42,9 +56,11 @@ RepairDiskCell *RepairDiskCell::volume(int width, bool selected)
     font.setPixelSize(12);
     view->size_->setFont(font);
     if (selected) {
+        view->detail_ = new VolumeDetailView(view);
+        view->detail_->setGeometry(textLeft, lineHeight, ButtonCount * (buttonWidth + buttonGap), lineHeight);
         for (int n = 0; n < ButtonCount; ++n) {
-            auto *button = new RoundedTextImageButton(view);
-            button->setGeometry(textLeft + n * (buttonWidth + buttonGap), lineHeight + 4, buttonWidth, buttonHeight);
+            auto *button = new RoundedTextImageButton(view->detail_);
+            button->setGeometry(n * (buttonWidth + buttonGap), 4, buttonWidth, buttonHeight);
             button->setImageFromFileNormalName("btn_format", "btn_format_press", "btn_format_hover", "btn_format_disable");
             view->buttons_[n] = button;
         }

@@ -4,10 +4,13 @@
 
 class RoundedTextImageButton;
 class QLabel;
+class VolumeDetailView;
+class VolumeIconTitleCell;
+class VolumeTextCell;
 
 // The view of one row of the volume table: a section header ("Internal", "External") or a
-// volume with its icon, name, type and sizes, and the action buttons, which only the
-// selected row shows. White, or pale blue when selected.
+// volume with its icon and name, type and sizes, and the action buttons, which only the
+// selected row shows, in its detail view. White, or pale blue when selected.
 class RepairDiskCell : public QWidget {
     Q_OBJECT
 public:
@@ -21,12 +24,12 @@ public:
     bool isSelect() const { return isSelect_; }
     void setIsSelect(bool select);
 
-    QLabel *imageView() const { return image_; }
-    QLabel *nameField() const { return name_; }
-    QLabel *typeField() const { return type_; }
+    VolumeIconTitleCell *nameCell() const { return name_; }
+    VolumeTextCell *typeField() const { return type_; }
     QLabel *sizeField() const { return size_; }
     QLabel *headerField() const { return header_; }
     RoundedTextImageButton *button(Button which) const { return buttons_[which]; }
+    VolumeDetailView *detailView() const { return detail_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -36,9 +39,9 @@ private:
 
     bool isSelect_ = false;
     bool isHeader_ = false;
-    QLabel *image_ = nullptr;
-    QLabel *name_ = nullptr;
-    QLabel *type_ = nullptr;
+    VolumeIconTitleCell *name_ = nullptr;
+    VolumeTextCell *type_ = nullptr;
+    VolumeDetailView *detail_ = nullptr;
     QLabel *size_ = nullptr;
     QLabel *header_ = nullptr;
     RoundedTextImageButton *buttons_[ButtonCount] = {};

@@ -39,11 +39,41 @@ VolumeCommands::Plan VolumeCommands::eject(const VolumeRecord &volume)
     return {{{QStringLiteral("eject"), volume.diskUUID}}, DiskUtilRunner::actionLimit};
 }
 
+int VolumeCommands::nameLimit(const QString &fileSystem, bool *inBytes)
+{
+    struct Limit {
+        const char *fileSystem; // as the utility names it, compared without case
+        int length;
+        bool bytes;
+    };
+    // What each label tool takes before it cuts or refuses.
+    static const Limit limits[] = {{"MS-DOS", 11, false}, {"ExFAT", 15, false}, {"ext2", 16, true}, {"ext3", 16, true},
+        {"ext4", 16, true}, {"NTFS", 128, false}};
+    for (const Limit &limit : limits) {
+        if (fileSystem.startsWith(QLatin1String(limit.fileSystem), Qt::CaseInsensitive)) {
+            *inBytes = limit.bytes;
+            return limit.length;
+        }
+    }
+    *inBytes = false;
+    return 0;
+}
+
 QString VolumeCommands::renameName(const QString &typedName, const QString &fileSystem)
 {
     if (isBlank(typedName))
         return {};
-    return fileSystem.contains(QLatin1String("fat32"), Qt::CaseInsensitive) ? fatName(typedName) : typedName;
+    QString name = fileSystem.contains(QLatin1String("fat32"), Qt::CaseInsensitive) ? fatName(typedName) : typedName;
+    bool inBytes = false;
+    const int limit = nameLimit(fileSystem, &inBytes);
+    if (limit == 0)
+        return name;
+    // Limits in characters count UTF-16 units, as those file systems store names.
+    const auto tooLong = [&] { return inBytes ? name.toUtf8().size() > limit : name.size() > limit; };
+    // Cut between characters, never inside one.
+    while (tooLong())
+        name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
+    return name;
 }
 
 VolumeCommands::Plan VolumeCommands::rename(const VolumeRecord &volume, const QString &typedName)
@@ -82,8 +112,13 @@ VolumeCommands::Plan VolumeCommands::erase(const VolumeRecord &volume, const QSt
     return {{arguments}, DiskUtilRunner::eraseLimit};
 }
 
-QStringList VolumeCommands::check(const VolumeRecord &volume, bool repair)
+QStringList VolumeCommands::check(const VolumeRecord &volume, bool repair, bool unmountFirst)
 {
-    return {repair ? QStringLiteral("repairvolume") : QStringLiteral("verifyvolume"),
-        QString::fromStdString(volume.volRootDir)};
+    QStringList arguments{repair ? QStringLiteral("repairvolume") : QStringLiteral("verifyvolume")};
+    if (repair && !volume.diskUUID.isEmpty())
+        arguments << QStringLiteral("--expect-uuid") << volume.diskUUID;
+    else if (!repair && unmountFirst)
+        arguments << QStringLiteral("--unmount");
+    arguments << QString::fromStdString(volume.volRootDir);
+    return arguments;
 }

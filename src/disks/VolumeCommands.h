@@ -26,9 +26,12 @@ public:
     static Plan eject(const VolumeRecord &volume);
     // Nothing for an empty or single-space name.
     static Plan rename(const VolumeRecord &volume, const QString &typedName);
-    // What Rename hands the utility: FAT32 names in upper case, at most 11 characters; empty
-    // when there is nothing to rename to.
+    // What Rename hands the utility: FAT32 names in upper case, at most 11 characters; any
+    // name cut to the longest its file system takes; empty when there is nothing to rename to.
     static QString renameName(const QString &typedName, const QString &fileSystem);
+    // The longest volume name a file system takes, in characters (`inBytes`: UTF-8 bytes);
+    // 0 when there is no known limit.
+    static int nameLimit(const QString &fileSystem, bool *inBytes);
 
     // The format type the dialog offers for a volume, and whether the user may change it.
     static QString lockedFormatType(const QString &fileSystem, bool *locked);
@@ -40,5 +43,8 @@ public:
     // case, at most 11 characters.
     static QString eraseName(const QString &typedName, const QString &type);
 
-    static QStringList check(const VolumeRecord &volume, bool repair);
+    // Verify or repair. A repair goes with the volume's UUID, so a device that holds another
+    // volume by now is refused; `unmountFirst` verifies a mounted volume by unmounting it,
+    // checking it and mounting it again.
+    static QStringList check(const VolumeRecord &volume, bool repair, bool unmountFirst = false);
 };

@@ -1,5 +1,6 @@
 #include "disks/VolumeTableView.h"
 
+#include "disks/VolumeHeaderCell.h"
 #include "shared/CommonUtilities.h"
 
 #include <QHeaderView>
@@ -10,8 +11,8 @@
 VolumeTableView::VolumeTableView(QWidget *parent) : QTableWidget(parent)
 {
     setColumnCount(1);
-    horizontalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(true);
+    setHorizontalHeader(new VolumeHeaderCell(this));
+    setHorizontalHeaderLabels({tr("Volumes")});
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -26,6 +27,12 @@ VolumeTableView::VolumeTableView(QWidget *parent) : QTableWidget(parent)
 void VolumeTableView::setSelectNum(int32_t row)
 {
     rowNum_ = row;
+    viewport()->update();
+}
+
+void VolumeTableView::setEmptyText(const QString &text)
+{
+    emptyText_ = text;
     viewport()->update();
 }
 
@@ -58,6 +65,13 @@ void VolumeTableView::paintEvent(QPaintEvent *event)
             painter.fillRect(QRect(0, top, drawWidth, rowHeight(row)),
                              row == rowNum_ ? getColor(237, 237, 244, 1) : getColor(248, 248, 250, 1));
         }
+        if (rowCount() == 0 && !emptyText_.isEmpty()) {
+            QFont small = font();
+            small.setPixelSize(13);
+            painter.setFont(small);
+            painter.setPen(getColor(123, 133, 148, 1));
+            painter.drawText(viewport()->rect().adjusted(0, 24, 0, 0), Qt::AlignHCenter | Qt::AlignTop, emptyText_);
+        }
     }
     QTableWidget::paintEvent(event);
 }
@@ -74,19 +88,37 @@ void VolumeTableView::clickRow(int row)
         Qt::QueuedConnection);
 }
 
+void VolumeTableView::rightClickRow(int row, const QPoint &globalPos)
+{
+    // Queued for the same reason as a click: the menu's choice may rebuild the rows.
+    QMetaObject::invokeMethod(
+        this,
+        [this, row, globalPos] {
+            if (listDelegate_)
+                listDelegate_->listRightMouseDown(row < rowCount() ? row : -1, globalPos);
+        },
+        Qt::QueuedConnection);
+}
+
 bool VolumeTableView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
         const QVariant row = watched->property("tableRow");
-        if (row.isValid())
+        if (row.isValid() && mouse->button() == Qt::LeftButton)
             clickRow(row.toInt());
+        else if (row.isValid() && mouse->button() == Qt::RightButton)
+            rightClickRow(row.toInt(), mouse->globalPosition().toPoint());
     }
     return QTableWidget::eventFilter(watched, event);
 }
 
 void VolumeTableView::mousePressEvent(QMouseEvent *event)
 {
+    const int row = rowAt(event->position().toPoint().y());
     if (event->button() == Qt::LeftButton)
-        clickRow(rowAt(event->position().toPoint().y()));
+        clickRow(row);
+    else if (event->button() == Qt::RightButton)
+        rightClickRow(row, event->globalPosition().toPoint());
     QTableWidget::mousePressEvent(event);
 }

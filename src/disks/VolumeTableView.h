@@ -16,9 +16,18 @@ public:
     virtual bool shouldSelectRow(int row) = 0;
 };
 
+// Told of a right mouse-down on a row of the volume table.
+class VolumeTableMenuDelegate {
+public:
+    virtual ~VolumeTableMenuDelegate() = default;
+    // `row` is -1 below the last row; `globalPos` is where the pointer was.
+    virtual void listRightMouseDown(int /*row*/, const QPoint & /*globalPos*/) {}
+};
+
 // The Disk Manager's table: one view per row, made afresh on every reload; rows are filled
 // pale grey across the page's width, the highlighted row `rowNum` a little darker. There is
-// no platform selection highlight.
+// no platform selection highlight. Its header is a VolumeHeaderCell; with no rows it says why
+// under the header, in the text its owner sets.
 class VolumeTableView : public QTableWidget {
     Q_OBJECT
 public:
@@ -27,6 +36,11 @@ public:
     explicit VolumeTableView(QWidget *parent = nullptr);
 
     void setDataSource(VolumeTableDataSource *source) { dataSource_ = source; }
+    VolumeTableMenuDelegate *listDelegate() const { return listDelegate_; }
+    void setListDelegate(VolumeTableMenuDelegate *delegate) { listDelegate_ = delegate; }
+    // Shown under the header while the table has no rows; empty for none.
+    void setEmptyText(const QString &text);
+    const QString &emptyText() const { return emptyText_; }
     int32_t rowNum() const { return rowNum_; }
     // Stores the highlighted row and redraws.
     void setSelectNum(int32_t row);
@@ -42,7 +56,10 @@ protected:
 
 private:
     void clickRow(int row);
+    void rightClickRow(int row, const QPoint &globalPos);
 
     VolumeTableDataSource *dataSource_ = nullptr;
+    VolumeTableMenuDelegate *listDelegate_ = nullptr;
+    QString emptyText_;
     int32_t rowNum_ = 0;
 };

@@ -63,6 +63,8 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop,
                     || !listed.insert({open->device(), open->inode()}).second)
                     continue;
                 const auto root = std::make_shared<const platform::RemovalRoot>(*recorded);
+                // An App Junk item is shown under the application whose cache holds it.
+                const QString owner = index == appJunkIndex ? CommonUtilities::appJunkOwner(folder) : QString();
                 std::vector<platform::Catalog::Entry> batch;
                 while (open->read(batch, 40) > 0) {
                     for (platform::Catalog::Entry &entry : batch) {
@@ -76,7 +78,8 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop,
                         item->path = ref.path;
                         item->root = root;
                         item->size = CommonUtilities::convertVolSpace(bytes);
-                        item->title = QString::fromStdString(ref.entry.name);
+                        item->title = owner.isEmpty() ? QString::fromStdString(ref.entry.name)
+                                                      : QStringLiteral("%1 \u203A %2").arg(owner, QString::fromStdString(ref.entry.name));
                         item->selectState = index >= 3 ? 0 : 1;
                         total += bytes;
                         category->children.push_back(item->path);

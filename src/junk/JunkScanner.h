@@ -22,6 +22,7 @@ public:
 class JunkScanner {
 public:
     static constexpr int categoryCount = 6;
+    static constexpr int appJunkIndex = 1;
 
     // Appends the folders of a category (CommonUtilities::folderPath unless a test says otherwise).
     using FolderProvider = std::function<void(int64_t index, std::vector<std::string> &folders)>;

@@ -46,6 +46,10 @@ public:
     // Appends the root folders of junk category `index` (0 System Junk ... 5 Xcode Junk)
     // that are not listed yet; any other index appends nothing.
     static void folderPath(int64_t index, std::vector<std::string> &paths);
+    // The name of the application whose cache folder this is, for a folder of App Junk
+    // (a Flatpak's "~/.var/app/<id>/cache", a Snap's "~/snap/<name>/common/.cache"): the
+    // Name of its desktop entry, else its id or snap name; empty for any other folder.
+    static QString appJunkOwner(const std::string &folder);
     static void trashPaths(std::vector<std::string> &paths);
     static void cleanerxCode(std::vector<std::string> &paths);
     static std::string userName();

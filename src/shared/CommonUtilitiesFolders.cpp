@@ -2,10 +2,12 @@
 
 #include "shared/XcodeJunkFolders.h"
 #include "shared/DiskVolumes.h"
+#include "platform/DesktopEntry.h"
 #include "platform/Services.h"
 #include "platform/StandardFolders.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::StandardFolders;
@@ -59,17 +61,63 @@ std::vector<std::string> withSuffix(const std::vector<std::string> &folders, con
     return paths;
 }
 
-// The single items inside every per-application cache folder below `apps`: "<apps>/<app>/<cache>".
-void itemsOfAppCaches(std::vector<std::string> &paths, const std::string &apps, const char *cache)
+// Every per-application cache folder below `apps`, "<apps>/<app><cache>", that is a real
+// folder: its entries are the category's items.
+void appCacheFolders(std::vector<std::string> &paths, const std::string &apps, const char *cache)
 {
     for (const std::string &app : entryNames(apps)) {
         const std::string caches = apps + '/' + app + cache;
-        for (const std::string &item : entryNames(caches))
-            appendOnce(paths, caches + '/' + item);
+        struct stat info;
+        if (::lstat(caches.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            appendOnce(paths, caches);
     }
 }
 
+// "<apps>/<app><cache>" gives <app>; anything else gives nothing.
+std::string appOfCacheFolder(const std::string &folder, const std::string &apps, const std::string &cache)
+{
+    const std::string prefix = apps + '/';
+    if (folder.size() <= prefix.size() + cache.size() || folder.compare(0, prefix.size(), prefix) != 0
+        || folder.compare(folder.size() - cache.size(), cache.size(), cache) != 0)
+        return {};
+    const std::string app = folder.substr(prefix.size(), folder.size() - prefix.size() - cache.size());
+    return app.find('/') == std::string::npos ? app : std::string();
+}
+
+// The untranslated Name of the first of these desktop entries found where Flatpak and Snap
+// export them, or in the data folders.
+QString desktopName(const std::vector<std::string> &ids)
+{
+    const platform::StandardFolders::Roots &roots = folders().roots();
+    std::vector<std::string> places{roots.dataHome + "/flatpak/exports/share/applications",
+        folders().systemPath("/var/lib/flatpak/exports/share/applications"),
+        folders().systemPath("/var/lib/snapd/desktop/applications")};
+    for (const std::string &dir : roots.dataDirs)
+        places.push_back(dir + "/applications");
+    for (const std::string &id : ids) {
+        for (const std::string &place : places) {
+            if (const auto entry = platform::DesktopEntry::read(place + '/' + id + ".desktop"))
+                return entry->value(QStringLiteral("Name"));
+        }
+    }
+    return {};
+}
+
 } // namespace
+
+QString CommonUtilities::appJunkOwner(const std::string &folder)
+{
+    if (const std::string id = appOfCacheFolder(folder, folders().flatpakAppsFolder(), "/cache"); !id.empty()) {
+        const QString name = desktopName({id});
+        return name.isEmpty() ? QString::fromStdString(id) : name;
+    }
+    if (const std::string snap = appOfCacheFolder(folder, folders().snapsFolder(), "/common/.cache"); !snap.empty()) {
+        // A snap's entries are named "<snap>_<app>.desktop"; the main one repeats the snap's name.
+        const QString name = desktopName({snap + '_' + snap});
+        return name.isEmpty() ? QString::fromStdString(snap) : name;
+    }
+    return {};
+}
 
 void CommonUtilities::folderPath(int64_t index, std::vector<std::string> &paths)
 {
@@ -85,8 +133,8 @@ void CommonUtilities::folderPath(int64_t index, std::vector<std::string> &paths)
         break;
     case 1:
         // The sandboxed applications of this platform: Flatpaks and Snaps.
-        itemsOfAppCaches(paths, folders().flatpakAppsFolder(), "/cache");
-        itemsOfAppCaches(paths, folders().snapsFolder(), "/common/.cache");
+        appCacheFolders(paths, folders().flatpakAppsFolder(), "/cache");
+        appCacheFolders(paths, folders().snapsFolder(), "/common/.cache");
         break;
     case 2:
         if (std::string attachments = folders().mailAttachmentsFolder(); !attachments.empty())

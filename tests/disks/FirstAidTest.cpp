@@ -29,6 +29,29 @@ TEST(FirstAidWindow, BarFollowsTheChunksAndReachesTheEndOnlyWithTheUtility)
     EXPECT_GE(window.rowHeightFor("one line"), 20);
 }
 
+// Every row is as high as the list's own wrapping makes its text, so no last line is cut off.
+TEST(FirstAidWindow, LongOutputWrapsWithinTheList)
+{
+    FirstAidOutputDialog window("Stick");
+    window.show();
+    QListWidget *list = window.showTableView();
+    EXPECT_LE(window.textWidth(), list->viewport()->width());
+    const QFontMetrics metrics(list->font());
+    const QString texts[] = {
+        QStringLiteral("one line"),
+        QString(300, QLatin1Char('x')), // a word longer than the row breaks anywhere
+        QStringLiteral("Pass 1: Checking inodes, blocks, and sizes ").repeated(6),
+        QStringLiteral("/media/u/Photos/DCIM/").repeated(12) + QStringLiteral(" checked"),
+    };
+    for (const QString &text : texts) {
+        const int lines = (metrics.horizontalAdvance(text) + window.textWidth() - 1) / window.textWidth();
+        EXPECT_GE(window.rowHeightFor(text), lines * metrics.lineSpacing()) << text.toStdString();
+        window.changeShowOutPut(text);
+    }
+    for (int row = 0; row < list->count(); ++row)
+        EXPECT_EQ(list->item(row)->sizeHint().width(), window.textWidth());
+}
+
 class FirstAidPage : public DiskPageTest {
 protected:
     // Opens the question on the stick and answers it with Verify or Run; the output window
@@ -84,16 +107,37 @@ TEST_F(FirstAidPage, VerifyRunsOnTheDeviceAndCompletesOnlyWhenTheUtilityEnds)
 
 TEST_F(FirstAidPage, RepairThatFindsProblemsSaysSo)
 {
-    diskutil.setAnswer("repairvolume", 1, "Checking\n", "diskutil: the volume has problems it could not repair\n");
+    diskutil.setAnswer("repairvolume", 1, "Checking\n", "Pumicor disk tool: the volume has problems it could not repair\n");
     startFirstAid(true);
     QSignalSpy ended(page.get(), &DiskManagerPage::actionEnded);
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_FALSE(ended.front().front().toBool());
-    EXPECT_EQ(diskutil.runsOf("repairvolume"), QList<QStringList>({{"repairvolume", "/dev/sdb1"}}));
+    EXPECT_EQ(diskutil.runsOf("repairvolume"),
+        QList<QStringList>({{"repairvolume", "--expect-uuid", "sdb1-uuid", "/dev/sdb1"}}));
     QListWidget *rows = page->firstAidOutput()->showTableView();
     ASSERT_GE(rows->count(), 1);
-    EXPECT_EQ(rows->item(rows->count() - 1)->text(), "diskutil: the volume has problems it could not repair");
+    EXPECT_EQ(rows->item(rows->count() - 1)->text(), "Pumicor disk tool: the volume has problems it could not repair");
     EXPECT_TRUE(page->firstAidOutput()->completeBut()->isButtonEnabled());
+}
+
+TEST_F(FirstAidPage, AMountedVolumeIsOfferedUnmountAndVerify)
+{
+    diskutil.setAnswer("verifyvolume", FirstAidRun::needsUnmountStatus,
+        "Finished: Verify needs /dev/sdb1 unmounted: MS-DOS FAT32 volumes are checked only while nothing uses them\n");
+    startFirstAid(false);
+    QSignalSpy ended(page.get(), &DiskManagerPage::actionEnded);
+    ASSERT_TRUE(ended.wait(5000));
+    FirstAidOutputDialog *window = page->firstAidOutput();
+    EXPECT_FALSE(window->unmountBut()->isHidden());
+    EXPECT_TRUE(window->completeBut()->isButtonEnabled());
+
+    window->unmountBut()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->firstAidOutput() != window; }, 5000));
+    EXPECT_TRUE(page->firstAidOutput()->unmountBut()->isHidden());
+    clock->advance(DiskManagerPage::firstAidDelayMilliseconds);
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(diskutil.runsOf("verifyvolume"),
+        QList<QStringList>({{"verifyvolume", "/dev/sdb1"}, {"verifyvolume", "--unmount", "/dev/sdb1"}}));
 }
 
 TEST_F(FirstAidPage, ClosingTheWindowStopsTheUtility)

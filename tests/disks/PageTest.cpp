@@ -2,9 +2,11 @@
 
 #include "disks/ActionEndDialog.h"
 #include "disks/RepairDiskCell.h"
+#include "disks/VolumeIconTitleCell.h"
 #include "disks/MountWatcher.h"
 #include "kit/RoundedTextImageButton.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +38,7 @@ TEST_F(DiskPageTest, FixedVolumesAreInternalEjectableOnesExternal)
     auto *row = static_cast<RepairDiskCell *>(page->parTableView()->rowView(1));
     ASSERT_NE(row->button(RepairDiskCell::Format), nullptr);
     EXPECT_FALSE(row->button(RepairDiskCell::Format)->isButtonEnabled()); // mounted at "/"
-    EXPECT_EQ(row->nameField()->text(), "System");
+    EXPECT_EQ(row->nameCell()->title(), "System");
     EXPECT_EQ(static_cast<RepairDiskCell *>(page->parTableView()->rowView(2))->button(RepairDiskCell::Format), nullptr);
 
     // A header cannot be selected; a volume can.
@@ -54,6 +56,58 @@ TEST_F(DiskPageTest, WithoutInternalVolumesTheFirstExternalOneIsSelected)
     EXPECT_EQ(page->inDiskCout(), 0);
     EXPECT_EQ(page->selectIndex(), 2);
     EXPECT_EQ(page->selectVolume()->volumePath, "sdb1");
+}
+
+// An ordinary Linux desktop: unlabelled root and /home, the /home type taken from the mount
+// table where blkid failed (the utility gives it as FilesystemName either way).
+TEST_F(DiskPageTest, UnlabelledRootAndHomeAreListedAsUntitledInInternal)
+{
+    const QVariant none; // the key is left out
+    const struct {
+        const char *id;
+        QVariantMap info;
+        int row;
+        const char *icon;
+        bool format;
+    } cases[] = {
+        {"nvme0n1p2", {{"VolumeName", none}, {"FilesystemName", "ext4"}, {"MountPoint", "/"}}, 1, "ic_disk_os", false},
+        {"nvme0n1p3", {{"VolumeName", none}, {"FilesystemName", "btrfs"}, {"MountPoint", "/home"}}, 2, "ic_disk", true},
+        {"sdb1", {{"VolumeName", none}, {"Ejectable", true}}, 4, "ic_disk_out", true},
+    };
+    QList<QVariantMap> volumes;
+    for (const auto &c : cases)
+        volumes << FakeDiskUtil::volume(c.id, c.info);
+    setVolumes(volumes);
+    openPage();
+    EXPECT_TRUE(page->parTableView()->emptyText().isEmpty());
+    EXPECT_EQ(page->inDiskCout(), 2);
+    for (const auto &c : cases) {
+        ASSERT_EQ(rowOf(c.id), c.row) << c.id;
+        const VolumeRecord *volume = page->volumeAtRow(c.row);
+        EXPECT_EQ(volume->volumeName, "Untitled") << c.id;
+        EXPECT_EQ(DiskManagerPage::iconName(*volume), c.icon) << c.id;
+        EXPECT_EQ(DiskManagerPage::buttonStates(*volume)[Button::Format], c.format) << c.id;
+    }
+
+    // A right click selects the row and offers its actions, enabled as its buttons are.
+    page->listRightMouseDown(2, QPoint(10, 10));
+    EXPECT_EQ(page->selectIndex(), 2);
+    ASSERT_NE(page->volumeMenu(), nullptr);
+    const QList<QAction *> actions = page->volumeMenu()->actions();
+    ASSERT_EQ(actions.size(), int(Button::ButtonCount));
+    EXPECT_EQ(actions[Button::Format]->text(), "Format...");
+    EXPECT_TRUE(actions[Button::Format]->isEnabled());
+    EXPECT_FALSE(actions[Button::Eject]->isEnabled());
+    page->volumeMenu()->close();
+}
+
+TEST_F(DiskPageTest, AnEmptyListSaysSoUnderTheHeader)
+{
+    setVolumes({});
+    openPage();
+    EXPECT_EQ(page->numberOfRowsInTableView(), 0);
+    EXPECT_EQ(page->parTableView()->emptyText(), "No volumes found");
+    EXPECT_FALSE(page->parTableView()->horizontalHeader()->isHidden());
 }
 
 TEST(DiskButtons, EnabledByTheVolume)
@@ -118,17 +172,19 @@ TEST_F(DiskPageTest, AMountRefreshesAndABurstGivesOneTrailingRefresh)
     EXPECT_EQ(diskutil.runsOf("list").size(), listsBefore + 2);
 }
 
-TEST_F(DiskPageTest, RenameNormalisesForFat32AndRefreshes)
+TEST_F(DiskPageTest, RenameNormalisesForFat32CutsToTheLimitAndSaysSo)
 {
     const struct {
         const char *volume;
         const char *typed;
         const char *sent; // null: no run
+        bool told; // the user is told the name was cut
     } cases[] = {
-        {"sdb1", "my long volume name", "MY LONG VOL"},
-        {"sdc1", "my long volume name", "my long volume name"},
-        {"sdc1", " ", nullptr},
-        {"sdc1", "", nullptr},
+        {"sdb1", "my long volume name", "MY LONG VOL", true}, // FAT32: 11 characters
+        {"sdc1", "my long volume name", "my long volume ", true}, // ExFAT: 15
+        {"sdc1", "Photos", "Photos", false},
+        {"sdc1", " ", nullptr, false},
+        {"sdc1", "", nullptr, false},
     };
     standardDisks();
     openPage();
@@ -136,7 +192,12 @@ TEST_F(DiskPageTest, RenameNormalisesForFat32AndRefreshes)
         select(c.volume);
         const qsizetype before = diskutil.runsOf("rename").size();
         QSignalSpy ended(page.get(), &DiskManagerPage::actionEnded);
+        QStringList notices;
         answer = [&](QDialog *dialog) {
+            if (auto *notice = qobject_cast<ActionEndDialog *>(dialog)) {
+                notices << notice->titleLabel()->text() + " | " + notice->detailLabel()->text();
+                return 1;
+            }
             auto *rename = qobject_cast<RenameDialog *>(dialog);
             EXPECT_NE(rename, nullptr);
             if (!rename)
@@ -156,9 +217,34 @@ TEST_F(DiskPageTest, RenameNormalisesForFat32AndRefreshes)
         const QList<QStringList> runs = diskutil.runsOf("rename");
         ASSERT_EQ(runs.size(), before + 1);
         EXPECT_EQ(runs.back(), QStringList({"rename", QString(c.volume) + "-uuid", c.sent}));
+        ASSERT_EQ(notices.size(), c.told ? 1 : 0) << c.typed;
+        if (c.told) {
+            EXPECT_TRUE(notices.front().startsWith("The name was shortened. | ") && notices.front().contains(c.sent))
+                << notices.front().toStdString();
+        }
         passHold();
         ASSERT_TRUE(waitReload()); // a new list, not an invented mount point
     }
+}
+
+TEST(RenameName, CutToTheFileSystemsLimitBetweenCharacters)
+{
+    const struct {
+        const char *fileSystem;
+        QString typed;
+        QString sent;
+    } cases[] = {
+        {"ext4", QStringLiteral("a name of thirty-four characters!!"), QStringLiteral("a name of thirty")}, // 16 bytes
+        {"ext4", QStringLiteral("\u00e9t\u00e9-\u00e9t\u00e9-\u00e9t\u00e9-\u00e9t\u00e9"),
+            QStringLiteral("\u00e9t\u00e9-\u00e9t\u00e9-\u00e9t")}, // never half an "\u00e9"
+        {"ExFAT", QStringLiteral("sixteen chars!!!"), QStringLiteral("sixteen chars!!")},
+        {"ExFAT", QStringLiteral("fourteen\U0001F600\U0001F600\U0001F600"), QStringLiteral("fourteen\U0001F600\U0001F600\U0001F600")},
+        {"ExFAT", QStringLiteral("fourteen1234\U0001F600\U0001F600"), QStringLiteral("fourteen1234\U0001F600")},
+        {"MS-DOS FAT32", QStringLiteral("holiday 2024"), QStringLiteral("HOLIDAY 202")},
+        {"btrfs", QStringLiteral("a name of thirty-four characters!!"), QStringLiteral("a name of thirty-four characters!!")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(VolumeCommands::renameName(c.typed, c.fileSystem), c.sent) << c.fileSystem << ' ' << c.typed.toStdString();
 }
 
 TEST(EraseDecision, ByFileSystemAndType)
@@ -271,8 +357,8 @@ TEST_F(DiskPageTest, FormatErasesTheVolumeShownEvenAfterARefresh)
 TEST_F(DiskPageTest, AFailingUtilityShowsTheFailureNotice)
 {
     standardDisks();
-    diskutil.setAnswer("eraseVolume", 4, {}, "diskutil: eraseVolume refused: /dev/sdb1 holds another volume now\n");
-    diskutil.setAnswer("rename", 1, {}, "diskutil: fatlabel failed\n");
+    diskutil.setAnswer("eraseVolume", 4, {}, "Pumicor disk tool: eraseVolume refused: /dev/sdb1 holds another volume now\n");
+    diskutil.setAnswer("rename", 1, {}, "Pumicor disk tool: fatlabel failed\n");
     openPage();
     select("sdb1");
     QStringList details;
@@ -296,8 +382,8 @@ TEST_F(DiskPageTest, AFailingUtilityShowsTheFailureNotice)
     ASSERT_EQ(ended.size(), 2);
     EXPECT_FALSE(ended[0].front().toBool());
     EXPECT_FALSE(ended[1].front().toBool());
-    EXPECT_EQ(details, QStringList({"The volume could not be renamed. | diskutil: fatlabel failed",
-                           "The volume could not be formatted. | diskutil: eraseVolume refused: /dev/sdb1 holds "
+    EXPECT_EQ(details, QStringList({"The volume could not be renamed. | Pumicor disk tool: fatlabel failed",
+                           "The volume could not be formatted. | Pumicor disk tool: eraseVolume refused: /dev/sdb1 holds "
                            "another volume now"}));
 }
 

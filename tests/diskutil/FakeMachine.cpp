@@ -16,7 +16,7 @@ namespace {
 
 const char *const fakeTools[] = {"blkid", "mount", "umount", "eject", "wipefs", "mkfs.vfat", "mkfs.exfat", "mkfs.ext4",
     "mkfs.ntfs", "fsck.vfat", "fsck.exfat", "fsck.ext4", "ntfsfix", "fatlabel", "exfatlabel", "e2label", "ntfslabel",
-    "pkexec", "udisksctl"};
+    "pkexec", "udisksctl", "btrfs", "xfs_scrub"};
 
 void writeScript(const std::string &path, const std::string &body)
 {

@@ -51,7 +51,7 @@ TEST_P(GoldenListTest, ListAndInfoMatchTheGoldenPropertyList)
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, GoldenListTest,
-    ::testing::Values("laptop", "usb-stick", "usb-gpt", "lvm-luks", "squashfs-loop", "small-partition", "cd-drive"),
+    ::testing::Values("laptop", "desktop-unlabelled", "usb-stick", "usb-gpt", "lvm-luks", "squashfs-loop", "small-partition", "cd-drive"),
     [](const auto &param) {
         std::string name = param.param;
         std::replace(name.begin(), name.end(), '-', '_');
@@ -69,7 +69,7 @@ TEST(VolumeInfoTest, KeysTheDiskManagerFiltersOn)
     };
     const Case cases[] = {
         {"laptop", "nvme0n1p1", "Content", QStringLiteral("EFI")},
-        {"laptop", "nvme0n1p2", "VolumeName", QString(QLatin1String(""))},
+        {"laptop", "nvme0n1p2", "VolumeName", QVariant()}, // unlabelled: no name at all
         {"laptop", "nvme0n1p2", "BusProtocol", QStringLiteral("PCI-Express")},
         {"laptop", "nvme0n1p2", "FreeSpace", qint64(123456789000)},
         {"laptop", "nvme0n1p3", "MountPoint", QString(QLatin1String(""))},

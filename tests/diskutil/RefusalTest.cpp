@@ -83,7 +83,7 @@ TEST(RefusalTest, EraseStopsWhenTheDeviceHoldsAnotherVolumeNow)
                   QStringLiteral("ExFAT"), QStringLiteral("Backup"), QStringLiteral("/dev/sdc1")}),
         4);
     EXPECT_NE(machine.err.find("no longer holds the volume with UUID 5E2A-9F10"), std::string::npos) << machine.err;
-    EXPECT_EQ(machine.changes(), std::vector<std::string>{"umount -- /media/u/Photos"});
+    EXPECT_TRUE(machine.changes().empty()) << machine.changes().front();
 }
 
 TEST(RefusalTest, ToolsTakeTheirArgumentsForEachFileSystem)
@@ -105,7 +105,7 @@ TEST(RefusalTest, ToolsTakeTheirArgumentsForEachFileSystem)
             {"umount -- /media/u/STICK", "wipefs -a -q -- /dev/sdb", "mkfs.ntfs -Q /dev/sdb",
                 "mount -o nosuid,nodev,uid=1000,gid=1000 -- /dev/sdb @/sdb"}},
         {"small-partition", {QStringLiteral("reformat"), QStringLiteral("sdd1")}, {}},
-        {"usb-gpt", {QStringLiteral("verifyvolume"), QStringLiteral("/media/u/Photos")}, {"fsck.exfat -n -- /dev/sdc1"}},
+        {"usb-gpt", {QStringLiteral("verifyvolume"), QStringLiteral("/media/u/Photos")}, {}}, // needs it unmounted
         {"usb-gpt", {QStringLiteral("repairvolume"), QStringLiteral("/media/u/Photos")},
             {"umount -- /media/u/Photos", "fsck.exfat -y -- /dev/sdc1",
                 "mount -o nosuid,nodev,uid=1000,gid=1000 -- /dev/sdc1 @/Photos"}},

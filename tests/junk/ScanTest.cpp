@@ -123,6 +123,28 @@ TEST_F(Scanner, AnEntryIsOneItemSizedWithEverythingBelowIt)
     EXPECT_EQ(recorder->calls.at(10), "progress:4");
 }
 
+// Each entry of an application's cache folder is an item, named after the application.
+TEST_F(Scanner, AppJunkItemsAreTheEntriesOfEachCacheUnderTheirApplication)
+{
+    FakeFolders fake(tree);
+    tree.file("home/u/.local/share/flatpak/exports/share/applications/org.mozilla.firefox.desktop",
+        "[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox\n");
+    tree.file("home/u/.var/app/org.mozilla.firefox/cache/http.db", "12345");
+    tree.file("home/u/.var/app/org.mozilla.firefox/cache/fontconfig/a.cache-8", "123");
+    tree.file("home/u/.var/app/org.mozilla.firefox/cache/fontconfig/b.cache-8", "123");
+    tree.file("home/u/snap/editor/common/.cache/thumbnails/normal/x.png", "1");
+    CommonUtilities::folderPath(JunkScanner::appJunkIndex, categoryFolders[JunkScanner::appJunkIndex]);
+    const JunkNodes nodes = scan();
+    const JunkNode &appJunk = *nodes[JunkScanner::appJunkIndex];
+    EXPECT_EQ(titles(appJunk),
+        (std::vector<std::string>{"Firefox \u203A fontconfig", "Firefox \u203A http.db", "editor \u203A thumbnails"}));
+    for (const auto &item : appJunk.detailChildren) {
+        if (item->title.endsWith(QStringLiteral("fontconfig"))) {
+            EXPECT_EQ(item->path, tree.path("home/u/.var/app/org.mozilla.firefox/cache/fontconfig"));
+        }
+    }
+}
+
 TEST_F(Scanner, AnItemReachedTwiceIsListedOnce)
 {
     tree.sizedFile("cache/one", 100);

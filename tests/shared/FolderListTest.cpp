@@ -72,19 +72,43 @@ TEST_F(FolderLists, AppendsOnlyWhatTheListDoesNotHoldYet)
     EXPECT_EQ(category(0).size(), 4u);
 }
 
-TEST_F(FolderLists, AppJunkIsTheItemsInsideFlatpakAndSnapCaches)
+// The cache folders themselves are the roots: their entries, files lying directly in them
+// included, are the items.
+TEST_F(FolderLists, AppJunkIsEachFlatpakAndSnapCacheFolder)
 {
-    tree.file("home/u/.var/app/org.example.Mail/cache/one", "1");
+    tree.file("home/u/.var/app/org.example.Mail/cache/http.db", "1");
     tree.folder("home/u/.var/app/org.example.Mail/cache/two");
-    tree.link("home/u/.var/app/org.example.Mail/cache/three", "/nowhere");
     tree.folder("home/u/.var/app/org.example.Empty/data"); // no cache folder
+    tree.folder("elsewhere");
+    tree.folder("home/u/.var/app/org.example.Linked");
+    tree.link("home/u/.var/app/org.example.Linked/cache", tree.path("elsewhere")); // never followed
     tree.file("home/u/.var/app/stray-file", "x");
     tree.folder("home/u/snap/editor/common/.cache/fontconfig");
     tree.folder("home/u/snap/editor/current/.cache/not-the-common-one");
 
-    const std::string flatpak = home("/.var/app/org.example.Mail/cache/");
-    EXPECT_EQ(sorted(category(1)), (Paths{flatpak + "one", flatpak + "three", flatpak + "two",
-                                          home("/snap/editor/common/.cache/fontconfig")}));
+    EXPECT_EQ(sorted(category(1)), (Paths{home("/.var/app/org.example.Mail/cache"), home("/snap/editor/common/.cache")}));
+}
+
+TEST_F(FolderLists, AppJunkFoldersAreNamedAfterTheirApplication)
+{
+    tree.file("home/u/.local/share/flatpak/exports/share/applications/org.mozilla.firefox.desktop",
+        "[Desktop Entry]\nType=Application\nName=Firefox\nName[de]=Feuerfuchs\nExec=firefox\n");
+    tree.file("system/var/lib/snapd/desktop/applications/spotify_spotify.desktop",
+        "[Desktop Entry]\nType=Application\nName=Spotify\nExec=spotify\n");
+    const struct {
+        std::string folder;
+        QString owner;
+    } cases[] = {
+        {home("/.var/app/org.mozilla.firefox/cache"), QStringLiteral("Firefox")},
+        {home("/.var/app/org.example.NoEntry/cache"), QStringLiteral("org.example.NoEntry")},
+        {home("/snap/spotify/common/.cache"), QStringLiteral("Spotify")},
+        {home("/snap/editor/common/.cache"), QStringLiteral("editor")},
+        {home("/.var/app/org.mozilla.firefox/cache/fontconfig"), QString()}, // one level too deep
+        {home("/.var/app/cache"), QString()},
+        {home("/.cache"), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CommonUtilities::appJunkOwner(c.folder), c.owner) << c.folder;
 }
 
 TEST_F(FolderLists, EmailAttachmentsOnlyFromTheUsersOwnMozillaFolder)

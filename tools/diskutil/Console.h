@@ -14,7 +14,8 @@ struct Console {
     std::ostream &err;
 
     void say(const QString &line) const { write(out, line.toUtf8()); }
-    void complain(const QString &line) const { write(err, QByteArrayLiteral("diskutil: ") + line.toUtf8()); }
+    // Complaints name Pumicor's tool, so a notice that passes one on says whose it is.
+    void complain(const QString &line) const { write(err, QByteArrayLiteral("Pumicor disk tool: ") + line.toUtf8()); }
     static void write(std::ostream &stream, const QByteArray &line)
     {
         stream.write(line.constData(), line.size());
@@ -23,6 +24,6 @@ struct Console {
 };
 
 // Exit statuses, documented in the usage text.
-enum Exit { Done = 0, Failed = 1, BadUsage = 2, NoDevice = 3, Refused = 4 };
+enum Exit { Done = 0, Failed = 1, BadUsage = 2, NoDevice = 3, Refused = 4, NeedsUnmount = 5 };
 
 } // namespace diskutil

@@ -38,8 +38,8 @@ const std::vector<VerbRule> &verbs()
         {QStringLiteral("rename"), Verb::Rename, 2, "<device> <name>", true},
         {QStringLiteral("eraseVolume"), Verb::Erase, 3, "[--expect-uuid <uuid>] <type> <name> <device>", true},
         {QStringLiteral("reformat"), Verb::Reformat, 1, "<device>", true},
-        {QStringLiteral("verifyvolume"), Verb::Verify, 1, "<device>", false},
-        {QStringLiteral("repairvolume"), Verb::Repair, 1, "<device>", true},
+        {QStringLiteral("verifyvolume"), Verb::Verify, 1, "[--unmount] <device>", false},
+        {QStringLiteral("repairvolume"), Verb::Repair, 1, "[--expect-uuid <uuid>] <device>", true},
     };
     return rules;
 }
@@ -82,15 +82,18 @@ QString DiskUtilCommand::usage()
         "TotalSize, FreeSpace, DiskUUID, BusProtocol. list gives \"AllDisksAndPartitions\": one such\n"
         "dictionary per disk, the volumes on it under \"Partitions\".\n"
         "mount mounts under /media/<user>/<volume name>; eraseVolume mounts the new volume.\n"
-        "eraseVolume --expect-uuid refuses when the device no longer holds that volume.\n"
+        "eraseVolume and repairvolume --expect-uuid refuse, before unmounting anything, when the\n"
+        "device no longer holds that volume.\n"
         "verifyvolume and repairvolume print the checker's output line by line and end with a line\n"
-        "starting \"Finished:\".\n"
+        "starting \"Finished:\". verifyvolume checks a mounted btrfs or xfs volume in place (btrfs\n"
+        "scrub, xfs_scrub) and says other mounted volumes need unmounting (exit status 5);\n"
+        "--unmount unmounts the volume, checks it and mounts it again, as repairvolume does.\n"
         "unmount, eject, rename, eraseVolume, reformat and repairvolume refuse devices the running\n"
         "system uses (root, /boot, /home, swap, fstab, mounted outside /media, /run/media and\n"
         "/mnt) and the devices that hold them.\n"
         "\n"
         "Exit status: 0 done; 1 failed, or the volume has problems; 2 bad arguments; 3 no such\n"
-        "device; 4 refused.\n");
+        "device; 4 refused; 5 the volume must be unmounted first.\n");
     return text;
 }
 
@@ -132,11 +135,17 @@ int DiskUtilCommand::run(const QStringList &arguments)
 
     QStringList positionals;
     QString expectUuid;
+    bool unmountFirst = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
         if (argument == QLatin1String("-plist") && (rule.verb == Verb::List || rule.verb == Verb::Info))
             continue;
-        if (rule.verb == Verb::Erase && argument == QLatin1String("--expect-uuid") && positionals.isEmpty()) {
+        if (rule.verb == Verb::Verify && argument == QLatin1String("--unmount") && positionals.isEmpty()) {
+            unmountFirst = true;
+            continue;
+        }
+        if ((rule.verb == Verb::Erase || rule.verb == Verb::Repair) && argument == QLatin1String("--expect-uuid")
+            && positionals.isEmpty()) {
             if (++i == arguments.size())
                 return badUsage(QStringLiteral("--expect-uuid needs a UUID"));
             expectUuid = arguments[i];
@@ -189,9 +198,9 @@ int DiskUtilCommand::run(const QStringList &arguments)
         Console::write(console_.out, platform::PropertyList::toData(description.info(*device)).trimmed());
         return Done;
     }
-    if (rule.mayChange) {
+    if (rule.mayChange || unmountFirst) {
         const DeviceGuard guard(state, host_);
-        const bool detach = rule.verb == Verb::Unmount || rule.verb == Verb::Eject;
+        const bool detach = rule.verb == Verb::Unmount || rule.verb == Verb::Eject || rule.verb == Verb::Verify;
         const BlockDevice &target = rule.verb == Verb::Eject ? state.wholeDisk(*device) : *device;
         if (const QString why = guard.refusal(target, detach ? DeviceGuard::Use::Detach : DeviceGuard::Use::Change);
             !why.isEmpty()) {
@@ -202,6 +211,8 @@ int DiskUtilCommand::run(const QStringList &arguments)
 
     const VolumeActions actions(state, host_, tools, console_);
     if (!host_.administrator) {
+        if (rule.verb == Verb::Verify && !unmountFirst && actions.verifiesWithoutRight(*device))
+            return actions.check(*device, false);
         const bool byUdisks = (rule.verb == Verb::Mount || rule.verb == Verb::Unmount || rule.verb == Verb::Eject)
             && udisksAnswers(tools);
         if (!byUdisks)
@@ -226,9 +237,9 @@ int DiskUtilCommand::run(const QStringList &arguments)
     case Verb::Reformat:
         return actions.reformat(*device);
     case Verb::Verify:
-        return actions.check(*device, false);
+        return actions.check(*device, false, {}, unmountFirst);
     case Verb::Repair:
-        return actions.check(*device, true);
+        return actions.check(*device, true, expectUuid);
     case Verb::List:
     case Verb::Info:
         break;

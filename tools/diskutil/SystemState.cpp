@@ -57,6 +57,8 @@ bool SystemState::load(const Host &host, const ToolRunner &tools, SystemState &s
         state.index(device, device);
 
     state.mounts_ = host.mounts->mounts();
+    for (BlockDevice &device : state.devices_)
+        state.typeFromMounts(device);
     std::ifstream swaps(host.swaps);
     std::string line;
     std::getline(swaps, line); // header
@@ -74,6 +76,22 @@ bool SystemState::load(const Host &host, const ToolRunner &tools, SystemState &s
             state.fstab_.emplace_back(platform::MountTable::unescape(source), line);
     }
     return true;
+}
+
+void SystemState::typeFromMounts(BlockDevice &device) const
+{
+    for (BlockDevice &child : device.children)
+        typeFromMounts(child);
+    if (device.hasFileSystem())
+        return;
+    // Mounted, yet neither lsblk nor blkid could read it (no udev database, not root): the
+    // kernel's mount table still knows its type.
+    for (const Mount &mount : mountsOf(device)) {
+        if (!mount.fsType.empty()) {
+            device.fsType = mount.fsType;
+            return;
+        }
+    }
 }
 
 void SystemState::index(const BlockDevice &device, const BlockDevice &top)

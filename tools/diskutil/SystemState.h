@@ -41,6 +41,7 @@ private:
         const BlockDevice *top;
     };
     void index(const BlockDevice &device, const BlockDevice &top);
+    void typeFromMounts(BlockDevice &device) const;
     const BlockDevice *byKernelName(const std::string &kname) const;
     // A path such as /dev/sda2, /dev/mapper/vg-root or /dev/vg/root.
     const BlockDevice *byDevicePath(const std::string &path) const;

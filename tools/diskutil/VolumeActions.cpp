@@ -1,5 +1,6 @@
 #include "VolumeActions.h"
 
+#include "DeviceGuard.h"
 #include "VolumeDescription.h"
 
 #include <filesystem>
@@ -199,28 +200,36 @@ int VolumeActions::rename(const BlockDevice &device, const QString &name) const
     return Done;
 }
 
+bool VolumeActions::holdsVolume(const BlockDevice &device, const QString &expectUuid) const
+{
+    if (expectUuid.isEmpty())
+        return true;
+    const ToolRunner::Result probe = tools_.run(QStringLiteral("blkid"),
+        {QStringLiteral("-p"), QStringLiteral("-o"), QStringLiteral("export"), QStringLiteral("--"), node(device)}, 10s);
+    BlockDevice now;
+    if (probe.ok())
+        now.applyProbe(probe.out);
+    const std::string &held = now.uuid.empty() ? now.partUuid : now.uuid;
+    if (expectUuid.compare(qs(held), Qt::CaseInsensitive) == 0)
+        return true;
+    console_.complain(node(device) + QStringLiteral(" no longer holds the volume with UUID ") + expectUuid
+        + QStringLiteral(" (it holds ") + (now.uuid.empty() ? QStringLiteral("none") : qs(now.uuid))
+        + QStringLiteral("); nothing was changed"));
+    return false;
+}
+
 int VolumeActions::erase(const BlockDevice &device, const QString &type, const QString &name, const QString &expectUuid) const
 {
     if (!device.children.empty()) {
         console_.complain(node(device) + QStringLiteral(" holds other volumes; erase one of them instead"));
         return Refused;
     }
+    // Checked before anything is unmounted: a device that holds another volume by now is left
+    // exactly as it is.
+    if (!holdsVolume(device, expectUuid))
+        return Refused;
     if (!unmountAll(device))
         return Failed;
-    if (!expectUuid.isEmpty()) {
-        const ToolRunner::Result probe = tools_.run(QStringLiteral("blkid"),
-            {QStringLiteral("-p"), QStringLiteral("-o"), QStringLiteral("export"), QStringLiteral("--"), node(device)}, 10s);
-        BlockDevice now;
-        if (probe.ok())
-            now.applyProbe(probe.out);
-        if (!now.uuid.empty() ? expectUuid.compare(qs(now.uuid), Qt::CaseInsensitive) != 0
-                              : expectUuid.compare(qs(now.partUuid), Qt::CaseInsensitive) != 0) {
-            console_.complain(node(device) + QStringLiteral(" no longer holds the volume with UUID ") + expectUuid
-                + QStringLiteral(" (it holds ") + (now.uuid.empty() ? QStringLiteral("none") : qs(now.uuid))
-                + QStringLiteral("); nothing was erased"));
-            return Refused;
-        }
-    }
     console_.say(QStringLiteral("Erasing ") + node(device) + QStringLiteral(" as ") + type);
     if (!run(QStringLiteral("wipefs"), {QStringLiteral("-a"), QStringLiteral("-q"), QStringLiteral("--"), node(device)}, 60s))
         return Failed;
@@ -280,8 +289,63 @@ int VolumeActions::reformat(const BlockDevice &device) const
     return erase(device, type, qs(device.label), {});
 }
 
-int VolumeActions::check(const BlockDevice &device, bool repair) const
+VolumeActions::MountedCheck VolumeActions::mountedCheck(const BlockDevice &device, const std::string &root) const
 {
+    // Both read the mounted volume through the kernel and change nothing.
+    if (device.fsType == "btrfs" && tools_.has(QStringLiteral("btrfs")))
+        return {QStringLiteral("btrfs"),
+            {QStringLiteral("scrub"), QStringLiteral("start"), QStringLiteral("-B"), QStringLiteral("-r"), QStringLiteral("--"), qs(root)}};
+    if (device.fsType == "xfs" && tools_.has(QStringLiteral("xfs_scrub")))
+        return {QStringLiteral("xfs_scrub"), {QStringLiteral("-n"), QStringLiteral("--"), qs(root)}};
+    return {};
+}
+
+bool VolumeActions::verifiesWithoutRight(const BlockDevice &device) const
+{
+    const std::vector<SystemState::Mount> mounts = state_.mountsOf(device);
+    return !mounts.empty() && mountedCheck(device, mounts.front().root).tool.isEmpty();
+}
+
+int VolumeActions::checkMounted(const BlockDevice &device, const std::string &root) const
+{
+    const MountedCheck mounted = mountedCheck(device, root);
+    if (mounted.tool.isEmpty()) {
+        // A checker run on a mounted volume reports the changes in flight as damage.
+        const QString type = device.hasFileSystem() ? VolumeDescription::fileSystemName(device) : QStringLiteral("this");
+        const QString why = DeviceGuard(state_, host_).refusal(device, DeviceGuard::Use::Detach);
+        if (!why.isEmpty()) {
+            console_.complain(QStringLiteral("%1 volumes are verified only while unmounted, and %2 cannot be unmounted: %3")
+                                  .arg(type, node(device), why));
+            return Refused;
+        }
+        console_.say(QStringLiteral("Finished: Verify needs %1 unmounted: %2 volumes are checked only while nothing uses them")
+                         .arg(node(device), type));
+        return NeedsUnmount;
+    }
+    console_.say(QStringLiteral("Checking %1 while mounted at %2").arg(node(device), qs(root)));
+    const ToolRunner::Result result = tools_.run(
+        mounted.tool, mounted.arguments, 3h, [this](const QByteArray &line, bool) { Console::write(console_.out, line); });
+    if (result.ok()) {
+        console_.say(QStringLiteral("Finished: no problems found on ") + node(device));
+        return Done;
+    }
+    if (!result.started || result.timedOut) {
+        console_.say(QStringLiteral("Finished: ") + node(device) + QStringLiteral(" could not be checked: ")
+            + result.failure(mounted.tool));
+        return Failed;
+    }
+    console_.say(QStringLiteral("Finished: %1 reported problems on %2 (exit status %3); repair it")
+                     .arg(mounted.tool, node(device))
+                     .arg(result.exitCode));
+    return Failed;
+}
+
+int VolumeActions::check(const BlockDevice &device, bool repair, const QString &expectUuid, bool unmountFirst) const
+{
+    const std::vector<SystemState::Mount> mounts = state_.mountsOf(device);
+    const bool unmounts = repair || unmountFirst;
+    if (!unmounts && !mounts.empty())
+        return checkMounted(device, mounts.front().root);
     QString tool;
     QStringList arguments;
     if (device.fsType == "vfat") {
@@ -304,8 +368,9 @@ int VolumeActions::check(const BlockDevice &device, bool repair) const
         return Failed;
     }
     arguments << node(device);
-    const std::vector<SystemState::Mount> mounts = state_.mountsOf(device);
-    if (repair && !unmountAll(device))
+    if (!holdsVolume(device, expectUuid))
+        return Refused;
+    if (unmounts && !unmountAll(device))
         return Failed;
     const ToolRunner::Result result
         = tools_.run(tool, arguments, 3h, [this](const QByteArray &line, bool) { Console::write(console_.out, line); });
@@ -326,7 +391,7 @@ int VolumeActions::check(const BlockDevice &device, bool repair) const
                   .arg(tool)
                   .arg(result.exitCode));
     }
-    if (repair && !mounts.empty())
+    if (unmounts && !mounts.empty())
         mountFresh(device);
     return status;
 }

@@ -108,7 +108,10 @@ QVariantMap VolumeDescription::info(const BlockDevice &device) const
     putText(map, "DiskUUID", QString::fromStdString(device.uuid.empty() ? device.partUuid : device.uuid));
     if (device.hasFileSystem()) {
         map.insert(QStringLiteral("FilesystemName"), fileSystemName(device));
-        map.insert(QStringLiteral("VolumeName"), QString::fromStdString(device.label));
+        // An unlabelled volume (the usual root and /home) has no name rather than an empty one,
+        // so the Disk Manager lists it as "Untitled" instead of taking it for a nameless
+        // system volume.
+        putText(map, "VolumeName", QString::fromStdString(device.label));
         putText(map, "DAVolumeName", QString::fromStdString(device.label));
     }
     return map;
