@@ -3,7 +3,6 @@
 #include "platform/MountTable.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,36 +35,7 @@ fs::path toWholeDisk(fs::path device)
     return device;
 }
 
-// One line of mountinfo, with the super options that overlay keeps its folders in.
-struct RootMount {
-    unsigned major = 0, minor = 0;
-    std::string point, fsType, source, superOptions;
-};
-
-std::vector<RootMount> readMountInfo(const std::string &mountInfo)
-{
-    std::vector<RootMount> found;
-    std::ifstream in(mountInfo);
-    for (std::string line; std::getline(in, line);) {
-        // id parent major:minor root mount-point options [optional...] - type source super-options
-        std::istringstream fields(line);
-        RootMount mount;
-        std::string id, parent, device, root, options, field;
-        if (!(fields >> id >> parent >> device >> root >> mount.point >> options))
-            continue;
-        while (fields >> field && field != "-") {
-        }
-        if (field != "-" || !(fields >> mount.fsType >> mount.source)
-            || std::sscanf(device.c_str(), "%u:%u", &mount.major, &mount.minor) != 2)
-            continue;
-        fields >> mount.superOptions;
-        mount.point = MountTable::unescape(mount.point);
-        mount.source = MountTable::unescape(mount.source);
-        mount.superOptions = MountTable::unescape(mount.superOptions);
-        found.push_back(std::move(mount));
-    }
-    return found;
-}
+using Mount = MountTable::Mount;
 
 std::string firstLine(const fs::path &file)
 {
@@ -150,24 +120,24 @@ std::string zfsDisk(const std::string &sysRoot, const std::string &udevData, con
     return firstDisk(members);
 }
 
-std::string diskOf(const RootMount &mount, const std::vector<RootMount> &mounts, const std::string &sysRoot,
+std::string diskOf(const Mount &mount, const std::vector<Mount> &mounts, const std::string &sysRoot,
                    const std::string &udevData, int depth);
 
 // The mount that holds a folder: the last of those whose mount point is the longest prefix.
-const RootMount *mountHolding(const std::vector<RootMount> &mounts, const std::string &folder, const RootMount &besides)
+const Mount *mountHolding(const std::vector<Mount> &mounts, const std::string &folder, const Mount &besides)
 {
-    const RootMount *best = nullptr;
-    for (const RootMount &mount : mounts) {
-        const std::string &point = mount.point;
+    const Mount *best = nullptr;
+    for (const Mount &mount : mounts) {
+        const std::string &point = mount.root;
         const bool holds = folder == point || point == "/"
             || (folder.rfind(point, 0) == 0 && folder.size() > point.size() && folder[point.size()] == '/');
-        if (&mount != &besides && holds && (!best || point.size() >= best->point.size()))
+        if (&mount != &besides && holds && (!best || point.size() >= best->root.size()))
             best = &mount;
     }
     return best;
 }
 
-std::string overlayDisk(const RootMount &overlay, const std::vector<RootMount> &mounts, const std::string &sysRoot,
+std::string overlayDisk(const Mount &overlay, const std::vector<Mount> &mounts, const std::string &sysRoot,
                         const std::string &udevData, int depth)
 {
     // The upper folder takes the writes, so it comes first; then each lower folder.
@@ -186,13 +156,13 @@ std::string overlayDisk(const RootMount &overlay, const std::vector<RootMount> &
     if (!upper.empty())
         folders.insert(folders.begin(), upper);
     for (const std::string &folder : folders)
-        if (const RootMount *holder = mountHolding(mounts, folder, overlay); holder && holder->point != overlay.point)
+        if (const Mount *holder = mountHolding(mounts, folder, overlay); holder && holder->root != overlay.root)
             if (std::string disk = diskOf(*holder, mounts, sysRoot, udevData, depth + 1); !disk.empty())
                 return disk;
     return {};
 }
 
-std::string diskOf(const RootMount &mount, const std::vector<RootMount> &mounts, const std::string &sysRoot,
+std::string diskOf(const Mount &mount, const std::vector<Mount> &mounts, const std::string &sysRoot,
                    const std::string &udevData, int depth)
 {
     if (depth > 4)
@@ -224,9 +194,9 @@ std::string SmartDiskPath::wholeDisk(const std::string &sysRoot, unsigned major,
 
 std::string SmartDiskPath::rootDisk(const std::string &mountInfo, const std::string &sysRoot, const std::string &udevData)
 {
-    const std::vector<RootMount> mounts = readMountInfo(mountInfo);
+    const std::vector<Mount> mounts = LinuxMountTable(mountInfo, sysRoot).mounts();
     // The last mount on "/" is the one that is seen.
-    const auto root = std::find_if(mounts.rbegin(), mounts.rend(), [](const RootMount &m) { return m.point == "/"; });
+    const auto root = std::find_if(mounts.rbegin(), mounts.rend(), [](const Mount &m) { return m.root == "/"; });
     if (root == mounts.rend())
         return {};
     return diskOf(*root, mounts, sysRoot, udevData, 0);
