@@ -110,8 +110,10 @@ std::vector<MountTable::Mount> LinuxMountTable::read(bool pseudo) const
             continue;
         if (pseudo ? !isPseudoFileSystem(mount.fsType) : isKernelFileSystem(mount.fsType))
             continue;
+        fields >> mount.superOptions;
         mount.root = unescape(point);
         mount.source = unescape(mount.source);
+        mount.superOptions = unescape(mount.superOptions);
         found.push_back(std::move(mount));
     }
     return found;

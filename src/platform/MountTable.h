@@ -17,6 +17,7 @@ public:
         std::string root; // where it is mounted
         std::string fsType;
         std::string source;
+        std::string superOptions; // the file system's own ("lowerdir=...,upperdir=..." of overlay)
     };
     struct Space {
         uint64_t total = 0;

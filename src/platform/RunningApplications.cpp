@@ -1,9 +1,11 @@
 #include "platform/RunningApplications.h"
 
 #include "platform/DesktopEntry.h"
+#include "platform/Fd.h"
 #include "platform/StandardFolders.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -17,14 +19,20 @@ namespace platform {
 
 namespace {
 
-// Reads at most `limit` bytes. Files of /proc are read in one go, so a small stack buffer
-// serves without filling a large one first.
+// Reads at most `limit` bytes of a regular file (a process's own root may hold anything
+// under a name we read). Files of /proc are read in one go, so a small stack buffer serves
+// without filling a large one first.
 std::string readFile(const std::string &path, size_t limit = 65536, int dirFd = AT_FDCWD)
 {
     std::string text;
-    const int fd = ::openat(dirFd, path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(dirFd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
     if (fd < 0)
         return text;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return text;
+    }
     char buffer[4096];
     while (text.size() < limit) {
         const size_t wanted = std::min(sizeof buffer, limit - text.size());
@@ -75,6 +83,46 @@ bool isPid(const char *name)
         if (*c < '0' || *c > '9')
             return false;
     return true;
+}
+
+bool startsWith(const std::string &text, const std::string &start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+bool endsWith(const std::string &text, const std::string &end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// systemd's escapes in unit names ("\x2d" for "-") undone.
+std::string unescapeUnit(const std::string &name)
+{
+    std::string text;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name.compare(i, 2, "\\x") == 0 && i + 3 < name.size() && std::isxdigit((unsigned char)name[i + 2])
+            && std::isxdigit((unsigned char)name[i + 3])) {
+            text += char(std::stoi(name.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            text += name[i];
+        }
+    }
+    return text;
+}
+
+// The application id of a .flatpak-info: "name" of its [Application] group.
+std::string flatpakName(const std::string &info)
+{
+    std::istringstream lines(info);
+    bool inApplication = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (startsWith(line, "["))
+            inApplication = line == "[Application]";
+        else if (inApplication && startsWith(line, "name="))
+            return line.substr(5);
+    }
+    return {};
 }
 
 int64_t modificationStamp(const std::string &dir)
@@ -161,6 +209,90 @@ std::string RunningApplications::execProgram(const std::string &exec)
     return first < words.size() ? words[first] : std::string();
 }
 
+std::string RunningApplications::leafUnit(const std::string &cgroup)
+{
+    // The unified hierarchy ("0::/user.slice/.../app-gnome-firefox-4711.scope"), else the
+    // systemd one of the legacy hierarchies.
+    std::string path;
+    std::istringstream lines(cgroup);
+    for (std::string line; std::getline(lines, line);) {
+        if (startsWith(line, "0::"))
+            path = line.substr(3);
+        else if (path.empty() && line.find(":name=systemd:") != std::string::npos)
+            path = line.substr(line.find(":name=systemd:") + 14);
+    }
+    return path.substr(path.rfind('/') + 1);
+}
+
+std::vector<std::string> RunningApplications::unitApplicationIds(const std::string &unit)
+{
+    // app[-<launcher>]-<id>-<random>.scope and app[-<launcher>]-<id>[@<random>].service
+    std::string middle;
+    if (startsWith(unit, "app-") && endsWith(unit, ".scope")) {
+        middle = unit.substr(4, unit.size() - 4 - 6);
+        const size_t dash = middle.rfind('-');
+        if (dash == std::string::npos)
+            return {};
+        middle.resize(dash);
+    } else if (startsWith(unit, "app-") && endsWith(unit, ".service")) {
+        middle = unit.substr(4, unit.size() - 4 - 8);
+        middle = middle.substr(0, middle.find('@'));
+    } else {
+        return {};
+    }
+    // Launchers that escape the id leave "-" only after the launcher; others do not escape,
+    // so every tail is a candidate, the longest first.
+    middle = unescapeUnit(middle);
+    std::vector<std::string> ids;
+    for (size_t start = 0; start < middle.size();) {
+        ids.push_back(middle.substr(start));
+        const size_t dash = middle.find('-', start);
+        if (dash == std::string::npos)
+            break;
+        start = dash + 1;
+    }
+    return ids;
+}
+
+int RunningApplications::entryOfId(const std::string &id) const
+{
+    const auto found = entryById_.find(id);
+    return found == entryById_.end() ? -1 : found->second;
+}
+
+int RunningApplications::entryOfUnit(const std::string &unit) const
+{
+    for (const std::string &id : unitApplicationIds(unit))
+        if (const int entry = entryOfId(id); entry >= 0)
+            return entry;
+    return -1;
+}
+
+int RunningApplications::entryOfFlatpak(const std::string &info) const
+{
+    const std::string name = flatpakName(info);
+    return name.empty() ? -1 : entryOfId(name);
+}
+
+int RunningApplications::entryOfSnap(const std::string &unit) const
+{
+    // snap.<snap>.<app>-<uuid>.scope or snap.<snap>.<app>.service; the snap's entries are
+    // <snap>_<app>.desktop.
+    if (!startsWith(unit, "snap."))
+        return -1;
+    const size_t dot = unit.find('.', 5);
+    if (dot == std::string::npos)
+        return -1;
+    const std::string snap = unit.substr(5, dot - 5);
+    std::string app = unit.substr(dot + 1);
+    app = app.substr(0, app.rfind('.'));
+    for (size_t dash = app.size(); dash != std::string::npos && dash > 0; dash = app.rfind('-', dash - 1))
+        if (const int entry = entryOfId(snap + '_' + app.substr(0, dash)); entry >= 0)
+            return entry;
+    const auto first = entryById_.lower_bound(snap + '_');
+    return first != entryById_.end() && startsWith(first->first, snap + '_') ? first->second : -1;
+}
+
 void RunningApplications::loadEntriesIfChanged()
 {
     std::vector<int64_t> stamps;
@@ -178,6 +310,7 @@ void RunningApplications::loadEntries()
 {
     entries_.clear();
     entryByProgram_.clear();
+    entryById_.clear();
     std::set<std::string> seenIds;
     for (const std::string &dir : roots_.applicationDirs) {
         DIR *listing = ::opendir(dir.c_str());
@@ -200,7 +333,8 @@ void RunningApplications::loadEntries()
                 || entry->boolean("NoDisplay"))
                 continue;
             const int index = int(entries_.size());
-            entries_.push_back({entry->value("Name"), entry->value("Icon"), path});
+            entries_.push_back({entry->value("Name"), entry->value("Icon"), path, id.substr(0, id.size() - 8)});
+            entryById_.emplace(entries_.back().id, index);
             for (const std::string &program :
                  {execProgram(entry->value("Exec").toStdString()), entry->value("TryExec").toStdString()}) {
                 const std::string base = baseName(program);
@@ -216,35 +350,42 @@ RunningApplications::Process RunningApplications::readProcess(int procFd, const 
     Process process;
     // The pid's folder, opened once: its files then all describe one process, and each is
     // found without walking the whole path again.
-    const int dirFd = ::openat(procFd, pid, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
-        return process;
+    const Fd dir(::openat(procFd, pid, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
-    if (::fstat(dirFd, &st) != 0 || st.st_uid != roots_.uid) {
-        ::close(dirFd);
+    if (!dir.ok() || ::fstat(dir.get(), &st) != 0 || st.st_uid != roots_.uid)
         return process;
-    }
+    const int dirFd = dir.get();
     const ProcStat stat = ProcStat::parse(readFile("stat", 4096, dirFd));
     const std::string cmdline = stat.ok ? readFile("cmdline", 4096, dirFd) : std::string();
-    ::close(dirFd);
-    process.ppid = stat.ppid;
+    const std::string unit = stat.ok ? leafUnit(readFile("cgroup", 4096, dirFd)) : std::string();
     process.startTime = stat.startTime;
     if (!stat.ok || stat.state == 'Z' || stat.state == 'X')
         return process;
     // argv[0] names the program; the short name in stat is the kernel's, cut to 15 bytes.
     const std::string program = baseName(cmdline.substr(0, cmdline.find('\0')));
-    auto found = entryByProgram_.find(program);
-    if (found == entryByProgram_.end())
-        found = entryByProgram_.find(stat.comm);
-    if (found == entryByProgram_.end() && stat.comm.size() == 15) {
-        const auto longer = entryByProgram_.lower_bound(stat.comm);
-        if (longer != entryByProgram_.end() && longer->first.compare(0, 15, stat.comm) == 0)
-            found = longer;
-    }
-    if (found == entryByProgram_.end() || isSessionProgram(program))
+    if (isSessionProgram(program) || isSessionProgram(stat.comm))
         return process;
-    process.candidate = true;
-    process.entry = found->second;
+    // What the desktop recorded at the launch first: a wrapper script, a browser's helpers,
+    // a Flatpak's sandbox all run programs no entry names.
+    int entry = entryOfUnit(unit);
+    if (entry < 0)
+        entry = entryOfFlatpak(readFile("root/.flatpak-info", 16384, dirFd));
+    if (entry < 0)
+        entry = entryOfSnap(unit);
+    if (entry < 0) {
+        auto found = entryByProgram_.find(program);
+        if (found == entryByProgram_.end())
+            found = entryByProgram_.find(stat.comm);
+        if (found == entryByProgram_.end() && stat.comm.size() == 15) {
+            const auto longer = entryByProgram_.lower_bound(stat.comm);
+            if (longer != entryByProgram_.end() && longer->first.compare(0, 15, stat.comm) == 0)
+                found = longer;
+        }
+        if (found != entryByProgram_.end())
+            entry = found->second;
+    }
+    process.candidate = entry >= 0;
+    process.entry = entry;
     return process;
 }
 
@@ -287,24 +428,19 @@ std::vector<RunningApplication> RunningApplications::list()
     for (auto it = processes_.begin(); it != processes_.end();)
         it = alive.count(it->first) ? std::next(it) : processes_.erase(it);
 
-    // The main process of an entry is one whose parent does not run the same entry; of
-    // several such, the earliest.
-    std::map<int, std::pair<int, const Process *>> mainByEntry;
-    for (const auto &[pid, process] : processes_) {
-        if (!process.candidate || ancestors_.count(pid))
-            continue;
-        const auto parent = processes_.find(process.ppid);
-        if (parent != processes_.end() && parent->second.candidate && parent->second.entry == process.entry)
-            continue;
-        auto &best = mainByEntry[process.entry];
-        if (!best.second || process.startTime < best.second->startTime)
-            best = {pid, &process};
-    }
+    // Every process of an entry, whichever instance it belongs to; the earliest names it.
+    std::map<int, std::vector<ProcessId>> byEntry;
+    for (const auto &[pid, process] : processes_)
+        if (process.candidate && !ancestors_.count(pid))
+            byEntry[process.entry].push_back({pid, process.startTime});
 
     std::vector<RunningApplication> apps;
-    for (const auto &[entry, main] : mainByEntry) {
+    for (auto &[entry, processes] : byEntry) {
+        std::sort(processes.begin(), processes.end(), [](const ProcessId &a, const ProcessId &b) {
+            return a.startTime != b.startTime ? a.startTime < b.startTime : a.pid < b.pid;
+        });
         const Entry &e = entries_[size_t(entry)];
-        apps.push_back({main.first, main.second->startTime, e.name, e.icon, e.path});
+        apps.push_back({processes.front().pid, processes.front().startTime, e.name, e.icon, e.path, std::move(processes)});
     }
     std::sort(apps.begin(), apps.end(), [](const RunningApplication &a, const RunningApplication &b) {
         return a.startTime != b.startTime ? a.startTime < b.startTime : a.pid < b.pid;
@@ -313,6 +449,19 @@ std::vector<RunningApplication> RunningApplications::list()
 }
 
 RunningApplications::Quit RunningApplications::forceQuit(const RunningApplication &app, int signal) const
+{
+    const std::vector<ProcessId> processes =
+        app.processes.empty() ? std::vector<ProcessId>{{app.pid, app.startTime}} : app.processes;
+    std::vector<Quit> results;
+    for (const ProcessId &process : processes)
+        results.push_back(forceQuit(process, signal));
+    for (const Quit wanted : {Quit::Refused, Quit::Sent, Quit::Reused})
+        if (std::find(results.begin(), results.end(), wanted) != results.end())
+            return wanted;
+    return Quit::Gone;
+}
+
+RunningApplications::Quit RunningApplications::forceQuit(const ProcessId &app, int signal) const
 {
     if (app.pid <= 1 || app.pid == roots_.self)
         return Quit::Refused;

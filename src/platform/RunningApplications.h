@@ -12,20 +12,34 @@
 
 namespace platform {
 
-// One application the user runs: the main process of a desktop entry.
-struct RunningApplication {
+// A process named so that a reused pid is never taken for it.
+struct ProcessId {
     int pid = 0;
-    // Clock ticks after boot (field 22 of /proc/<pid>/stat): with the pid, names the process.
+    // Clock ticks after boot (field 22 of /proc/<pid>/stat).
+    uint64_t startTime = 0;
+};
+
+// One application the user runs: every process of a desktop entry, whatever the number of
+// its instances.
+struct RunningApplication {
+    // The earliest of its processes.
+    int pid = 0;
     uint64_t startTime = 0;
     QString name;            // the entry's untranslated Name
     QString icon;            // its Icon: a theme name or an absolute path
     std::string desktopFile; // where the entry lies
+    // All its processes, in start order; empty means the one above.
+    std::vector<ProcessId> processes;
 };
 
 // The running applications of the user: processes of the user's, matched to desktop entries
-// by their program, one main process per entry, leaving out the session's own processes and
-// this program with its ancestors (the terminal and shell it runs in). Widget-free; use it
-// from one thread at a time.
+// by what the desktop recorded when it started them, in this order: the systemd unit or scope
+// of the launch ("app-gnome-firefox-4711.scope", "app-org.kde.konsole@12ab.service",
+// "app-flatpak-org.gimp.GIMP-99.scope"), the Flatpak instance (/.flatpak-info in the
+// process's root), the Snap ("snap.firefox.firefox-<uuid>.scope"), and last the program the
+// entry runs. One application per entry; the session's own processes and this program with
+// its ancestors (the terminal and shell it runs in) are left out. Widget-free; use it from
+// one thread at a time.
 class RunningApplications {
 public:
     struct Roots {
@@ -43,24 +57,33 @@ public:
     std::vector<RunningApplication> list();
 
     enum class Quit { Sent, Gone, Reused, Refused };
-    // Sends the signal only while the pid still names the process that was listed.
+    // Sends the signal to each process of the application, each only while its pid still
+    // names the process that was listed. Refused when one refused; else Sent when one was
+    // sent; else why none was.
     Quit forceQuit(const RunningApplication &app, int signal = SIGKILL) const;
+    Quit forceQuit(const ProcessId &process, int signal) const;
 
     // Resident memory of the process in bytes; 0 when it cannot be read.
     uint64_t residentBytes(int pid) const;
 
     // The program named by an Exec line: its first word, past "env" and its assignments.
     static std::string execProgram(const std::string &exec);
+    // The desktop-file ids a systemd unit of a desktop launch may name, likeliest first:
+    // "app-gnome-google\x2dchrome-4711.scope" gives "gnome-google-chrome", "google-chrome",
+    // "chrome". Nothing for another unit.
+    static std::vector<std::string> unitApplicationIds(const std::string &unit);
+    // The last unit of the process's systemd cgroup, from the text of /proc/<pid>/cgroup.
+    static std::string leafUnit(const std::string &cgroup);
 
 private:
     struct Entry {
         QString name;
         QString icon;
         std::string path;
+        std::string id; // its desktop-file id, without ".desktop"
     };
     struct Process {
         bool candidate = false; // the user's, alive, and matched to an entry
-        int ppid = 0;
         uint64_t startTime = 0;
         int entry = -1;
     };
@@ -68,11 +91,16 @@ private:
     void loadEntriesIfChanged();
     void loadEntries();
     Process readProcess(int procFd, const char *pid) const;
+    int entryOfUnit(const std::string &unit) const;
+    int entryOfFlatpak(const std::string &info) const;
+    int entryOfSnap(const std::string &unit) const;
+    int entryOfId(const std::string &id) const;
     std::set<int> ancestorsOfSelf() const;
 
     Roots roots_;
     std::vector<Entry> entries_;
     std::map<std::string, int> entryByProgram_;
+    std::map<std::string, int> entryById_;
     std::vector<int64_t> dirStamps_;
     std::map<int, Process> processes_;
     std::set<int> ancestors_;

@@ -12,7 +12,7 @@ std::unique_ptr<SmartDevice> SmartDevice::open(const std::string &name, const Ro
 {
     std::string diskDir;
     if (name == "disk0" || name == "rdisk0") {
-        diskDir = SmartDiskPath::rootDisk(roots.mountInfo, roots.sys);
+        diskDir = SmartDiskPath::rootDisk(roots.mountInfo, roots.sys, roots.udevData);
     } else if (!name.empty() && name.find('/') == std::string::npos && name.rfind("disk", 0) != 0
                && name.rfind("rdisk", 0) != 0) {
         std::error_code error;

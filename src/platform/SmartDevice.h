@@ -18,6 +18,7 @@ public:
         std::string mountInfo = "/proc/self/mountinfo";
         std::string sys = "/sys";
         std::string dev = "/dev";
+        std::string udevData = "/run/udev/data";
     };
 
     virtual ~SmartDevice() = default;

@@ -2,7 +2,7 @@
 
 std::optional<float> MemoryInfo::usedPercent() const
 {
-    if (totalMemory == 0 || freeMemory > totalMemory || inactiveMemory > totalMemory - freeMemory)
+    if (totalMemory == 0 || availableMemory > totalMemory)
         return std::nullopt;
     return float(double(usedMomory) / double(totalMemory) * 100.0);
 }

@@ -47,6 +47,8 @@ int MemoryMonitor::getMemoryInfo()
     vmstat_.activeKb = meminfo["Active"];
     vmstat_.inactiveKb = meminfo["Inactive"];
     vmstat_.wiredKb = meminfo["Unevictable"];
+    // Kernels before 3.14 do not say; free and inactive pages are the nearest they give.
+    vmstat_.availableKb = meminfo.count("MemAvailable") ? meminfo["MemAvailable"] : vmstat_.freeKb + vmstat_.inactiveKb;
     if (!readTable(procRoot_ + "/vmstat", vmstat))
         return ENOENT;
     // pgpgin and pgpgout count kilobytes despite their names.
@@ -65,8 +67,9 @@ MemoryInfo MemoryMonitor::usagePercent()
     info.wiredMemory = vmstat_.wiredKb * 1024;
     info.activeMemory = vmstat_.activeKb * 1024;
     info.inactiveMemory = vmstat_.inactiveKb * 1024;
-    if (info.freeMemory <= info.totalMemory && info.inactiveMemory <= info.totalMemory - info.freeMemory)
-        info.usedMomory = info.totalMemory - info.freeMemory - info.inactiveMemory;
+    info.availableMemory = vmstat_.availableKb * 1024;
+    if (info.availableMemory <= info.totalMemory)
+        info.usedMomory = info.totalMemory - info.availableMemory;
     info.pageIn = vmstat_.pageInKb * 1024;
     info.pageOut = vmstat_.pageOutKb * 1024;
     info.virtualMemory = vmstat_.faults * pagesize_;

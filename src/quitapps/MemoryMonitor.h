@@ -18,7 +18,7 @@ public:
 
 private:
     struct Counters {
-        uint64_t freeKb = 0, activeKb = 0, inactiveKb = 0, wiredKb = 0;
+        uint64_t freeKb = 0, availableKb = 0, activeKb = 0, inactiveKb = 0, wiredKb = 0;
         uint64_t pageInKb = 0, pageOutKb = 0, faults = 0;
     };
 

@@ -20,7 +20,6 @@
 #include <QLabel>
 
 #include <algorithm>
-#include <set>
 
 namespace {
 
@@ -64,7 +63,7 @@ QuitAppsPage::Sources QuitAppsPage::Sources::real()
     sources.applications = [running] { return running->list(); };
     sources.residentBytes = [running](int pid) { return running->residentBytes(pid); };
     sources.forceQuit = [running](const TaskManagerInfo &row) {
-        return running->forceQuit({row.pID, row.startTime, row.name, row.icon, {}});
+        return running->forceQuit({row.pID, row.startTime, row.name, row.icon, row.desktopFile, row.processes});
     };
     sources.cpuMonitor = std::make_shared<CpuMonitor>();
     sources.memoryMonitor = std::make_shared<MemoryMonitor>();
@@ -169,8 +168,9 @@ void QuitAppsPage::reloadTable()
     model_->reload();
 }
 
-// Lists the running applications on a worker and appends those not listed yet. Rows are
-// never dropped here: a quit application stays until Close or the refresh button.
+// Lists the running applications on a worker and appends those not listed yet; a listed
+// one takes the processes it has now, so that Close reaches an instance started since.
+// Rows are never dropped here: a quit application stays until Close or the refresh button.
 void QuitAppsPage::getAllProcess()
 {
     if (!sources_.applications)
@@ -180,21 +180,22 @@ void QuitAppsPage::getAllProcess()
         return;
     }
     listing_ = true;
-    std::set<int32_t> listed;
-    for (const TaskManagerInfo &row : allApplications_)
-        listed.insert(row.pID);
     QPointer<QuitAppsPage> page(this);
-    platform::Dispatch::global([page, sources = sources_, listed = std::move(listed)] {
+    platform::Dispatch::global([page, sources = sources_] {
         std::vector<TaskManagerInfo> found;
         for (const platform::RunningApplication &app : sources.applications()) {
-            if (listed.count(app.pid))
-                continue;
             TaskManagerInfo row;
             row.icon = app.icon;
             row.name = app.name;
             row.pID = app.pid;
             row.startTime = app.startTime;
-            row.memSize = sources.residentBytes ? float(sources.residentBytes(app.pid)) : 0;
+            row.desktopFile = app.desktopFile;
+            row.processes = app.processes.empty() ? std::vector<platform::ProcessId>{{app.pid, app.startTime}} : app.processes;
+            uint64_t bytes = 0;
+            if (sources.residentBytes)
+                for (const platform::ProcessId &process : row.processes)
+                    bytes += sources.residentBytes(process.pid);
+            row.memSize = float(bytes);
             found.push_back(std::move(row));
         }
         platform::Dispatch::mainAsync([page, found = std::move(found)] {
@@ -214,9 +215,14 @@ void QuitAppsPage::addApplications(const std::vector<TaskManagerInfo> &found)
 {
     bool added = false;
     for (const TaskManagerInfo &candidate : found) {
-        const bool known = std::any_of(allApplications_.begin(), allApplications_.end(),
-                                       [&](const TaskManagerInfo &row) { return row.pID == candidate.pID; });
-        if (known || candidate.name == QLatin1String("Pumicor"))
+        const auto known = std::find_if(allApplications_.begin(), allApplications_.end(),
+                                        [&](const TaskManagerInfo &row) { return row.isSameApplication(candidate); });
+        if (known != allApplications_.end()) {
+            known->processes = candidate.processes;
+            known->memSize = candidate.memSize;
+            continue;
+        }
+        if (candidate.name == QLatin1String("Pumicor"))
             continue;
         allApplications_.push_back(candidate);
         added = true;
@@ -335,8 +341,8 @@ void QuitAppsPage::closeButtonAction()
             kept.push_back(row);
             continue;
         }
-        // A process that ended or whose pid now names another one is gone from the list; one
-        // that refused the signal still runs, so its row stays.
+        // Every process of the application goes; a process that ended or whose pid now names
+        // another one is gone already. One that refused the signal still runs, so the row stays.
         const auto result = sources_.forceQuit ? sources_.forceQuit(row) : platform::RunningApplications::Quit::Refused;
         if (result == platform::RunningApplications::Quit::Refused) {
             platform::log(QStringLiteral("Cannot quit %1 (%2)").arg(row.name).arg(row.pID));

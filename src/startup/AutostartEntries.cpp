@@ -9,6 +9,10 @@
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
 #include <atomic>
 #include <cerrno>
 #include <cctype>
@@ -141,9 +145,9 @@ std::string baseNameFor(const std::string &path, bool isApplicationEntry)
     return name.empty() || name.front() == '.' ? "item" + name : name;
 }
 
-// The chosen application entry with our keys in its [Desktop Entry] group, and without
-// Hidden, which would mean the entry is deleted.
-QByteArray copiedEntry(const QByteArray &original, const QByteArray &ourKeys)
+// The entry with `keys` at the top of its [Desktop Entry] group, in place of the lines there
+// whose key `replaced` names; every other line stays as it was.
+QByteArray withKeys(const QByteArray &original, const QByteArray &keys, const std::function<bool(const QByteArray &)> &replaced)
 {
     QByteArray copy;
     bool inEntry = false;
@@ -153,17 +157,24 @@ QByteArray copiedEntry(const QByteArray &original, const QByteArray &ourKeys)
             inEntry = trimmed == "[Desktop Entry]";
             copy += line + '\n';
             if (inEntry)
-                copy += ourKeys;
+                copy += keys;
             continue;
         }
         const QByteArray key = line.left(line.indexOf('=')).trimmed();
-        if (inEntry && (key == "Hidden" || key.startsWith("X-Pumicor-")))
+        if (inEntry && line.contains('=') && replaced(key))
             continue;
         copy += line + '\n';
     }
     while (copy.endsWith("\n\n"))
         copy.chop(1);
     return copy;
+}
+
+// The chosen application entry with our keys, and without Hidden, which would mean the entry
+// is deleted.
+QByteArray copiedEntry(const QByteArray &original, const QByteArray &ourKeys)
+{
+    return withKeys(original, ourKeys, [](const QByteArray &key) { return key == "Hidden" || key.startsWith("X-Pumicor-"); });
 }
 
 // The text of the new autostart entry for `path`, and the base of its file name.
@@ -198,34 +209,40 @@ OSStatus entryFor(const std::string &path, const struct stat &info, bool hideIt,
     return noErr;
 }
 
-// Writes `text` into the folder under the first free name base.desktop, base-2.desktop...;
-// the entry appears whole or not at all, and an existing file is never replaced.
-OSStatus writeNewEntry(int folder, const QByteArray &text, const std::string &base)
+// Writes `text` to a new temporary file of the folder, synced; its name goes to `temporary`.
+OSStatus writeTemporary(int folder, const QByteArray &text, std::string &temporary)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string temporary =
-        ".pumicor-" + std::to_string(::getpid()) + '-' + std::to_string(counter.fetch_add(1)) + ".tmp";
-    {
-        platform::Fd file(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        if (!file.ok())
-            return statusFor(errno);
-        for (qsizetype written = 0; written < text.size();) {
-            const ssize_t put = ::write(file.get(), text.constData() + written, size_t(text.size() - written));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0) {
-                const int error = errno;
-                ::unlinkat(folder, temporary.c_str(), 0);
-                return statusFor(error);
-            }
-            written += put;
-        }
-        if (::fsync(file.get()) != 0) {
+    temporary = ".pumicor-" + std::to_string(::getpid()) + '-' + std::to_string(counter.fetch_add(1)) + ".tmp";
+    platform::Fd file(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!file.ok())
+        return statusFor(errno);
+    for (qsizetype written = 0; written < text.size();) {
+        const ssize_t put = ::write(file.get(), text.constData() + written, size_t(text.size() - written));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0) {
             const int error = errno;
             ::unlinkat(folder, temporary.c_str(), 0);
             return statusFor(error);
         }
+        written += put;
     }
+    if (::fsync(file.get()) != 0) {
+        const int error = errno;
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return statusFor(error);
+    }
+    return noErr;
+}
+
+// Writes `text` into the folder under the first free name base.desktop, base-2.desktop...;
+// the entry appears whole or not at all, and an existing file is never replaced.
+OSStatus writeNewEntry(int folder, const QByteArray &text, const std::string &base)
+{
+    std::string temporary;
+    if (const OSStatus status = writeTemporary(folder, text, temporary); status != noErr)
+        return status;
     OSStatus status = ioErr;
     for (int n = 1; n <= 1000; ++n) {
         const std::string name = base + (n == 1 ? std::string() : '-' + std::to_string(n)) + ".desktop";
@@ -243,13 +260,112 @@ OSStatus writeNewEntry(int folder, const QByteArray &text, const std::string &ba
     return status;
 }
 
+// Puts `text` whole under `name` in the folder: in place of the file there when `replace`,
+// else only while no file has the name.
+OSStatus putEntry(int folder, const std::string &name, const QByteArray &text, bool replace)
+{
+    std::string temporary;
+    if (const OSStatus status = writeTemporary(folder, text, temporary); status != noErr)
+        return status;
+    const int put = replace ? ::renameat(folder, temporary.c_str(), folder, name.c_str())
+                            : ::linkat(folder, temporary.c_str(), folder, name.c_str(), 0);
+    const int error = errno;
+    ::unlinkat(folder, temporary.c_str(), 0);
+    ::fsync(folder);
+    if (put != 0)
+        return error == EEXIST ? fnfErr : statusFor(error); // a user entry came meanwhile: not what was listed
+    return noErr;
+}
+
+// Whether the program of a TryExec value is there to be run: a path as it stands, a name in
+// $PATH.
+bool installed(const QString &program)
+{
+    const std::string name = QFile::encodeName(program).toStdString();
+    if (name.find('/') != std::string::npos)
+        return ::access(name.c_str(), X_OK) == 0;
+    const QByteArray path = qgetenv("PATH");
+    for (const QByteArray &dir : path.split(':'))
+        if (!dir.isEmpty() && ::access((dir.toStdString() + '/' + name).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+// Why an entry does not start in this desktop; nothing when it does.
+const char *whyOff(const platform::DesktopEntry &entry)
+{
+    if (entry.boolean("Hidden"))
+        return "deleted";
+    if (entry.value("X-GNOME-Autostart-enabled") == QLatin1String("false"))
+        return "disabled";
+    if (!entry.shownIn(platform::DesktopEntry::currentDesktops()))
+        return "not shown in this desktop";
+    if (const QString tryExec = entry.value("TryExec"); !tryExec.isEmpty() && !installed(tryExec))
+        return "missing its program";
+    return nullptr;
+}
+
+// The .desktop names of a folder, opened as `dir`; a missing folder has none.
+OSStatus desktopNames(const std::string &folder, platform::Fd &dir, struct stat &folderInfo, std::vector<std::string> &names)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? noErr : statusFor(errno);
+    dir.reset(fd);
+    if (::fstat(dir.get(), &folderInfo) != 0)
+        return statusFor(errno);
+    const int listing = ::dup(dir.get());
+    DIR *stream = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!stream) {
+        const int error = errno;
+        if (listing >= 0)
+            ::close(listing);
+        return statusFor(error);
+    }
+    errno = 0;
+    while (const dirent *entry = ::readdir(stream)) {
+        const std::string name = entry->d_name;
+        if (endsWith(name, ".desktop"))
+            names.push_back(name);
+    }
+    const int error = errno;
+    ::closedir(stream);
+    return error != 0 ? statusFor(error) : noErr;
+}
+
+std::mutex foldersMutex;
+std::optional<AutostartFolders> &chosenFolders()
+{
+    static std::optional<AutostartFolders> folders;
+    return folders;
+}
+
 } // namespace
 
-std::string LIAEAutostartFolder()
+AutostartFolders AutostartFolders::fromEnvironment()
 {
+    AutostartFolders folders;
     const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    const std::string base = config.startsWith('/') ? config.toStdString() : qgetenv("HOME").toStdString() + "/.config";
-    return base + "/autostart";
+    folders.user = (config.startsWith('/') ? config.toStdString() : qgetenv("HOME").toStdString() + "/.config") + "/autostart";
+    // Relative entries are not folders the rules recognise.
+    for (const QByteArray &dir : qgetenv("XDG_CONFIG_DIRS").split(':'))
+        if (dir.startsWith('/'))
+            folders.system.push_back(dir.toStdString() + "/autostart");
+    if (folders.system.empty())
+        folders.system.push_back("/etc/xdg/autostart");
+    return folders;
+}
+
+AutostartFolders LIAEFolders()
+{
+    std::lock_guard lock(foldersMutex);
+    return chosenFolders() ? *chosenFolders() : AutostartFolders::fromEnvironment();
+}
+
+void LIAESetFolders(std::optional<AutostartFolders> folders)
+{
+    std::lock_guard lock(foldersMutex);
+    chosenFolders() = std::move(folders);
 }
 
 QUrl LIAEFileURL(const std::string &path)
@@ -273,70 +389,66 @@ std::string LIAEPath(const QUrl &url)
 OSStatus LIAECopyLoginItems(std::optional<std::vector<LoginItem>> &items)
 {
     LIAE_REQUIRE(!items);
-    const std::string folder = LIAEAutostartFolder();
-    platform::Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.ok()) {
-        if (errno != ENOENT)
-            return statusFor(errno);
-        items.emplace();
-        return noErr;
-    }
-    struct stat folderInfo;
-    if (::fstat(dir.get(), &folderInfo) != 0)
-        return statusFor(errno);
-
-    std::vector<std::string> names;
-    {
-        const int listing = ::dup(dir.get());
-        DIR *stream = listing < 0 ? nullptr : ::fdopendir(listing);
-        if (!stream) {
-            const int error = errno;
-            if (listing >= 0)
-                ::close(listing);
-            return statusFor(error);
+    const AutostartFolders folders = LIAEFolders();
+    std::vector<std::string> paths{folders.user};
+    paths.insert(paths.end(), folders.system.begin(), folders.system.end());
+    struct Folder {
+        platform::Fd dir;
+        struct stat info {};
+    };
+    std::vector<Folder> opened(paths.size());
+    // File id -> the most important folder that has it; and the ids a system folder has.
+    std::map<std::string, size_t> effective;
+    std::set<std::string> inSystem;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        std::vector<std::string> names;
+        if (const OSStatus status = desktopNames(paths[i], opened[i].dir, opened[i].info, names); status != noErr) {
+            if (i == 0)
+                return status;
+            // One unreadable system folder does not hide the others.
+            platform::log(QString("Skipping unreadable autostart folder %1").arg(platform::displayPath(paths[i])));
+            continue;
         }
-        errno = 0;
-        while (const dirent *entry = ::readdir(stream)) {
-            const std::string name = entry->d_name;
-            if (endsWith(name, ".desktop"))
-                names.push_back(name);
+        for (const std::string &name : names) {
+            effective.emplace(name, i);
+            if (i > 0)
+                inSystem.insert(name);
         }
-        const int error = errno;
-        ::closedir(stream);
-        if (error != 0)
-            return statusFor(error);
     }
-    std::sort(names.begin(), names.end());
 
     std::vector<LoginItem> found;
-    for (const std::string &name : names) {
+    for (const auto &[name, index] : effective) {
+        const int dir = opened[index].dir.get();
         struct stat info;
-        if (::fstatat(dir.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
+        if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
             || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
             continue; // gone meanwhile, or a folder or device that merely has the name
-        const QString shown = platform::displayPath(folder + '/' + name);
-        const std::optional<QByteArray> text = readEntry(dir.get(), name);
+        const QString shown = platform::displayPath(paths[index] + '/' + name);
+        const std::optional<QByteArray> text = readEntry(dir, name);
         const std::optional<platform::DesktopEntry> entry = text ? platform::DesktopEntry::parse(*text) : std::nullopt;
         if (!entry) {
             platform::log(QString("Skipping malformed autostart entry %1").arg(shown));
             continue;
         }
-        if (entry->boolean("Hidden")) {
-            platform::log(QString("Skipping deleted autostart entry %1").arg(shown));
+        if (const char *why = whyOff(*entry)) {
+            platform::log(QString("Skipping %1 autostart entry %2").arg(QLatin1String(why), shown));
             continue;
         }
         LoginItem item;
-        item.URL = urlOf(*entry, folder, name);
+        item.URL = urlOf(*entry, paths[index], name);
         if (!item.URL.isValid())
             return cannotMake;
         item.Hidden = entry->boolean("X-Pumicor-StartHidden");
         item.fileName = name;
-        item.folderDevice = folderInfo.st_dev;
-        item.folderInode = folderInfo.st_ino;
+        item.folder = paths[index];
+        item.system = index > 0;
+        item.overridesSystem = index == 0 && inSystem.count(name) > 0;
+        item.folderDevice = opened[index].info.st_dev;
+        item.folderInode = opened[index].info.st_ino;
         item.device = info.st_dev;
         item.inode = info.st_ino;
         item.type = info.st_mode & S_IFMT;
-        const std::optional<QByteArray> signature = signatureOf(dir.get(), name, info.st_mode);
+        const std::optional<QByteArray> signature = signatureOf(dir, name, info.st_mode);
         if (!signature)
             continue; // replaced since it was read
         item.signature = *signature;
@@ -368,7 +480,7 @@ OSStatus LIAEAddRefAtEnd(const std::string &path, bool hideIt)
     std::string base;
     if (const OSStatus status = entryFor(path, info, hideIt, text, base); status != noErr)
         return status;
-    const std::string folder = LIAEAutostartFolder();
+    const std::string folder = LIAEFolders().user;
     if (!makeFolders(folder))
         return statusFor(errno);
     platform::Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -390,8 +502,8 @@ OSStatus LIAERemove(int64_t index)
 
 OSStatus LIAERemoveItem(const LoginItem &item)
 {
-    LIAE_REQUIRE(!item.fileName.empty() && item.fileName.find('/') == std::string::npos);
-    platform::Fd dir(::open(LIAEAutostartFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    LIAE_REQUIRE(!item.fileName.empty() && item.fileName.find('/') == std::string::npos && !item.folder.empty());
+    platform::Fd dir(::open(item.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat folderInfo;
     if (!dir.ok() || ::fstat(dir.get(), &folderInfo) != 0)
         return statusFor(errno);
@@ -403,8 +515,22 @@ OSStatus LIAERemoveItem(const LoginItem &item)
     if (info.st_dev != item.device || info.st_ino != item.inode || (info.st_mode & S_IFMT) != item.type
         || signatureOf(dir.get(), item.fileName, info.st_mode) != item.signature)
         return fnfErr; // not the entry that was listed
-    if (::unlinkat(dir.get(), item.fileName.c_str(), 0) != 0)
+    if (!item.system && !item.overridesSystem) {
+        if (::unlinkat(dir.get(), item.fileName.c_str(), 0) != 0)
+            return statusFor(errno);
+        ::fsync(dir.get());
+        return noErr;
+    }
+    // Deleting would let the system's entry start again: the user's entry says it is off.
+    const std::optional<QByteArray> text = readEntry(dir.get(), item.fileName);
+    if (!text)
+        return fnfErr;
+    const QByteArray hidden = withKeys(*text, "Hidden=true\n", [](const QByteArray &key) { return key == "Hidden"; });
+    const std::string user = LIAEFolders().user;
+    if (item.system && !makeFolders(user))
         return statusFor(errno);
-    ::fsync(dir.get());
-    return noErr;
+    platform::Fd userDir(item.system ? ::open(user.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : ::dup(dir.get()));
+    if (!userDir.ok())
+        return statusFor(errno);
+    return putEntry(userDir.get(), item.fileName, hidden, !item.system);
 }

@@ -9,10 +9,11 @@
 #include <sys/types.h>
 #include <vector>
 
-// The user's login items over XDG autostart: the desktop entries in
-// $XDG_CONFIG_HOME/autostart, in the order of their file names. Every function returns a
-// status (0 = success; -43 file not found, -54 no permission, -36 other I/O error, -1728 no
-// such item, -4960 an item that cannot be made) and never shows anything to the user.
+// The login items over XDG autostart: the desktop entries of the system's autostart folders
+// with the user's own overriding them by file id, in the order of their file ids. Every
+// function returns a status (0 = success; -43 file not found, -54 no permission, -36 other
+// I/O error, -1728 no such item, -4960 an item that cannot be made) and never shows anything
+// to the user.
 
 using OSStatus = int32_t;
 
@@ -22,7 +23,12 @@ struct LoginItem {
     QUrl URL;
     bool Hidden = false;
 
-    std::string fileName; // in the autostart folder
+    std::string fileName; // in `folder`
+    std::string folder;   // the autostart folder the effective entry lies in
+    bool system = false;  // `folder` is a system folder
+    // A user entry whose file id a system folder has too: deleting it would switch the
+    // system's entry back on.
+    bool overridesSystem = false;
     dev_t folderDevice = 0;
     ino_t folderInode = 0;
     // The entry itself, not what a link points to: an inode number can be reused, so a
@@ -33,9 +39,23 @@ struct LoginItem {
     QByteArray signature;
 };
 
-// Lists the login items. `items` must come in empty; it is set exactly on success.
-// A missing autostart folder is an empty list; an entry with Hidden=true (deleted) or one
-// that is not a well-formed desktop entry is skipped with a log line.
+// Where autostart entries lie, most important first.
+struct AutostartFolders {
+    std::string user;                // $XDG_CONFIG_HOME/autostart, ~/.config/autostart
+    std::vector<std::string> system; // $XDG_CONFIG_DIRS/autostart, /etc/xdg/autostart
+    static AutostartFolders fromEnvironment();
+};
+// The folders every function here uses: the environment's, unless others were set.
+AutostartFolders LIAEFolders();
+// Points the functions at other folders (a test's tree); nullopt goes back to the
+// environment's. Set it before any worker starts.
+void LIAESetFolders(std::optional<AutostartFolders> folders);
+
+// Lists the login items that start in this desktop. `items` must come in empty; it is set
+// exactly on success. A missing folder is an empty one; an entry that is off (Hidden=true,
+// X-GNOME-Autostart-enabled=false, left out of this desktop by OnlyShowIn or NotShowIn, or
+// whose TryExec program is missing) or one that is not a well-formed desktop entry is
+// skipped with a log line.
 OSStatus LIAECopyLoginItems(std::optional<std::vector<LoginItem>> &items);
 // Appends the file of a file URL as a login item; -43 and no entry when it does not exist.
 OSStatus LIAEAddURLAtEnd(const QUrl &item, bool hideIt);
@@ -45,13 +65,13 @@ OSStatus LIAEAddURLAtEnd(const QUrl &item, bool hideIt);
 OSStatus LIAEAddRefAtEnd(const std::string &path, bool hideIt);
 // Removes the login item at that position of a fresh listing.
 OSStatus LIAERemove(int64_t index);
-// Removes the autostart file of an item that a listing gave, as long as the folder and the
-// file are still the ones that were listed; a link is removed, never what it points to.
+// Switches off an item that a listing gave, as long as the folder and the file are still the
+// ones that were listed. A user's own entry is deleted (a link, never what it points to); an
+// item of the system, or a user entry overriding one, gets a user entry that is the same
+// entry with Hidden=true, written whole or not at all.
 OSStatus LIAERemoveItem(const LoginItem &item);
 
 // The file URL under which a path is listed: a directory's ends in "/".
 QUrl LIAEFileURL(const std::string &path);
 // The path a login item's URL names, also in the old form with the host "localhost".
 std::string LIAEPath(const QUrl &url);
-// $XDG_CONFIG_HOME/autostart (~/.config/autostart when it is not set).
-std::string LIAEAutostartFolder();

@@ -35,7 +35,8 @@ public:
     // The position of the first login item with that URL in a fresh listing, else -1.
     static int32_t indexForLoginItemWithURL(const QUrl &url);
     static int32_t indexForLoginItemWithPath(const std::string &path);
-    // Removes the autostart file of the first login item with that path, as one listing
-    // showed it: a list changed meanwhile never makes it remove another item.
+    // Switches off the first login item with that path, as one listing showed it (its own
+    // entry deleted, a system item hidden by the user's entry): a list changed meanwhile
+    // never makes it remove another item.
     static bool removeLoginItemWithPath(const std::string &path);
 };

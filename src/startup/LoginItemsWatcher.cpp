@@ -26,21 +26,29 @@ void LoginItemsWatcher::somethingChanged()
     merge_->start();
 }
 
-// The folder and each entry in it (an entry rewritten in place changes no folder); while the
-// folder is missing, the nearest folder above it, to see it appear.
+// Each autostart folder and each entry in it (an entry rewritten in place changes no folder);
+// for a folder that is missing, the nearest folder above it, to see it appear.
 void LoginItemsWatcher::watch()
 {
     if (const QStringList old = watcher_->files() + watcher_->directories(); !old.isEmpty())
         watcher_->removePaths(old);
-    QString folder = platform::displayPath(LIAEAutostartFolder());
-    QDir dir(folder);
-    if (dir.exists()) {
-        watcher_->addPath(folder);
-        for (const QString &name : dir.entryList({"*.desktop"}, QDir::Files))
-            watcher_->addPath(dir.filePath(name));
-        return;
+    const AutostartFolders folders = LIAEFolders();
+    std::vector<std::string> all{folders.user};
+    all.insert(all.end(), folders.system.begin(), folders.system.end());
+    QStringList paths;
+    for (const std::string &path : all) {
+        QString folder = platform::displayPath(path);
+        QDir dir(folder);
+        if (dir.exists()) {
+            paths << folder;
+            for (const QString &name : dir.entryList({"*.desktop"}, QDir::Files))
+                paths << dir.filePath(name);
+            continue;
+        }
+        while (!QDir(folder).exists() && folder.lastIndexOf('/') > 0)
+            folder.truncate(folder.lastIndexOf('/'));
+        paths << (QDir(folder).exists() ? folder : QStringLiteral("/"));
     }
-    while (!QDir(folder).exists() && folder.lastIndexOf('/') > 0)
-        folder.truncate(folder.lastIndexOf('/'));
-    watcher_->addPath(QDir(folder).exists() ? folder : QStringLiteral("/"));
+    paths.removeDuplicates();
+    watcher_->addPaths(paths);
 }

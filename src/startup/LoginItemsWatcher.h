@@ -6,8 +6,8 @@
 class QFileSystemWatcher;
 class QTimer;
 
-// Reports changes of the login items: entries added, removed or rewritten in the autostart
-// folder, also when the folder itself appears later. A burst of changes (an editor's save,
+// Reports changes of the login items: entries added, removed or rewritten in the user's or
+// the system's autostart folders, also when a folder itself appears later. A burst of changes (an editor's save,
 // our own add) gives one report, 200 ms after the last of them, on the main thread.
 class LoginItemsWatcher : public QObject {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "startup/StartupItemsPage.h"
 
+#include "kit/AlertWindow.h"
 #include "kit/ListTableView.h"
 #include "shared/CommonUtilities.h"
 #include "kit/OpenPanel.h"
@@ -186,7 +187,8 @@ void StartupItemsPage::addChosenPath(const std::string &path)
     if (list_.contains(LIAEPath(url)))
         return;
     // The row appears with the change report that follows.
-    LoginItemRegistry::addLoginItemWithURL(url, false);
+    if (!LoginItemRegistry::addLoginItemWithURL(url, false))
+        showFailure(tr("The item could not be added to the startup items."), {LIAEPath(url)});
 }
 
 void StartupItemsPage::removeItemsAction(int row)
@@ -194,17 +196,33 @@ void StartupItemsPage::removeItemsAction(int row)
     if (row < 0 || row >= int(list_.allItems().size()))
         return;
     // The row goes with the change report that follows.
-    LoginItemRegistry::removeLoginItemWithPath(list_.allItems()[size_t(row)]->path);
+    const LoginItemList::Item &item = list_.allItems()[size_t(row)];
+    if (!LoginItemRegistry::removeLoginItemWithPath(item->path))
+        showFailure(tr("The startup item could not be removed."), {item->path});
 }
 
 void StartupItemsPage::removeButtonAction()
 {
     const std::vector<LoginItemList::Item> ticked = list_.deleteItems();
+    std::vector<std::string> failed;
     for (const LoginItemList::Item &item : ticked)
-        LoginItemRegistry::removeLoginItemWithPath(item->path);
+        if (!LoginItemRegistry::removeLoginItemWithPath(item->path))
+            failed.push_back(item->path);
     list_.clearTicks();
     model_->ticksChanged();
     changeSelectAllButtonState();
+    if (!failed.empty())
+        showFailure(tr("Some startup items could not be removed."), failed);
+}
+
+// A change that did not happen is said, never shown as done: the folder may be read-only, or
+// the entry changed since it was listed.
+void StartupItemsPage::showFailure(const QString &message, const std::vector<std::string> &paths)
+{
+    QStringList shown;
+    for (const std::string &path : paths)
+        shown << platform::displayPath(path);
+    AlertWindow::openSheet(AlertWindow::Kind::Notice, message, shown.join('\n'), view_->window(), this);
 }
 
 void StartupItemsPage::clickButtonAction(CheckButtonCell *, const QModelIndex &index)

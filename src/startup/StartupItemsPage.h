@@ -17,7 +17,7 @@ class StartupItemsModel;
 class TextImageButton;
 class PlainImageButton;
 
-// Tool 6, Startup Items: lists the user's login items, adds a chosen file as one (never
+// Tool 6, Startup Items: lists the login items that start in this desktop, adds a chosen file as one (never
 // hidden), and removes one with its row's button or every ticked one with Remove. The rows
 // change only when a listing arrives: at start-up and after every change report, including
 // those that the page's own additions and removals cause. Listings are read on the global
@@ -68,6 +68,7 @@ private:
     void merge(const std::vector<LoginItemList::Item> &listing);
     void addRemoveButtons();
     void setSelectAllImage(const QString &name);
+    void showFailure(const QString &message, const std::vector<std::string> &paths);
 
     QPointer<QWidget> view_;
     ListTableView *listTableView_ = nullptr;

@@ -166,3 +166,29 @@ TEST(QuitAppsNames, DotAppIsTakenOut)
     for (const auto &[name, shown] : cases)
         EXPECT_EQ(TaskManagerListModel::shownName(name), shown) << name;
 }
+
+TEST_F(QuitApps, OneRowPerApplicationAndCloseEndsEveryInstance)
+{
+    list({{50, "Editor"}, {60, "Browser"}});
+    // A second editor window of its own process, and the browser's helpers, since the list was made.
+    {
+        std::lock_guard lock(shared->mutex);
+        shared->running[0].processes = {{50, 500}, {55, 550}};
+        shared->running[1].processes = {{60, 600}, {61, 610}, {62, 620}};
+    }
+    pass(QuitAppsPage::figuresIntervalMs);
+    EXPECT_EQ(rowPids(), (std::vector<int>{50, 60})) << "one row each";
+    EXPECT_EQ(cell(0, TaskManagerListModel::Size), "105.00 MB") << "the memory of both instances";
+    page->changeCloseButtonState(1);
+    page->closeButtonAction();
+    EXPECT_EQ(shared->killed, (std::vector<int>{50, 55}));
+
+    // The first instance gone, the second still counts as the same application.
+    {
+        std::lock_guard lock(shared->mutex);
+        shared->running = {shared->running[1]};
+        shared->running[0].pid = 61;
+    }
+    pass(QuitAppsPage::figuresIntervalMs);
+    EXPECT_EQ(rowPids(), (std::vector<int>{60}));
+}

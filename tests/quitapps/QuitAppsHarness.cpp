@@ -46,7 +46,7 @@ bool waitUntil(const std::function<bool()> &done, int ms)
 QuitAppsHarness::QuitAppsHarness()
 {
     proc.file("stat", "cpu  0 0 0 0\ncpu0 0 0 0 1000 0 0 0 0\ncpu1 0 0 0 1000 0 0 0 0\n");
-    proc.file("meminfo", "MemTotal: 16777216 kB\nMemFree: 1048576 kB\nInactive: 5242880 kB\n");
+    proc.file("meminfo", "MemTotal: 16777216 kB\nMemFree: 1048576 kB\nMemAvailable: 6291456 kB\nInactive: 5242880 kB\n");
     proc.file("vmstat", "pgpgin 1\n");
 
     platform::services().clock = clock;
@@ -60,7 +60,10 @@ QuitAppsHarness::QuitAppsHarness()
         std::lock_guard lock(shared->mutex);
         if (shared->refusing.count(row.pID))
             return platform::RunningApplications::Quit::Refused;
-        shared->killed.push_back(row.pID);
+        if (row.processes.empty())
+            shared->killed.push_back(row.pID);
+        for (const platform::ProcessId &process : row.processes)
+            shared->killed.push_back(process.pid);
         return platform::RunningApplications::Quit::Sent;
     };
     sources.cpuMonitor = std::make_shared<CpuMonitor>(proc.root());

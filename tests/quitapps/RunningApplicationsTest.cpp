@@ -89,6 +89,101 @@ TEST_F(Lister, FollowsStartsEndsAndNewEntries)
     EXPECT_EQ(apps.list().back().name, "New App") << "an entry installed while Pumicor runs";
 }
 
+// What a GNOME or KDE session, Flatpak and Snap record of each launch, as /proc shows it.
+TEST(DesktopLaunches, EveryProcessOfAnApplicationIsFoundByWhatTheDesktopRecorded)
+{
+    FakeProc proc;
+    const std::string terminalScope = "0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                                      "app-org.gnome.Terminal.slice/vte-spawn-5d2c.scope\n";
+    const auto launched = [&](int pid, const std::string &comm, const std::vector<std::string> &argv, uint64_t start,
+                              const std::string &cgroup) {
+        proc.process(pid, 1, comm, argv, start);
+        proc.tree.file("proc/" + std::to_string(pid) + "/cgroup", cgroup);
+    };
+    const auto unit = [](const std::string &name) {
+        return "0::/user.slice/user-1000.slice/user@1000.service/app.slice/" + name + "\n";
+    };
+    // The wrapper script the entry runs is gone by now: the browser runs a program no entry names.
+    proc.entry("google-chrome", "Google Chrome", "/usr/bin/google-chrome-stable %U");
+    proc.entry("org.gnome.TextEditor", "Text Editor", "gnome-text-editor %U");
+    proc.entry("org.mozilla.firefox", "Firefox (Flatpak)",
+               "/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=firefox org.mozilla.firefox @@u %u @@");
+    proc.entry("org.gimp.GIMP", "GIMP", "/usr/bin/flatpak run --command=gimp-2.10 org.gimp.GIMP @@ %U @@");
+    proc.entry("spotify_spotify", "Spotify", "env BAMF_DESKTOP_FILE_HINT=x /snap/bin/spotify %U");
+    proc.entry("org.kde.konsole", "Konsole", "konsole");
+    proc.entry("firefox", "Firefox", "firefox %u");
+    proc.entry("libreoffice-writer", "LibreOffice Writer", "libreoffice --writer %U");
+
+    launched(1000, "chrome", {"/opt/google/chrome/chrome"}, 100, unit("app-gnome-google\\x2dchrome-1000.scope"));
+    launched(1001, "chrome", {"/opt/google/chrome/chrome", "--type=renderer"}, 101,
+             unit("app-gnome-google\\x2dchrome-1000.scope"));
+    launched(1002, "chrome_crashpad", {"/opt/google/chrome/chrome_crashpad_handler"}, 102,
+             unit("app-gnome-google\\x2dchrome-1000.scope"));
+    // Two windows, two instances.
+    launched(1100, "gnome-text-edit", {"gnome-text-editor"}, 110, unit("app-gnome-org.gnome.TextEditor-1100.scope"));
+    launched(1200, "gnome-text-edit", {"gnome-text-editor", "b.txt"}, 120, unit("app-gnome-org.gnome.TextEditor-1200.scope"));
+    launched(1299, "bwrap", {"bwrap", "--args", "41"}, 129, unit("app-flatpak-org.mozilla.firefox-1299.scope"));
+    launched(1300, "firefox", {"/app/lib/firefox/firefox"}, 130, unit("app-flatpak-org.mozilla.firefox-1299.scope"));
+    // Started from a terminal: only the sandbox says what it is.
+    launched(1400, "gimp-2.10", {"/app/bin/gimp-2.10"}, 140, terminalScope);
+    proc.tree.file("proc/1400/root/.flatpak-info", "[Application]\nname=org.gimp.GIMP\nruntime=runtime/org.gnome.Platform\n"
+                                                   "\n[Instance]\ninstance-id=2817\n");
+    launched(1500, "spotify", {"/snap/spotify/67/usr/share/spotify/spotify"}, 150,
+             unit("snap.spotify.spotify-2c4e5a0e-1f3b-4b0d-9c1f-7d1e2b3a4c5d.scope"));
+    // KDE names a service; this machine still mounts the legacy hierarchies.
+    launched(1600, "konsole", {"/usr/bin/konsole"}, 160,
+             "12:pids:/user.slice/user-1000.slice\n1:name=systemd:/user.slice/user-1000.slice/user@1000.service/"
+             "app.slice/app-org.kde.konsole@a1b2c3.service\n");
+    launched(1700, "firefox", {"/usr/lib/firefox/firefox"}, 170, terminalScope);
+    launched(1701, "Web Content", {"/usr/lib/firefox/firefox", "-contentproc"}, 171, terminalScope);
+    // LibreOffice from its wrapper; a scope whose id no entry has says nothing.
+    launched(1800, "soffice.bin", {"/usr/lib/libreoffice/program/soffice.bin", "--writer"}, 180,
+             unit("app-gnome-libreoffice\\x2dwriter-1800.scope"));
+    launched(1850, "oosplash", {"/usr/lib/libreoffice/program/oosplash"}, 185, unit("app-gnome-libreoffice\\x2dcalc-1850.scope"));
+    launched(1900, "bash", {"bash"}, 190, terminalScope);
+
+    const std::vector<std::pair<QString, std::vector<int>>> expected = {
+        {"Google Chrome", {1000, 1001, 1002}},
+        {"Text Editor", {1100, 1200}},
+        {"Firefox (Flatpak)", {1299, 1300}},
+        {"GIMP", {1400}},
+        {"Spotify", {1500}},
+        {"Konsole", {1600}},
+        {"Firefox", {1700, 1701}},
+        {"LibreOffice Writer", {1800}},
+    };
+    RunningApplications lister({proc.procRoot(), {proc.applicationsDir()}, ::getuid(), 99999});
+    const std::vector<RunningApplication> apps = lister.list();
+    std::vector<std::pair<QString, std::vector<int>>> found;
+    for (const RunningApplication &app : apps) {
+        std::vector<int> pids;
+        for (const platform::ProcessId &process : app.processes)
+            pids.push_back(process.pid);
+        found.emplace_back(app.name, pids);
+        EXPECT_EQ(app.pid, app.processes.front().pid) << app.name.toStdString();
+    }
+    EXPECT_EQ(found, expected);
+}
+
+TEST(DesktopLaunches, UnitNamesGiveTheirApplicationIds)
+{
+    const std::pair<const char *, std::vector<std::string>> cases[] = {
+        {"app-gnome-google\\x2dchrome-4711.scope", {"gnome-google-chrome", "google-chrome", "chrome"}},
+        {"app-gnome-google-chrome-4711.scope", {"gnome-google-chrome", "google-chrome", "chrome"}},
+        {"app-org.kde.konsole@a1b2c3.service", {"org.kde.konsole"}},
+        {"app-org.kde.dolphin.service", {"org.kde.dolphin"}},
+        {"app-flatpak-org.mozilla.firefox-12.scope", {"flatpak-org.mozilla.firefox", "org.mozilla.firefox"}},
+        {"app-x.scope", {}},
+        {"vte-spawn-5d2c.scope", {}},
+        {"app.slice", {}},
+        {"", {}},
+    };
+    for (const auto &[unit, ids] : cases)
+        EXPECT_EQ(RunningApplications::unitApplicationIds(unit), ids) << unit;
+    EXPECT_EQ(RunningApplications::leafUnit("0::/\n"), "");
+    EXPECT_EQ(RunningApplications::leafUnit("0::/user.slice/a.scope\n"), "a.scope");
+}
+
 TEST(ExecProgram, FirstWordPastEnv)
 {
     const std::pair<const char *, const char *> cases[] = {
@@ -123,6 +218,29 @@ TEST(ForceQuit, KillsTheListedProcessAndRefusesAReusedPid)
     ASSERT_TRUE(child.waitForFinished(5000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 
-    EXPECT_EQ(apps.forceQuit({int(::getpid()), 1, "Pumicor", {}, {}}), RunningApplications::Quit::Refused);
-    EXPECT_EQ(apps.forceQuit({1, 1, "init", {}, {}}), RunningApplications::Quit::Refused);
+    EXPECT_EQ(apps.forceQuit(RunningApplication{int(::getpid()), 1, "Pumicor", {}, {}}), RunningApplications::Quit::Refused);
+    EXPECT_EQ(apps.forceQuit(RunningApplication{1, 1, "init", {}, {}}), RunningApplications::Quit::Refused);
+}
+
+TEST(ForceQuit, EndsEveryInstanceEachCheckedOnItsOwn)
+{
+    FakeProc proc;
+    QProcess first, second, reused;
+    for (QProcess *child : {&first, &second, &reused}) {
+        child->start("sleep", {"30"});
+        ASSERT_TRUE(child->waitForStarted());
+    }
+    const auto pid = [](const QProcess &child) { return int(child.processId()); };
+    proc.process(pid(first), 1, "sleep", {"sleep"}, 1000);
+    proc.process(pid(second), 1, "sleep", {"sleep"}, 1100);
+    proc.process(pid(reused), 1, "sleep", {"sleep"}, 9999);
+    RunningApplications apps({proc.procRoot(), {}, ::getuid(), int(::getpid())});
+    const RunningApplication listed{pid(first), 1000, "Sleep", {}, {},
+                                    {{pid(first), 1000}, {pid(second), 1100}, {pid(reused), 1200}}};
+    EXPECT_EQ(apps.forceQuit(listed), RunningApplications::Quit::Sent);
+    EXPECT_TRUE(first.waitForFinished(5000));
+    EXPECT_TRUE(second.waitForFinished(5000));
+    EXPECT_FALSE(reused.waitForFinished(50)) << "a reused pid is never signalled";
+    reused.kill();
+    reused.waitForFinished(5000);
 }

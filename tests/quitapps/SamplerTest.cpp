@@ -112,28 +112,35 @@ TEST(CpuSampler, UnreadableStatGivesNothingAndKeepsTheBase)
     EXPECT_FLOAT_EQ(CpuMonitor::machineLoad(*loads), 0.5f) << "measured from the last good sample";
 }
 
-TEST(MemorySampler, UsedExcludesFreeAndInactive)
+TEST(MemorySampler, UsedIsWhatIsNotAvailable)
 {
     struct Case {
+        const char *what;
         uint64_t totalKb, freeKb, inactiveKb;
+        std::optional<uint64_t> availableKb;
         std::optional<float> percent;
     };
     const uint64_t gb = 1024 * 1024;
     const Case cases[] = {
-        {16 * gb, 1 * gb, 5 * gb, 62.5f},
-        {16 * gb, 16 * gb, 0, 0.0f},
-        {0, 0, 0, std::nullopt},              // no total
-        {4 * gb, 3 * gb, 2 * gb, std::nullopt}, // free + inactive > total
+        // After a few GB of file I/O: little is free, the page cache is inactive, most is available.
+        {"page cache", 16 * gb, gb / 2, gb * 5 / 2, 16 * gb - gb / 2, 3.125f},
+        {"under pressure", 16 * gb, gb / 4, gb / 4, 4 * gb, 75.0f},
+        {"all available", 16 * gb, 16 * gb, 0, 16 * gb, 0.0f},
+        {"an old kernel", 16 * gb, 1 * gb, 5 * gb, std::nullopt, 62.5f},
+        {"no total", 0, 0, 0, 0, std::nullopt},
+        {"more available than there is", 4 * gb, 3 * gb, 0, 5 * gb, std::nullopt},
     };
     for (const Case &c : cases) {
         TempTree proc;
         proc.file("meminfo", "MemTotal:       " + std::to_string(c.totalKb) + " kB\nMemFree:        "
-                                 + std::to_string(c.freeKb) + " kB\nActive:         1000 kB\nInactive:       "
-                                 + std::to_string(c.inactiveKb) + " kB\nUnevictable:    8 kB\n");
+                                 + std::to_string(c.freeKb) + " kB\n"
+                                 + (c.availableKb ? "MemAvailable:   " + std::to_string(*c.availableKb) + " kB\n" : "")
+                                 + "Active:         1000 kB\nInactive:       " + std::to_string(c.inactiveKb)
+                                 + " kB\nUnevictable:    8 kB\n");
         proc.file("vmstat", "pgpgin 10\npgpgout 20\npgfault 3\n");
         MemoryMonitor monitor(proc.root());
         const MemoryInfo info = monitor.usagePercent();
-        EXPECT_EQ(info.usedPercent(), c.percent) << c.totalKb << ' ' << c.freeKb << ' ' << c.inactiveKb;
+        EXPECT_EQ(info.usedPercent(), c.percent) << c.what;
         EXPECT_EQ(info.activeMemory, 1000u * 1024);
         EXPECT_EQ(info.wiredMemory, 8u * 1024);
         EXPECT_EQ(info.pageIn, 10u * 1024);

@@ -237,5 +237,56 @@ TEST(SmartDevice, SysfsResolution)
 
     const std::string overlay = sys.file("mountinfo2", "25 1 0:31 / / rw - overlay overlay rw\n");
     EXPECT_FALSE(platform::SmartDevice::open("disk0", {overlay, sys.root(), sys.path("dev-nodes")}))
-        << "no disk under an overlay root";
+        << "no disk under an overlay root whose folders are out of view";
+}
+
+// Fedora's and openSUSE's btrfs, Ubuntu's ZFS, a live system's overlay.
+TEST(SmartDevice, TheDiskUnderRootOnBtrfsZfsAndOverlay)
+{
+    TempTree sys;
+    const auto partition = [&](const std::string &disk, const std::string &name, const std::string &device) {
+        const std::string dir = "devices/pci/block/" + disk + "/" + name;
+        sys.file(dir + "/partition", "1");
+        sys.file(dir + "/dev", device + "\n");
+        sys.link("class/block/" + name, "../../" + dir);
+        sys.link("dev/block/" + device, "../../" + dir);
+    };
+    partition("sda", "sda1", "8:1");
+    partition("sda", "sda2", "8:2");
+    partition("sdb", "sdb1", "8:17");
+    partition("sdc", "sdc1", "8:33");
+    partition("nvme0n1", "nvme0n1p2", "259:2");
+    partition("nvme0n1", "nvme0n1p3", "259:3");
+    sys.file("devices/virtual/block/dm-0/dm/name", "luks-0f3c\n");
+    sys.file("devices/virtual/block/dm-0/dev", "253:0\n");
+    sys.link("devices/virtual/block/dm-0/slaves/nvme0n1p3", "../../../../pci/block/nvme0n1/nvme0n1p3");
+    sys.link("class/block/dm-0", "../../devices/virtual/block/dm-0");
+    // One btrfs file system over two devices.
+    sys.link("fs/btrfs/8a1e-77/devices/sda1", "../../../../devices/pci/block/sda/sda1");
+    sys.link("fs/btrfs/8a1e-77/devices/nvme0n1p2", "../../../../devices/pci/block/nvme0n1/nvme0n1p2");
+    sys.file("udev/b8:17", "S:disk/by-label/rpool\nE:ID_FS_LABEL=rpool\nE:ID_FS_TYPE=zfs_member\n");
+    sys.file("udev/b8:33", "E:ID_FS_LABEL=bpool\nE:ID_FS_TYPE=zfs_member\n");
+    sys.file("udev/b8:2", "E:ID_FS_LABEL=rpool\nE:ID_FS_TYPE=ext4\n");
+
+    const std::string sda = sys.path("devices/pci/block/sda"), sdb = sys.path("devices/pci/block/sdb");
+    const std::string nvme = sys.path("devices/pci/block/nvme0n1");
+    const std::string media = "20 1 8:2 / /media/rw rw - ext4 /dev/sda2 rw\n21 1 7:0 / /media/ro ro - squashfs /dev/loop0 ro\n";
+    const std::pair<const char *, std::pair<std::string, std::string>> cases[] = {
+        {"ext4", {"25 1 8:2 / / rw - ext4 /dev/sda2 rw\n", sda}},
+        {"btrfs", {"25 1 0:34 /@ / rw,relatime - btrfs /dev/nvme0n1p2 rw,subvol=/@\n", nvme}},
+        {"btrfs on LUKS", {"25 1 0:34 /root / rw - btrfs /dev/mapper/luks-0f3c rw,subvol=/root\n", nvme}},
+        {"btrfs named by no device", {"25 1 0:34 / / rw - btrfs /dev/root rw\n", nvme}},
+        {"ZFS", {"25 1 0:40 / / rw - zfs rpool/ROOT/ubuntu_9q3c rw,xattr\n", sdb}},
+        {"ZFS of an unknown pool", {"25 1 0:40 / / rw - zfs tank/root rw\n", ""}},
+        {"overlay", {media + "30 1 0:50 / / rw - overlay overlay rw,lowerdir=/media/ro,upperdir=/media/rw/upper,"
+                                 "workdir=/media/rw/work\n", sda}},
+        {"overlay of a container",
+         {"600 500 0:60 / / rw - overlay overlay rw,lowerdir=/var/lib/docker/overlay2/l/QX:/var/lib/docker/overlay2/l/RT,"
+          "upperdir=/var/lib/docker/overlay2/4e1/diff,workdir=/var/lib/docker/overlay2/4e1/work\n", ""}},
+        {"network", {"25 1 0:70 / / rw - nfs4 server:/export rw\n", ""}},
+    };
+    for (const auto &[what, c] : cases) {
+        const std::string mountInfo = sys.file("mountinfo", c.first);
+        EXPECT_EQ(platform::SmartDiskPath::rootDisk(mountInfo, sys.root(), sys.path("udev")), c.second) << what;
+    }
 }

@@ -3,6 +3,7 @@
 #include "startup/AutostartEntries.h"
 #include "startup/LoginItemsWatcher.h"
 #include "platform/DesktopEntry.h"
+#include "support/Nobody.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,4 +228,149 @@ TEST_F(AutostartEntries, WatcherMergesABurstIntoOneReport)
     fixture.tree.file("config/autostart/a.desktop", "[Desktop Entry]\nType=Application\nName=A\nExec=b\n");
     ASSERT_TRUE(reports.wait(3000));
     EXPECT_EQ(reports.count(), 2);
+}
+
+namespace {
+
+const std::string plain = "[Desktop Entry]\nType=Application\nExec=agent\n";
+
+std::string named(const std::string &name, const std::string &extra = {})
+{
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=agent\n" + extra;
+}
+
+} // namespace
+
+// The shapes a GNOME session finds in /etc/xdg/autostart and ~/.config/autostart.
+TEST_F(AutostartEntries, TheEffectiveSetIsTheSystemsWithTheUsersOverridingByFileId)
+{
+    TempTree &t = fixture.tree;
+    const std::string tool = t.file("bin/tool", "#!/bin/sh\n");
+    ::chmod(tool.c_str(), 0755);
+    struct Case {
+        std::string id;
+        std::string system, lowerSystem, user; // empty: no such file
+        enum { Off, System, User, UserOverride } expected;
+    };
+    const Case cases[] = {
+        {"plain", named("Plain"), named("Lower"), {}, Case::System},
+        {"lower-only", {}, named("Lower"), {}, Case::System},
+        {"own", {}, {}, named("Own"), Case::User},
+        {"overridden", named("System"), {}, named("User"), Case::UserOverride},
+        {"switched-off", named("System"), {}, named("System", "Hidden=true\n"), Case::Off},
+        {"gnome-disabled", named("Tracker", "X-GNOME-Autostart-enabled=false\n"), {}, {}, Case::Off},
+        {"gnome-reenabled", named("Tracker", "X-GNOME-Autostart-enabled=false\n"), {},
+         named("Tracker", "X-GNOME-Autostart-enabled=true\n"), Case::UserOverride},
+        {"kde-only", named("KDE", "OnlyShowIn=KDE;\n"), {}, {}, Case::Off},
+        {"gnome-and-xfce", named("Both", "OnlyShowIn=XFCE;GNOME;\n"), {}, {}, Case::System},
+        {"not-in-gnome", named("NotGnome", "NotShowIn=GNOME;\n"), {}, {}, Case::Off},
+        {"not-in-kde", named("NotKde", "NotShowIn=KDE;\n"), {}, {}, Case::System},
+        {"tryexec-missing", named("Gone", "TryExec=" + t.path("bin/none") + "\n"), {}, {}, Case::Off},
+        {"tryexec-present", named("There", "TryExec=" + tool + "\n"), {}, {}, Case::System},
+    };
+    for (const Case &c : cases) {
+        if (!c.system.empty())
+            t.file("etc/xdg/autostart/" + c.id + ".desktop", c.system);
+        if (!c.lowerSystem.empty())
+            t.file("usr/etc/xdg/autostart/" + c.id + ".desktop", c.lowerSystem);
+        if (!c.user.empty())
+            t.file("config/autostart/" + c.id + ".desktop", c.user);
+    }
+    const std::vector<LoginItem> items = list();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto found = std::find_if(items.begin(), items.end(),
+                                        [&](const LoginItem &item) { return item.fileName == c.id + ".desktop"; });
+        ASSERT_EQ(found != items.end(), c.expected != Case::Off);
+        if (found == items.end())
+            continue;
+        EXPECT_EQ(std::count_if(items.begin(), items.end(), [&](const LoginItem &item) { return item.fileName == found->fileName; }), 1);
+        const std::string folder = c.expected == Case::System
+            ? (c.system.empty() ? t.path("usr/etc/xdg/autostart") : t.path("etc/xdg/autostart"))
+            : fixture.autostart();
+        EXPECT_EQ(LIAEPath(found->URL), folder + '/' + found->fileName);
+        EXPECT_EQ(found->system, c.expected == Case::System);
+        EXPECT_EQ(found->overridesSystem, c.expected == Case::UserOverride);
+    }
+}
+
+TEST_F(AutostartEntries, RemovingNeverSwitchesTheSystemsEntryBackOn)
+{
+    TempTree &t = fixture.tree;
+    struct Case {
+        std::string id;
+        std::string system, user;
+        std::string expectedUser; // empty: no user entry afterwards
+    };
+    const std::string withGroups = "# kept\n[Desktop Entry]\nType=Application\nName=Applet\nExec=applet\nHidden=false\n"
+                                   "Comment[de]=Hallo\n\n[Desktop Action x]\nHidden=false\nExec=x\n";
+    const Case cases[] = {
+        {"system-only", named("Applet"), {}, "[Desktop Entry]\nHidden=true\nType=Application\nName=Applet\nExec=agent\n"},
+        {"override", named("Applet"), withGroups,
+         "# kept\n[Desktop Entry]\nHidden=true\nType=Application\nName=Applet\nExec=applet\nComment[de]=Hallo\n\n"
+         "[Desktop Action x]\nHidden=false\nExec=x\n"},
+        {"user-only", {}, named("Mine"), {}},
+    };
+    for (const Case &c : cases) {
+        if (!c.system.empty())
+            t.file("etc/xdg/autostart/" + c.id + ".desktop", c.system);
+        if (!c.user.empty())
+            t.file("config/autostart/" + c.id + ".desktop", c.user);
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::vector<LoginItem> items = list();
+        const auto found = std::find_if(items.begin(), items.end(),
+                                        [&](const LoginItem &item) { return item.fileName == c.id + ".desktop"; });
+        ASSERT_NE(found, items.end());
+        EXPECT_EQ(LIAERemoveItem(*found), 0);
+        const std::string user = fixture.autostart(c.id + ".desktop");
+        EXPECT_EQ(fs::exists(user), !c.expectedUser.empty());
+        if (!c.expectedUser.empty()) {
+            EXPECT_EQ(read(user), c.expectedUser);
+        }
+        if (!c.system.empty()) {
+            EXPECT_EQ(read(fixture.systemAutostart(c.id + ".desktop")), c.system) << "the system's entry is never touched";
+        }
+        // Read again from the files, it stays off.
+        const std::vector<LoginItem> after = list();
+        EXPECT_TRUE(std::none_of(after.begin(), after.end(), [&](const LoginItem &item) { return item.fileName == c.id + ".desktop"; }));
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(fixture.autostart())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"override.desktop", "system-only.desktop"}))
+        << "no temporary file is left behind";
+
+    // A system entry changed since it was listed is not the one the user chose.
+    t.file("etc/xdg/autostart/later.desktop", named("Later"));
+    const std::vector<LoginItem> items = list();
+    ASSERT_EQ(items.size(), 1u);
+    t.file("etc/xdg/autostart/later.desktop", named("Later", "Comment=new\n"));
+    EXPECT_EQ(LIAERemoveItem(items[0]), -43);
+    EXPECT_FALSE(fs::exists(fixture.autostart("later.desktop")));
+}
+
+TEST_F(AutostartEntries, ARefusedChangeChangesNothingAndSaysSo)
+{
+    fixture.tree.file("etc/xdg/autostart/applet.desktop", plain + "Name=Applet\n");
+    fixture.tree.file("config/autostart/mine.desktop", plain + "Name=Mine\n");
+    const auto refused = [&] {
+        ::chmod(fixture.autostart().c_str(), 0555);
+        const std::vector<LoginItem> items = list();
+        bool ok = items.size() == 2;
+        for (const LoginItem &item : items)
+            ok = ok && LIAERemoveItem(item) == -54;
+        ok = ok && fixture.entries() == QStringList{"mine.desktop"} && list().size() == 2;
+        ::chmod(fixture.autostart().c_str(), 0755);
+        return ok;
+    };
+    if (runningAsRoot())
+        EXPECT_EXIT(
+            {
+                becomeNobody(fixture.tree.root());
+                std::_Exit(refused() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "as uid 65534, for whom the read-only folder binds";
+    else
+        EXPECT_TRUE(refused());
 }

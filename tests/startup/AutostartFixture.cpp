@@ -1,10 +1,12 @@
 #include "AutostartFixture.h"
 
+#include "startup/AutostartEntries.h"
+
 #include <QDir>
 
 namespace {
 
-constexpr const char *variables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
+constexpr const char *variables[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"};
 
 } // namespace
 
@@ -12,13 +14,15 @@ AutostartFixture::AutostartFixture()
 {
     for (const char *name : variables)
         saved_[name] = {qEnvironmentVariableIsSet(name), qgetenv(name)};
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(tree.path("config")));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(tree.path("data")));
     qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(tree.path("system")));
+    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    LIAESetFolders(AutostartFolders{tree.path("config/autostart"), {tree.path("etc/xdg/autostart"), tree.path("usr/etc/xdg/autostart")}});
 }
 
 AutostartFixture::~AutostartFixture()
 {
+    LIAESetFolders(std::nullopt);
     for (const auto &[name, value] : saved_) {
         if (value.first)
             qputenv(name, value.second);
@@ -30,6 +34,11 @@ AutostartFixture::~AutostartFixture()
 std::string AutostartFixture::autostart(const std::string &name) const
 {
     return tree.path("config/autostart" + (name.empty() ? std::string() : '/' + name));
+}
+
+std::string AutostartFixture::systemAutostart(const std::string &name) const
+{
+    return tree.path("etc/xdg/autostart/" + name);
 }
 
 std::string AutostartFixture::application(const std::string &id, const std::string &name)

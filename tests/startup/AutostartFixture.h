@@ -9,8 +9,9 @@
 #include <map>
 #include <string>
 
-// Points $XDG_CONFIG_HOME, $XDG_DATA_HOME and $XDG_DATA_DIRS into a temporary tree
-// (config/, data/, system/) and puts the old values back afterwards; log and dialogs go to
+// Points the autostart folders (config/autostart, then etc/xdg/autostart and
+// usr/etc/xdg/autostart), $XDG_DATA_HOME and $XDG_DATA_DIRS into a temporary tree (data/,
+// system/) in a GNOME session, and puts the old ones back afterwards; log and dialogs go to
 // doubles.
 class AutostartFixture {
 public:
@@ -18,6 +19,8 @@ public:
     ~AutostartFixture();
 
     std::string autostart(const std::string &name = {}) const;
+    // In the first system autostart folder.
+    std::string systemAutostart(const std::string &name) const;
     // An application entry of the system data folder, with that desktop-file id.
     std::string application(const std::string &id, const std::string &name);
     // The .desktop files of the autostart folder, sorted.

@@ -1,6 +1,7 @@
 #include "AutostartFixture.h"
 #include "RegistryDouble.h"
 
+#include "kit/AlertWindow.h"
 #include "kit/ListTableView.h"
 #include "kit/TextImageButton.h"
 #include "kit/PlainImageButton.h"
@@ -201,6 +202,24 @@ TEST_F(Page, RemoveTakesTheTickedRowsInTickingOrder)
     EXPECT_TRUE(page->items().deleteItems().empty());
     EXPECT_FALSE(page->removeBut()->isButtonEnabled());
     EXPECT_EQ(page->model()->rowCount(), 3) << "rows go with the next listing";
+}
+
+TEST_F(Page, AFailedRemovalSaysSo)
+{
+    registry.removeStatus = -54; // a read-only autostart folder
+    QStringList messages;
+    fixture.services.modal->responder = [&messages](QDialog *dialog) {
+        messages << static_cast<AlertWindow *>(dialog)->message();
+        return int(QDialog::Accepted);
+    };
+    page->removeItemsAction(0);
+    tick(1);
+    tick(2);
+    page->removeBut()->click();
+    EXPECT_EQ(messages, (QStringList{"The startup item could not be removed.", "Some startup items could not be removed."}));
+    registry.removeStatus = 0;
+    page->removeItemsAction(0);
+    EXPECT_EQ(messages.size(), 2) << "a removal that worked says nothing";
 }
 
 TEST_F(Page, RowButtonRemovesItsOwnItemEvenAfterTheListChanged)

@@ -22,7 +22,7 @@ RegistryDouble::RegistryDouble()
     };
     backend.removeItem = [this](const LoginItem &item) {
         removedItems.push_back(item);
-        return OSStatus(0);
+        return removeStatus;
     };
     backend.sleepOneSecond = [this] { ++sleeps; };
 }

@@ -22,4 +22,6 @@ public:
     std::vector<std::pair<QUrl, bool>> added;
     std::vector<int64_t> removedIndexes;
     std::vector<LoginItem> removedItems;
+    // What removing an item answers.
+    OSStatus removeStatus = 0;
 };
