@@ -31,8 +31,9 @@ struct ItemPlace {
     // recorded, EXDEV when either now lies on another mount.
     int openFolder(const std::string &path, std::string &name, struct stat &now) const;
 
-    // The erase tool's "--in=" option that asks it to check the same.
+    // The erase tool's "--in=" option that asks it to check the same, and back.
     std::string toolOption() const;
+    static std::optional<ItemPlace> fromToolOption(const std::string &option);
 
     bool operator==(const ItemPlace &) const = default;
 };

@@ -366,7 +366,7 @@ TEST_F(SrmOnExt4, EachKindOfFileIsShreddedOrRefusedAsItShould)
              writeFile(onVolume("chosen"), "someone else's");
              return QStringList{"-s", in, q(onVolume("chosen"))};
          },
-         false, 1, "not the item that was chosen",
+         false, 1, "changed since it was chosen",
          [this] {
              EXPECT_EQ(readFile(onVolume("chosen")), "someone else's");
              EXPECT_EQ(readFile(onVolume("moved")), "first");
@@ -418,7 +418,7 @@ TEST_F(SrmOnExt4, AFileSystemMountedOverItsFolderAfterTheChoiceIsLeftAlone)
         writeFile(onVolume("docs/report"), "on the new mount");
         const Result result = srm({"-s", in, "--", q(onVolume("docs/report"))});
         EXPECT_EQ(result.status, 1);
-        EXPECT_TRUE(result.errors.contains("not the one it was chosen in")) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains("changed since it was chosen")) << result.errors.toStdString();
         EXPECT_EQ(readFile(onVolume("docs/report")), "on the new mount");
     }
     EXPECT_EQ(readFile(onVolume("docs/report")), "the chosen one") << "untouched underneath";

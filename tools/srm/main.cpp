@@ -24,6 +24,7 @@
 // failure, 2 bad usage. SIGTERM ends the work between two blocks.
 #include "platform/Fd.h"
 #include "platform/NoFollowParent.h"
+#include "shredder/ItemPlace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,16 +55,6 @@ void onTerminate(int)
     stopRequested = 1;
 }
 
-// Who the folder holding PATH and PATH itself were when the item was chosen.
-struct Expected {
-    dev_t folderDevice = 0;
-    ino_t folderInode = 0;
-    uint64_t folderMount = 0;
-    dev_t device = 0;
-    ino_t inode = 0;
-    uint64_t mount = 0;
-};
-
 struct Options {
     int passes = 35;
     bool zeroPass = false;
@@ -72,7 +63,7 @@ struct Options {
     bool recurse = false;
     bool keep = false; // overwrite only, for tests that read the result
     bool progress = false;
-    std::optional<Expected> expected;
+    std::optional<ItemPlace> expected;
     std::string path;
 };
 
@@ -205,13 +196,18 @@ public:
 
     // Erases the entry `name` of the open folder `parent`; `shown` names it in messages.
     // Returns true when it is gone.
-    bool eraseEntry(int parent, const std::string &name, const std::string &shown)
+    // With `chosen`, only while the entry is still the item chosen.
+    bool eraseEntry(int parent, const std::string &name, const std::string &shown, const ItemPlace *chosen = nullptr)
     {
         struct stat st {};
         if (fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT && options_.force)
+            if (errno == ENOENT && options_.force && !chosen)
                 return true;
             return fail(shown, errno);
+        }
+        if (chosen && (st.st_dev != chosen->device || st.st_ino != chosen->inode)) {
+            say("%s: changed since it was chosen (moved, replaced or mounted over), left alone", shown.c_str());
+            return false;
         }
         if (S_ISLNK(st.st_mode)) {
             if (options_.keep)
@@ -234,37 +230,6 @@ public:
             return false;
         }
         return eraseFile(parent, name, shown, st);
-    }
-
-    // The entry PATH names; with --in, only while it and its folder are the ones chosen.
-    bool eraseChosen(int parent, const std::string &name, const std::string &shown)
-    {
-        if (!options_.expected)
-            return eraseEntry(parent, name, shown);
-        const Expected &want = *options_.expected;
-        struct stat folder {};
-        if (fstat(parent, &folder) != 0)
-            return fail(shown, errno);
-        if (folder.st_dev != want.folderDevice || folder.st_ino != want.folderInode
-            || platform::mountIdOf(parent) != want.folderMount) {
-            say("%s: its folder is not the one it was chosen in (moved, replaced or mounted over), left alone",
-                shown.c_str());
-            return false;
-        }
-        Fd item(openat(parent, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        struct stat st {};
-        if (!item.ok() || fstat(item.get(), &st) != 0) {
-            if (errno == ENOENT) {
-                say("%s: gone before its turn", shown.c_str());
-                return false;
-            }
-            return fail(shown, errno);
-        }
-        if (st.st_dev != want.device || st.st_ino != want.inode || platform::mountIdOf(item.get()) != want.mount) {
-            say("%s: not the item that was chosen (replaced or mounted over), left alone", shown.c_str());
-            return false;
-        }
-        return eraseEntry(parent, name, shown);
     }
 
 private:
@@ -593,19 +558,9 @@ bool parse(int argc, char **argv, Options &options)
         } else if (!optionsEnd && arg == "--progress") {
             options.progress = true;
         } else if (!optionsEnd && arg.rfind("--in=", 0) == 0) {
-            Expected want;
-            uintmax_t fields[6];
-            char end = 0;
-            if (std::sscanf(arg.c_str() + 5, "%ju:%ju:%ju:%ju:%ju:%ju%c", &fields[0], &fields[1], &fields[2],
-                            &fields[3], &fields[4], &fields[5], &end) != 6)
+            options.expected = ItemPlace::fromToolOption(arg);
+            if (!options.expected)
                 return false;
-            want.folderDevice = static_cast<dev_t>(fields[0]);
-            want.folderInode = static_cast<ino_t>(fields[1]);
-            want.folderMount = fields[2];
-            want.device = static_cast<dev_t>(fields[3]);
-            want.inode = static_cast<ino_t>(fields[4]);
-            want.mount = fields[5];
-            options.expected = want;
         } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
             for (const char letter : arg.substr(1)) {
                 switch (letter) {
@@ -649,12 +604,21 @@ int main(int argc, char **argv)
     sigaction(SIGINT, &action, nullptr);
 
     std::string name;
-    Fd parent(platform::openParentNoFollow(options.path, name));
+    struct stat seen {};
+    // With --in, only through the folder it was chosen in, while it and the item are the ones chosen.
+    Fd parent(options.expected ? options.expected->openFolder(options.path, name, seen)
+                               : platform::openParentNoFollow(options.path, name));
     if (parent.get() < 0) {
         const int error = errno;
         if (error == ENOENT && options.force && !options.expected)
             return 0;
-        if (error == EINVAL)
+        if (error == ENOENT && options.expected)
+            say("%s: gone before its turn", options.path.c_str());
+        else if (error == ESTALE)
+            say("%s: changed since it was chosen (moved, replaced or mounted over), left alone", options.path.c_str());
+        else if (error == EXDEV && options.expected)
+            say("%s: another file system is mounted there now, left alone", options.path.c_str());
+        else if (error == EINVAL)
             say("%s: give an absolute path without \".\" or \"..\" parts", options.path.c_str());
         else
             say("%s: %s%s", options.path.c_str(), std::strerror(error),
@@ -662,5 +626,5 @@ int main(int argc, char **argv)
         return 1;
     }
     Eraser eraser(options);
-    return eraser.eraseChosen(parent.get(), name, options.path) ? 0 : 1;
+    return eraser.eraseEntry(parent.get(), name, options.path, options.expected ? &*options.expected : nullptr) ? 0 : 1;
 }
