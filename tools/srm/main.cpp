@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -189,6 +190,7 @@ private:
 };
 
 constexpr size_t blockSize = 4 << 20;
+constexpr size_t blocksInFlight = 4;
 
 class Eraser {
 public:
@@ -343,8 +345,7 @@ private:
             }
             if (pattern >= 0)
                 std::memset(block_.data(), pattern, needed);
-            off_t previousAt = 0;
-            off_t previousLength = 0;
+            std::deque<std::pair<off_t, off_t>> inFlight; // blocks written, not yet known to be on the disk
             for (const auto &[from, to] : extents) {
                 for (off_t at = from; at < to;) {
                     if (stopped(shown))
@@ -358,15 +359,15 @@ private:
                             continue;
                         return fail(shown, errno);
                     }
-                    // The block before is on the disk before more is written: what waits in
-                    // memory stays small, progress comes at the pace the disk takes the data
-                    // (a slow stick included), and the pass's closing sync is short.
-                    if (previousLength)
-                        sync_file_range(fd, previousAt, previousLength,
-                                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+                    // A few blocks at most wait in memory: progress comes at the pace the disk
+                    // takes the data (a slow stick included), and the pass's closing sync is short.
                     sync_file_range(fd, at, written, SYNC_FILE_RANGE_WRITE);
-                    previousAt = at;
-                    previousLength = written;
+                    inFlight.emplace_back(at, written);
+                    if (inFlight.size() > blocksInFlight) {
+                        sync_file_range(fd, inFlight.front().first, inFlight.front().second,
+                                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+                        inFlight.pop_front();
+                    }
                     at += written;
                     done += static_cast<uint64_t>(written);
                     reportProgress(done);
