@@ -78,19 +78,28 @@ ProgramRunner::Result ProgramRunner::run(const QString &program, const QStringLi
     }
 
     const QDeadlineTimer deadline(options.limit);
+    const bool quietCounts = options.output && options.quietLimit.count() > 0;
+    QDeadlineTimer quiet(quietCounts ? options.quietLimit : std::chrono::milliseconds(0));
     const bool polling = options.output || options.stop;
     const auto handOver = [&] {
         if (!options.output)
             return;
-        if (const QByteArray data = process.readAllStandardOutput(); !data.isEmpty())
+        bool heard = false;
+        if (const QByteArray data = process.readAllStandardOutput(); !data.isEmpty()) {
             options.output(data, false);
-        if (options.errors != Errors::Apart)
-            return;
-        if (const QByteArray data = process.readAllStandardError(); !data.isEmpty())
-            options.output(data, true);
+            heard = true;
+        }
+        if (options.errors == Errors::Apart) {
+            if (const QByteArray data = process.readAllStandardError(); !data.isEmpty()) {
+                options.output(data, true);
+                heard = true;
+            }
+        }
+        if (heard && quietCounts)
+            quiet.setRemainingTime(options.quietLimit);
     };
     while (process.state() != QProcess::NotRunning) {
-        if (deadline.hasExpired()) {
+        if (deadline.hasExpired() || (quietCounts && quiet.hasExpired())) {
             result.timedOut = true;
             child.kill();
             break;

@@ -40,6 +40,10 @@ public:
         std::optional<QProcessEnvironment> environment;
         // With a sink, the output is handed over as it comes and not kept in the result.
         OutputSink output;
+        // With a sink: the program is ended as past its limit once it has written nothing for
+        // this long (0: no such limit), so a program that reports its progress may take as
+        // long as it keeps making some.
+        std::chrono::milliseconds quietLimit{0};
         // Once set, the program is asked to end (SIGTERM), and killed after `stopGrace`.
         const std::atomic<bool> *stop = nullptr;
         std::chrono::milliseconds stopGrace{5'000};

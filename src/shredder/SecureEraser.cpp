@@ -2,21 +2,20 @@
 
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
+#include "platform/Fd.h"
 #include "platform/DisplayPath.h"
 #include "platform/ItemRemover.h"
 #include "platform/Log.h"
-#include "platform/NoFollowParent.h"
 #include "platform/Run.h"
 #include "platform/UserDefaults.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,38 +24,47 @@ namespace {
 // How long the tool is given to end once told to, before it is killed.
 constexpr std::chrono::milliseconds killGrace{5000};
 
-bool isGone(const std::string &path)
-{
-    struct stat st {};
-    return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
-}
-
 bool endsWithApp(const std::string &path)
 {
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".app") == 0;
 }
 
-// The tool cannot write a file that is marked immutable; the mark goes first, where the
-// user's rights allow it.
-void clearImmutable(const std::string &path)
+// Why an item could not be reached where it was chosen.
+QString unreachable(int error)
 {
-    std::string name;
-    const int parent = platform::openParentNoFollow(path, name);
-    if (parent < 0)
-        return;
-    const int fd = openat(parent, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    close(parent);
-    if (fd < 0)
-        return;
-    struct stat st {};
-    int flags = 0;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-        (flags & FS_IMMUTABLE_FL)) {
-        flags &= ~FS_IMMUTABLE_FL;
-        if (ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
-            platform::logDebug(QString("immutable mark stays on %1: %2").arg(platform::displayPath(path), strerror(errno)));
+    switch (error) {
+    case ENOENT: return QObject::tr("gone before its turn");
+    case ESTALE: return QObject::tr("changed since it was added");
+    case EXDEV: return QObject::tr("another file system is mounted there now");
+    case ELOOP:
+    case ENOTDIR: return QObject::tr("a link now stands among its folders");
+    default: return QString::fromLocal8Bit(strerror(error));
     }
-    close(fd);
+}
+
+bool goneFrom(int folder, const std::string &name)
+{
+    struct stat st {};
+    return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
+std::string folderOf(const std::string &path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+// The tool's last word on a file, without its name: "srm: PATH: why" becomes "why".
+QString toolReason(const QByteArray &said, const QString &shown)
+{
+    const QList<QByteArray> lines = said.trimmed().split('\n');
+    QString last = QString::fromLocal8Bit(lines.isEmpty() ? QByteArray() : lines.back()).trimmed();
+    const QString prefix = "srm: " + shown + ": ";
+    if (last.startsWith(prefix))
+        return last.mid(prefix.size());
+    if (last.startsWith("srm: "))
+        return last.mid(5);
+    return last;
 }
 
 } // namespace
@@ -109,17 +117,6 @@ void SecureEraser::benginToTraskWithArr(std::vector<ShredItem> items)
     runTaskWithPath();
 }
 
-// The folder holding a row was resolved when the row was added; from there down nothing is
-// followed and no other mount is entered.
-int SecureEraser::removeBundle(const std::string &path)
-{
-    const std::string parent = path.substr(0, std::max<size_t>(path.find_last_of('/'), 1));
-    const std::optional<platform::RemovalRoot> root = platform::RemovalRoot::open(parent);
-    if (!root)
-        return errno ? errno : ENOENT;
-    return platform::ItemRemover().remove(*root, path);
-}
-
 bool SecureEraser::runTaskWithPath()
 {
     if (idx_ >= allFilesArr_.size())
@@ -127,85 +124,138 @@ bool SecureEraser::runTaskWithPath()
     const ShredItem &item = allFilesArr_[idx_];
     const std::string &path = item.url;
     platform::logDebug("-------::" + platform::displayPath(path));
+    if (!item.place) {
+        finishItem(ShredOutcome::Failed, tr("its place was not recorded when it was added"));
+        return true;
+    }
 
+    std::string name;
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) {
-        // Nothing there any more: nothing left to erase.
-        finishItem(errno == ENOENT);
+    const platform::Fd folder(item.place->openFolder(path, name, st));
+    if (!folder.ok()) {
+        finishItem(ShredOutcome::Failed, unreachable(errno));
         return true;
     }
     if (S_ISDIR(st.st_mode)) {
-        // A bundle goes whole, unwritten; any other folder only once emptied by the run.
-        const int error = endsWithApp(path) ? removeBundle(path) : platform::removeNoFollow(path, true);
+        int error = 0;
+        if (endsWithApp(path)) {
+            // A bundle goes whole, unwritten, below the folder it was chosen in.
+            const platform::RemovalRoot root{folderOf(path), item.place->folderDevice, item.place->folderInode,
+                                             item.place->folderMount};
+            error = platform::ItemRemover().remove(root, path, platform::ItemIdentity{st.st_dev, st.st_ino, {}});
+        } else if (unlinkat(folder.get(), name.c_str(), AT_REMOVEDIR) != 0) {
+            // Any other folder only once the run has emptied it.
+            error = errno;
+        }
         if (error)
             platform::log(QString("rm folder fail %1: %2").arg(platform::displayPath(path), strerror(error)));
-        finishItem(error == 0 && isGone(path));
+        if (error == 0 && goneFrom(folder.get(), name))
+            finishItem(ShredOutcome::Shredded);
+        else
+            finishItem(ShredOutcome::Failed, error == ENOTEMPTY || error == EEXIST ? tr("something in it was not shredded")
+                                                                                    : unreachable(error));
+        return true;
+    }
+    if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
+        // Overwriting would destroy the content under its other names; removing this name
+        // alone would leave the content readable.
+        finishItem(ShredOutcome::Failed, tr("not shredded: other names exist"));
         return true;
     }
     if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_size == 0)) {
-        const int error = platform::removeNoFollow(path, false);
+        const int error = unlinkat(folder.get(), name.c_str(), 0) == 0 ? 0 : errno;
         platform::log(QString(error ? "rm file fail %1" : "rm file sec %1").arg(platform::displayPath(path)));
-        finishItem(error == 0 && isGone(path));
+        if (error == 0 && goneFrom(folder.get(), name))
+            finishItem(S_ISLNK(st.st_mode) ? ShredOutcome::LinkRemoved : ShredOutcome::Shredded);
+        else
+            finishItem(ShredOutcome::Failed, unreachable(error));
         return true;
     }
-    // Sizes are read now: a file that grew since it was listed is overwritten whole.
-    if (S_ISREG(st.st_mode))
-        clearImmutable(path);
-    startTool(item, st.st_size);
+    if (!S_ISREG(st.st_mode)) {
+        finishItem(ShredOutcome::Failed, tr("not a regular file"));
+        return true;
+    }
+    startTool(item);
     return true;
 }
 
-void SecureEraser::startTool(const ShredItem &item, int64_t size)
+void SecureEraser::startTool(const ShredItem &item)
 {
     const QString program = platform::Bundle::toolPath("srm");
     if (program.isEmpty()) {
         platform::log("the erase tool srm is missing from the bundle");
-        toolEnded({});
+        toolEnded({}, {});
         return;
     }
     const int32_t passes = getEraserTimes();
     platform::ProgramRunner::Options options;
-    // The tool's lines are kept for the log of a failure.
     options.errors = platform::ProgramRunner::Errors::Merged;
     options.stopGrace = killGrace;
-    const TimeLimit limit = timeLimit();
-    options.limit = std::chrono::milliseconds(
-        limit.baseMs + size / std::max<int64_t>(1, limit.bytesPerSecond) * 1000 * (passes + 1));
+    // No limit by the clock as such: only a tool that stops making progress is ended.
+    options.limit = std::chrono::milliseconds(INT_MAX);
+    options.quietLimit = std::chrono::milliseconds(timeLimit().quietMs);
     // A name that is not valid text would not survive an argument list: it goes on standard input.
     const bool asText = platform::survivesAsText(item.url);
     if (!asText)
         options.input = QByteArray::fromStdString(item.url) + '\0';
-    const QStringList arguments{eraserOption(passes), "--", asText ? platform::displayPath(item.url) : QString("-")};
+    const QStringList arguments{eraserOption(passes), "--progress", QString::fromStdString(item.place->toolOption()),
+                                "--", asText ? platform::displayPath(item.url) : QString("-")};
 
     tool_ = std::make_shared<platform::Run>();
     const QPointer<SecureEraser> self(this);
     platform::Run::thread(tool_, [self, program, arguments, options](platform::Run &run) mutable {
+        // Progress lines only show the tool is alive; the rest is kept for the log and the reason.
+        QByteArray said;
+        options.output = [&said](const QByteArray &data, bool) {
+            for (const QByteArray &line : data.split('\n'))
+                if (!line.isEmpty() && !line.startsWith("progress "))
+                    said += line + '\n';
+            if (said.size() > 4096)
+                said = said.right(4096);
+        };
         options.stop = &run.stopFlag();
         const platform::ProgramRunner::Result result = platform::ProgramRunner::run(program, arguments, options);
-        platform::Dispatch::mainAsync([self, result] { self->toolEnded(result); }, self);
+        platform::Dispatch::mainAsync([self, result, said] { self->toolEnded(result, said); }, self);
     });
 }
 
-void SecureEraser::toolEnded(const platform::ProgramRunner::Result &result)
+void SecureEraser::toolEnded(const platform::ProgramRunner::Result &result, const QByteArray &said)
 {
     tool_.reset();
-    const std::string &path = allFilesArr_[idx_].url;
-    if (result.timedOut)
-        platform::log("the erase tool took too long, stopped: " + platform::displayPath(path));
-    if (!result.started)
-        platform::log(QString("the erase tool did not start for %1: %2").arg(platform::displayPath(path), result.startError));
-    else if (!result.ok() && !result.out.isEmpty())
-        platform::log(QString::fromLocal8Bit(result.out).trimmed());
-    const bool erased = result.ok() && isGone(path);
-    if (!erased)
-        platform::log("--没有权限--------" + platform::displayPath(path));
-    finishItem(erased);
+    const ShredItem &item = allFilesArr_[idx_];
+    const QString shown = platform::displayPath(item.url);
+    QString reason;
+    if (!result.started) {
+        reason = tr("the erase tool could not be started");
+        platform::log(QString("the erase tool did not start for %1: %2").arg(shown, result.startError));
+    } else if (result.timedOut) {
+        reason = tr("the disk stopped taking data");
+        platform::log("the erase tool made no progress for too long, stopped: " + shown);
+    } else if (result.stopped) {
+        reason = tr("stopped before it was fully overwritten");
+    } else if (!result.ok()) {
+        if (!said.isEmpty())
+            platform::log(QString::fromLocal8Bit(said).trimmed());
+        reason = toolReason(said, shown);
+        if (reason.isEmpty())
+            reason = tr("the erase tool failed");
+    }
+    struct stat st {};
+    const bool gone = lstat(item.url.c_str(), &st) != 0 && errno == ENOENT;
+    if (reason.isEmpty() && !gone)
+        reason = tr("still there after the erase tool ended");
+    if (!reason.isEmpty())
+        platform::log("--没有权限--------" + shown);
+    finishItem(reason.isEmpty() ? ShredOutcome::Shredded : ShredOutcome::Failed, reason);
 }
 
-void SecureEraser::finishItem(bool erased)
+void SecureEraser::finishItem(ShredOutcome outcome, const QString &reason)
 {
-    deleteErrorArr_.push_back(allFilesArr_[idx_]);
-    if (!erased) {
+    ShredItem &item = allFilesArr_[idx_];
+    item.outcome = outcome;
+    item.reason = reason;
+    deleteErrorArr_.push_back(item);
+    if (outcome == ShredOutcome::Failed) {
         ++failed_;
         if (delegate_)
             delegate_->haveFailEraser();

@@ -30,8 +30,11 @@ public:
 // Erases a prepared sequence of items one at a time, each in its turn of the event loop:
 // files with data through the bundle's erase tool, run on a worker one file at a time; empty
 // files, links and emptied folders are removed directly, application bundles whole, all
-// without following a link. An item counts as erased only when its path is gone afterwards
-// (and the tool, where one ran, said so). One engine per run.
+// without following a link. Each item is reached only through the folder it was chosen in,
+// while that folder and the item are still the ones recorded (no link swapped in, nothing
+// mounted over them). An item counts as shredded only when its path is gone afterwards (and
+// the tool, where one ran, said so); a link counts as a link removed; a file with other names,
+// or one gone before its turn, fails. Every result carries its outcome. One engine per run.
 class SecureEraser : public QObject {
     Q_OBJECT
 public:
@@ -56,23 +59,22 @@ public:
     // The erase tool's option for a pass count.
     static QString eraserOption(int32_t passes);
 
-    // Longest a tool may take for one item: `base` plus the time to write `bytes` once per
-    // pass at `bytesPerSecond`; tests shorten it.
+    // The tool reports each block it has put on the disk: it may take as long as the file
+    // needs at whatever pace the disk has, and is stopped only after `quietMs` without any
+    // progress. Tests shorten it.
     struct TimeLimit {
-        int baseMs = 60'000;
-        int64_t bytesPerSecond = 10'000'000;
+        int quietMs = 60'000;
     };
     static TimeLimit &timeLimit();
 
 private:
     // Handles the current item; false when there is none left.
-    static int removeBundle(const std::string &path);
     bool runTaskWithPath();
     // The current item is finished: on to the next one, or the end.
     void doneErasing();
-    void finishItem(bool erased);
-    void startTool(const ShredItem &item, int64_t size);
-    void toolEnded(const platform::ProgramRunner::Result &result);
+    void finishItem(ShredOutcome outcome, const QString &reason = {});
+    void startTool(const ShredItem &item);
+    void toolEnded(const platform::ProgramRunner::Result &result, const QByteArray &said);
     void endRun();
 
     std::vector<ShredItem> allFilesArr_;

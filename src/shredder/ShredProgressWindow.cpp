@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int contentWidth = 460;
-constexpr int contentHeight = 180;
+constexpr int contentHeight = 220;
 constexpr int buttonWidth = 96;
 constexpr int buttonHeight = 32;
 
@@ -70,16 +70,19 @@ void ShredProgressWindow::windowDidLoad()
 
     textLabel(makeSureView_, QRect(24, 20, contentWidth - 48, 22), tr("Shred the checked items?"), 15, dark,
               QFont::Bold);
-    textLabel(makeSureView_, QRect(24, 48, contentWidth - 48, 40),
+    summaryLabel_ = textLabel(makeSureView_, QRect(24, 48, contentWidth - 48, 40), {}, 13, dark);
+    textLabel(makeSureView_, QRect(24, 92, contentWidth - 48, 36),
               tr("Each file is overwritten before it is removed. Shredded items cannot be recovered."), 13, grey);
-    textLabel(makeSureView_, QRect(24, 94, 130, 20), tr("Overwrite passes:"), 13, dark);
-    eraserType_ = textLabel(makeSureView_, QRect(154, 94, 60, 20), "1", 13, dark, QFont::Bold);
+    textLabel(makeSureView_, QRect(24, 132, 130, 20), tr("Overwrite passes:"), 13, dark);
+    eraserType_ = textLabel(makeSureView_, QRect(154, 132, 60, 20), "1", 13, dark, QFont::Bold);
 
-    textLabel(successBlowView_, QRect(24, 40, contentWidth - 48, 44), tr("The checked items have been shredded."),
+    textLabel(successBlowView_, QRect(24, 24, contentWidth - 48, 22), tr("The checked items have been shredded."),
               15, dark, QFont::Bold);
-    failedNodeLable_ = textLabel(failBlowView_, QRect(24, 40, contentWidth - 48, 44),
+    failedNodeLable_ = textLabel(failBlowView_, QRect(24, 24, contentWidth - 48, 44),
                                  tr("Some items could not be shredded. They are still on the disk."), 15, dark,
                                  QFont::Bold);
+    successNoteLabel_ = textLabel(successBlowView_, QRect(24, 52, contentWidth - 48, 84), {}, 12, grey);
+    failNoteLabel_ = textLabel(failBlowView_, QRect(24, 72, contentWidth - 48, 64), {}, 12, grey);
 
     successOkButton_ = makeButton(successBlowView_, 24, "btn_sec", tr("OK"));
     connect(successOkButton_, &QAbstractButton::clicked, this, &ShredProgressWindow::okButtonAction);
@@ -108,6 +111,17 @@ void ShredProgressWindow::windowDidLoad()
     connect(stopButton_, &QAbstractButton::clicked, this, &ShredProgressWindow::stopButtonAction);
 
     showOnly(makeSureView_);
+}
+
+void ShredProgressWindow::setSummary(const QString &text)
+{
+    summaryLabel_->setText(text);
+}
+
+void ShredProgressWindow::setEndNote(const QString &text)
+{
+    successNoteLabel_->setText(text);
+    failNoteLabel_->setText(text);
 }
 
 void ShredProgressWindow::setEraserType(int passes)

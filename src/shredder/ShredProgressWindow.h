@@ -35,6 +35,11 @@ public:
     QLabel *pathLabel() const { return pathLabel_; }
     QLabel *cancelNodeLabel() const { return cancelNodeLabel_; }
     QLabel *failedNodeLable() const { return failedNodeLable_; }
+    // What will be shredded, on the confirmation.
+    QLabel *summaryLabel() const { return summaryLabel_; }
+    // What the end views add to their text: the items left and the links removed.
+    QLabel *successNoteLabel() const { return successNoteLabel_; }
+    QLabel *failNoteLabel() const { return failNoteLabel_; }
     BarProgressView *progressView() const { return progressView_; }
     int progressValue() const { return progressValue_; }
     TextImageButton *cancelButton() const { return cancelButton_; }
@@ -43,6 +48,8 @@ public:
     TextImageButton *successOkButton() const { return successOkButton_; }
     TextImageButton *failOkButton() const { return failOkButton_; }
 
+    void setSummary(const QString &text);
+    void setEndNote(const QString &text);
     // The passes the run will make, shown on the confirmation.
     void setEraserType(int passes);
     void changeProgressValue(int percent, const QString &path);
@@ -75,6 +82,9 @@ private:
     QLabel *pathLabel_ = nullptr;
     QLabel *cancelNodeLabel_ = nullptr;
     QLabel *failedNodeLable_ = nullptr;
+    QLabel *summaryLabel_ = nullptr;
+    QLabel *successNoteLabel_ = nullptr;
+    QLabel *failNoteLabel_ = nullptr;
     BarProgressView *progressView_ = nullptr;
     int progressValue_ = 0;
     TextImageButton *cancelButton_ = nullptr;

@@ -19,6 +19,7 @@ struct Entry {
     std::string name;
     int64_t size = 0;
     bool enter = false; // a folder, not a link
+    std::optional<ItemPlace> place;
 };
 
 struct Frame {
@@ -59,9 +60,10 @@ void listFolder(int fd, std::vector<Entry> &entries)
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
             continue;
         Entry entry{d->d_name};
+        entry.place = ItemPlace::recordIn(fd, entry.name);
         struct stat st {};
         if (fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            entry.size = st.st_size;
+            entry.size = S_ISREG(st.st_mode) ? st.st_size : 0; // the data there is to shred
             entry.enter = S_ISDIR(st.st_mode);
         }
         entries.push_back(std::move(entry));
@@ -76,19 +78,24 @@ ShredItem buildFileObj(const std::string &path, const Entry &entry)
     item.url = path;
     item.size = entry.size;
     item.isDir = true; // the engine looks at every path itself
+    item.place = entry.place;
     return item;
 }
 
 } // namespace
 
-void ShredSequence::enumerateWithFileObjects(const std::string &folder, std::vector<ShredItem> &arr,
-                                          std::set<std::string> &seen)
+void ShredSequence::enumerateWithFileObjects(const ShredItem &row, std::vector<ShredItem> &arr,
+                                             std::set<std::string> &seen)
 {
+    // Only the folder that was chosen is listed; in its place the row fails by itself.
+    if (!row.place)
+        return;
+    const std::string &folder = row.url;
     std::string name;
-    const int parent = platform::openParentNoFollow(folder, name);
+    struct stat st {};
+    const int parent = row.place->openFolder(folder, name, st);
     if (parent < 0)
         return;
-    struct stat st {};
     int current = openFolder(parent, name.c_str(), 0, st);
     close(parent);
     if (current < 0)
@@ -152,7 +159,7 @@ std::vector<ShredItem> ShredSequence::build(const std::vector<ShredItem> &rows)
         if (!row.isSelect)
             continue;
         if (row.isDir && !row.name.endsWith(".app") && isRealFolder(row.url))
-            enumerateWithFileObjects(row.url, sequence, seen);
+            enumerateWithFileObjects(row, sequence, seen);
         if (seen.insert(row.url).second)
             sequence.push_back(row);
     }

@@ -13,9 +13,10 @@ public:
     // content; every path once, so an item inside a checked folder is not erased twice.
     static std::vector<ShredItem> build(const std::vector<ShredItem> &rows);
 
-    // Appends the content of `folder`, depth first: each entry after its own content. Links
-    // are items, never entered; a folder of another mount is an item, never entered; bundles
-    // inside are entered like any folder. Paths in `seen` are left out and added to it.
-    static void enumerateWithFileObjects(const std::string &folder, std::vector<ShredItem> &arr,
-                                      std::set<std::string> &seen);
+    // Appends the content of the folder `row`, depth first: each entry after its own content,
+    // each with the place it was found in. Only while the folder is the one the row recorded.
+    // Links are items, never entered; a folder of another mount is an item, never entered;
+    // bundles inside are entered like any folder. Paths in `seen` are left out and added to it.
+    static void enumerateWithFileObjects(const ShredItem &row, std::vector<ShredItem> &arr,
+                                         std::set<std::string> &seen);
 };

@@ -3,6 +3,7 @@
 #include "shredder/FileAndFolderPanel.h"
 #include "shredder/ShredderTableModel.h"
 #include "shredder/NtfsRefusedNotice.h"
+#include "shredder/ShredReport.h"
 #include "shredder/ShredSequence.h"
 #include "shared/CommonUtilities.h"
 #include "kit/CustomTableView.h"
@@ -267,6 +268,12 @@ void ShredderPage::addFileToArr(const std::string &path, bool isDir)
 {
     static QFileIconProvider icons;
     ShredItem row;
+    // Who it and its folder are now: a run later erases only these, nothing put in their place.
+    row.place = ItemPlace::record(path);
+    if (!row.place) {
+        platform::log("not added, cannot be reached without a link: " + platform::displayPath(path));
+        return;
+    }
     row.url = path;
     row.name = platform::displayPath(path.substr(path.find_last_of('/') + 1));
     row.isDir = isDir;
@@ -355,13 +362,17 @@ void ShredderPage::erasreButtonAction()
         return;
     isCanClick_ = false;
     isCancel_ = false;
+    // The run is made now, so that the confirmation names what it will shred.
+    pendingRun_ = ShredSequence::build(valueArr_);
     auto *window = new ShredProgressWindow(view_->window());
     window->setDelegate(this);
     window->setEraserType(SecureEraser::getEraserTimes());
+    window->setSummary(ShredReport::summary(valueArr_, pendingRun_));
     shredProgessWC_ = window;
     window->runModal();
     // The run has ended by now: the window closes only from its confirmation or end views.
     isCanClick_ = true;
+    pendingRun_.clear();
     window->deleteLater();
 }
 
@@ -370,7 +381,7 @@ void ShredderPage::doDeleteButtonClick()
     isFailedEraser_ = false;
     removeFileAndFolder_ = std::make_unique<SecureEraser>();
     removeFileAndFolder_->setDelegate(this);
-    removeFileAndFolder_->benginToTraskWithArr(ShredSequence::build(valueArr_));
+    removeFileAndFolder_->benginToTraskWithArr(std::move(pendingRun_));
 }
 
 void ShredderPage::cancelShred()
@@ -396,9 +407,10 @@ void ShredderPage::haveFailEraser()
     isFailedEraser_ = true;
 }
 
-void ShredderPage::removeObjEnd(const std::vector<ShredItem> &)
+void ShredderPage::removeObjEnd(const std::vector<ShredItem> &results)
 {
     if (shredProgessWC_) {
+        shredProgessWC_->setEndNote(ShredReport::endNote(valueArr_, results));
         if (isCancel_) {
             shredProgessWC_->failedNodeLable()->setText(tr("The operation was canceled by the user."));
             shredProgessWC_->showFailView();
@@ -408,8 +420,13 @@ void ShredderPage::removeObjEnd(const std::vector<ShredItem> &)
             shredProgessWC_->showSeccView();
         }
     }
-    // Checked rows leave the list whether they were erased or not; unchecked ones stay.
-    std::erase_if(valueArr_, [](const ShredItem &row) { return row.isSelect; });
+    // The rows done leave the list; whatever is still on the disk stays, ticked, as do the
+    // unchecked rows.
+    std::erase_if(valueArr_, [&results](const ShredItem &row) { return row.isSelect && ShredReport::isDone(row, results); });
     changeHeaderState();
-    showDragPage();
+    // The drop page waits for the next add, unless rows are left to be seen.
+    if (aSelectAllState_ == 0)
+        showDragPage();
+    else
+        showListPage();
 }

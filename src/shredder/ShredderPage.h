@@ -112,6 +112,7 @@ private:
     std::vector<ShredItem> valueArr_;
     int aSelectAllState_ = 0;
     std::unique_ptr<SecureEraser> removeFileAndFolder_;
+    std::vector<ShredItem> pendingRun_; // made at Shred, named by the confirmation
     QPointer<ShredProgressWindow> shredProgessWC_;
     VolumeFormat::DeviceProbe deviceProbe_ = VolumeFormat::lsblk;
     bool isFailedEraser_ = false;

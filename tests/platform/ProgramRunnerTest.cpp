@@ -131,3 +131,27 @@ TEST(ProgramRunner, TimeOutEndsTheGroup)
     ASSERT_GT(sleeper, 1);
     EXPECT_TRUE(endsSoon(sleeper));
 }
+
+TEST(ProgramRunner, AQuietLimitEndsOnlyAProgramThatStopsReporting)
+{
+    const struct {
+        const char *name;
+        const char *script;
+        bool timedOut;
+    } cases[] = {
+        // Runs three times the quiet limit, reporting all along.
+        {"reporting", "i=0; while [ $i -lt 12 ]; do echo step; sleep 0.1; i=$((i+1)); done", false},
+        {"falls silent", "echo step; exec sleep 30", true},
+    };
+    for (const auto &c : cases) {
+        ProgramRunner::Options options;
+        options.output = [](const QByteArray &, bool) {};
+        options.quietLimit = 400ms;
+        QElapsedTimer took;
+        took.start();
+        const ProgramRunner::Result r = ProgramRunner::run("/bin/sh", {"-c", c.script, "--"}, options);
+        EXPECT_EQ(r.timedOut, c.timedOut) << c.name;
+        EXPECT_EQ(r.ok(), !c.timedOut) << c.name;
+        EXPECT_LT(took.elapsed(), 5000) << c.name;
+    }
+}

@@ -6,12 +6,16 @@
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeFolders.h"
+#include "support/HostileTree.h"
+#include "support/TempMount.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <iostream>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -41,6 +45,7 @@ ShredItem item(const std::string &path, bool isDir = false)
     obj.url = path;
     obj.name = QString::fromStdString(path.substr(path.find_last_of('/') + 1));
     obj.isDir = isDir;
+    obj.place = ItemPlace::record(path);
     return obj;
 }
 
@@ -91,7 +96,9 @@ TEST_F(Engine, PassCountFromTheUserDefaultChoosesTheToolOption)
     // The value is read for every file, and the path comes after "--".
     const std::string file = dir.sizedFile("data", 10);
     run({item(file)});
-    EXPECT_EQ(tool.runs(), QStringList{"-fvrz -- " + QString::fromStdString(file)});
+    ASSERT_EQ(tool.runs().size(), 1);
+    EXPECT_TRUE(tool.runs().front().startsWith("-fvrz --progress --in=")) << tool.runs().front().toStdString();
+    EXPECT_TRUE(tool.runs().front().endsWith(" -- " + QString::fromStdString(file)));
 }
 
 TEST_F(Engine, ProgressForOneItemAndForFour)
@@ -188,7 +195,7 @@ TEST_F(Engine, MixedTreeGoesInOrderOncePerPathWithoutFollowingLinks)
     // Only files with data reach the tool; the bundle's file went unwritten with the bundle.
     QStringList erased;
     for (const QString &line : tool.runs())
-        erased << line.section(' ', 2);
+        erased << line.section(" -- ", 1);
     erased.sort();
     EXPECT_EQ(erased, (QStringList{QString::fromStdString(dir.path("top/Tool.app/Contents/bin")),
                                    QString::fromStdString(dir.path("top/data")),
@@ -236,14 +243,15 @@ TEST_F(Engine, ANameThatIsNotTextReachesTheToolOnItsStandardInput)
     EXPECT_EQ(delegate.failures, 0);
     EXPECT_FALSE(exists(odd));
     ASSERT_EQ(tool.runs().size(), 2);
-    EXPECT_EQ(tool.runs().front(), "-fsvrz -- -");
+    EXPECT_TRUE(tool.runs().front().startsWith("-fsvrz --progress --in="));
+    EXPECT_TRUE(tool.runs().front().endsWith(" -- -"));
 }
 
 TEST_F(Engine, AToolPastItsTimeLimitIsStoppedAndTheRunGoesOn)
 {
     const SecureEraser::TimeLimit before = SecureEraser::timeLimit();
-    SecureEraser::timeLimit() = {300, before.bytesPerSecond};
-    tool.sleepSeconds(30);
+    SecureEraser::timeLimit() = {300};
+    tool.sleepSeconds(30); // silent: no progress at all
     const std::string slow = dir.sizedFile("slow", 10);
     const std::string blank = dir.file("blank");
     QElapsedTimer took;
@@ -323,13 +331,111 @@ TEST(EngineWithTheRealTool, HostileTreeLeavesEverythingOutsideWhole)
 
     for (const char *name : {"file", "dir/inner", "dir/victim", "shared"})
         EXPECT_EQ(readFile(canary.path(name)), "keep") << name;
-    EXPECT_GE(delegate.failures, 3) << "the FIFO, the swapped file, and the folder that keeps them";
+    EXPECT_GE(delegate.failures, 4) << "the FIFO, the swapped file, the hard link, and the folder that keeps them";
     EXPECT_FALSE(exists(dir.path("top/data")));
-    EXPECT_FALSE(exists(dir.path("top/hard")));
+    EXPECT_TRUE(exists(dir.path("top/hard"))) << "a file with other names is not shredded";
     EXPECT_FALSE(exists(dir.path("top/link-out")));
     EXPECT_TRUE(exists(dir.path("top/fifo")));
     EXPECT_TRUE(exists(dir.path("swapped-away/victim")));
     if (bound) {
         EXPECT_TRUE(exists(canary.path("dir/inner"))) << "the mount was not entered";
+    }
+}
+
+TEST(EngineWithTheRealTool, ItemsChangedSinceTheyWereAddedAreLeftAloneAndReportedAsTheyAre)
+{
+    ServicesScope services;
+    const struct Case {
+        const char *name;
+        // Makes the row's item in `dir`, the canary's copy in `canary`; returns its path.
+        std::function<std::string(TempTree &dir, TempTree &canary)> before;
+        // What happens between Add and Shred.
+        std::function<void(TempTree &dir, TempTree &canary, std::optional<TempMount> &mount)> after;
+        ShredOutcome outcome;
+        const char *reason;
+        const char *survivor; // in `dir`, with the content "chosen"; empty when it must be gone
+    } cases[] = {
+        {"a file system mounted over its folder",
+         [](TempTree &dir, TempTree &) { return dir.file("docs/report", "chosen"); },
+         [](TempTree &dir, TempTree &, std::optional<TempMount> &mount) {
+             mount.emplace(TempMount::tmpfs(dir.path("docs")));
+             if (mount->mounted())
+                 dir.file("docs/report", "on the new mount");
+         },
+         ShredOutcome::Failed, "changed since it was added", "docs/report"},
+        {"a bundle whose folder became a link",
+         [](TempTree &dir, TempTree &canary) {
+             canary.file("apps/Tool.app/Contents/exe", "keep");
+             dir.file("apps/Tool.app/Contents/exe", "chosen");
+             return dir.path("apps/Tool.app");
+         },
+         [](TempTree &dir, TempTree &canary, std::optional<TempMount> &) {
+             EXPECT_EQ(rename(dir.path("apps").c_str(), dir.path("apps-before").c_str()), 0);
+             dir.link("apps", canary.path("apps"));
+         },
+         ShredOutcome::Failed, "a link now stands among its folders", "apps-before/Tool.app/Contents/exe"},
+        {"a file replaced by another",
+         [](TempTree &dir, TempTree &) { return dir.file("data", "chosen"); },
+         [](TempTree &dir, TempTree &, std::optional<TempMount> &) {
+             EXPECT_EQ(rename(dir.path("data").c_str(), dir.path("data-before").c_str()), 0);
+             dir.file("data", "someone else's");
+         },
+         ShredOutcome::Failed, "changed since it was added", "data-before"},
+        {"a file gone at its turn",
+         [](TempTree &dir, TempTree &) { return dir.file("brief", "chosen"); },
+         [](TempTree &dir, TempTree &, std::optional<TempMount> &) { unlink(dir.path("brief").c_str()); },
+         ShredOutcome::Failed, "gone before its turn", ""},
+        {"a file with another name",
+         [](TempTree &dir, TempTree &canary) {
+             const std::string file = dir.file("shared", "chosen");
+             EXPECT_EQ(link(file.c_str(), canary.path("other-name").c_str()), 0);
+             return file;
+         },
+         [](TempTree &, TempTree &, std::optional<TempMount> &) {}, ShredOutcome::Failed,
+         "not shredded: other names exist", "shared"},
+        {"a link to the canary",
+         [](TempTree &dir, TempTree &canary) {
+             canary.file("target", "keep");
+             dir.link("link", canary.path("target"));
+             return dir.path("link");
+         },
+         [](TempTree &, TempTree &, std::optional<TempMount> &) {}, ShredOutcome::LinkRemoved, "", ""},
+        {"an unchanged file",
+         [](TempTree &dir, TempTree &) { return dir.file("plain", std::string(70000, 'p')); },
+         [](TempTree &, TempTree &, std::optional<TempMount> &) {}, ShredOutcome::Shredded, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree dir;
+        TempTree canary;
+        canary.file("always/there", "keep");
+        const std::string path = c.before(dir, canary);
+        const Canary check(canary.root());
+        const std::vector<ShredItem> run = ShredSequence::build({item(path, true)});
+        std::optional<TempMount> mount;
+        c.after(dir, canary, mount);
+        if (mount && !mount->mounted()) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": " << mount->refusal() << "\n";
+            continue;
+        }
+        RecordingEngineDelegate delegate;
+        SecureEraser engine;
+        engine.setDelegate(&delegate);
+        engine.benginToTraskWithArr(run);
+        ASSERT_TRUE(waitFor([&delegate] { return delegate.ends > 0; }, 20000));
+        ASSERT_EQ(engine.deleteErrorArr().size(), 1u);
+        const ShredItem &result = engine.deleteErrorArr().front();
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.reason.toStdString(), c.reason);
+        EXPECT_EQ(delegate.failures, c.outcome == ShredOutcome::Failed ? 1 : 0);
+        if (mount) {
+            EXPECT_EQ(readFile(dir.path("docs/report")), "on the new mount");
+            mount.reset();
+        }
+        if (*c.survivor)
+            EXPECT_EQ(readFile(dir.path(c.survivor)), "chosen");
+        else
+            EXPECT_FALSE(exists(path));
+        EXPECT_TRUE(check.unchanged());
     }
 }

@@ -9,9 +9,14 @@
 #include "kit/TextImageButton.h"
 #include "kit/PlainImageButton.h"
 #include "support/FakeFolders.h"
+#include "support/HostileTree.h"
 
 #include <QDropEvent>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QLabel>
 #include <QMimeData>
 #include <QUrl>
@@ -69,6 +74,7 @@ protected:
                 return window->successBlowView()->isVisible() || window->failBlowView()->isVisible();
             }));
             ended = window->successBlowView()->isVisible() ? "success" : window->failedNodeLable()->text();
+            note = window->failNoteLabel()->text();
             (window->successBlowView()->isVisible() ? window->successOkButton() : window->failOkButton())->click();
             EXPECT_FALSE(window->isVisible());
             return window->result();
@@ -81,6 +87,7 @@ protected:
     std::shared_ptr<FakeMountTable> mounts = std::make_shared<FakeMountTable>();
     std::unique_ptr<ShredderPage> page;
     QString ended;
+    QString note;
 };
 
 } // namespace
@@ -192,6 +199,42 @@ TEST_F(Page, OpenPanelTakesTheChoiceAndCancelChangesNothing)
     EXPECT_EQ(listed(), std::vector<std::string>{a});
 }
 
+TEST_F(Page, EnterOnATypedFolderOpensItAndOnlyTheAddButtonAdds)
+{
+    const std::string home = dir.folder("home/user");
+    const std::string file = dir.sizedFile("home/user/notes.txt", 10);
+    int accepted = 0;
+    QString openedAfterEnter;
+    services.modal->responder = [&](QDialog *dialog) {
+        auto *panel = static_cast<QFileDialog *>(dialog);
+        QObject::connect(panel, &QDialog::accepted, [&accepted] { ++accepted; });
+        auto *field = panel->findChild<QLineEdit *>("fileNameEdit");
+        EXPECT_TRUE(field);
+        if (!field)
+            return int(QDialog::Rejected);
+        for (const QString &typed : {QString::fromStdString(home), QString::fromStdString(home) + "/"}) {
+            panel->setDirectory("/");
+            field->setFocus();
+            field->setText(typed);
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(panel->directory().absolutePath(), QString::fromStdString(home)) << typed.toStdString();
+            EXPECT_TRUE(field->text().isEmpty());
+        }
+        // The folder opened is not chosen by that: Add with nothing selected adds nothing.
+        panel->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
+        EXPECT_EQ(accepted, 0);
+        // A typed file and Enter add nothing either; the Add button does.
+        field->setText("notes.txt");
+        QTest::keyClick(field, Qt::Key_Enter);
+        EXPECT_EQ(accepted, 0);
+        panel->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
+        EXPECT_EQ(accepted, 1);
+        return panel->result();
+    };
+    page->addFileBut()->click();
+    EXPECT_EQ(listed(), std::vector<std::string>{file});
+}
+
 TEST_F(Page, ShredErasesTheCheckedRowsAndKeepsOnlyTheUncheckedOnes)
 {
     dir.sizedFile("folder/data", 10);
@@ -215,28 +258,75 @@ TEST_F(Page, ShredErasesTheCheckedRowsAndKeepsOnlyTheUncheckedOnes)
     EXPECT_EQ(tool.runs().size(), 2);
 }
 
-TEST_F(Page, FailedOrStoppedRunsEndOnTheFailureView)
+TEST_F(Page, RowsNotShreddedStayTickedAndOneNoticeNamesThemWithTheirReasons)
 {
+    TempTree canary;
+    canary.file("target", "keep");
     const std::string a = dir.sizedFile("a", 10);
-    page->viewDragAction({a});
+    const std::string blank = dir.file("blank");
+    const std::string link = dir.link("link", canary.path("target"));
+    const std::string pic = dir.sizedFile("photos/pic", 10);
+    ASSERT_EQ(::link(pic.c_str(), canary.path("pic-elsewhere").c_str()), 0);
+    const Canary check(canary.root());
+    page->viewDragAction({a, blank, link, dir.path("photos")});
     tool.removes(false);
     answerShred([](ShredProgressWindow *) {});
     page->eraserFileButton()->click();
-    EXPECT_EQ(ended, "Some items could not be shredded. They are still on the disk.");
-    EXPECT_TRUE(page->valueArr().empty()) << "checked rows leave the list, erased or not";
 
+    EXPECT_EQ(ended, "Some items could not be shredded. They are still on the disk.");
+    EXPECT_EQ(note.toStdString(), "Still on the disk: a (still there after the erase tool ended), photos (pic: not "
+                                  "shredded: other names exist).\nRemoved as links, what they point to was not "
+                                  "shredded: link.");
+    EXPECT_EQ(listed(), (std::vector<std::string>{a, dir.path("photos")}));
+    EXPECT_TRUE(std::all_of(page->valueArr().begin(), page->valueArr().end(), [](const ShredItem &row) { return row.isSelect; }));
+    EXPECT_FALSE(onDropPage()) << "the rows left are shown";
+    EXPECT_TRUE(page->eraserFileButton()->isButtonEnabled());
+    EXPECT_TRUE(exists(a));
+    EXPECT_FALSE(exists(blank));
+    EXPECT_FALSE(exists(link));
+    EXPECT_TRUE(check.unchanged());
+}
+
+TEST_F(Page, AStoppedRunKeepsTheRowsNotShredded)
+{
+    const std::string a = dir.sizedFile("a", 10);
     const std::string b = dir.sizedFile("b", 10);
     page->viewDragAction({a, b});
     tool.sleepSeconds(30);
     answerShred([this](ShredProgressWindow *window) {
-        ASSERT_TRUE(waitFor([this] { return tool.runs().size() == 2; }));
+        ASSERT_TRUE(waitFor([this] { return tool.runs().size() == 1; }));
         window->stopButton()->click();
     });
     page->eraserFileButton()->click();
     EXPECT_EQ(ended, "The operation was canceled by the user.");
-    EXPECT_EQ(tool.runs().size(), 2) << "b was never started";
+    EXPECT_EQ(note.toStdString(), "Still on the disk: a (stopped before it was fully overwritten).");
+    EXPECT_EQ(tool.runs().size(), 1) << "b was never started";
+    EXPECT_TRUE(exists(a));
     EXPECT_TRUE(exists(b));
-    EXPECT_TRUE(page->valueArr().empty());
+    EXPECT_EQ(listed(), (std::vector<std::string>{a, b}));
+}
+
+TEST_F(Page, TheConfirmationNamesWhatWillBeShredded)
+{
+    dir.sizedFile("folder/one", 1000);
+    dir.sizedFile("folder/deep/two", 1000);
+    page->viewDragAction({dir.sizedFile("a.txt", 500), dir.path("folder"), dir.sizedFile("b", 1), dir.sizedFile("c", 1),
+                          dir.sizedFile("d", 1)});
+    page->selectListButton(4);
+    QString summary;
+    QString question;
+    services.modal->responder = [&](QDialog *dialog) {
+        auto *window = static_cast<ShredProgressWindow *>(dialog);
+        summary = window->summaryLabel()->text();
+        for (QLabel *label : window->makeSureView()->findChildren<QLabel *>())
+            question += label->text() + "|";
+        window->cancelButton()->click();
+        return window->result();
+    };
+    page->eraserFileButton()->click();
+    EXPECT_EQ(summary, "4 items, 2.50 KB in all: a.txt, folder, b and 1 more");
+    EXPECT_TRUE(question.contains("Shred the checked items?"));
+    EXPECT_TRUE(tool.runs().isEmpty());
 }
 
 TEST_F(Page, CancelOnTheConfirmationRunsNothing)

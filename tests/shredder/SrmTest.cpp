@@ -1,8 +1,15 @@
 #include "ShredHarness.h"
 
 #include "platform/Bundle.h"
+#include "platform/ItemRemover.h"
+#include "support/HostileTree.h"
+#include "support/TempMount.h"
 
 #include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -10,6 +17,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -19,10 +27,16 @@ struct Result {
     QString errors;
 };
 
-// Runs the bundle's erase tool with `args`, `input` on its standard input.
-Result srm(const QStringList &args, const QByteArray &input = {})
+// Runs the bundle's erase tool with `args`, `input` on its standard input; as uid 65534 when
+// `asNobody`.
+Result srm(const QStringList &args, const QByteArray &input = {}, bool asNobody = false)
 {
     QProcess process;
+    if (asNobody)
+        process.setChildProcessModifier([] {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(120);
+        });
     process.start(platform::Bundle::toolPath("srm"), args);
     EXPECT_TRUE(process.waitForStarted()) << "the erase tool is built into the bundle";
     process.write(input);
@@ -35,19 +49,6 @@ Result srm(const QStringList &args, const QByteArray &input = {})
 QString q(const std::string &path)
 {
     return QString::fromStdString(path);
-}
-
-// Sets or clears the immutable mark; false where the file system or our rights refuse it.
-bool setImmutable(const std::string &path, bool on)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    int flags = 0;
-    bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        close(fd);
-    return done;
 }
 
 } // namespace
@@ -158,30 +159,6 @@ TEST(Srm, NameThatIsNotTextArrivesOnStandardInput)
     EXPECT_FALSE(exists(file));
 }
 
-TEST(Srm, HardLinkedFileLosesOnlyThisNameUnwritten)
-{
-    TempTree dir;
-    const std::string file = dir.file("a", "shared data");
-    ASSERT_EQ(link(file.c_str(), dir.path("b").c_str()), 0);
-    const Result result = srm({"-sv", q(file)});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(result.errors.contains("2 links")) << result.errors.toStdString();
-    EXPECT_FALSE(exists(file));
-    EXPECT_EQ(readFile(dir.path("b")), "shared data");
-}
-
-TEST(Srm, ImmutableFileFailsAndStays)
-{
-    TempTree dir;
-    const std::string file = dir.file("locked", "locked data");
-    if (!setImmutable(file, true))
-        GTEST_SKIP() << "the immutable mark needs root and a file system that has it";
-    const Result result = srm({"-s", q(file)});
-    setImmutable(file, false);
-    EXPECT_NE(result.status, 0);
-    EXPECT_EQ(readFile(file), "locked data");
-}
-
 TEST(Srm, TerminateEndsAPassPromptly)
 {
     TempTree dir;
@@ -201,4 +178,251 @@ TEST(Srm, TerminateEndsAPassPromptly)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(exists(file)) << "stopped before its removal";
+}
+
+namespace {
+
+// Who `path` and its folder are, as the File Shredder hands it to the tool.
+QString inOption(const std::string &path)
+{
+    struct stat folder {};
+    struct stat item {};
+    const std::string parent = path.substr(0, path.find_last_of('/'));
+    const int folderFd = open(parent.c_str(), O_PATH | O_CLOEXEC);
+    const int itemFd = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    fstat(folderFd, &folder);
+    fstat(itemFd, &item);
+    const QString option = QString("--in=%1:%2:%3:%4:%5:%6")
+                               .arg(folder.st_dev)
+                               .arg(folder.st_ino)
+                               .arg(platform::mountIdOf(folderFd))
+                               .arg(item.st_dev)
+                               .arg(item.st_ino)
+                               .arg(platform::mountIdOf(itemFd));
+    close(folderFd);
+    close(itemFd);
+    return option;
+}
+
+uint64_t freeBytes(const std::string &path)
+{
+    struct statvfs fs {};
+    statvfs(path.c_str(), &fs);
+    return uint64_t(fs.f_bavail) * fs.f_frsize;
+}
+
+mode_t modeOf(const std::string &path)
+{
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Each case on a real ext4 volume of its own, with a canary tree on the volume and one
+// outside, both checked by checksum after the tool has run.
+class SrmOnExt4 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        volume.emplace(TempMount::ext4(dir.path("image"), dir.folder("vol"), 48));
+        if (!volume->mounted())
+            GTEST_SKIP() << volume->refusal();
+        outside.file("canary/a", "keep");
+        outside.file("canary/b", std::string(70000, 'k'));
+        ASSERT_EQ(mkdir(dir.path("vol/canary").c_str(), 0755), 0);
+        writeFile(dir.path("vol/canary/c"), "keep on the volume");
+        volumeCanary = std::make_unique<Canary>(dir.path("vol/canary"));
+        outsideCanary = std::make_unique<Canary>(outside.path("canary"));
+    }
+    void TearDown() override
+    {
+        if (!volume->mounted())
+            return;
+        EXPECT_TRUE(volumeCanary->unchanged());
+        EXPECT_TRUE(outsideCanary->unchanged());
+    }
+    static void writeFile(const std::string &path, const std::string &content, mode_t mode = 0644)
+    {
+        const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, mode);
+        ASSERT_GE(fd, 0) << path;
+        ASSERT_EQ(write(fd, content.data(), content.size()), ssize_t(content.size()));
+        close(fd);
+    }
+    std::string onVolume(const std::string &name) const { return dir.path("vol/" + name); }
+
+    TempTree dir;
+    TempTree outside;
+    std::optional<TempMount> volume;
+    std::unique_ptr<Canary> volumeCanary;
+    std::unique_ptr<Canary> outsideCanary;
+};
+
+} // namespace
+
+TEST_F(SrmOnExt4, SparseFileHasOnlyItsDataOverwrittenAndTheVolumeNeverFills)
+{
+    // 8 GiB on a 48 MiB volume, of which only a block at each end holds data.
+    const std::string file = onVolume("sparse");
+    const std::string marker = "MARKER-AT-THE-END";
+    const off_t size = off_t(8) << 30;
+    const int fd = open(file.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, "start", 5, 0), 5);
+    ASSERT_EQ(pwrite(fd, marker.data(), marker.size(), size - off_t(marker.size())), ssize_t(marker.size()));
+    fsync(fd);
+    close(fd);
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    const uint64_t freeBefore = freeBytes(dir.path("vol"));
+
+    const Result kept = srm({"-sz", "--progress", "--keep-for-tests", q(file)});
+    ASSERT_EQ(kept.status, 0) << kept.errors.toStdString();
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, size);
+    EXPECT_EQ(after.st_blocks, before.st_blocks) << "nothing was allocated";
+    EXPECT_GE(freeBytes(dir.path("vol")) + (64 << 10), freeBefore);
+    const int read = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string end(marker.size(), 'x');
+    ASSERT_EQ(pread(read, end.data(), end.size(), size - off_t(end.size())), ssize_t(end.size()));
+    std::string start(5, 'x');
+    ASSERT_EQ(pread(read, start.data(), start.size(), 0), 5);
+    close(read);
+    EXPECT_EQ(end, std::string(marker.size(), '\0')) << "the marker is gone";
+    EXPECT_EQ(start, std::string(5, '\0'));
+
+    const Result erased = srm({"-s", q(file)});
+    EXPECT_EQ(erased.status, 0) << erased.errors.toStdString();
+    EXPECT_FALSE(exists(file));
+}
+
+TEST_F(SrmOnExt4, EachKindOfFileIsShreddedOrRefusedAsItShould)
+{
+    // As root an immutable mark needs undoing; as anyone a read-only mode.
+    const bool canMark = [this] {
+        writeFile(onVolume("probe"), "x");
+        const bool ok = setImmutable(onVolume("probe"), true) && setImmutable(onVolume("probe"), false);
+        unlink(onVolume("probe").c_str());
+        return ok;
+    }();
+    ASSERT_TRUE(canMark) << "ext4 as root takes the immutable mark";
+    ASSERT_EQ(chmod(dir.root().c_str(), 0755), 0) << "uid 65534 reaches its folder";
+    ASSERT_EQ(mkdir(onVolume("nobody").c_str(), 0755), 0);
+    ASSERT_EQ(chown(onVolume("nobody").c_str(), 65534, 65534), 0);
+
+    const struct Case {
+        const char *name;
+        std::function<QStringList()> setUp; // the arguments
+        bool nobody;
+        int status;
+        const char *said; // in the tool's words
+        std::function<void()> check;
+    } cases[] = {
+        {"read-only file of its owner",
+         [this] {
+             writeFile(onVolume("nobody/ro"), "secret", 0444);
+             EXPECT_EQ(chown(onVolume("nobody/ro").c_str(), 65534, 65534), 0);
+             return QStringList{"-s", q(onVolume("nobody/ro"))};
+         },
+         true, 0, "", [this] { EXPECT_FALSE(exists(onVolume("nobody/ro"))); }},
+        {"immutable, read-only file, as root",
+         [this] {
+             writeFile(onVolume("locked"), "secret", 0444);
+             EXPECT_TRUE(setImmutable(onVolume("locked"), true));
+             return QStringList{"-s", q(onVolume("locked"))};
+         },
+         false, 0, "", [this] { EXPECT_FALSE(exists(onVolume("locked"))); }},
+        {"file with another name",
+         [this] {
+             writeFile(onVolume("shared"), "shared data");
+             EXPECT_EQ(link(onVolume("shared").c_str(), onVolume("canary-name").c_str()), 0);
+             return QStringList{"-sv", q(onVolume("shared"))};
+         },
+         false, 1, "not shredded: other names exist",
+         [this] {
+             EXPECT_EQ(readFile(onVolume("shared")), "shared data");
+             EXPECT_EQ(readFile(onVolume("canary-name")), "shared data");
+         }},
+        {"link to the canary",
+         [this] {
+             EXPECT_EQ(symlink(dir.path("vol/canary/c").c_str(), onVolume("link").c_str()), 0);
+             return QStringList{"-sv", q(onVolume("link"))};
+         },
+         false, 0, "a link: removed the link, its target untouched",
+         [this] { EXPECT_FALSE(exists(onVolume("link"))); }},
+        {"file gone at its turn",
+         [this] {
+             writeFile(onVolume("brief"), "data");
+             const QString in = inOption(onVolume("brief"));
+             unlink(onVolume("brief").c_str());
+             return QStringList{"-fsvrz", in, q(onVolume("brief"))};
+         },
+         false, 1, "gone before its turn", [] {}},
+        {"file replaced after it was chosen",
+         [this] {
+             writeFile(onVolume("chosen"), "first");
+             const QString in = inOption(onVolume("chosen"));
+             EXPECT_EQ(rename(onVolume("chosen").c_str(), onVolume("moved").c_str()), 0);
+             writeFile(onVolume("chosen"), "someone else's");
+             return QStringList{"-s", in, q(onVolume("chosen"))};
+         },
+         false, 1, "changed since it was chosen",
+         [this] {
+             EXPECT_EQ(readFile(onVolume("chosen")), "someone else's");
+             EXPECT_EQ(readFile(onVolume("moved")), "first");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList args = c.setUp();
+        const Result result = srm(args, {}, c.nobody);
+        EXPECT_EQ(result.status, c.status) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(c.said)) << result.errors.toStdString();
+        c.check();
+    }
+}
+
+TEST_F(SrmOnExt4, AStoppedEraseLeavesTheModeAndTheImmutableMarkAsTheyWere)
+{
+    const std::string file = onVolume("big");
+    writeFile(file, std::string(16 << 20, 'd'), 0444);
+    ASSERT_TRUE(setImmutable(file, true));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(platform::Bundle::toolPath("srm"), {"-v", q(file)}); // 35 passes
+    ASSERT_TRUE(waitFor([&process] {
+        process.waitForReadyRead(10);
+        return process.peek(4096).contains("pass 2/35");
+    }));
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(exists(file));
+    EXPECT_EQ(modeOf(file), mode_t(0444));
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    EXPECT_EQ(ioctl(fd, FS_IOC_GETFLAGS, &flags), 0);
+    close(fd);
+    EXPECT_TRUE(flags & FS_IMMUTABLE_FL);
+    setImmutable(file, false);
+}
+
+TEST_F(SrmOnExt4, AFileSystemMountedOverItsFolderAfterTheChoiceIsLeftAlone)
+{
+    ASSERT_EQ(mkdir(onVolume("docs").c_str(), 0755), 0);
+    writeFile(onVolume("docs/report"), "the chosen one");
+    const QString in = inOption(onVolume("docs/report"));
+    {
+        const TempMount over = TempMount::tmpfs(onVolume("docs"));
+        ASSERT_TRUE(over.mounted()) << over.refusal();
+        writeFile(onVolume("docs/report"), "on the new mount");
+        const Result result = srm({"-s", in, "--", q(onVolume("docs/report"))});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.errors.contains("changed since it was chosen")) << result.errors.toStdString();
+        EXPECT_EQ(readFile(onVolume("docs/report")), "on the new mount");
+    }
+    EXPECT_EQ(readFile(onVolume("docs/report")), "the chosen one") << "untouched underneath";
+    // Once nothing covers it, the same choice is shredded.
+    EXPECT_EQ(srm({"-s", in, "--", q(onVolume("docs/report"))}).status, 0);
+    EXPECT_FALSE(exists(onVolume("docs/report")));
 }

@@ -11,6 +11,9 @@ public:
     static TempMount tmpfs(const std::string &where);
     // `source` shown again on `where`.
     static TempMount bind(const std::string &source, const std::string &where);
+    // A fresh ext4 volume of `megabytes` in the file `image`, through a loop device, on
+    // `where`. Needs root, a free loop device and mkfs.ext4.
+    static TempMount ext4(const std::string &image, const std::string &where, int megabytes);
 
     TempMount() = default; // nothing mounted
     TempMount(TempMount &&other) noexcept;

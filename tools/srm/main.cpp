@@ -1,22 +1,30 @@
 // srm: overwrites a file and removes it, so that its former content cannot be read back.
 //
-//   srm [-sEmzfvr] [--] PATH
+//   srm [-sEmzfvr] [--progress] [--in=FDEV:FINO:FMNT:DEV:INO:MNT] [--] PATH
 //
 //   -s  one pass          -E  three passes        -m  seven passes     (none: 35 passes)
 //   -z  a last pass of zeros        -f  a missing PATH is not an error
 //   -v  one line per pass, and what was done instead of overwriting, on standard error
 //   -r  PATH may be a folder: everything in it is erased, then the emptied folders removed
+//   --progress  "progress BYTES" on standard output each time a block is on the disk
+//   --in  who the folder holding PATH (device, inode, mount id) and PATH itself were when
+//         they were chosen: anything else found there now is left alone, and a missing PATH
+//         is an error even with -f
 //
 // PATH is absolute. "-" reads it from standard input instead, up to a NUL byte or the end:
 // a name that is not valid text still arrives byte for byte.
 //
-// A link is removed as a link, its target untouched; other kinds of file (FIFOs, sockets,
-// devices) are refused. Nothing is reached through a link, and a folder walk never enters
-// another mount. A file with several hard links loses only this name, unwritten: its data
-// stays reachable through the others. Exit status: 0 done, 1 a failure, 2 bad usage.
-// SIGTERM ends the work between two blocks.
+// Only the allocated parts of a file are overwritten (the holes of a sparse file stay holes),
+// so erasing never needs more room than the file already holds. A file that its rights or an
+// immutable mark keep from being written is made writable on itself, and put back as it was
+// when the erase fails. A link is removed as a link, its target untouched; a file with other
+// names (hard links) is left whole, since overwriting it would destroy the content under its
+// other names; other kinds of file (FIFOs, sockets, devices) are refused. Nothing is reached
+// through a link, and a folder walk never enters another mount. Exit status: 0 done, 1 a
+// failure, 2 bad usage. SIGTERM ends the work between two blocks.
 #include "platform/Fd.h"
 #include "platform/NoFollowParent.h"
+#include "shredder/ItemPlace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,9 +33,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <optional>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +63,8 @@ struct Options {
     bool verbose = false;
     bool recurse = false;
     bool keep = false; // overwrite only, for tests that read the result
+    bool progress = false;
+    std::optional<ItemPlace> expected;
     std::string path;
 };
 
@@ -111,7 +125,72 @@ int passPattern(int index, int count)
     return fixed[(index / 2) % sizeof fixed];
 }
 
+// Opens a file for writing through a descriptor held on it (O_PATH), making it writable on
+// itself where its rights (a read-only mode) or, for root, an immutable or append-only mark
+// refuse it; restore() puts back what was changed.
+class WriteAccess {
+public:
+    WriteAccess(int place, const struct stat &st)
+        : self_("/proc/self/fd/" + std::to_string(place)), mode_(st.st_mode & 07777)
+    {
+    }
+
+    // A descriptor open for writing, or -1 with errno.
+    int open()
+    {
+        for (;;) {
+            const int fd = ::open(self_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd >= 0)
+                return fd;
+            const int error = errno;
+            if (!(error == EPERM && !flagsChanged_ && clearMarks()) && !(error == EACCES && !modeChanged_ && addWrite())) {
+                errno = error;
+                return -1;
+            }
+        }
+    }
+
+    void restore()
+    {
+        if (modeChanged_ && chmod(self_.c_str(), mode_) == 0)
+            modeChanged_ = false;
+        if (flagsChanged_) {
+            Fd fd(::open(self_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+            if (fd.ok() && ioctl(fd.get(), FS_IOC_SETFLAGS, &flags_) == 0)
+                flagsChanged_ = false;
+        }
+    }
+
+private:
+    bool clearMarks()
+    {
+        Fd fd(::open(self_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!fd.ok() || ioctl(fd.get(), FS_IOC_GETFLAGS, &flags_) != 0)
+            return false;
+        int cleared = flags_ & ~(FS_IMMUTABLE_FL | FS_APPEND_FL);
+        if (cleared == flags_ || ioctl(fd.get(), FS_IOC_SETFLAGS, &cleared) != 0)
+            return false;
+        flagsChanged_ = true;
+        return true;
+    }
+
+    bool addWrite()
+    {
+        if ((mode_ & S_IWUSR) || chmod(self_.c_str(), mode_ | S_IWUSR) != 0)
+            return false;
+        modeChanged_ = true;
+        return true;
+    }
+
+    std::string self_;
+    mode_t mode_;
+    int flags_ = 0;
+    bool flagsChanged_ = false;
+    bool modeChanged_ = false;
+};
+
 constexpr size_t blockSize = 4 << 20;
+constexpr size_t blocksInFlight = 4;
 
 class Eraser {
 public:
@@ -119,13 +198,18 @@ public:
 
     // Erases the entry `name` of the open folder `parent`; `shown` names it in messages.
     // Returns true when it is gone.
-    bool eraseEntry(int parent, const std::string &name, const std::string &shown)
+    // With `chosen`, only while the entry is still the item chosen.
+    bool eraseEntry(int parent, const std::string &name, const std::string &shown, const ItemPlace *chosen = nullptr)
     {
         struct stat st {};
         if (fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT && options_.force)
+            if (errno == ENOENT && options_.force && !chosen)
                 return true;
             return fail(shown, errno);
+        }
+        if (chosen && (st.st_dev != chosen->device || st.st_ino != chosen->inode)) {
+            say("%s: changed since it was chosen (moved, replaced or mounted over), left alone", shown.c_str());
+            return false;
         }
         if (S_ISLNK(st.st_mode)) {
             if (options_.keep)
@@ -165,46 +249,90 @@ private:
         return true;
     }
 
+    bool otherNames(const std::string &shown)
+    {
+        say("%s: not shredded: other names exist", shown.c_str());
+        return false;
+    }
+
     bool eraseFile(int parent, const std::string &name, const std::string &shown, const struct stat &seen)
     {
-        // O_NONBLOCK: a FIFO swapped in after the look above must not hold the open.
-        Fd file(openat(parent, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (file.get() < 0)
+        if (seen.st_nlink > 1)
+            return otherNames(shown);
+        // Held by a descriptor that cannot read or write: its rights may have to change first,
+        // and they change on this very file, never again through its name.
+        Fd place(openat(parent, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!place.ok())
             return fail(shown, errno);
         struct stat st {};
-        if (fstat(file.get(), &st) != 0)
+        if (fstat(place.get(), &st) != 0)
             return fail(shown, errno);
         if (!S_ISREG(st.st_mode) || st.st_dev != seen.st_dev || st.st_ino != seen.st_ino) {
             say("%s: changed while being erased, left alone", shown.c_str());
             return false;
         }
         const uint64_t folderMount = platform::mountIdOf(parent);
-        if (folderMount && platform::mountIdOf(file.get()) != folderMount) {
+        if (folderMount && platform::mountIdOf(place.get()) != folderMount) {
             say("%s: another file system is mounted on it, left alone", shown.c_str());
             return false;
         }
-        if (st.st_nlink > 1) {
-            if (options_.verbose)
-                say("%s: has %ju links: removed this name only, not overwritten; the data stays reachable "
-                    "through the other links",
-                    shown.c_str(), static_cast<uintmax_t>(st.st_nlink));
-        } else if (!overwrite(file.get(), st.st_size, shown)) {
-            return false;
-        }
-        if (options_.keep)
-            return true;
-        if (st.st_nlink == 1 && ftruncate(file.get(), 0) != 0)
+        if (st.st_nlink > 1)
+            return otherNames(shown);
+        WriteAccess access(place.get(), st);
+        Fd file(access.open());
+        if (!file.ok())
             return fail(shown, errno);
-        return renameAndUnlink(parent, name, shown, st);
+        const bool done = overwrite(file.get(), st.st_size, shown)
+            && (options_.keep
+                || ((ftruncate(file.get(), 0) == 0 || fail(shown, errno)) && renameAndUnlink(parent, name, shown, st)));
+        if (!done || options_.keep)
+            access.restore();
+        return done;
+    }
+
+    // The allocated parts of the first `size` bytes: holes stay holes, so that no pass needs
+    // more room than the file already holds. Where the file system cannot tell, all of it.
+    static std::vector<std::pair<off_t, off_t>> extentsOf(int fd, off_t size)
+    {
+        std::vector<std::pair<off_t, off_t>> extents;
+        for (off_t at = 0; at < size;) {
+            const off_t data = lseek(fd, at, SEEK_DATA);
+            if (data < 0) {
+                if (errno != ENXIO)
+                    extents.assign(1, {0, size});
+                break;
+            }
+            if (data >= size)
+                break;
+            off_t end = lseek(fd, data, SEEK_HOLE);
+            if (end < 0 || end > size)
+                end = size;
+            extents.emplace_back(data, end);
+            at = end;
+        }
+        return extents;
+    }
+
+    void reportProgress(uint64_t bytes)
+    {
+        if (!options_.progress)
+            return;
+        std::printf("progress %ju\n", static_cast<uintmax_t>(bytes));
+        std::fflush(stdout);
     }
 
     bool overwrite(int fd, off_t size, const std::string &shown)
     {
-        // A small file needs no more buffer than its own size.
-        const size_t needed = static_cast<size_t>(std::min<off_t>(std::max<off_t>(size, 1), blockSize));
+        const std::vector<std::pair<off_t, off_t>> extents = extentsOf(fd, size);
+        off_t largest = 1;
+        for (const auto &[from, to] : extents)
+            largest = std::max(largest, to - from);
+        // A small file needs no more buffer than its own data.
+        const size_t needed = static_cast<size_t>(std::min<off_t>(largest, blockSize));
         if (block_.size() < needed)
             block_.resize(needed);
         const int count = options_.passes + (options_.zeroPass ? 1 : 0);
+        uint64_t done = 0;
         for (int pass = 0; pass < count; ++pass) {
             const int pattern = pass < options_.passes ? passPattern(pass, options_.passes) : 0;
             if (options_.verbose) {
@@ -217,23 +345,33 @@ private:
             }
             if (pattern >= 0)
                 std::memset(block_.data(), pattern, needed);
-            off_t at = 0;
-            while (at < size) {
-                if (stopped(shown))
-                    return false;
-                const size_t chunk = static_cast<size_t>(std::min<off_t>(size - at, off_t(needed)));
-                if (pattern < 0)
-                    random_.fill(block_.data(), chunk);
-                const ssize_t written = pwrite(fd, block_.data(), chunk, at);
-                if (written < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    return fail(shown, errno);
+            std::deque<std::pair<off_t, off_t>> inFlight; // blocks written, not yet known to be on the disk
+            for (const auto &[from, to] : extents) {
+                for (off_t at = from; at < to;) {
+                    if (stopped(shown))
+                        return false;
+                    const size_t chunk = static_cast<size_t>(std::min<off_t>(to - at, off_t(needed)));
+                    if (pattern < 0)
+                        random_.fill(block_.data(), chunk);
+                    const ssize_t written = pwrite(fd, block_.data(), chunk, at);
+                    if (written < 0) {
+                        if (errno == EINTR)
+                            continue;
+                        return fail(shown, errno);
+                    }
+                    // A few blocks at most wait in memory: progress comes at the pace the disk
+                    // takes the data (a slow stick included), and the pass's closing sync is short.
+                    sync_file_range(fd, at, written, SYNC_FILE_RANGE_WRITE);
+                    inFlight.emplace_back(at, written);
+                    if (inFlight.size() > blocksInFlight) {
+                        sync_file_range(fd, inFlight.front().first, inFlight.front().second,
+                                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+                        inFlight.pop_front();
+                    }
+                    at += written;
+                    done += static_cast<uint64_t>(written);
+                    reportProgress(done);
                 }
-                // Starts the disk on this block while the next one is made, instead of
-                // leaving all of it to the pass's closing sync.
-                sync_file_range(fd, at, written, SYNC_FILE_RANGE_WRITE);
-                at += written;
             }
             if (fdatasync(fd) != 0 && errno != EINTR)
                 return fail(shown, errno);
@@ -405,7 +543,7 @@ private:
 
 int usage()
 {
-    std::fputs("usage: srm [-sEmzfvr] [--] PATH\n", stderr);
+    std::fputs("usage: srm [-sEmzfvr] [--progress] [--in=FDEV:FINO:FMNT:DEV:INO:MNT] [--] PATH\n", stderr);
     return 2;
 }
 
@@ -418,6 +556,12 @@ bool parse(int argc, char **argv, Options &options)
             optionsEnd = true;
         } else if (!optionsEnd && arg == "--keep-for-tests") {
             options.keep = true;
+        } else if (!optionsEnd && arg == "--progress") {
+            options.progress = true;
+        } else if (!optionsEnd && arg.rfind("--in=", 0) == 0) {
+            options.expected = ItemPlace::fromToolOption(arg);
+            if (!options.expected)
+                return false;
         } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
             for (const char letter : arg.substr(1)) {
                 switch (letter) {
@@ -461,12 +605,21 @@ int main(int argc, char **argv)
     sigaction(SIGINT, &action, nullptr);
 
     std::string name;
-    Fd parent(platform::openParentNoFollow(options.path, name));
+    struct stat seen {};
+    // With --in, only through the folder it was chosen in, while it and the item are the ones chosen.
+    Fd parent(options.expected ? options.expected->openFolder(options.path, name, seen)
+                               : platform::openParentNoFollow(options.path, name));
     if (parent.get() < 0) {
         const int error = errno;
-        if (error == ENOENT && options.force)
+        if (error == ENOENT && options.force && !options.expected)
             return 0;
-        if (error == EINVAL)
+        if (error == ENOENT && options.expected)
+            say("%s: gone before its turn", options.path.c_str());
+        else if (error == ESTALE)
+            say("%s: changed since it was chosen (moved, replaced or mounted over), left alone", options.path.c_str());
+        else if (error == EXDEV && options.expected)
+            say("%s: another file system is mounted there now, left alone", options.path.c_str());
+        else if (error == EINVAL)
             say("%s: give an absolute path without \".\" or \"..\" parts", options.path.c_str());
         else
             say("%s: %s%s", options.path.c_str(), std::strerror(error),
@@ -474,5 +627,5 @@ int main(int argc, char **argv)
         return 1;
     }
     Eraser eraser(options);
-    return eraser.eraseEntry(parent.get(), name, options.path) ? 0 : 1;
+    return eraser.eraseEntry(parent.get(), name, options.path, options.expected ? &*options.expected : nullptr) ? 0 : 1;
 }
