@@ -2,6 +2,10 @@
 // the same sum through the one-thread platform::FolderWalk (the walk the duplicate search
 // uses), to show what a parallel walk is worth.
 //   bench/run FolderSize [folders] [files-per-folder]
+// `bench/run FolderSize 100000 100` sizes a tree of ten million entries, made once and kept;
+// a tree is made only where the file system has free inodes for it twice over (the machine
+// may be shared), and skipped with a message elsewhere. Times are also given per entry, to
+// compare trees of different sizes.
 #include "BenchSupport.h"
 
 #include "shared/CommonUtilities.h"
@@ -9,6 +13,8 @@
 #include "platform/Services.h"
 
 #include <QCoreApplication>
+
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -33,6 +39,16 @@ int main(int argc, char **argv)
     const size_t folders = argc > 1 ? std::stoul(argv[1]) : 3000;
     const size_t perFolder = argc > 2 ? std::stoul(argv[2]) : 100;
     const std::string root = std::filesystem::absolute("bench/out/folder-size").string();
+    const size_t wanted = folders + folders / 100 + folders * perFolder + 2;
+    struct statvfs volume {};
+    std::filesystem::create_directories(root);
+    if (!std::filesystem::exists(root + "/.complete-" + std::to_string(folders) + "x" + std::to_string(perFolder))
+        && (statvfs(root.c_str(), &volume) != 0 || volume.f_favail < 2 * wanted)) {
+        std::printf("skipped: a tree of %zu entries needs as many inodes and %s has %llu free; it is made only where "
+                    "twice that many are free\n",
+                    wanted, root.c_str(), static_cast<unsigned long long>(volume.f_favail));
+        return 0;
+    }
     std::printf("generating %zu x %zu files in %s ...\n", folders, perFolder, root.c_str());
     const size_t entries = bench::generateTree(root, folders, perFolder);
 
@@ -60,6 +76,8 @@ int main(int argc, char **argv)
     const size_t foldersWithRoot = entries - folders * perFolder;
     std::printf("du also counts the %zu folders' own sizes: %llu bytes more, %.0f a folder\n", foldersWithRoot,
                 theirs - ours, double(theirs - ours) / double(foldersWithRoot));
+    std::printf("median per entry: sizeOfFileRef %.3f us, du %.3f us\n", ourMedian * 1e6 / double(entries),
+                duMedian * 1e6 / double(entries));
     std::printf("ratio sizeOfFileRef / du (medians): %.2f, (fastest): %.2f; below 1 is faster than du\n",
                 ourMedian / duMedian, bench::minimum(ourTimes) / bench::minimum(duTimes));
     return 0;

@@ -4,8 +4,12 @@
 # $RUNS runs (tools alternating), and both as ratios to Pumicor; once on all processors, once
 # with every tool on the first N (taskset, 2 unless told). Where the page cache may be dropped
 # (root), the same two tables again with a cold cache: the median of $COLD_RUNS runs, the cache
-# dropped before each.
-# Usage: bench/largefiles.sh [--cpus N] [--no-cold] [TREE]   (default bench/out/largefiles-tree, generated when missing)
+# dropped before each. With --entries N, a tree of N entries instead (10 million, say), made
+# once and kept: time and peak memory per entry there, against those of the default tree, show
+# whether the scan grows faster than the tree. It is made only where the file system has free
+# inodes for it twice over (the machine is shared); elsewhere the run is skipped with a message.
+# Usage: bench/largefiles.sh [--cpus N] [--no-cold] [--entries N] [TREE]
+#   (default bench/out/largefiles-tree, or bench/out/largefiles-tree-N; generated when missing)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,14 +17,16 @@ repo=$(dirname "$here")
 . "$here/cpus.sh"
 cpus=2
 cold=1
+entries=
 while [ $# -gt 0 ]; do
   case $1 in
     --cpus) cpus=$2; shift 2 ;;
+    --entries) entries=$2; shift 2 ;;
     --no-cold) cold=0; shift ;;
     *) break ;;
   esac
 done
-tree=${1:-$here/out/largefiles-tree}
+tree=${1:-$here/out/largefiles-tree${entries:+-$entries}}
 runs=${RUNS:-3}
 cold_runs=${COLD_RUNS:-$runs}
 build=${BUILD_DIR:-$repo/build-bench}
@@ -32,11 +38,20 @@ done
 if [ ! -f "$tree/.entries" ]; then
   rm -rf "$tree"
   mkdir -p "$(dirname "$tree")"
-  python3 "$here/make-largefiles-tree.py" "$tree"
+  if [ -n "$entries" ]; then
+    free=$(df --output=iavail "$(dirname "$tree")" | tail -1 | tr -d ' ')
+    if [ "$free" -lt $((2 * entries)) ]; then
+      echo "skipped: a tree of $entries entries needs $entries inodes and $(dirname "$tree") has $free free; it is made only where twice that many are free"
+      exit 0
+    fi
+    python3 "$here/make-largefiles-tree.py" --entries "$entries" "$tree"
+  else
+    python3 "$here/make-largefiles-tree.py" "$tree"
+  fi
 fi
 
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPUMICOR_TESTS=OFF >/dev/null
-cmake --build "$build" --target largefiles_scan >/dev/null
+cmake --build "$build" -j3 --target largefiles_scan >/dev/null
 
 # name, then the command
 commands=(
@@ -84,14 +99,15 @@ table() { # $1: the command prefix that sets the affinity (empty: all processors
     secs[$i]=$(tr ' ' '\n' <<<"${times[$i]}" | grep . | median)
     kbs[$i]=$(tr ' ' '\n' <<<"${peaks[$i]}" | grep . | median)
   done
-  printf "%-8s %9s %12s %12s %14s\n" tool "time (s)" "peak (MB)" "time/pumicor" "memory/pumicor"
+  printf "%-8s %9s %12s %12s %14s %14s\n" tool "time (s)" "peak (MB)" "time/pumicor" "memory/pumicor" "us per entry"
   for i in "${!names[@]}"; do
-    awk -v n="${names[$i]}" -v s="${secs[$i]}" -v k="${kbs[$i]}" -v s0="${secs[0]}" -v k0="${kbs[0]}" \
-      'BEGIN { printf "%-8s %9.2f %12.1f %12.2f %14.2f\n", n, s, k / 1024, (s0 > 0 ? s / s0 : 0), k / k0 }'
+    awk -v n="${names[$i]}" -v s="${secs[$i]}" -v k="${kbs[$i]}" -v s0="${secs[0]}" -v k0="${kbs[0]}" -v e="$count" \
+      'BEGIN { printf "%-8s %9.2f %12.1f %12.2f %14.2f %14.3f\n", n, s, k / 1024, (s0 > 0 ? s / s0 : 0), k / k0, s * 1e6 / e }'
   done
 }
 
-echo "tree: $tree ($(cat "$tree/.entries" | tr -d '\n') entries), median of $runs warm runs, tools alternating; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+count=$(tr -d '\n' <"$tree/.entries")
+echo "tree: $tree ($count entries), median of $runs warm runs, tools alternating; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "== all processors ($(nproc))"
 table ""

@@ -8,7 +8,12 @@ groups of 2 to 6 copies; a few large files (a duplicate pair, a pair of equal si
 differs at the end, a lone one); hidden folders; application bundles, some of them copies of
 each other. No empty files and no links, so that every peer tool sees the same thing.
 
-Usage: make-corpus.py OUT_DIR [--scale 1.0] [--seed 1]
+With --kind small, a tree shaped like source trees, mail and caches instead: 300,000 files at
+scale 1 in some 6,000 folders, nine in ten under 16 KB, sizes shared by many files (so most
+heads are read), about 6,000 duplicate groups, files of one size whose heads agree and whose
+tails differ, and one file in ten of 16 to 128 KB.
+
+Usage: make-corpus.py OUT_DIR [--kind mixed|small] [--scale 1.0] [--seed 1]
 """
 import argparse
 import os
@@ -135,10 +140,52 @@ class Corpus:
                 self.files += 1
                 self.bytes += len(data)
 
+    def small_folders(self, count):
+        for i in range(count):
+            parts = ["p%02d" % (i % 40), "d%04d" % i] + ["s%d" % self.rng.randint(0, 2)
+                                                       for _ in range(self.rng.randint(0, 3))]
+            if i % 50 == 0:
+                parts.insert(1, ".cache%d" % i)
+            path = os.path.join(self.root, *parts)
+            os.makedirs(path, exist_ok=True)
+            self.folders.append(path)
+
+    def small_size(self):
+        """Nine in ten under 16 KB, most of them a few KB; the rest up to 128 KB."""
+        if self.rng.random() < 0.9:
+            while True:
+                size = int(self.rng.lognormvariate(7.8, 1.0))
+                if 0 < size < 16_384:
+                    return size
+        return int(self.rng.uniform(16_384, 128 << 10))
+
+    def small(self, files):
+        """Files of shared sizes: distinct contents, duplicate groups, and equal heads with
+        different tails."""
+        written = 0
+        while written < files:
+            roll = self.rng.random()
+            size = self.small_size()
+            if roll < 0.04:  # a duplicate group of 2 to 5
+                data = self.contents(self.new_id(), size)
+                for _ in range(self.rng.randint(2, 5)):
+                    self.write(self.folder(), data)
+                    written += 1
+            elif roll < 0.06 and size > 1024:  # heads agree, tails differ
+                base = bytearray(self.contents(self.new_id(), size))
+                for _ in range(self.rng.randint(2, 3)):
+                    base[-8:] = struct.pack("<Q", self.new_id())
+                    self.write(self.folder(), bytes(base))
+                    written += 1
+            else:
+                self.write(self.folder(), self.contents(self.new_id(), size))
+                written += 1
+
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("out")
+    parser.add_argument("--kind", choices=("mixed", "small"), default="mixed")
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
@@ -146,8 +193,14 @@ def main():
         sys.exit("%s is not empty" % args.out)
     os.makedirs(args.out, exist_ok=True)
     c = Corpus(args.out, args.seed, args.scale)
-    c.make_folders()
     s = args.scale
+    if args.kind == "small":
+        c.small_folders(max(8, int(6_000 * s)))
+        c.small(int(300_000 * s))
+        c.bundles(max(4, int(20 * s)))
+        print("corpus: %d files, %.2f GB in %s" % (c.files, c.bytes / 1e9, args.out))
+        return
+    c.make_folders()
     c.large()
     c.unique_sizes(int(30_000 * s))
     c.equal_size_other_prefix(int(3_500 * s))

@@ -2,7 +2,9 @@
 """Generates the Large File Cleaner's benchmark tree: over a million entries in a wide
 part (one folder of 100,000 files), a deep part (chains of folders 250 levels down) and a
 bulk part shaped like a home folder. Files are empty or tiny, so the tree costs inodes,
-not space. Usage: make-largefiles-tree.py FOLDER (must not exist yet)."""
+not space. With --entries N, a tree of N entries shaped like the bulk part alone (folders of
+100 files, 100 folders to a parent), to see the scan's time and memory per entry as trees grow.
+Usage: make-largefiles-tree.py [--entries N] FOLDER (must not exist yet)."""
 
 import os
 import random
@@ -16,10 +18,40 @@ def files(folder, count, rng):
         os.close(fd)
     return count
 
+def bulk(root, wanted, rng):
+    """Entries below root, as many as wanted: folders of 100 files, 100 folders a parent."""
+    entries = 0
+    top = 0
+    while entries < wanted:
+        parent = os.path.join(root, f"t{top:04d}")
+        os.mkdir(parent)
+        entries += 1
+        for f in range(100):
+            if entries >= wanted:
+                break
+            folder = os.path.join(parent, f"d{f:02d}")
+            os.mkdir(folder)
+            entries += 1 + files(folder, min(100, wanted - entries - 1), rng)
+        top += 1
+    return entries
+
 def main():
-    root = sys.argv[1]
+    args = sys.argv[1:]
+    wanted = None
+    if len(args) == 3 and args[0] == "--entries":
+        wanted = int(args[1])
+        args = args[2:]
+    if len(args) != 1:
+        sys.exit("usage: make-largefiles-tree.py [--entries N] FOLDER")
+    root = args[0]
     os.makedirs(root)
     rng = random.Random(1)
+    if wanted is not None:
+        entries = bulk(root, wanted - 1, rng)  # the marker is one
+        with open(os.path.join(root, ".entries"), "w") as marker:
+            marker.write(f"{entries + 1}\n")
+        print(f"{root}: {entries + 1} entries")
+        return
     entries = 0
 
     wide = os.path.join(root, "wide", "files100k")
