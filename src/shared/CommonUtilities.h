@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileRef.h"
+#include "platform/StandardFolders.h"
 
 #include <QColor>
 #include <QString>
@@ -47,6 +48,8 @@ public:
     // that are not listed yet; any other index appends nothing.
     static void folderPath(int64_t index, std::vector<std::string> &paths);
     static void trashPaths(std::vector<std::string> &paths);
+    // The trash folders of trashPaths, each with who it was when its rules were checked.
+    static std::vector<platform::TrashFolder> trashFolders();
     static void cleanerxCode(std::vector<std::string> &paths);
     static std::string userName();
     static std::vector<std::string> applicationPaths();

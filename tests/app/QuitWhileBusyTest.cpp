@@ -36,9 +36,9 @@ protected:
         QApplication::setQuitOnLastWindowClosed(false);
         for (const char *name : {"a", "b", "c"})
             items.push_back(tree.file(std::string("junk/") + name, "x"));
-        scanner.setFolderProvider([this](int64_t index, std::vector<std::string> &folders) {
+        scanner.setFolderProvider([this](int64_t index, std::vector<JunkScanner::Folder> &folders) {
             if (index == 0)
-                folders.push_back(tree.path("junk"));
+                folders.push_back({tree.path("junk"), std::nullopt});
         });
         scope.modal->responder = [this](QDialog *dialog) {
             auto *ask = qobject_cast<QuitWhileBusyDialog *>(dialog);
