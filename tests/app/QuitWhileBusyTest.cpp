@@ -50,12 +50,12 @@ protected:
                 return nullptr;
             auto page = std::make_unique<JunkCleanerPage>();
             page->setScanner(&scanner);
-            page->setRemover([this](const platform::RemovalRoot &, const std::string &path) {
+            page->setRemover([this](const platform::RemovalRoot &, const std::string &path, const platform::ItemIdentity &) {
                 ++removing;
                 while (hold)
                     QThread::msleep(1);
                 std::filesystem::remove(path);
-                return true;
+                return 0;
             });
             junk = page.get();
             return page;
