@@ -108,6 +108,18 @@ TEST(JunkCleanerEndToEnd, HostileJunkFoldersLoseNothingOutside)
 
 namespace {
 
+// The notices the page opens from here on, each as "<title>|<detail>".
+std::shared_ptr<QStringList> recordNotices(JunkPageFixture &home)
+{
+    auto notices = std::make_shared<QStringList>();
+    home.scope.modal->responder = [notices](QDialog *dialog) {
+        if (auto *alert = qobject_cast<AlertWindow *>(dialog))
+            notices->append(alert->message() + "|" + alert->detail());
+        return int(QDialog::Accepted);
+    };
+    return notices;
+}
+
 std::vector<std::string> pathsOf(const JunkNode &category)
 {
     std::vector<std::string> paths;
@@ -195,12 +207,7 @@ TEST(JunkCleanerEndToEnd, ChangedItemsStayListedAndTheTotalIsWhatWasRemoved)
         TempTree outside;
         outside.file("canary/report.odt", "quarterly figures");
         Canary canary(outside.path("canary"));
-        auto notices = std::make_shared<QStringList>();
-        home.scope.modal->responder = [notices](QDialog *dialog) {
-            if (auto *alert = qobject_cast<AlertWindow *>(dialog))
-                notices->append(alert->message() + "|" + alert->detail());
-            return int(QDialog::Accepted);
-        };
+        const auto notices = recordNotices(home);
         JunkCleanerPage page;
         ASSERT_TRUE(home.scan(page)) << c.what;
         c.change(home, outside.path("canary"));
@@ -228,12 +235,7 @@ TEST(JunkCleanerEndToEnd, ChangedItemsStayListedAndTheTotalIsWhatWasRemoved)
 TEST(JunkCleanerPage, ANoticeNamesWhatARightKeptAndItsRowStays)
 {
     JunkPageFixture home;
-    auto notices = std::make_shared<QStringList>();
-    home.scope.modal->responder = [notices](QDialog *dialog) {
-        if (auto *alert = qobject_cast<AlertWindow *>(dialog))
-            notices->append(alert->message() + "|" + alert->detail());
-        return int(QDialog::Accepted);
-    };
+    const auto notices = recordNotices(home);
     JunkCleanerPage page;
     home.useFakeRemover(page);
     home.remover->failing.insert(home.cache("b"));
