@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -59,7 +60,7 @@ DuplicateCleanerWork::DuplicateCleanerWork(QWidget *toolArea)
       searchFactory_([] { return std::make_shared<DuplicateSearchSession>(); }),
       remover_([](const platform::RemovalRoot &root, const std::string &path,
                   const std::optional<platform::ItemIdentity> &expected) {
-          return AdminSession::shareQvAuthorization().synFastRemovePath(root, path, expected);
+          return AdminSession::shareQvAuthorization().removePath(root, path, expected);
       })
 {
     buildStartPage(toolArea);
@@ -618,9 +619,7 @@ bool DuplicateCleanerWork::CopyRemoval::keptCopyIntact(const platform::RemovalRo
         struct stat st {};
         if (platform::lookBelow(root, keptPath, st) != 0)
             continue;
-        if (!keptIdentity ? S_ISDIR(st.st_mode)
-                          : st.st_dev == keptIdentity->device && st.st_ino == keptIdentity->inode
-                                && (!keptIdentity->size || uint64_t(st.st_size) == *keptIdentity->size))
+        if (!keptIdentity ? S_ISDIR(st.st_mode) : keptIdentity->matches(st))
             return true;
     }
     return false;
@@ -653,6 +652,7 @@ void DuplicateCleanerWork::doRemoveDuplicateAction()
     QPointer<DuplicateCleanerWork> self(this);
     const std::shared_ptr<platform::Run> run = deletions_.start();
     platform::Run::thread(run, [work = std::move(work), remover, root, self](platform::Run &deletion) {
+        auto failures = std::make_shared<RemovalFailures>(QStringLiteral("search"));
         for (const CopyRemoval &removal : work) {
             const TreeNodePtr &copy = removal.copy;
             const std::string &path = removal.path;
@@ -660,8 +660,18 @@ void DuplicateCleanerWork::doRemoveDuplicateAction()
                 break;
             // Deleted only while a copy that stays is still there, unchanged, and this one
             // is still what the search saw; otherwise it stays ticked and is reported.
-            if (!root || !removal.keptCopyIntact(*root) || !remover(*root, path, removal.identity))
+            if (!root) {
+                failures->add(path, ESTALE);
                 continue;
+            }
+            if (!removal.keptCopyIntact(*root)) {
+                failures->add(path, RemovalFailures::NoUnchangedCopyLeft);
+                continue;
+            }
+            if (const int error = remover(*root, path, removal.identity)) {
+                failures->add(path, error);
+                continue;
+            }
             // The outline loses the copy before the next one is removed.
             const bool shown = platform::Dispatch::mainSync([&, copy = copy, path = path] {
                 if (deletion.isStopped() || !self)
@@ -673,9 +683,9 @@ void DuplicateCleanerWork::doRemoveDuplicateAction()
             if (!shown)
                 break;
         }
-        platform::Dispatch::mainAsync([self, generation = deletion.generation()] {
+        platform::Dispatch::mainAsync([self, generation = deletion.generation(), failures] {
             if (self && self->deletions_.isCurrent(generation))
-                self->deleteFinished();
+                self->deleteFinished(*failures);
         });
     });
 }
@@ -723,12 +733,12 @@ void DuplicateCleanerWork::deleteParentNode(const TreeNodePtr &group)
         trees_.treeOfType(type)->removeChild(group.get());
 }
 
-void DuplicateCleanerWork::deleteFinished()
+void DuplicateCleanerWork::deleteFinished(const RemovalFailures &failures)
 {
     selection_.forget(delNodesArr_);
     delNodesArr_.clear();
-    if (!selection_.isEmpty())
-        alertCanNotRemoveSome();
+    if (!failures.empty())
+        alertCanNotRemoveSome(failures);
     model_->reload();
     changeAllSelectCheckBoxState();
     updateCheckBox();
@@ -744,8 +754,8 @@ void DuplicateCleanerWork::deleteFinished()
     isCanClick_ = true;
 }
 
-void DuplicateCleanerWork::alertCanNotRemoveSome()
+void DuplicateCleanerWork::alertCanNotRemoveSome(const RemovalFailures &failures)
 {
-    AlertWindow::openSheet(AlertWindow::Kind::Notice, "Some files that require admin access can't be removed!", "",
-                           mainWindow(), this, [this](bool) { setSelectCount(); });
+    AlertWindow::openSheet(AlertWindow::Kind::Notice, failures.title(), failures.detail(), mainWindow(), this,
+                           [this](bool) { setSelectCount(); });
 }

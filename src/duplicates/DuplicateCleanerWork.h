@@ -10,6 +10,7 @@
 #include "kit/NewOutlineView.h"
 #include "platform/Clock.h"
 #include "platform/Run.h"
+#include "shared/RemovalFailures.h"
 
 #include <QMenu>
 #include <QObject>
@@ -49,9 +50,9 @@ public:
     };
     using SearchFactory = std::function<std::shared_ptr<DuplicateSearchSession>()>;
     // Removes one copy below the searched folder; with an identity, only while the copy is
-    // still who the search saw. True when it is gone.
-    using Remover = std::function<bool(const platform::RemovalRoot &root, const std::string &path,
-                                       const std::optional<platform::ItemIdentity> &expected)>;
+    // still who the search saw. 0 when it is gone, else the errno value that kept it.
+    using Remover = std::function<int(const platform::RemovalRoot &root, const std::string &path,
+                                      const std::optional<platform::ItemIdentity> &expected)>;
 
     explicit DuplicateCleanerWork(QWidget *toolArea);
     ~DuplicateCleanerWork() override;
@@ -137,8 +138,8 @@ private:
     void refreshOutlineView(const TreeNodePtr &copy);
     void deleteParentNode(const TreeNodePtr &group);
     void deleteUpView(const std::string &path);
-    void deleteFinished();
-    void alertCanNotRemoveSome();
+    void deleteFinished(const RemovalFailures &failures);
+    void alertCanNotRemoveSome(const RemovalFailures &failures);
     void rebuildSummary();
     qulonglong copiesInTree() const;
     QWidget *mainWindow() const;

@@ -195,6 +195,8 @@ FileItemPtr DuplicateSearch::recordOf(uint32_t index, uint64_t crc, uint64_t hea
     item->crc = crc;
     item->headCrc = headCrc;
     item->ModificationDate = QDateTime::fromMSecsSinceEpoch(file.modified / 1000000, Qt::UTC);
+    item->modified = file.modified;
+    item->changed = file.changed;
     return item;
 }
 

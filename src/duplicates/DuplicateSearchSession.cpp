@@ -3,6 +3,8 @@
 #include "duplicates/DuplicateSearch.h"
 #include "platform/Log.h"
 
+#include <sys/stat.h>
+
 DuplicateSearchSession::DuplicateSearchSession() = default;
 DuplicateSearchSession::~DuplicateSearchSession() = default;
 
@@ -125,7 +127,8 @@ bool DuplicateSearchSession::getDuplicateFiles(TreeNodePtr &root)
         for (size_t i = 1; i <= group.size(); ++i) {
             const FileRecord &item = *group[i % group.size()];
             copies.push_back(copyNode(item.filePathName, item.fileSize, item.ModificationDate,
-                                      platform::ItemIdentity {item.device, item.inode, item.fileSize}));
+                                      platform::ItemIdentity {item.device, item.inode, item.fileSize, S_IFREG,
+                                                              item.modified, item.changed}));
         }
         const std::string name = group.front()->fileName();
         all->appendChild(groupNode(name, extensionOf(name), copies));

@@ -166,8 +166,8 @@ private:
         }
         FileList &files = listing_.files;
         const auto at = uint32_t(files.size());
-        if (!files.addFile(FileList::File{entry.size, entry.device, entry.inode, entry.modified, 0, gathered.index},
-                           entry.name.c_str())) {
+        const FileList::File file{entry.size, entry.device, entry.inode, entry.modified, entry.changed, 0, gathered.index};
+        if (!files.addFile(file, entry.name.c_str())) {
             owner_.full(listing_);
             return;
         }

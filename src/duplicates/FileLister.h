@@ -27,6 +27,7 @@ public:
         dev_t device;
         ino_t inode;
         int64_t modified; // nanoseconds since the epoch
+        int64_t changed;  // last status change, nanoseconds since the epoch
         uint32_t name;
         uint32_t folder;
     };

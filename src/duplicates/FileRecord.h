@@ -36,6 +36,10 @@ struct FileRecord : DigestTarget {
     ino_t inode = 0;
     bool isLink = false; // inside a bundle only: a link, compared by its target
     QDateTime ModificationDate;
+    // The times the search saw, nanoseconds since the epoch: a copy rewritten in place keeps
+    // its inode and may keep its size, never these.
+    int64_t modified = 0;
+    int64_t changed = 0;
 
     int open(platform::FileReader &reader, platform::OpenedFile &opened) const override;
     std::string path() const override { return filePathName; }

@@ -1,6 +1,7 @@
 #include "junk/JunkCleanerPage.h"
 
 #include "shared/CommonUtilities.h"
+#include "kit/AlertWindow.h"
 #include "kit/CustomTableView.h"
 #include "kit/Geometry.h"
 #include "kit/ImageAndTextCell.h"
@@ -25,6 +26,8 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,8 +110,8 @@ private:
 
 JunkCleanerPage::JunkCleanerPage(QObject *parent)
     : QObject(parent), scanner_(&JunkScanner::shareInstall()),
-      remover_([](const platform::RemovalRoot &root, const std::string &path) {
-          return JunkFileNode::shareInstall().removeFile(root, path);
+      remover_([](const platform::RemovalRoot &root, const std::string &path, const platform::ItemIdentity &seen) {
+          return JunkFileNode::shareInstall().removeFile(root, path, seen);
       })
 {
     loadFastCleanViewController();
@@ -485,21 +488,35 @@ void JunkCleanerPage::beginCleanFile()
     platform::Run::global(cleans_.start(), [remover = remover_, removals = std::move(removals), page](platform::Run &clean) {
         std::vector<std::shared_ptr<JunkNode>> removed;
         int64_t bytes = 0;
+        RemovalFailures failures(QStringLiteral("scan"));
         // A stop lets the item in hand finish and leaves the rest untouched.
         for (const Removal &removal : removals) {
             if (clean.isStopped())
                 break;
-            if (removal.item->root && remover(*removal.item->root, removal.path)) {
-                removed.push_back(removal.item);
-                bytes += removal.bytes;
+            const JunkNode &item = *removal.item;
+            if (!item.root) {
+                failures.add(removal.path, ESTALE);
+                continue;
             }
+            // An item gone before its turn leaves the list, but freed nothing of ours.
+            struct stat st {};
+            const bool there = platform::lookBelow(*item.root, removal.path, st) != ENOENT;
+            if (const int error = remover(*item.root, removal.path, item.identity)) {
+                failures.add(removal.path, error);
+                continue;
+            }
+            removed.push_back(removal.item);
+            if (there)
+                bytes += removal.bytes;
         }
-        platform::Dispatch::mainAsync([page, removed = std::move(removed), bytes] {
+        platform::Dispatch::mainAsync([page, removed = std::move(removed), bytes, failures = std::move(failures)] {
             if (!page)
                 return;
             page->backHomeButton_->setEnabled(true);
             page->cleanEnd(removed, bytes);
             page->isCanClick_ = true;
+            if (!failures.empty())
+                page->alertNotRemoved(failures);
         });
     });
 }
@@ -532,6 +549,11 @@ void JunkCleanerPage::cleanEnd(const std::vector<std::shared_ptr<JunkNode>> &rem
     completedLabel_->show();
     totalSize_ = 0;
     showCleanTotalSize();
+}
+
+void JunkCleanerPage::alertNotRemoved(const RemovalFailures &failures)
+{
+    AlertWindow::openSheet(AlertWindow::Kind::Notice, failures.title(), failures.detail(), view_->window());
 }
 
 void JunkCleanerPage::showCleanTotalSize()

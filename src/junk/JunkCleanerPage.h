@@ -5,6 +5,7 @@
 #include "junk/JunkCategoryRowDelegate.h"
 #include "junk/JunkNode.h"
 #include "platform/Run.h"
+#include "shared/RemovalFailures.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,9 +32,11 @@ class JunkCleanerPage : public QObject,
                                 public CheckButtonCellDelegate {
     Q_OBJECT
 public:
-    // Removes one item below the folder the scan found it in; true when it is gone. Called
-    // on a worker, one item at a time.
-    using Remover = std::function<bool(const platform::RemovalRoot &root, const std::string &path)>;
+    // Removes one item below the folder the scan found it in while it is still who the scan
+    // saw: 0 when it is gone, else the errno value that kept it. Called on a worker, one
+    // item at a time.
+    using Remover = std::function<int(const platform::RemovalRoot &root, const std::string &path,
+                                      const platform::ItemIdentity &seen)>;
 
     explicit JunkCleanerPage(QObject *parent = nullptr);
     ~JunkCleanerPage() override;
@@ -104,6 +107,7 @@ private:
     void setAllSelectBut();
     void setTotalSizeLabel();
     void cleanEnd(const std::vector<std::shared_ptr<JunkNode>> &removed, int64_t bytes);
+    void alertNotRemoved(const RemovalFailures &failures);
     void showCleanTotalSize();
     void selectTableRow(const QModelIndex &index);
 

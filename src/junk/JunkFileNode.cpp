@@ -28,17 +28,18 @@ std::string JunkFileNode::trashInfoPath(const std::string &path)
     return folder.substr(0, folder.size() - 5) + "info/" + name + ".trashinfo";
 }
 
-bool JunkFileNode::removeFile(const platform::RemovalRoot &root, const std::string &path)
+int JunkFileNode::removeFile(const platform::RemovalRoot &root, const std::string &path,
+                            const platform::ItemIdentity &seen)
 {
     if (!author)
         author = &AdminSession::shareQvAuthorization();
-    if (!author->synFastRemovePath(root, path))
-        return false;
+    if (const int error = author->removePath(root, path, seen))
+        return error;
     const std::string info = trashInfoPath(path);
     if (info.empty())
-        return true;
+        return 0;
     // The record lies beside the trash's files folder, so it is reached from that folder's parent.
     if (const auto trash = root.parent())
         author->synFastRemovePath(*trash, info);
-    return true;
+    return 0;
 }

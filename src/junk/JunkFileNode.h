@@ -11,10 +11,11 @@ class JunkFileNode {
 public:
     static JunkFileNode &shareInstall();
 
-    // True when the item below `root` (the folder the scan found it in) is gone afterwards.
-    // An entry of a trash folder takes its ".trashinfo" record along, so the trash does not
-    // list a ghost.
-    bool removeFile(const platform::RemovalRoot &root, const std::string &path);
+    // Removes the item below `root` (the folder the scan found it in) while it is still who
+    // the scan saw: 0 when it is gone afterwards, else the errno value that kept it (ESTALE
+    // for an item that changed). An entry of a trash folder takes its ".trashinfo" record
+    // along, so the trash does not list a ghost.
+    int removeFile(const platform::RemovalRoot &root, const std::string &path, const platform::ItemIdentity &seen);
 
     // The record a trash keeps of its entry `path`; empty when `path` is not a trash entry.
     static std::string trashInfoPath(const std::string &path);

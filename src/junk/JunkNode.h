@@ -19,6 +19,8 @@ struct JunkNode {
     std::string path; // the item's full path; empty for a category
     // The folder the item was found in, as the scan opened it: removals stay below it.
     std::shared_ptr<const platform::RemovalRoot> root;
+    // Who the item was when the scan saw it: a clean removes it only while it still is.
+    platform::ItemIdentity identity;
     int32_t selectState = 1; // 1 ticked, 0 not
     QString title;    // the category's title, or the entry's name
     QString subTitle; // the category's subtitle

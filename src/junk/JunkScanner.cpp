@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Services.h"
 
+#include <sys/stat.h>
 #include <utility>
 
 JunkScanner &JunkScanner::shareInstall()
@@ -12,7 +13,20 @@ JunkScanner &JunkScanner::shareInstall()
     return *instance;
 }
 
-JunkScanner::JunkScanner() : folderProvider_(&CommonUtilities::folderPath) {}
+JunkScanner::JunkScanner() : folderProvider_(&JunkScanner::categoryFolders) {}
+
+void JunkScanner::categoryFolders(int64_t index, std::vector<Folder> &folders)
+{
+    if (index == 4) {
+        for (platform::TrashFolder &trash : CommonUtilities::trashFolders())
+            folders.push_back({std::move(trash.path), std::move(trash.root)});
+        return;
+    }
+    std::vector<std::string> paths;
+    CommonUtilities::folderPath(index, paths);
+    for (std::string &path : paths)
+        folders.push_back({std::move(path), std::nullopt});
+}
 
 QStringList JunkScanner::getIcon() const
 {
@@ -48,7 +62,7 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop,
     platform::IdentitySet counted;
     JunkNodes result;
     for (int index = 0; index < categoryCount; ++index) {
-        std::vector<std::string> folders;
+        std::vector<Folder> folders;
         folderProvider_(index, folders);
         auto category = std::make_shared<JunkNode>();
         category->title = names[index];
@@ -56,9 +70,9 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop,
         category->image = icons[index];
         uint64_t total = 0;
         if (!stop) {
-            for (const std::string &folder : folders) {
+            for (const auto &[folder, checked] : folders) {
                 auto open = catalog->open(folder, true);
-                const auto recorded = platform::RemovalRoot::open(folder);
+                const auto recorded = checked ? checked : platform::RemovalRoot::open(folder);
                 if (!open || !recorded || recorded->device != open->device() || recorded->inode != open->inode()
                     || !listed.insert({open->device(), open->inode()}).second)
                     continue;
@@ -77,6 +91,10 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop,
                         auto item = std::make_shared<JunkNode>();
                         item->path = ref.path;
                         item->root = root;
+                        item->identity = {ref.entry.device, ref.entry.inode, std::nullopt,
+                                          mode_t(ref.entry.mode & S_IFMT)};
+                        if (!ref.entry.isDirectory())
+                            item->identity.size = ref.entry.size;
                         item->size = CommonUtilities::convertVolSpace(bytes);
                         item->title = owner.isEmpty() ? QString::fromStdString(ref.entry.name)
                                                       : QStringLiteral("%1 \u203A %2").arg(owner, QString::fromStdString(ref.entry.name));

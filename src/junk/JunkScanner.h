@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What the junk scanner tells its page, always on the main thread: each item's path as it is
 // found, then the index of each category when it is done.
@@ -24,8 +25,17 @@ public:
     static constexpr int categoryCount = 6;
     static constexpr int appJunkIndex = 1;
 
-    // Appends the folders of a category (CommonUtilities::folderPath unless a test says otherwise).
-    using FolderProvider = std::function<void(int64_t index, std::vector<std::string> &folders)>;
+    // A category's folder. One whose rules were checked (a trash) comes with who it was then,
+    // and is listed only while it still is that folder.
+    struct Folder {
+        std::string path;
+        std::optional<platform::RemovalRoot> checked;
+    };
+    // Appends the folders of a category (categoryFolders unless a test says otherwise).
+    using FolderProvider = std::function<void(int64_t index, std::vector<Folder> &folders)>;
+    // The folders of CommonUtilities::folderPath; the trashes with who they were when their
+    // rules were checked.
+    static void categoryFolders(int64_t index, std::vector<Folder> &folders);
 
     static JunkScanner &shareInstall();
     JunkScanner();

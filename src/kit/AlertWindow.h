@@ -17,6 +17,7 @@ public:
     AlertWindow(Kind kind, const QString &message, const QString &detail, QWidget *parent = nullptr);
 
     QString message() const;
+    QString detail() const;
     TextImageButton *okButton() const { return okButton_; }
     // None for a notice.
     TextImageButton *cancelButton() const { return cancelButton_; }

@@ -151,12 +151,33 @@ std::unique_ptr<FileNode> FileNode::make(std::string_view name, bool isDirectory
 }
 
 FileNode::FileNode(std::string_view name, bool isDirectory, bool top)
-    : nameLength_(static_cast<uint16_t>(name.size())), isDirectory_(isDirectory), top_(top)
+    : nameLength_(static_cast<uint8_t>(name.size())), isDirectory_(isDirectory), top_(top)
 {
     up_.father = nullptr;
     if (isDirectory_)
         new (list()) List;
     std::memcpy(const_cast<char *>(nameBytes()), name.data(), name.size());
+}
+
+void FileNode::setSeen(ino_t inode, uint8_t deviceNumber, mode_t type)
+{
+    inode_ = inode;
+    deviceNumber_ = deviceNumber;
+    seenType_ = S_ISREG(type) ? 1 : S_ISLNK(type) ? 2 : 3;
+}
+
+mode_t FileNode::type() const
+{
+    if (isDirectory_)
+        return S_IFDIR;
+    switch (seenType_) {
+    case 1:
+        return S_IFREG;
+    case 2:
+        return S_IFLNK;
+    default:
+        return 0; // not recorded, or a kind the deletion need not tell apart by type
+    }
 }
 
 FileNode::~FileNode()

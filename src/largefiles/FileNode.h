@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <vector>
 
 // One listed entry of the Large File Cleaner's tree. A node lives in exactly one list (its
@@ -59,6 +61,15 @@ public:
     uint32_t row() const { return row_; }
     void setRow(uint32_t row) { row_ = row; }
 
+    // Who the entry was when the scan listed it: its inode, its type (the S_IFMT bits) and
+    // the tree's number for its device (FileTree::deviceNumber). Set by the scan before the
+    // node joins the tree; a deletion removes the entry only while it still is that one.
+    void setSeen(ino_t inode, uint8_t deviceNumber, mode_t type);
+    ino_t inode() const { return inode_; }
+    uint8_t deviceNumber() const { return deviceNumber_; }
+    // 0 when not recorded.
+    mode_t type() const;
+
 private:
     struct NameBytes {
         size_t count;
@@ -81,14 +92,17 @@ private:
         const std::string *folder;
     } up_;
     uint64_t size_ = 0;
+    ino_t inode_ = 0;
     uint32_t row_ = 0;
-    uint16_t nameLength_;
+    uint8_t nameLength_; // a name is at most NAME_MAX (255) bytes
+    uint8_t deviceNumber_ = 0;
     // The main thread's flags and the scan's never share a byte.
     uint8_t state_ : 2 = 0;
     bool isExpand_ : 1 = false;
     uint8_t : 0;
     const bool isDirectory_ : 1;
     const bool top_ : 1;
+    uint8_t seenType_ : 2 = 0; // 0 not recorded, 1 regular file, 2 link, 3 other
 };
 
-static_assert(sizeof(FileNode) == 24 && alignof(FileNode) == alignof(std::unique_ptr<FileNode::Children>));
+static_assert(sizeof(FileNode) == 32 && alignof(FileNode) == alignof(std::unique_ptr<FileNode::Children>));

@@ -14,6 +14,39 @@ bool larger(const std::unique_ptr<FileNode> &a, const std::unique_ptr<FileNode> 
 
 FileTree::FileTree(std::string folder) : folder_(std::move(folder)) {}
 
+uint8_t FileTree::deviceNumber(dev_t device)
+{
+    std::lock_guard lock(devicesMutex_);
+    const auto found = std::find(devices_.begin(), devices_.end(), device);
+    if (found != devices_.end())
+        return uint8_t(found - devices_.begin());
+    if (devices_.size() >= kNoDevice)
+        return kNoDevice;
+    devices_.push_back(device);
+    return uint8_t(devices_.size() - 1);
+}
+
+std::optional<dev_t> FileTree::device(uint8_t number) const
+{
+    std::lock_guard lock(devicesMutex_);
+    if (number >= devices_.size())
+        return std::nullopt;
+    return devices_[number];
+}
+
+std::optional<platform::ItemIdentity> FileTree::seen(const FileNode &node) const
+{
+    const std::optional<dev_t> device = this->device(node.deviceNumber());
+    const mode_t type = node.type();
+    if (!device || !node.inode())
+        return std::nullopt;
+    platform::ItemIdentity identity {*device, node.inode(), std::nullopt, type};
+    // A second name of a file counts 0 bytes in the tree: its size is then not known here.
+    if (!node.isDirectory() && node.size() > 0)
+        identity.size = node.size();
+    return identity;
+}
+
 FileNode::Children &FileTree::holder(const FileNode &node)
 {
     return node.father() ? node.father()->children() : roots_;

@@ -5,6 +5,7 @@
 #include "largefiles/FileNode.h"
 
 #include <mutex>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,15 @@ public:
     const std::optional<platform::RemovalRoot> &removalRoot() const { return removalRoot_; }
     void setRemovalRoot(std::optional<platform::RemovalRoot> root) { removalRoot_ = std::move(root); }
     std::unique_lock<std::mutex> lock() const { return std::unique_lock(mutex_); }
+
+    // The tree's small number for a device its nodes lie on, from any thread; kNoDevice once
+    // a scan has met more devices than a number can tell.
+    static constexpr uint8_t kNoDevice = 255;
+    uint8_t deviceNumber(dev_t device);
+    // The device of a number; nothing for kNoDevice.
+    std::optional<dev_t> device(uint8_t number) const;
+    // Who a node was when the scan listed it; nothing where that was not recorded.
+    std::optional<platform::ItemIdentity> seen(const FileNode &node) const;
 
     // The calls below expect the lock to be held.
     FileNode::Children &roots() { return roots_; }
@@ -54,4 +64,6 @@ private:
     std::optional<platform::RemovalRoot> removalRoot_;
     FileNode::Children roots_;
     mutable std::mutex mutex_;
+    mutable std::mutex devicesMutex_;
+    std::vector<dev_t> devices_;
 };

@@ -102,12 +102,14 @@ void FolderScan::scan()
         if (!entry.isDirectory()) {
             pending.push_back(FileNode::make(entry.name, false, &tree.folder()));
             pending.back()->setSize(treeOperator_->sizeToCount(entry));
+            pending.back()->setSeen(entry.inode, tree.deviceNumber(entry.device), entry.mode);
             if (pending.size() >= want)
                 flush();
             continue;
         }
         flush();
         auto node = FileNode::make(entry.name, true, &tree.folder());
+        node->setSeen(entry.inode, tree.deviceNumber(entry.device), entry.mode);
         FileNode &added = *node;
         {
             auto lock = tree.lock();

@@ -18,13 +18,10 @@
 
 namespace {
 
-bool removeItemAtPath(const platform::RemovalRoot &root, const std::string &path, QString &error)
+int removeItemAtPath(const platform::RemovalRoot &root, const std::string &path,
+                     const std::optional<platform::ItemIdentity> &seen)
 {
-    const int code = platform::ItemRemover().remove(root, path);
-    if (code == 0)
-        return true;
-    error = QString::fromLocal8Bit(std::strerror(code)) + ": " + platform::displayPath(path);
-    return false;
+    return platform::ItemRemover().remove(root, path, seen);
 }
 
 } // namespace
@@ -33,10 +30,12 @@ struct LargeFileSelection::Removal {
     struct Item {
         FileNode *node;
         std::string path;
+        std::optional<platform::ItemIdentity> seen;
     };
     std::shared_ptr<FileTree> tree;
     std::vector<Item> items;
     std::vector<FileNode *> failed; // stay in the tree, ticked
+    RemovalFailures failures {QStringLiteral("scan")};
     std::shared_ptr<platform::Run> run;
     Remover remover;
     // Nodes taken out of the tree live until the page has reloaded: rows on display may
@@ -238,7 +237,7 @@ void LargeFileSelection::deleteFilesWithDic(std::shared_ptr<FileTree> tree)
             FileNode *node = stack.back();
             stack.pop_back();
             if (node->state() == 1)
-                removal->items.push_back({node, node->path()});
+                removal->items.push_back({node, node->path(), tree->seen(*node)});
             else if (node->state() == 2)
                 push(std::as_const(*node).children());
         }
@@ -274,8 +273,8 @@ void LargeFileSelection::endRemoval(const std::shared_ptr<Removal> &removal, con
         removal->detached.clear();
         if (aDelegate_) {
             aDelegate_->changeProgressWithPoint(100, platform::displayPath(path));
-            if (!removal->failed.empty())
-                aDelegate_->removalFailed(int(removal->failed.size()));
+            if (!removal->failures.empty())
+                aDelegate_->removalFailed(removal->failures);
         }
     });
 }
@@ -298,14 +297,15 @@ void LargeFileSelection::runRemoval(const std::shared_ptr<Removal> &removal)
         if (!onMain)
             return; // quitting
 
-        QString error;
         // A folder that could not be recorded matches no folder: only its being gone
         // altogether lets an entry count as removed.
         const platform::RemovalRoot root =
             removal->tree->removalRoot().value_or(platform::RemovalRoot {removal->tree->folder()});
-        if (!removal->remover(root, item.path, error)) {
-            platform::log("--delete file error ---::" + error);
+        if (const int error = removal->remover(root, item.path, item.seen)) {
+            platform::log("--delete file error ---::" + QString::fromLocal8Bit(std::strerror(error)) + ": "
+                          + platform::displayPath(item.path));
             removal->failed.push_back(item.node); // what is still there stays listed
+            removal->failures.add(item.path, error);
             continue;
         }
 

@@ -2,12 +2,14 @@
 
 #include "platform/ItemRemover.h"
 #include "platform/Run.h"
+#include "shared/RemovalFailures.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class FolderScan;
@@ -23,9 +25,9 @@ public:
     virtual void changeProgressWithPoint(int /*percent*/, const QString & /*path*/) {}
     // Header state (0 none, 1 all, 2 some) and the number of ticked top-level entries.
     virtual void changeSelectAllButtonState(int /*state*/, int /*count*/) {}
-    // Once at the end of a deletion in which some entries could not be removed; they stay
-    // in the list, ticked.
-    virtual void removalFailed(int /*count*/) {}
+    // Once at the end of a deletion in which some entries could not be removed, with each
+    // and why; they stay in the list, ticked.
+    virtual void removalFailed(const RemovalFailures & /*failures*/) {}
 };
 
 // The Large File Cleaner's working object between the list page and the file tree: starts
@@ -34,8 +36,10 @@ public:
 class LargeFileSelection {
 public:
     // Removes one entry below the scanned folder permanently, never following a link nor
-    // entering another mount; false with a reason on failure.
-    using Remover = std::function<bool(const platform::RemovalRoot &root, const std::string &path, QString &error)>;
+    // entering another mount, and only while it is still who the scan saw (when that is
+    // known): 0 when it is gone, else the errno value that kept it.
+    using Remover = std::function<int(const platform::RemovalRoot &root, const std::string &path,
+                                      const std::optional<platform::ItemIdentity> &seen)>;
 
     static LargeFileSelection &getController();
 

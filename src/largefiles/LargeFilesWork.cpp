@@ -457,10 +457,9 @@ void LargeFilesWork::stopRemove()
     LargeFileSelection::getController().stopRemove();
 }
 
-void LargeFilesWork::removalFailed(int)
+void LargeFilesWork::removalFailed(const RemovalFailures &failures)
 {
-    AlertWindow::openSheet(AlertWindow::Kind::Notice, "Some files that require admin access can't be removed!", "",
-                           listView_->window());
+    AlertWindow::openSheet(AlertWindow::Kind::Notice, failures.title(), failures.detail(), listView_->window());
 }
 
 void LargeFilesWork::removeEnd()

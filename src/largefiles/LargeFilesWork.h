@@ -89,7 +89,7 @@ public:
     void reloadTreeList() override;
     void changeProgressWithPoint(int percent, const QString &path) override;
     void changeSelectAllButtonState(int state, int count) override;
-    void removalFailed(int count) override;
+    void removalFailed(const RemovalFailures &failures) override;
     void stopRemove() override;
     void removeEnd() override;
     void deleteFileButtonAction() override;

@@ -80,14 +80,23 @@ void NodeTreeOperator::listed(platform::ParallelWalk::Folder &folder, std::vecto
     FileNode::Children nodes;
     nodes.reserve(batch.size());
     uint64_t files = 0;
+    // A folder's entries lie on one device, as a rule: its number is asked for once.
+    dev_t device = 0;
+    uint8_t number = FileTree::kNoDevice;
     for (auto &entry : batch) {
+        if (number == FileTree::kNoDevice || entry.device != device) {
+            device = entry.device;
+            number = tree_->deviceNumber(device);
+        }
         if (entry.isDirectory()) {
             nodes.push_back(FileNode::make(entry.name, true, &node));
+            nodes.back()->setSeen(entry.inode, number, entry.mode);
             found.push_back({std::make_unique<Sizing>(*nodes.back()), std::move(entry)});
         } else {
             const uint64_t size = walk_.sizeToCount(entry);
             nodes.push_back(FileNode::make(entry.name, false, &node));
             nodes.back()->setSize(size);
+            nodes.back()->setSeen(entry.inode, number, entry.mode);
             files += size;
         }
     }

@@ -27,6 +27,7 @@ void fillEntry(Catalog::Entry &entry, const struct stat &st)
     entry.inode = st.st_ino;
     entry.links = st.st_nlink;
     entry.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    entry.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
 
 // One open folder read with getdents64 straight into a buffer of its own: a stream of the C

@@ -22,6 +22,7 @@ public:
         ino_t inode = 0;
         nlink_t links = 1;    // names of the inode (st_nlink)
         int64_t modified = 0; // last modification, nanoseconds since the epoch
+        int64_t changed = 0;  // last status change, nanoseconds since the epoch
 
         bool isDirectory() const;
         bool isSymlink() const;

@@ -499,6 +499,22 @@ std::optional<RemovalRoot> RemovalRoot::parent() const
     return fromFd(up.get(), slash == 0 || slash == std::string::npos ? std::string("/") : base.substr(0, slash));
 }
 
+namespace {
+
+int64_t nanoseconds(const struct timespec &time)
+{
+    return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+} // namespace
+
+bool ItemIdentity::matches(const struct stat &now) const
+{
+    return now.st_dev == device && now.st_ino == inode && (!type || (now.st_mode & S_IFMT) == type)
+        && (!size || S_ISDIR(now.st_mode) || uint64_t(now.st_size) == *size)
+        && (!modified || nanoseconds(now.st_mtim) == *modified) && (!changed || nanoseconds(now.st_ctim) == *changed);
+}
+
 void ItemRemover::makeOwnFoldersDeletable(std::function<void(int)> onFailure)
 {
     fixOwnFolders_ = true;
@@ -527,9 +543,7 @@ int ItemRemover::remove(const RemovalRoot &root, const std::string &itemPath,
     struct stat st {};
     if (fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
-    if (expected
-        && (st.st_dev != expected->device || st.st_ino != expected->inode
-            || (expected->size && !S_ISDIR(st.st_mode) && uint64_t(st.st_size) != *expected->size)))
+    if (expected && !expected->matches(st))
         return ESTALE;
 
     int first = 0;

@@ -31,11 +31,19 @@ struct RemovalRoot {
 };
 
 // Who an item was when a scan saw it: a removal that is given one refuses an item that has
-// changed since (ESTALE).
+// changed since (ESTALE). Inode numbers are reused at once by some file systems, so the type
+// and, for a file, the size tell a new item from the one seen; the times, where recorded,
+// tell a file rewritten in place.
 struct ItemIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     std::optional<uint64_t> size; // files only
+    mode_t type = 0;              // the S_IFMT bits seen; 0 when not recorded
+    std::optional<int64_t> modified; // last modification, nanoseconds since the epoch
+    std::optional<int64_t> changed;  // last status change, nanoseconds since the epoch
+
+    // What lstat says of the item now is still who was seen.
+    bool matches(const struct stat &now) const;
 };
 
 // Removes an item below a recorded root: a file, a link (as a link) or a folder with all it

@@ -1,10 +1,14 @@
 #include "platform/StandardFolders.h"
 
+#include "platform/Fd.h"
 #include "platform/Log.h"
 
 #include <QString>
 
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <fstream>
 #include <pwd.h>
@@ -177,66 +181,97 @@ void logSkipped(const std::string &trash, const char *why)
     platform::log(QStringLiteral("Trash skipped: %1 (%2)").arg(QString::fromLocal8Bit(trash.c_str()), QLatin1String(why)));
 }
 
-// "files" of a trash folder that passed its own rule, when it is a real folder.
-std::string filesOf(const std::string &trash)
+// One folder of a trash's path below its anchor, and what its rule asks of it.
+struct Level {
+    std::string name;
+    bool sticky = false;
+    bool own = false;
+};
+
+// Opens `levels` one below the other from the anchor folder, by descriptor: each must be a
+// real folder (a link is never followed) that passes its rule. Nothing, silently, when a
+// level is not there; nothing, logged, when one breaks the rules.
+std::optional<TrashFolder> openTrash(const std::string &anchor, const std::vector<Level> &levels, uid_t uid)
 {
-    struct stat st {};
-    switch (look(trash + "/files", st)) {
-    case Found::RealFolder:
-        return trash + "/files";
-    case Found::Other:
-        logSkipped(trash, "files is a link or not a folder");
-        return {};
-    case Found::Nothing:
-        return {};
+    // The anchor (a volume's root, the home) may itself be reached through a link.
+    Fd at(open(anchor.empty() ? "/" : anchor.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!at.ok())
+        return std::nullopt;
+    std::string path = anchor;
+    for (const Level &level : levels) {
+        path += '/' + level.name;
+        struct stat st {};
+        if (fstatat(at.get(), level.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return std::nullopt;
+        Fd next(openat(at.get(), level.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat opened {};
+        if (!S_ISDIR(st.st_mode) || !next.ok() || fstat(next.get(), &opened) != 0 || !S_ISDIR(opened.st_mode)) {
+            logSkipped(path, "a link or not a folder");
+            return std::nullopt;
+        }
+        if (level.sticky && !(opened.st_mode & S_ISVTX)) {
+            logSkipped(path, "without the sticky bit");
+            return std::nullopt;
+        }
+        if (level.own && opened.st_uid != uid) {
+            logSkipped(path, "not the user's");
+            return std::nullopt;
+        }
+        at = std::move(next);
     }
-    return {};
+    auto root = RemovalRoot::fromFd(at.get(), path);
+    if (!root)
+        return std::nullopt;
+    return TrashFolder {path, std::move(*root)};
 }
 
 } // namespace
 
-std::vector<std::string> StandardFolders::volumeTrashes(const std::string &volumeRoot) const
+std::vector<TrashFolder> StandardFolders::volumeTrashes(const std::string &volumeRoot) const
 {
     if (!isExternalVolume(volumeRoot))
         return {};
     const std::string top = volumeRoot == "/" ? std::string() : volumeRoot;
     const std::string uid = std::to_string(roots_.uid);
-    std::vector<std::string> trashes;
-    struct stat st {};
-
-    const std::string shared = top + "/.Trash";
-    const Found sharedFound = look(shared, st);
-    if (sharedFound == Found::Other || (sharedFound == Found::RealFolder && !(st.st_mode & S_ISVTX))) {
-        logSkipped(shared, "a link, not a folder or without the sticky bit");
-    } else if (sharedFound == Found::RealFolder) {
-        const Found own = look(shared + "/" + uid, st);
-        if (own == Found::Other)
-            logSkipped(shared + "/" + uid, "a link or not a folder");
-        else if (own == Found::RealFolder)
-            if (std::string files = filesOf(shared + "/" + uid); !files.empty())
-                trashes.push_back(std::move(files));
-    }
-
-    const std::string personal = top + "/.Trash-" + uid;
-    const Found personalFound = look(personal, st);
-    if (personalFound == Found::Other || (personalFound == Found::RealFolder && st.st_uid != roots_.uid))
-        logSkipped(personal, "a link, not a folder or not the user's");
-    else if (personalFound == Found::RealFolder)
-        if (std::string files = filesOf(personal); !files.empty())
-            trashes.push_back(std::move(files));
+    std::vector<TrashFolder> trashes;
+    if (auto shared = openTrash(top, {{".Trash", true, false}, {uid}, {"files"}}, roots_.uid))
+        trashes.push_back(std::move(*shared));
+    if (auto personal = openTrash(top, {{".Trash-" + uid, false, true}, {"files"}}, roots_.uid))
+        trashes.push_back(std::move(*personal));
     return trashes;
 }
 
-std::string StandardFolders::usableHomeTrash() const
+std::optional<TrashFolder> StandardFolders::usableHomeTrash() const
 {
-    const std::string trash = roots_.dataHome + "/Trash";
+    return openTrash(roots_.dataHome, {{"Trash"}, {"files"}}, roots_.uid);
+}
+
+std::vector<TrashFolder> StandardFolders::applicationTrashes() const
+{
+    std::vector<TrashFolder> trashes;
+    const std::string home = userHomeInUsersFolder();
+    const auto documents = openTrash(home, {{"Library"}, {"Mobile Documents"}}, roots_.uid);
+    if (!documents)
+        return trashes;
+    Fd folder(openat(AT_FDCWD, documents->path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
-    const Found found = look(trash, st);
-    if (found == Found::Other) {
-        logSkipped(trash, "a link or not a folder");
-        return {};
-    }
-    return found == Found::RealFolder ? filesOf(trash) : std::string();
+    // Listed only while it is still the folder checked.
+    if (!folder.ok() || fstat(folder.get(), &st) != 0 || st.st_dev != documents->root.device
+        || st.st_ino != documents->root.inode)
+        return trashes;
+    DIR *listing = fdopendir(folder.release());
+    if (!listing)
+        return trashes;
+    std::vector<std::string> containers;
+    while (const dirent *entry = readdir(listing))
+        if (entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                containers.push_back(entry->d_name);
+    closedir(listing);
+    for (const std::string &container : containers)
+        if (auto trash = openTrash(home, {{"Library"}, {"Mobile Documents"}, {container}, {".Trash"}}, roots_.uid))
+            trashes.push_back(std::move(*trash));
+    return trashes;
 }
 
 std::string StandardFolders::mailAttachmentsFolder() const

@@ -1,10 +1,20 @@
 #pragma once
 
+#include "platform/ItemRemover.h"
+
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace platform {
+
+// A trash folder that passed the trash rules, with who it was when they were checked: the
+// folder listed later must still be this one.
+struct TrashFolder {
+    std::string path;
+    RemovalRoot root;
+};
 
 // Where the standard folders of the user, local and network domains are on this machine.
 // The user's Caches, Application Support and Downloads are the XDG folders; every other
@@ -42,14 +52,19 @@ public:
     // The user's home as the users folder holds it.
     std::string userHomeInUsersFolder() const;
     std::string homeTrash() const;
+    // The trash rules are checked by descriptor, one folder below the other from the volume
+    // root or the home: each level a real folder, never a link. A trash that fails them is
+    // skipped with a log line; one that is not there, silently.
+    //
     // A removable volume's trash folders for this user ("<root>/.Trash/<uid>/files" and
-    // "<root>/.Trash-<uid>/files"), each only when it passes the trash rules: ".Trash" a real
-    // folder with the sticky bit, ".Trash-<uid>" a real folder of the user, "files" a real
-    // folder, no link anywhere. A trash that fails them is skipped with a log line. Empty
-    // when `volumeRoot` is not a removable volume.
-    std::vector<std::string> volumeTrashes(const std::string &volumeRoot) const;
-    // The home trash's "files" when it is a real folder (not a link); else empty, logged.
-    std::string usableHomeTrash() const;
+    // "<root>/.Trash-<uid>/files"): ".Trash" with the sticky bit, ".Trash-<uid>" the user's.
+    // Empty when `volumeRoot` is not a removable volume.
+    std::vector<TrashFolder> volumeTrashes(const std::string &volumeRoot) const;
+    // The home trash's "files".
+    std::optional<TrashFolder> usableHomeTrash() const;
+    // The per-application trashes "<home>/Library/Mobile Documents/<container>/.Trash", the
+    // home as the users folder holds it.
+    std::vector<TrashFolder> applicationTrashes() const;
     bool isExternalVolume(const std::string &volumeRoot) const;
     // Where Flatpak applications ("<home>/.var/app/<id>/cache") and Snaps
     // ("<home>/snap/<name>/common/.cache") keep their per-user caches.

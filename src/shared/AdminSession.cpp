@@ -35,8 +35,10 @@ QByteArray identityField(const AdminSession::Expected &expected)
 {
     if (!expected)
         return {};
+    const auto optional = [](const auto &value) { return value ? QByteArray::number(qlonglong(*value)) : QByteArray("-"); };
     return QByteArray::number(qulonglong(expected->device)) + ' ' + QByteArray::number(qulonglong(expected->inode)) + ' '
-        + (expected->size ? QByteArray::number(qulonglong(*expected->size)) : QByteArray("-"));
+        + optional(expected->size) + ' ' + QByteArray::number(uint(expected->type)) + ' ' + optional(expected->modified)
+        + ' ' + optional(expected->changed);
 }
 
 // One request of the helper's protocol (tools/authhelper/main.cpp).
@@ -248,19 +250,22 @@ void AdminSession::setTimeouts(int authorizationMs, int removalMs)
 bool AdminSession::synFastRemovePath(const platform::RemovalRoot &root, const std::string &path,
                                         const Expected &expected)
 {
+    return removePath(root, path, expected) == 0;
+}
+
+int AdminSession::removePath(const platform::RemovalRoot &root, const std::string &path, const Expected &expected)
+{
     platform::ItemRemover remover;
     remover.makeOwnFoldersDeletable([&path](int error) {
         platform::log(QStringLiteral("Set deletable attributed failed: %1 (%2)")
                           .arg(QString::fromLocal8Bit(std::strerror(error)), platform::displayPath(path)));
     });
     const int error = remover.remove(root, path, expected);
-    if (error == 0)
-        return true;
     // Only missing rights are worth the administrator's: a link, another mount or a changed
     // item is refused with the right as well, and asking for it would be in vain.
     if (error != EACCES && error != EPERM)
-        return false;
-    return removeWithRight(root, path, expected);
+        return error;
+    return removeWithRightStatus(root, path, expected);
 }
 
 bool AdminSession::removeItemAtPath(const platform::RemovalRoot &root, const std::string &path)
@@ -271,20 +276,30 @@ bool AdminSession::removeItemAtPath(const platform::RemovalRoot &root, const std
 bool AdminSession::removeWithRight(const platform::RemovalRoot &root, const std::string &path,
                                       const Expected &expected)
 {
+    return removeWithRightStatus(root, path, expected) == 0;
+}
+
+int AdminSession::removeWithRightStatus(const platform::RemovalRoot &root, const std::string &path,
+                                        const Expected &expected)
+{
     if (path.empty())
-        return false;
+        return EINVAL;
     if (isGone(root, path))
-        return true;
+        return 0;
     if (platform::services().elevation->isAdministrator())
-        return platform::ItemRemover().remove(root, path, expected) == 0;
+        return platform::ItemRemover().remove(root, path, expected);
 
     std::lock_guard lock(mutex_);
     if (!allocLocked())
-        return false;
+        return EACCES; // the right was refused or could not be had
     int status = -1;
     const QByteArray bytes = request(root, path, expected);
     helper_->run([&] { status = helper_->remove(bytes, removalMs_); });
-    return status == 0 && isGone(root, path);
+    if (status < 0)
+        return EIO;
+    if (status == 0 && !isGone(root, path))
+        return EEXIST;
+    return status;
 }
 
 bool AdminSession::allocAuthorization()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileRef.h"
+#include "platform/StandardFolders.h"
 
 #include <QColor>
 #include <QString>
@@ -51,6 +52,8 @@ public:
     // Name of its desktop entry, else its id or snap name; empty for any other folder.
     static QString appJunkOwner(const std::string &folder);
     static void trashPaths(std::vector<std::string> &paths);
+    // The trash folders of trashPaths, each with who it was when its rules were checked.
+    static std::vector<platform::TrashFolder> trashFolders();
     static void cleanerxCode(std::vector<std::string> &paths);
     static std::string userName();
     static std::vector<std::string> applicationPaths();

@@ -156,27 +156,32 @@ void CommonUtilities::folderPath(int64_t index, std::vector<std::string> &paths)
 
 void CommonUtilities::trashPaths(std::vector<std::string> &paths)
 {
+    for (const platform::TrashFolder &trash : trashFolders())
+        appendOnce(paths, trash.path);
+}
+
+std::vector<platform::TrashFolder> CommonUtilities::trashFolders()
+{
+    std::vector<platform::TrashFolder> trashes;
+    const auto add = [&trashes](platform::TrashFolder trash) {
+        for (const platform::TrashFolder &listed : trashes)
+            if (listed.path == trash.path)
+                return;
+        trashes.push_back(std::move(trash));
+    };
     DiskVolumes volumes;
     for (const VolumeDetail &volume : volumes.allDiskVolumes()) {
         if (!folders().isExternalVolume(volume.volRootDir)) {
-            if (const std::string home = folders().usableHomeTrash(); !home.empty())
-                appendOnce(paths, home);
+            if (auto home = folders().usableHomeTrash())
+                add(std::move(*home));
             continue;
         }
-        for (const std::string &trash : folders().volumeTrashes(volume.volRootDir))
-            appendOnce(paths, trash);
+        for (platform::TrashFolder &trash : folders().volumeTrashes(volume.volRootDir))
+            add(std::move(trash));
     }
-
-    const std::string mobileDocuments = folders().userHomeInUsersFolder() + "/Library/Mobile Documents/";
-    for (const std::string &name : entryNames(mobileDocuments)) {
-        platform::Catalog::Entry entry;
-        const std::string container = mobileDocuments + name;
-        if (!platform::services().catalog->stat(container, entry, true) || !entry.isDirectory())
-            continue;
-        const std::string trash = container + "/.Trash";
-        if (access(trash.c_str(), X_OK) == 0)
-            appendOnce(paths, trash);
-    }
+    for (platform::TrashFolder &trash : folders().applicationTrashes())
+        add(std::move(trash));
+    return trashes;
 }
 
 void CommonUtilities::cleanerxCode(std::vector<std::string> &paths)

@@ -36,9 +36,9 @@ protected:
         QApplication::setQuitOnLastWindowClosed(false);
         for (const char *name : {"a", "b", "c"})
             items.push_back(tree.file(std::string("junk/") + name, "x"));
-        scanner.setFolderProvider([this](int64_t index, std::vector<std::string> &folders) {
+        scanner.setFolderProvider([this](int64_t index, std::vector<JunkScanner::Folder> &folders) {
             if (index == 0)
-                folders.push_back(tree.path("junk"));
+                folders.push_back({tree.path("junk"), std::nullopt});
         });
         scope.modal->responder = [this](QDialog *dialog) {
             auto *ask = qobject_cast<QuitWhileBusyDialog *>(dialog);
@@ -50,12 +50,12 @@ protected:
                 return nullptr;
             auto page = std::make_unique<JunkCleanerPage>();
             page->setScanner(&scanner);
-            page->setRemover([this](const platform::RemovalRoot &, const std::string &path) {
+            page->setRemover([this](const platform::RemovalRoot &, const std::string &path, const platform::ItemIdentity &) {
                 ++removing;
                 while (hold)
                     QThread::msleep(1);
                 std::filesystem::remove(path);
-                return true;
+                return 0;
             });
             junk = page.get();
             return page;

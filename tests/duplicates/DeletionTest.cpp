@@ -18,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <mutex>
 #include <set>
 
@@ -37,6 +41,7 @@ struct Review {
     std::atomic<bool> hold{false};
     std::atomic<int> entered{0}; // removals begun
     QStringList sheets;
+    QStringList details;
 
     explicit Review(bool fakeRemoval = true)
     {
@@ -49,9 +54,9 @@ struct Review {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             std::lock_guard lock(mutex);
             if (refuse.count(path))
-                return false;
+                return EACCES;
             removed.push_back(path);
-            return true;
+            return 0;
         });
         services.modal->responder = [this](QDialog *dialog) {
             if (auto *confirm = qobject_cast<DeleteConfirmWindow *>(dialog)) {
@@ -60,6 +65,7 @@ struct Review {
             }
             auto *alert = qobject_cast<AlertWindow *>(dialog);
             sheets.append(alert->message());
+            details.append(alert->detail());
             alert->okButton()->click();
             return int(QDialog::Accepted);
         };
@@ -127,6 +133,7 @@ TEST(DuplicateDeletion, OneFailureGivesOneSheetAndNoTicksAfterwards)
     ASSERT_TRUE(r.deleteTicked());
     EXPECT_EQ(r.removed.size(), 2u);
     EXPECT_EQ(r.sheets, QStringList{"Some files that require admin access can't be removed!"});
+    EXPECT_EQ(r.details, QStringList{QString::fromStdString(refused) + ": permission denied"});
     EXPECT_TRUE(r.page->selection().isEmpty());
     EXPECT_EQ(r.page->model()->index(0, DuplicateOutlineModel::AllSelectNum).data().toString(), "0/2");
     EXPECT_EQ(r.pathOf(r.copy(0, 0)), refused) << "the copy that was not removed stays";
@@ -234,7 +241,9 @@ TEST(DuplicateDeletion, ACopyIsDeletedOnlyWhileItAndAKeptCopyAreStillWhatTheSear
             r.click(r.copy(0, 0));
             c.change(r, path, kept, canary.path());
             ASSERT_TRUE(r.deleteTicked()) << c.what;
-            EXPECT_EQ(r.sheets, QStringList{"Some files that require admin access can't be removed!"}) << c.what;
+            EXPECT_EQ(r.sheets, QStringList{"Some files were not removed."}) << c.what;
+            ASSERT_EQ(r.details.size(), 1) << c.what;
+            EXPECT_TRUE(r.details[0].startsWith(QString::fromStdString(path) + ": ")) << c.what;
             EXPECT_EQ(r.pathOf(r.copy(0, 0)), path) << "the copy stays listed: " << c.what;
             // Swapped folders go back, so the ticked copy is looked for where it really is.
             for (const std::string &folder : {r.tree.root(), std::filesystem::path(path).parent_path().string()})
@@ -247,4 +256,91 @@ TEST(DuplicateDeletion, ACopyIsDeletedOnlyWhileItAndAKeptCopyAreStillWhatTheSear
         EXPECT_TRUE(ticked) << "the ticked copy is still there: " << c.what;
         EXPECT_TRUE(canary.unchanged()) << c.what;
     }
+}
+
+namespace {
+
+// Writes new bytes over a file where it is, the same length: its inode and size stay.
+void rewriteInPlace(const std::string &path, bool keepModificationTime)
+{
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string bytes(size_t(before.st_size), 'z');
+    ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+    close(fd);
+    if (keepModificationTime) { // only the change time tells it now
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+}
+
+std::string contentOf(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+// A copy rewritten in place at the same size between Search and Delete keeps its inode and
+// size: only the times the search recorded tell. Neither the old contents' last copy nor
+// the new contents may be lost, and the sheet says which file stayed and why.
+TEST(DuplicateDeletion, ACopyRewrittenInPlaceKeepsTheTickedCopyAndTheSheetSaysWhy)
+{
+    struct Case {
+        const char *what;
+        bool rewriteKept; // else the ticked copy
+        bool keepModificationTime;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"kept copies rewritten", true, false, "no unchanged copy left"},
+        {"kept copies rewritten, modification time put back", true, true, "no unchanged copy left"},
+        {"ticked copy rewritten", false, false, "changed since the search"},
+        {"ticked copy rewritten, modification time put back", false, true, "changed since the search"},
+    };
+    for (const Case &c : cases) {
+        TempTree outside;
+        outside.file("canary/precious.txt", std::string(500, 'a'));
+        Canary canary(outside.path("canary"));
+        Review r(false);
+        const std::string ticked = r.pathOf(r.copy(0, 0));
+        const std::string before = contentOf(ticked);
+        r.click(r.copy(0, 0));
+        if (c.rewriteKept) {
+            for (int row = 1; row < r.page->model()->rowCount(r.group(0)); ++row)
+                rewriteInPlace(r.pathOf(r.copy(0, row)), c.keepModificationTime);
+        } else {
+            rewriteInPlace(ticked, c.keepModificationTime);
+        }
+        const std::string expected = contentOf(ticked);
+        ASSERT_TRUE(r.deleteTicked()) << c.what;
+        EXPECT_EQ(contentOf(ticked), expected) << "the ticked copy is still there, as it was: " << c.what;
+        EXPECT_EQ(expected == before, c.rewriteKept) << c.what;
+        EXPECT_EQ(r.sheets, QStringList{"Some files were not removed."}) << c.what;
+        EXPECT_EQ(r.details, QStringList{QString::fromStdString(ticked) + ": " + c.reason}) << c.what;
+        EXPECT_EQ(r.pathOf(r.copy(0, 0)), ticked) << "still listed: " << c.what;
+        EXPECT_TRUE(canary.unchanged()) << c.what;
+    }
+}
+
+// Ticking every copy of a group asks first; once confirmed, every copy goes from the disk.
+TEST(DuplicateDeletion, EveryCopyTickedAndConfirmedRemovesTheWholeGroup)
+{
+    TempTree outside;
+    outside.file("canary/precious.jpg", std::string(700, 'b'));
+    Canary canary(outside.path("canary"));
+    Review r(false);
+    r.page->segmentSelect(5); // Pictures: the b.jpg group
+    const std::string first = r.pathOf(r.copy(0, 0)), second = r.pathOf(r.copy(0, 1));
+    r.click(r.copy(0, 0));
+    r.click(r.copy(0, 1));
+    EXPECT_EQ(r.sheets, QStringList{"Are you sure you want to delete all the duplicate files?"});
+    ASSERT_TRUE(r.deleteTicked());
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_EQ(r.sheets.size(), 1) << "nothing reported";
+    EXPECT_TRUE(canary.unchanged());
 }

@@ -110,8 +110,8 @@ TEST(FileList, PathsArePutTogetherFromTheFoldersNames)
         uint32_t a = 0, b = 0;
         ASSERT_TRUE(list.addFolder(0, "a", a));
         ASSERT_TRUE(list.addFolder(a, "bb", b));
-        ASSERT_TRUE(list.addFile(FileList::File{1, 0, 1, 0, 0, b}, "f"));
-        ASSERT_TRUE(list.addFile(FileList::File{1, 0, 2, 0, 0, 0}, "g"));
+        ASSERT_TRUE(list.addFile(FileList::File{1, 0, 1, 0, 0, 0, b}, "f"));
+        ASSERT_TRUE(list.addFile(FileList::File{1, 0, 2, 0, 0, 0, 0}, "g"));
         EXPECT_EQ(list.relativeFolderPath(0), "");
         EXPECT_EQ(list.relativeFolderPath(a), "a");
         EXPECT_EQ(list.relativeFolderPath(b), "a/bb");

@@ -1,6 +1,7 @@
 #include "JunkPageFixture.h"
 
 #include "shared/CommonUtilities.h"
+#include "kit/AlertWindow.h"
 #include "platform/Elevation.h"
 #include "support/HostileTree.h"
 #include "support/TempTree.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -102,4 +104,145 @@ TEST(JunkCleanerEndToEnd, HostileJunkFoldersLoseNothingOutside)
     EXPECT_EQ(mountedListed, mountable) << "an item with a mount inside is reported not removed";
     if (!mountable)
         GTEST_SKIP() << "bind mounts are refused here; the other cases passed";
+}
+
+namespace {
+
+// The notices the page opens from here on, each as "<title>|<detail>".
+std::shared_ptr<QStringList> recordNotices(JunkPageFixture &home)
+{
+    auto notices = std::make_shared<QStringList>();
+    home.scope.modal->responder = [notices](QDialog *dialog) {
+        if (auto *alert = qobject_cast<AlertWindow *>(dialog))
+            notices->append(alert->message() + "|" + alert->detail());
+        return int(QDialog::Accepted);
+    };
+    return notices;
+}
+
+std::vector<std::string> pathsOf(const JunkNode &category)
+{
+    std::vector<std::string> paths;
+    for (const auto &item : category.detailChildren)
+        paths.push_back(item->path);
+    return paths;
+}
+
+} // namespace
+
+// A per-application trash is emptied only while the trash rules hold at every level: a link
+// in place of ".Trash", of its container or of a folder above them skips that trash.
+TEST(JunkCleanerEndToEnd, ApplicationTrashesWithALinkAnywhereAreSkipped)
+{
+    struct Case {
+        const char *what;
+        std::function<void(JunkPageFixture &, const std::string &documents, const std::string &canary)> prepare;
+        bool emptied;
+    };
+    const std::string cloud = "home/u/Library/Mobile Documents";
+    const Case cases[] = {
+        {"real folders", [&](JunkPageFixture &home, const std::string &, const std::string &) {
+             home.tree.sizedFile(cloud + "/iCloud~app/.Trash/old", 10);
+         }, true},
+        {".Trash a link", [&](JunkPageFixture &home, const std::string &, const std::string &canary) {
+             home.tree.folder(cloud + "/iCloud~app");
+             home.tree.link(cloud + "/iCloud~app/.Trash", canary);
+         }, false},
+        {"container a link", [&](JunkPageFixture &home, const std::string &documents, const std::string &) {
+             home.tree.link(cloud + "/iCloud~app", documents);
+         }, false},
+        {"Mobile Documents a link", [&](JunkPageFixture &home, const std::string &documents, const std::string &) {
+             home.tree.folder("home/u/Library");
+             home.tree.link(cloud, documents + "/..");
+         }, false},
+    };
+    for (const Case &c : cases) {
+        JunkPageFixture home;
+        TempTree outside;
+        // What a link would lead to: a folder of documents holding a ".Trash" and a container.
+        outside.file("canary/.Trash/letter.txt", "dear");
+        outside.file("canary/iCloud~app/.Trash/letter.txt", "dear");
+        outside.file("canary/notes.txt", "notes");
+        Canary canary(outside.path("canary"));
+        c.prepare(home, outside.path("canary"), outside.path("canary"));
+
+        JunkCleanerPage page;
+        ASSERT_TRUE(home.scan(page)) << c.what;
+        page.checkBoxButtonAction(4);
+        ASSERT_TRUE(home.clean(page)) << c.what;
+        EXPECT_TRUE(canary.unchanged()) << c.what;
+        if (c.emptied) {
+            EXPECT_FALSE(exists(home.tree.path(cloud + "/iCloud~app/.Trash/old"))) << c.what;
+        } else {
+            EXPECT_TRUE(home.scope.log->lines().join('\n').contains("Trash skipped")) << c.what;
+        }
+    }
+}
+
+// Clean removes an item only while it is who the scan saw; what changed, or could not be
+// removed, stays listed and is named in one notice, and the total counts only what went.
+TEST(JunkCleanerEndToEnd, ChangedItemsStayListedAndTheTotalIsWhatWasRemoved)
+{
+    struct Case {
+        const char *what;
+        std::function<void(JunkPageFixture &, const std::string &canary)> change;
+        bool listed;          // "b" still listed afterwards
+        const char *notice;   // "" for none
+    };
+    const Case cases[] = {
+        {"file replaced by a folder of documents", [](JunkPageFixture &home, const std::string &canary) {
+             std::filesystem::remove(home.cache("b"));
+             std::filesystem::copy(canary, home.cache("b"), std::filesystem::copy_options::recursive);
+         }, true, "Some files were not removed.|%1: changed since the scan"},
+        {"file replaced by a new file of the same name", [](JunkPageFixture &home, const std::string &) {
+             home.tree.sizedFile("home/u/.cache/b.new", 300);
+             std::filesystem::rename(home.cache("b.new"), home.cache("b"));
+         }, true, "Some files were not removed.|%1: changed since the scan"},
+        {"file gone before Clean", [](JunkPageFixture &home, const std::string &) {
+             std::filesystem::remove(home.cache("b"));
+         }, false, ""},
+    };
+    for (const Case &c : cases) {
+        JunkPageFixture home;
+        TempTree outside;
+        outside.file("canary/report.odt", "quarterly figures");
+        Canary canary(outside.path("canary"));
+        const auto notices = recordNotices(home);
+        JunkCleanerPage page;
+        ASSERT_TRUE(home.scan(page)) << c.what;
+        c.change(home, outside.path("canary"));
+        ASSERT_TRUE(home.clean(page)) << c.what;
+
+        EXPECT_FALSE(exists(home.cache("a"))) << c.what;
+        const auto left = pathsOf(*page.allTypeArr()[0]);
+        EXPECT_EQ(left, c.listed ? std::vector<std::string>{home.cache("b")} : std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(page.cleanTotalSize(), 1500) << "only \"a\" was removed: " << c.what;
+        const QString expected = QString::fromLatin1(c.notice).arg(QString::fromStdString(home.cache("b")));
+        EXPECT_EQ(*notices, expected.isEmpty() ? QStringList{} : QStringList{expected}) << c.what;
+        if (c.listed) {
+            EXPECT_TRUE(exists(home.cache("b"))) << c.what;
+            EXPECT_EQ(page.allTypeArr()[0]->detailChildren[0]->selectState, 1) << "still ticked: " << c.what;
+        }
+        if (std::filesystem::is_directory(home.cache("b"))) {
+            EXPECT_TRUE(exists(home.cache("b/report.odt"))) << "someone's documents stay";
+        }
+        EXPECT_TRUE(canary.unchanged()) << c.what;
+    }
+}
+
+// An item the removal service could not remove is named with its reason; the title speaks
+// of admin access because a right was missing.
+TEST(JunkCleanerPage, ANoticeNamesWhatARightKeptAndItsRowStays)
+{
+    JunkPageFixture home;
+    const auto notices = recordNotices(home);
+    JunkCleanerPage page;
+    home.useFakeRemover(page);
+    home.remover->failing.insert(home.cache("b"));
+    ASSERT_TRUE(home.scan(page));
+    ASSERT_TRUE(home.clean(page));
+    EXPECT_EQ(*notices, QStringList{"Some files that require admin access can't be removed!|"
+                                    + QString::fromStdString(home.cache("b")) + ": permission denied"});
+    EXPECT_EQ(pathsOf(*page.allTypeArr()[0]), std::vector<std::string>{home.cache("b")});
+    EXPECT_EQ(page.cleanTotalSize(), 1500);
 }

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <cerrno>
+
 bool waitUntil(const std::function<bool()> &done, int ms)
 {
     QElapsedTimer timer;
@@ -25,7 +27,8 @@ JunkPageFixture::JunkPageFixture()
 
 void JunkPageFixture::useFakeRemover(JunkCleanerPage &page)
 {
-    page.setRemover([remover = remover](const platform::RemovalRoot &, const std::string &path) {
+    page.setRemover([remover = remover](const platform::RemovalRoot &, const std::string &path,
+                                        const platform::ItemIdentity &) {
         ++remover->running;
         while (remover->hold)
             QThread::msleep(2);
@@ -36,7 +39,7 @@ void JunkPageFixture::useFakeRemover(JunkCleanerPage &page)
             ok = !remover->failing.count(path);
         }
         --remover->running;
-        return ok;
+        return ok ? 0 : EACCES;
     });
 }
 

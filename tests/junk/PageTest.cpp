@@ -201,11 +201,11 @@ namespace {
 struct GatedScanner {
     GatedScanner()
     {
-        scanner.setFolderProvider([this](int64_t index, std::vector<std::string> &folders) {
+        scanner.setFolderProvider([this](int64_t index, std::vector<JunkScanner::Folder> &folders) {
             if (asks++ == 0)
                 while (!open)
                     QThread::msleep(1);
-            CommonUtilities::folderPath(index, folders);
+            JunkScanner::categoryFolders(index, folders);
         });
     }
     JunkScanner scanner;

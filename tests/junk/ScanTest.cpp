@@ -30,11 +30,11 @@ class Scanner : public ::testing::Test {
 protected:
     Scanner()
     {
-        scanner.setFolderProvider([this](int64_t index, std::vector<std::string> &folders) {
+        scanner.setFolderProvider([this](int64_t index, std::vector<JunkScanner::Folder> &folders) {
             if (onAsk)
                 onAsk(index);
             for (const std::string &folder : categoryFolders[index])
-                folders.push_back(folder);
+                folders.push_back({folder, std::nullopt});
         });
     }
 
@@ -248,7 +248,11 @@ TEST(JunkRemover, TrashEntriesTakeTheirRecordAlong)
               "/media/u/Stick/.Trash/1000/info/x.trashinfo");
     const auto root = platform::RemovalRoot::open(trash + "/files");
     ASSERT_TRUE(root);
-    EXPECT_TRUE(JunkFileNode::shareInstall().removeFile(*root, trash + "/files/folder"));
+    struct stat seen {};
+    ASSERT_EQ(lstat((trash + "/files/folder").c_str(), &seen), 0);
+    EXPECT_EQ(JunkFileNode::shareInstall().removeFile(*root, trash + "/files/folder",
+                                                      {seen.st_dev, seen.st_ino, std::nullopt, S_IFDIR}),
+              0);
     struct stat st {};
     EXPECT_NE(lstat((trash + "/files/folder").c_str(), &st), 0);
     EXPECT_NE(lstat((trash + "/info/folder.trashinfo").c_str(), &st), 0);

@@ -36,10 +36,10 @@ TEST(JunkScreenshots, EachPanel)
 
     // Hold the scan in the third category to catch the scanning panel.
     std::atomic<bool> release{false};
-    home.scanner.setFolderProvider([&](int64_t index, std::vector<std::string> &folders) {
+    home.scanner.setFolderProvider([&](int64_t index, std::vector<JunkScanner::Folder> &folders) {
         while (index == 2 && !release)
             QThread::msleep(5);
-        CommonUtilities::folderPath(index, folders);
+        JunkScanner::categoryFolders(index, folders);
     });
     page.setScanner(&home.scanner);
     page.beginScanFile();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -56,9 +57,10 @@ TEST_F(Deletion, StopBeforeTheSecondOfThreeKeepsTheRestUnticked)
     for (const char *name : {"a", "b", "c"})
         at(name).setState(1);
     LargeFileSelection &controller = harness.controller;
-    controller.setRemover([&controller](const platform::RemovalRoot &, const std::string &path, QString &) {
+    controller.setRemover([&controller](const platform::RemovalRoot &, const std::string &path,
+                                        const std::optional<platform::ItemIdentity> &) {
         controller.stopRemove(); // the user presses Stop while the first item goes
-        return fs::remove(path);
+        return fs::remove(path) ? 0 : ENOENT;
     });
     ASSERT_TRUE(harness.deleteTicked(tree));
     EXPECT_FALSE(exists("a"));
@@ -97,11 +99,11 @@ TEST_F(Deletion, AFailedRemovalStaysListedAndTickedAndIsReportedOnce)
     dir.sizedFile("second", 60);
     tree = harness.scan(dir.root());
     ASSERT_EQ(LargeFilesHarness::listing(tree->roots()), (std::vector<std::string>{"top:120", "second:60"}));
-    harness.controller.setRemover([](const platform::RemovalRoot &, const std::string &path, QString &error) {
+    harness.controller.setRemover([](const platform::RemovalRoot &, const std::string &path,
+                                     const std::optional<platform::ItemIdentity> &) {
         if (path.ends_with("second"))
-            return fs::remove(path);
-        error = "refused";
-        return false;
+            return fs::remove(path) ? 0 : ENOENT;
+        return EACCES;
     });
     at("top").setState(2);
     at("top/mid").setState(2);
@@ -117,7 +119,7 @@ TEST_F(Deletion, AFailedRemovalStaysListedAndTickedAndIsReportedOnce)
     EXPECT_EQ(at("top/mid").state(), 2);
     EXPECT_EQ(at("top").state(), 2);
     EXPECT_EQ(harness.delegate.failures, std::vector<int>{2}) << "one notice for the whole deletion";
-    EXPECT_TRUE(harness.services.log->lines().contains("--delete file error ---::refused"));
+    EXPECT_TRUE(harness.services.log->lines().join('\n').contains("--delete file error ---::Permission denied: "));
 }
 
 // The real removal, on what a hostile user or an unlucky moment leaves in the chosen folder.
@@ -175,4 +177,59 @@ TEST_F(Deletion, HostileTreesLoseNothingOutsideAndFailuresStayListed)
     }
     if (!mountable || !locked)
         GTEST_SKIP() << "mounts or the immutable flag are refused here; the other cases passed";
+}
+
+// A ticked entry is removed only while it is who the scan saw: whatever took its name since
+// stays, listed and ticked, and the notice names it and says why.
+TEST_F(Deletion, AnEntryReplacedSinceTheScanIsKeptListedAndReported)
+{
+    struct Case {
+        const char *what;
+        bool folder; // the ticked entry is a folder
+        std::function<void(const std::string &big, const std::string &canary)> replace;
+    };
+    const Case cases[] = {
+        {"file replaced by a folder of documents", false, [](const std::string &big, const std::string &canary) {
+             fs::remove(big);
+             fs::copy(canary, big, fs::copy_options::recursive);
+         }},
+        {"file replaced by a new file of the same name and size", false, [](const std::string &big, const std::string &) {
+             fs::copy_file(big, big + ".new"); // made before the old one goes: another inode
+             fs::rename(big + ".new", big);
+         }},
+        {"file replaced by a link", false, [](const std::string &big, const std::string &canary) {
+             fs::remove(big);
+             fs::create_symlink(canary, big);
+         }},
+        {"folder replaced by another folder", true, [](const std::string &big, const std::string &canary) {
+             fs::rename(big, big + "-old");
+             fs::copy(canary, big, fs::copy_options::recursive);
+         }},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        TempTree outside;
+        outside.file("canary/letter.odt", "dear");
+        Canary canary(outside.path("canary"));
+        const std::string folder = "round" + std::to_string(round++);
+        dir.sizedFile(folder + (c.folder ? "/big/inner" : "/big"), 300000);
+        dir.sizedFile(folder + "/small", 10);
+        tree = harness.scan(dir.path(folder));
+        at("big").setState(1);
+        at("small").setState(1);
+        harness.delegate.failureDetails.clear();
+        const std::string big = dir.path(folder + "/big");
+        c.replace(big, outside.path("canary"));
+        ASSERT_TRUE(harness.deleteTicked(tree)) << c.what;
+
+        EXPECT_TRUE(fs::exists(fs::symlink_status(big))) << c.what;
+        EXPECT_FALSE(exists(folder + "/small")) << "the unchanged one goes: " << c.what;
+        if (fs::is_directory(fs::symlink_status(big))) {
+            EXPECT_TRUE(fs::exists(big + "/letter.odt")) << c.what;
+        }
+        EXPECT_EQ(at("big").state(), 1) << "still listed and ticked: " << c.what;
+        EXPECT_EQ(harness.delegate.failureDetails, QStringList{QString::fromStdString(big) + ": changed since the scan"})
+            << c.what;
+        EXPECT_TRUE(canary.unchanged()) << c.what;
+    }
 }

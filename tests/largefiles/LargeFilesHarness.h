@@ -20,12 +20,17 @@ public:
     void reloadTreeList() override { ++reloads; }
     void changeProgressWithPoint(int percent, const QString &path) override { progress.emplace_back(percent, path); }
     void changeSelectAllButtonState(int state, int count) override { headers.emplace_back(state, count); }
-    void removalFailed(int count) override { failures.push_back(count); }
+    void removalFailed(const RemovalFailures &failed) override
+    {
+        failures.push_back(int(failed.size()));
+        failureDetails.push_back(failed.detail());
+    }
 
     int reloads = 0;
     std::vector<std::pair<int, QString>> progress;
     std::vector<std::pair<int, int>> headers;
     std::vector<int> failures; // one entry per deletion that left something
+    QStringList failureDetails;
 };
 
 // Services doubles, a recording delegate on the LargeFileSelection, and helpers to scan and wait.

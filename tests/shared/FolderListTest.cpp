@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <pwd.h>
@@ -230,6 +231,55 @@ TEST_F(FolderLists, TrashesThatBreakTheTrashRulesAreSkipped)
         EXPECT_TRUE(std::none_of(paths.begin(), paths.end(),
                                  [&](const std::string &p) { return p.find("theirs") != std::string::npos; }));
     }
+}
+
+// A per-application trash follows the same rules as a volume's: every folder from the home
+// down to ".Trash" a real one, checked by descriptor; a link at any level skips the trash.
+TEST_F(FolderLists, ApplicationTrashesWithALinkAtAnyLevelAreSkipped)
+{
+    tree.file("Documents/precious", "x");
+    tree.folder("Documents/.Trash");
+    tree.folder("Documents/Library/Mobile Documents/app/.Trash");
+    const std::string documents = tree.path("Documents");
+    const std::string library = "home/u/Library";
+    struct Case {
+        const char *what;
+        std::function<void()> prepare;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"real folders", [&] { tree.folder(library + "/Mobile Documents/app/.Trash"); }, true},
+        {".Trash a link", [&] {
+             tree.folder(library + "/Mobile Documents/app");
+             tree.link(library + "/Mobile Documents/app/.Trash", documents);
+         }, false},
+        {".Trash a file", [&] { tree.file(library + "/Mobile Documents/app/.Trash", "x"); }, false},
+        {"container a link", [&] {
+             tree.folder(library + "/Mobile Documents");
+             tree.link(library + "/Mobile Documents/app", documents);
+         }, false},
+        {"Mobile Documents a link", [&] {
+             tree.folder(library);
+             tree.link(library + "/Mobile Documents", documents + "/Library/Mobile Documents");
+         }, false},
+        {"Library a link", [&] { tree.link(library, documents + "/Library"); }, false},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove_all(tree.path(library));
+        c.prepare();
+        const std::vector<platform::TrashFolder> trashes = CommonUtilities::trashFolders();
+        const auto found = std::find_if(trashes.begin(), trashes.end(), [&](const platform::TrashFolder &trash) {
+            return trash.path.find("/app/.Trash") != std::string::npos;
+        });
+        EXPECT_EQ(found != trashes.end(), c.listed) << c.what;
+        if (found != trashes.end()) {
+            struct stat st {};
+            ASSERT_EQ(lstat(found->path.c_str(), &st), 0);
+            EXPECT_EQ(found->root.device, st.st_dev) << "who it was when checked";
+            EXPECT_EQ(found->root.inode, st.st_ino);
+        }
+    }
+    EXPECT_TRUE(scope.log->lines().join('\n').contains("Trash skipped"));
 }
 
 TEST_F(FolderLists, ApplicationWidgetAndPluginFolders)

@@ -5,8 +5,10 @@
 //   1. the path of the root folder a scan recorded;
 //   2. the root's identity as the scan saw it: "<device> <inode> <mount id>" in decimal;
 //   3. the absolute path of the item below that root;
-//   4. the item's identity as "<device> <inode> <size>", or empty when it is not checked
-//      ("-" for the size of a folder).
+//   4. the item's identity as "<device> <inode> <size> <type> <modified> <changed>", or
+//      empty when it is not checked: the type is the S_IFMT bits, the times nanoseconds
+//      since the epoch; "-" for what was not recorded (the size of a folder, say). The last
+//      three may be left out.
 // It removes the item the way every removal of Pumicor does (the root checked, no link
 // followed, no other mount entered) and answers one line per request: "0" when the item is
 // gone, else the errno value. A malformed request is answered with EINVAL. It ends when
@@ -17,6 +19,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -44,16 +47,28 @@ int removeOne(const std::string &rootPath, const std::string &rootIdentity, cons
 
     std::optional<platform::ItemIdentity> expected;
     if (!itemIdentity.empty()) {
-        uintmax_t size = 0;
-        char sizeText[32] = {};
-        if (std::sscanf(itemIdentity.c_str(), "%ju %ju %31s", &device, &inode, sizeText) != 3)
+        char fields[4][32] = {};
+        const int got = std::sscanf(itemIdentity.c_str(), "%ju %ju %31s %31s %31s %31s", &device, &inode, fields[0],
+                                    fields[1], fields[2], fields[3]);
+        if (got != 3 && got != 6)
             return EINVAL;
         expected = platform::ItemIdentity {static_cast<dev_t>(device), static_cast<ino_t>(inode), std::nullopt};
-        if (std::string(sizeText) != "-") {
-            if (std::sscanf(sizeText, "%ju", &size) != 1)
-                return EINVAL;
-            expected->size = size;
-        }
+        // Each optional number: "-" when not recorded.
+        const auto number = [](const char *text, auto &out) {
+            if (std::string(text) == "-")
+                return true;
+            intmax_t value = 0;
+            char rest = 0;
+            if (std::sscanf(text, "%jd%c", &value, &rest) != 1)
+                return false;
+            out = static_cast<std::remove_reference_t<decltype(*out)>>(value);
+            return true;
+        };
+        std::optional<intmax_t> type;
+        if (!number(fields[0], expected->size) || (got == 6 && (!number(fields[1], type) || !number(fields[2], expected->modified)
+                                                                 || !number(fields[3], expected->changed))))
+            return EINVAL;
+        expected->type = static_cast<mode_t>(type.value_or(0));
     }
     return platform::ItemRemover().remove(root, item, expected);
 }
