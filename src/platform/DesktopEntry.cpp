@@ -33,7 +33,9 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &text)
     if (!isValidUtf8(text))
         return std::nullopt;
     // Only blanks around "=" are layout; any other character is part of the key or value.
-    static const QRegularExpression keyLine(QStringLiteral("^([A-Za-z0-9-]+(?:\\[[^\\]=]+\\])?)[ \\t]*=[ \\t]*(.*)$"));
+    // Never destroyed: a worker may still read an entry while the process exits.
+    static const QRegularExpression &keyLine =
+        *new QRegularExpression(QStringLiteral("^([A-Za-z0-9-]+(?:\\[[^\\]=]+\\])?)[ \\t]*=[ \\t]*(.*)$"));
     DesktopEntry entry;
     enum { BeforeGroups, InEntry, InOtherGroup } where = BeforeGroups;
     for (const QString &raw : QString::fromUtf8(text).split('\n')) {

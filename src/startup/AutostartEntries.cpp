@@ -35,7 +35,7 @@ constexpr OSStatus cannotMake = -4960;
 // An autostart entry larger than this is not a desktop entry anyone wrote.
 constexpr off_t maxEntrySize = 1 << 20;
 
-#define LIAE_REQUIRE(condition)                                                                                    \
+#define AUTOSTART_REQUIRE(condition)                                                                                    \
     do {                                                                                                           \
         if (!(condition))                                                                                          \
             qFatal("%s: %s:%d: assertion failed: %s", __func__, __FILE__, __LINE__, #condition);                   \
@@ -127,10 +127,10 @@ std::optional<QByteArray> signatureOf(int folder, const std::string &name, mode_
 QUrl urlOf(const platform::DesktopEntry &entry, const std::string &folder, const std::string &name)
 {
     if (const QString path = entry.value("X-Pumicor-Path"); !path.isEmpty())
-        return LIAEFileURL(QFile::encodeName(path).toStdString());
+        return autostartFileUrl(QFile::encodeName(path).toStdString());
     if (const std::string application = platform::DesktopEntry::findApplication(name); !application.empty())
-        return LIAEFileURL(application);
-    return LIAEFileURL(folder + '/' + name);
+        return autostartFileUrl(application);
+    return autostartFileUrl(folder + '/' + name);
 }
 
 // The desktop-file id of a new entry: the chosen entry's own, else one made of the name.
@@ -356,19 +356,19 @@ AutostartFolders AutostartFolders::fromEnvironment()
     return folders;
 }
 
-AutostartFolders LIAEFolders()
+AutostartFolders autostartFolders()
 {
     std::lock_guard lock(foldersMutex);
     return chosenFolders() ? *chosenFolders() : AutostartFolders::fromEnvironment();
 }
 
-void LIAESetFolders(std::optional<AutostartFolders> folders)
+void setAutostartFolders(std::optional<AutostartFolders> folders)
 {
     std::lock_guard lock(foldersMutex);
     chosenFolders() = std::move(folders);
 }
 
-QUrl LIAEFileURL(const std::string &path)
+QUrl autostartFileUrl(const std::string &path)
 {
     struct stat info;
     const bool directory = endsWith(path, "/") || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
@@ -378,7 +378,7 @@ QUrl LIAEFileURL(const std::string &path)
     return QUrl::fromLocalFile(text);
 }
 
-std::string LIAEPath(const QUrl &url)
+std::string autostartPath(const QUrl &url)
 {
     QUrl local(url);
     if (local.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -386,10 +386,10 @@ std::string LIAEPath(const QUrl &url)
     return QFile::encodeName(local.toLocalFile()).toStdString();
 }
 
-OSStatus LIAECopyLoginItems(std::optional<std::vector<LoginItem>> &items)
+OSStatus copyAutostartItems(std::optional<std::vector<LoginItem>> &items)
 {
-    LIAE_REQUIRE(!items);
-    const AutostartFolders folders = LIAEFolders();
+    AUTOSTART_REQUIRE(!items);
+    const AutostartFolders folders = autostartFolders();
     std::vector<std::string> paths{folders.user};
     paths.insert(paths.end(), folders.system.begin(), folders.system.end());
     struct Folder {
@@ -458,21 +458,21 @@ OSStatus LIAECopyLoginItems(std::optional<std::vector<LoginItem>> &items)
     return noErr;
 }
 
-OSStatus LIAEAddURLAtEnd(const QUrl &item, bool hideIt)
+OSStatus addAutostartUrlAtEnd(const QUrl &item, bool hideIt)
 {
-    LIAE_REQUIRE(!item.isEmpty());
+    AUTOSTART_REQUIRE(!item.isEmpty());
     if (!item.isLocalFile())
         return fnfErr;
-    const std::string path = LIAEPath(item);
+    const std::string path = autostartPath(item);
     struct stat info;
     if (path.empty() || ::stat(path.c_str(), &info) != 0)
         return fnfErr;
-    return LIAEAddRefAtEnd(path, hideIt);
+    return addAutostartPathAtEnd(path, hideIt);
 }
 
-OSStatus LIAEAddRefAtEnd(const std::string &path, bool hideIt)
+OSStatus addAutostartPathAtEnd(const std::string &path, bool hideIt)
 {
-    LIAE_REQUIRE(!path.empty());
+    AUTOSTART_REQUIRE(!path.empty());
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
         return fnfErr;
@@ -480,7 +480,7 @@ OSStatus LIAEAddRefAtEnd(const std::string &path, bool hideIt)
     std::string base;
     if (const OSStatus status = entryFor(path, info, hideIt, text, base); status != noErr)
         return status;
-    const std::string folder = LIAEFolders().user;
+    const std::string folder = autostartFolders().user;
     if (!makeFolders(folder))
         return statusFor(errno);
     platform::Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -489,20 +489,20 @@ OSStatus LIAEAddRefAtEnd(const std::string &path, bool hideIt)
     return writeNewEntry(dir.get(), text, base);
 }
 
-OSStatus LIAERemove(int64_t index)
+OSStatus removeAutostartItemAt(int64_t index)
 {
-    LIAE_REQUIRE(index >= 0);
+    AUTOSTART_REQUIRE(index >= 0);
     std::optional<std::vector<LoginItem>> items;
-    if (const OSStatus status = LIAECopyLoginItems(items); status != noErr)
+    if (const OSStatus status = copyAutostartItems(items); status != noErr)
         return status;
     if (index >= int64_t(items->size()))
         return errAENoSuchObject;
-    return LIAERemoveItem((*items)[size_t(index)]);
+    return removeAutostartItem((*items)[size_t(index)]);
 }
 
-OSStatus LIAERemoveItem(const LoginItem &item)
+OSStatus removeAutostartItem(const LoginItem &item)
 {
-    LIAE_REQUIRE(!item.fileName.empty() && item.fileName.find('/') == std::string::npos && !item.folder.empty());
+    AUTOSTART_REQUIRE(!item.fileName.empty() && item.fileName.find('/') == std::string::npos && !item.folder.empty());
     platform::Fd dir(::open(item.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat folderInfo;
     if (!dir.ok() || ::fstat(dir.get(), &folderInfo) != 0)
@@ -526,7 +526,7 @@ OSStatus LIAERemoveItem(const LoginItem &item)
     if (!text)
         return fnfErr;
     const QByteArray hidden = withKeys(*text, "Hidden=true\n", [](const QByteArray &key) { return key == "Hidden"; });
-    const std::string user = LIAEFolders().user;
+    const std::string user = autostartFolders().user;
     if (item.system && !makeFolders(user))
         return statusFor(errno);
     platform::Fd userDir(item.system ? ::open(user.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : ::dup(dir.get()));

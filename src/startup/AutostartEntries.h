@@ -46,32 +46,32 @@ struct AutostartFolders {
     static AutostartFolders fromEnvironment();
 };
 // The folders every function here uses: the environment's, unless others were set.
-AutostartFolders LIAEFolders();
+AutostartFolders autostartFolders();
 // Points the functions at other folders (a test's tree); nullopt goes back to the
 // environment's. Set it before any worker starts.
-void LIAESetFolders(std::optional<AutostartFolders> folders);
+void setAutostartFolders(std::optional<AutostartFolders> folders);
 
 // Lists the login items that start in this desktop. `items` must come in empty; it is set
 // exactly on success. A missing folder is an empty one; an entry that is off (Hidden=true,
 // X-GNOME-Autostart-enabled=false, left out of this desktop by OnlyShowIn or NotShowIn, or
 // whose TryExec program is missing) or one that is not a well-formed desktop entry is
 // skipped with a log line.
-OSStatus LIAECopyLoginItems(std::optional<std::vector<LoginItem>> &items);
+OSStatus copyAutostartItems(std::optional<std::vector<LoginItem>> &items);
 // Appends the file of a file URL as a login item; -43 and no entry when it does not exist.
-OSStatus LIAEAddURLAtEnd(const QUrl &item, bool hideIt);
+OSStatus addAutostartUrlAtEnd(const QUrl &item, bool hideIt);
 // The same for a path: an application entry is copied, an executable started, any other
 // file opened with its default application. A new autostart file is written; none is ever
 // overwritten.
-OSStatus LIAEAddRefAtEnd(const std::string &path, bool hideIt);
+OSStatus addAutostartPathAtEnd(const std::string &path, bool hideIt);
 // Removes the login item at that position of a fresh listing.
-OSStatus LIAERemove(int64_t index);
+OSStatus removeAutostartItemAt(int64_t index);
 // Switches off an item that a listing gave, as long as the folder and the file are still the
 // ones that were listed. A user's own entry is deleted (a link, never what it points to); an
 // item of the system, or a user entry overriding one, gets a user entry that is the same
 // entry with Hidden=true, written whole or not at all.
-OSStatus LIAERemoveItem(const LoginItem &item);
+OSStatus removeAutostartItem(const LoginItem &item);
 
 // The file URL under which a path is listed: a directory's ends in "/".
-QUrl LIAEFileURL(const std::string &path);
+QUrl autostartFileUrl(const std::string &path);
 // The path a login item's URL names, also in the old form with the host "localhost".
-std::string LIAEPath(const QUrl &url);
+std::string autostartPath(const QUrl &url);

@@ -86,11 +86,11 @@ int32_t LoginItemRegistry::indexForLoginItemWithURL(const QUrl &url)
 
 int32_t LoginItemRegistry::indexForLoginItemWithPath(const std::string &path)
 {
-    return indexForLoginItemWithURL(LIAEFileURL(path));
+    return indexForLoginItemWithURL(autostartFileUrl(path));
 }
 
 bool LoginItemRegistry::removeLoginItemWithPath(const std::string &path)
 {
-    const auto found = firstWithURL(LIAEFileURL(path));
+    const auto found = firstWithURL(autostartFileUrl(path));
     return found && succeeded(backend().removeItem(found->second), "remove");
 }

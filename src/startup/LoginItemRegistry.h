@@ -17,10 +17,10 @@ public:
 
     // What the registry calls; tests replace members (before any worker starts).
     struct Backend {
-        std::function<OSStatus(std::optional<std::vector<LoginItem>> &)> copyLoginItems = LIAECopyLoginItems;
-        std::function<OSStatus(const QUrl &, bool)> addURLAtEnd = LIAEAddURLAtEnd;
-        std::function<OSStatus(int64_t)> remove = LIAERemove;
-        std::function<OSStatus(const LoginItem &)> removeItem = LIAERemoveItem;
+        std::function<OSStatus(std::optional<std::vector<LoginItem>> &)> copyLoginItems = copyAutostartItems;
+        std::function<OSStatus(const QUrl &, bool)> addURLAtEnd = addAutostartUrlAtEnd;
+        std::function<OSStatus(int64_t)> remove = removeAutostartItemAt;
+        std::function<OSStatus(const LoginItem &)> removeItem = removeAutostartItem;
         std::function<void()> sleepOneSecond;
     };
     static Backend &backend();

@@ -32,7 +32,7 @@ void LoginItemsWatcher::watch()
 {
     if (const QStringList old = watcher_->files() + watcher_->directories(); !old.isEmpty())
         watcher_->removePaths(old);
-    const AutostartFolders folders = LIAEFolders();
+    const AutostartFolders folders = autostartFolders();
     std::vector<std::string> all{folders.user};
     all.insert(all.end(), folders.system.begin(), folders.system.end());
     QStringList paths;

@@ -183,12 +183,12 @@ void StartupItemsPage::addButtonAction()
 
 void StartupItemsPage::addChosenPath(const std::string &path)
 {
-    const QUrl url = LIAEFileURL(path);
-    if (list_.contains(LIAEPath(url)))
+    const QUrl url = autostartFileUrl(path);
+    if (list_.contains(autostartPath(url)))
         return;
     // The row appears with the change report that follows.
     if (!LoginItemRegistry::addLoginItemWithURL(url, false))
-        showFailure(tr("The item could not be added to the startup items."), {LIAEPath(url)});
+        showFailure(tr("The item could not be added to the startup items."), {autostartPath(url)});
 }
 
 void StartupItemsPage::removeItemsAction(int row)

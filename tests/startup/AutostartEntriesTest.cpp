@@ -25,7 +25,7 @@ namespace {
 std::vector<LoginItem> list()
 {
     std::optional<std::vector<LoginItem>> items;
-    EXPECT_EQ(LIAECopyLoginItems(items), 0);
+    EXPECT_EQ(copyAutostartItems(items), 0);
     return items.value_or(std::vector<LoginItem>{});
 }
 
@@ -54,7 +54,7 @@ protected:
 TEST_F(AutostartEntries, MissingFolderIsAnEmptyList)
 {
     std::optional<std::vector<LoginItem>> items;
-    EXPECT_EQ(LIAECopyLoginItems(items), 0);
+    EXPECT_EQ(copyAutostartItems(items), 0);
     ASSERT_TRUE(items.has_value());
     EXPECT_TRUE(items->empty());
 }
@@ -90,7 +90,7 @@ TEST_F(AutostartEntries, ListsWellFormedEntriesInFileNameOrder)
         {vendorFile, false}, {missing, false}, {vendorFile, true}, {fixture.autostart("g-own.desktop"), false},
         {editor, false}};
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(LIAEPath(items[i].URL), expected[i].first) << i;
+        EXPECT_EQ(autostartPath(items[i].URL), expected[i].first) << i;
         EXPECT_EQ(items[i].Hidden, expected[i].second) << i;
     }
     EXPECT_EQ(items[4].fileName, "org.example.Editor.desktop");
@@ -116,7 +116,7 @@ TEST_F(AutostartEntries, AddedPathsReadBackExactlyAndStartTheRightProgram)
         if (c.executable)
             ::chmod(path.c_str(), 0755);
         const QStringList before = fixture.entries();
-        ASSERT_EQ(LIAEAddURLAtEnd(LIAEFileURL(path), false), 0);
+        ASSERT_EQ(addAutostartUrlAtEnd(autostartFileUrl(path), false), 0);
         QStringList added = fixture.entries();
         for (const QString &name : before)
             added.removeOne(name);
@@ -128,7 +128,7 @@ TEST_F(AutostartEntries, AddedPathsReadBackExactlyAndStartTheRightProgram)
         const auto found = std::find_if(items.begin(), items.end(),
                                         [&](const LoginItem &item) { return item.fileName == added.first().toStdString(); });
         ASSERT_NE(found, items.end());
-        EXPECT_EQ(LIAEPath(found->URL), path);
+        EXPECT_EQ(autostartPath(found->URL), path);
         EXPECT_FALSE(found->Hidden);
 
         const QStringList expected = c.executable ? QStringList{QString::fromStdString(path)}
@@ -150,7 +150,7 @@ TEST_F(AutostartEntries, ChosenApplicationEntryIsCopiedAndReadsBackAsItself)
         "system/applications/org.example.Editor.desktop",
         "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %F\nHidden=false\n\n[Desktop Action new]\nName=New\n"
         "Exec=editor --new\n");
-    ASSERT_EQ(LIAEAddURLAtEnd(LIAEFileURL(editor), true), 0);
+    ASSERT_EQ(addAutostartUrlAtEnd(autostartFileUrl(editor), true), 0);
     ASSERT_EQ(fixture.entries(), QStringList{"org.example.Editor.desktop"});
     const platform::DesktopEntry copy = entryAt(fixture.autostart("org.example.Editor.desktop"));
     EXPECT_EQ(copy.value("Exec"), "editor %F");
@@ -158,14 +158,14 @@ TEST_F(AutostartEntries, ChosenApplicationEntryIsCopiedAndReadsBackAsItself)
     EXPECT_NE(read(fixture.autostart("org.example.Editor.desktop")).find("[Desktop Action new]"), std::string::npos);
     const std::vector<LoginItem> items = list();
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(LIAEPath(items[0].URL), editor);
+    EXPECT_EQ(autostartPath(items[0].URL), editor);
     EXPECT_TRUE(items[0].Hidden);
 }
 
 TEST_F(AutostartEntries, MissingPathIsNotFoundAndWritesNothing)
 {
-    EXPECT_EQ(LIAEAddURLAtEnd(LIAEFileURL(fixture.tree.path("nothing-here")), false), -43);
-    EXPECT_EQ(LIAEAddURLAtEnd(QUrl("https://example.org/app"), false), -43);
+    EXPECT_EQ(addAutostartUrlAtEnd(autostartFileUrl(fixture.tree.path("nothing-here")), false), -43);
+    EXPECT_EQ(addAutostartUrlAtEnd(QUrl("https://example.org/app"), false), -43);
     EXPECT_FALSE(fs::exists(fixture.autostart()));
 }
 
@@ -174,8 +174,8 @@ TEST_F(AutostartEntries, AddingNeverOverwrites)
     const std::string own = fixture.tree.file("config/autostart/tool.desktop", "[Desktop Entry]\nType=Application\nName=Mine\nExec=mine\n");
     const std::string before = read(own);
     const std::string path = fixture.tree.file("bin/tool", "x");
-    ASSERT_EQ(LIAEAddRefAtEnd(path, false), 0);
-    ASSERT_EQ(LIAEAddRefAtEnd(path, false), 0);
+    ASSERT_EQ(addAutostartPathAtEnd(path, false), 0);
+    ASSERT_EQ(addAutostartPathAtEnd(path, false), 0);
     EXPECT_EQ(fixture.entries(), (QStringList{"tool-2.desktop", "tool-3.desktop", "tool.desktop"}));
     EXPECT_EQ(read(own), before);
     // No temporary file is left behind.
@@ -192,25 +192,25 @@ TEST_F(AutostartEntries, RemovesTheListedFileOnly)
     const std::string target = t.file("outside/linked.desktop", entry);
     t.link("config/autostart/d.desktop", target);
 
-    EXPECT_EQ(LIAERemove(1), 0);
+    EXPECT_EQ(removeAutostartItemAt(1), 0);
     EXPECT_EQ(fixture.entries(), (QStringList{"a.desktop", "c.desktop", "d.desktop"}));
-    EXPECT_EQ(LIAERemove(7), -1728);
+    EXPECT_EQ(removeAutostartItemAt(7), -1728);
 
     // The link goes, never what it points to.
     std::vector<LoginItem> items = list();
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(LIAERemoveItem(items[2]), 0);
+    EXPECT_EQ(removeAutostartItem(items[2]), 0);
     EXPECT_TRUE(fs::exists(target));
 
     // An entry replaced after the listing is not the one listed: it stays.
     fs::remove(fixture.autostart("c.desktop"));
     t.file("config/autostart/c.desktop", entry + "Comment=new\n");
-    EXPECT_EQ(LIAERemoveItem(items[1]), -43);
+    EXPECT_EQ(removeAutostartItem(items[1]), -43);
     EXPECT_TRUE(fs::exists(fixture.autostart("c.desktop")));
     // So is an autostart folder that another took the place of.
     fs::rename(fixture.autostart(), t.path("config/old-autostart"));
     t.file("config/autostart/a.desktop", entry);
-    EXPECT_EQ(LIAERemoveItem(items[0]), -43);
+    EXPECT_EQ(removeAutostartItem(items[0]), -43);
     EXPECT_TRUE(fs::exists(fixture.autostart("a.desktop")));
 }
 
@@ -220,9 +220,9 @@ TEST_F(AutostartEntries, WatcherMergesABurstIntoOneReport)
     LoginItemsWatcher watcher;
     QSignalSpy reports(&watcher, &LoginItemsWatcher::loginItemsListDidChange);
     const std::string path = fixture.tree.file("bin/a", "x");
-    ASSERT_EQ(LIAEAddRefAtEnd(path, false), 0); // creates the folder too
-    ASSERT_EQ(LIAEAddRefAtEnd(path, false), 0);
-    ASSERT_EQ(LIAEAddRefAtEnd(path, false), 0);
+    ASSERT_EQ(addAutostartPathAtEnd(path, false), 0); // creates the folder too
+    ASSERT_EQ(addAutostartPathAtEnd(path, false), 0);
+    ASSERT_EQ(addAutostartPathAtEnd(path, false), 0);
     ASSERT_TRUE(reports.wait(3000));
     // A later change gives the next report; the burst gave one.
     fixture.tree.file("config/autostart/a.desktop", "[Desktop Entry]\nType=Application\nName=A\nExec=b\n");
@@ -288,7 +288,7 @@ TEST_F(AutostartEntries, TheEffectiveSetIsTheSystemsWithTheUsersOverridingByFile
         const std::string folder = c.expected == Case::System
             ? (c.system.empty() ? t.path("usr/etc/xdg/autostart") : t.path("etc/xdg/autostart"))
             : fixture.autostart();
-        EXPECT_EQ(LIAEPath(found->URL), folder + '/' + found->fileName);
+        EXPECT_EQ(autostartPath(found->URL), folder + '/' + found->fileName);
         EXPECT_EQ(found->system, c.expected == Case::System);
         EXPECT_EQ(found->overridesSystem, c.expected == Case::UserOverride);
     }
@@ -323,7 +323,7 @@ TEST_F(AutostartEntries, RemovingNeverSwitchesTheSystemsEntryBackOn)
         const auto found = std::find_if(items.begin(), items.end(),
                                         [&](const LoginItem &item) { return item.fileName == c.id + ".desktop"; });
         ASSERT_NE(found, items.end());
-        EXPECT_EQ(LIAERemoveItem(*found), 0);
+        EXPECT_EQ(removeAutostartItem(*found), 0);
         const std::string user = fixture.autostart(c.id + ".desktop");
         EXPECT_EQ(fs::exists(user), !c.expectedUser.empty());
         if (!c.expectedUser.empty()) {
@@ -345,7 +345,7 @@ TEST_F(AutostartEntries, RemovingNeverSwitchesTheSystemsEntryBackOn)
     const std::vector<LoginItem> items = list();
     ASSERT_EQ(items.size(), 1u);
     t.file("etc/xdg/autostart/later.desktop", named("Later", "Comment=new\n"));
-    EXPECT_EQ(LIAERemoveItem(items[0]), -43);
+    EXPECT_EQ(removeAutostartItem(items[0]), -43);
     EXPECT_FALSE(fs::exists(fixture.autostart("later.desktop")));
 }
 
@@ -358,7 +358,7 @@ TEST_F(AutostartEntries, ARefusedChangeChangesNothingAndSaysSo)
         const std::vector<LoginItem> items = list();
         bool ok = items.size() == 2;
         for (const LoginItem &item : items)
-            ok = ok && LIAERemoveItem(item) == -54;
+            ok = ok && removeAutostartItem(item) == -54;
         ok = ok && fixture.entries() == QStringList{"mine.desktop"} && list().size() == 2;
         ::chmod(fixture.autostart().c_str(), 0755);
         return ok;

@@ -17,12 +17,12 @@ AutostartFixture::AutostartFixture()
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(tree.path("data")));
     qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(tree.path("system")));
     qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
-    LIAESetFolders(AutostartFolders{tree.path("config/autostart"), {tree.path("etc/xdg/autostart"), tree.path("usr/etc/xdg/autostart")}});
+    setAutostartFolders(AutostartFolders{tree.path("config/autostart"), {tree.path("etc/xdg/autostart"), tree.path("usr/etc/xdg/autostart")}});
 }
 
 AutostartFixture::~AutostartFixture()
 {
-    LIAESetFolders(std::nullopt);
+    setAutostartFolders(std::nullopt);
     for (const auto &[name, value] : saved_) {
         if (value.first)
             qputenv(name, value.second);

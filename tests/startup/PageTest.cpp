@@ -45,8 +45,8 @@ TEST(LoginItemPath, ComesFromTheUrlUnmangled)
         {"file:///tmp/caf%C3%A9%25", "/tmp/caf\xC3\xA9%"},
     };
     for (const auto &[url, path] : cases)
-        EXPECT_EQ(LIAEPath(QUrl(QString::fromLatin1(url))), path) << url;
-    EXPECT_EQ(LIAEPath(LIAEFileURL("/tmp/new\nline \"q\" $x %U")), "/tmp/new\nline \"q\" $x %U");
+        EXPECT_EQ(autostartPath(QUrl(QString::fromLatin1(url))), path) << url;
+    EXPECT_EQ(autostartPath(autostartFileUrl("/tmp/new\nline \"q\" $x %U")), "/tmp/new\nline \"q\" $x %U");
 }
 
 TEST(LoginItemListMerge, FollowsTheListing)
@@ -97,7 +97,7 @@ TEST(LoginItemListMerge, RowsShowNameAndKindAndNeverMsng)
     std::vector<LoginItem> entries;
     for (const std::string &path : {editor, script, folder, msng}) {
         LoginItem entry;
-        entry.URL = LIAEFileURL(path);
+        entry.URL = autostartFileUrl(path);
         entries.push_back(entry);
     }
     const auto items = LoginItemList::itemsFor(entries);
@@ -197,8 +197,8 @@ TEST_F(Page, RemoveTakesTheTickedRowsInTickingOrder)
     page->removeBut()->click();
     EXPECT_EQ(registry.reads, 2);
     ASSERT_EQ(registry.removedItems.size(), 2u);
-    EXPECT_EQ(LIAEPath(registry.removedItems[0].URL), "/opt/c");
-    EXPECT_EQ(LIAEPath(registry.removedItems[1].URL), "/opt/a");
+    EXPECT_EQ(autostartPath(registry.removedItems[0].URL), "/opt/c");
+    EXPECT_EQ(autostartPath(registry.removedItems[1].URL), "/opt/a");
     EXPECT_TRUE(page->items().deleteItems().empty());
     EXPECT_FALSE(page->removeBut()->isButtonEnabled());
     EXPECT_EQ(page->model()->rowCount(), 3) << "rows go with the next listing";
@@ -231,7 +231,7 @@ TEST_F(Page, RowButtonRemovesItsOwnItemEvenAfterTheListChanged)
     ASSERT_NE(button, nullptr);
     button->click();
     ASSERT_EQ(registry.removedItems.size(), 1u);
-    EXPECT_EQ(LIAEPath(registry.removedItems[0].URL), "/opt/b");
+    EXPECT_EQ(autostartPath(registry.removedItems[0].URL), "/opt/b");
     EXPECT_TRUE(registry.removedIndexes.empty());
 }
 
@@ -241,7 +241,7 @@ TEST_F(Page, AddingAListedItemMakesNoCall)
     EXPECT_TRUE(registry.added.empty());
     page->addChosenPath("/opt/new");
     ASSERT_EQ(registry.added.size(), 1u);
-    EXPECT_EQ(registry.added[0].first, LIAEFileURL("/opt/new"));
+    EXPECT_EQ(registry.added[0].first, autostartFileUrl("/opt/new"));
     EXPECT_FALSE(registry.added[0].second);
 }
 

@@ -55,7 +55,7 @@ TEST_F(Registry, FindsAndRemovesByPathWithOneRead)
     EXPECT_TRUE(LoginItemRegistry::removeLoginItemWithPath("/opt/b"));
     EXPECT_EQ(registry.reads, 1);
     ASSERT_EQ(registry.removedItems.size(), 1u);
-    EXPECT_EQ(registry.removedItems[0].URL, LIAEFileURL("/opt/b"));
+    EXPECT_EQ(registry.removedItems[0].URL, autostartFileUrl("/opt/b"));
 
     EXPECT_FALSE(LoginItemRegistry::removeLoginItemWithPath("/opt/unlisted"));
     EXPECT_EQ(registry.reads, 2);

@@ -172,6 +172,7 @@ TestDefaults::TestDefaults()
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(roots.cacheHome));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(roots.dataHome));
     qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(roots.dataDirs.front()));
+    qputenv("XDG_CONFIG_DIRS", QByteArray::fromStdString(roots.systemRoot + "/etc/xdg"));
 
     platform::Services &s = platform::services();
     s.folders = std::make_shared<platform::StandardFolders>(roots);
