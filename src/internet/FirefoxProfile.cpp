@@ -77,11 +77,11 @@ FirefoxProfile FirefoxProfile::in(const std::string &folder)
     for (const Section &section : sections)
         if (section.name.startsWith("Profile"))
             profiles.append(&section);
-    const auto relativeOf = [&](const QString &path) {
+    const auto relativeOf = [&](const QString &profilePath) {
         for (const Section *profile : profiles)
-            if (profile->values.value("Path") == path)
+            if (profile->values.value("Path") == profilePath)
                 return profile->values.value("IsRelative", "1") == "1";
-        return !path.startsWith('/');
+        return !profilePath.startsWith('/');
     };
     for (const Section &section : sections) {
         const QString path = section.values.value("Default");
