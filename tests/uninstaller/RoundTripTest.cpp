@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +64,70 @@ public:
 private:
     pid_t pid_ = 0;
 };
+
+// The variables that lead flatpak to an installation, pointed at a temporary home for the
+// test's length: the Uninstaller's own call inherits them, and the real home is never reached.
+class TemporaryHome {
+public:
+    explicit TemporaryHome(const UninstallFixture &f)
+    {
+        const auto &roots = f.folders.roots;
+        change("HOME", roots.home);
+        change("XDG_DATA_HOME", roots.dataHome);
+        change("XDG_CACHE_HOME", roots.cacheHome);
+        change("XDG_CONFIG_HOME", roots.home + "/.config");
+        // No session bus: nothing of a real session is asked.
+        saved_.push_back({"DBUS_SESSION_BUS_ADDRESS", qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"),
+                          qgetenv("DBUS_SESSION_BUS_ADDRESS")});
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    ~TemporaryHome()
+    {
+        for (const Saved &saved : saved_) {
+            if (saved.set)
+                qputenv(saved.name, saved.value);
+            else
+                qunsetenv(saved.name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char *name;
+        bool set;
+        QByteArray value;
+    };
+    void change(const char *name, const std::string &value)
+    {
+        saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv(name, QByteArray::fromStdString(value));
+    }
+    std::vector<Saved> saved_;
+};
+
+// One listed application uninstalled on the global queue, as the page runs it: whether the
+// remover reported it removed; nothing when it did not end within `limitMs`.
+std::optional<bool> uninstall(const UninstallerContext &context, const AppItem &listed, int limitMs)
+{
+    struct Reports : UninstallRemoverDelegate {
+        std::atomic<bool> ended{false};
+        std::atomic<bool> removed{false};
+        void deleteRelatedFile(const AppItem &, bool) override { removed = true; }
+        void removalEnded(bool) override { ended = true; }
+    };
+    auto reports = std::make_shared<Reports>();
+    auto remover = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, context);
+    remover->setDelegate(reports);
+    remover->executeDelete({{listed}});
+    if (!QTest::qWaitFor([&] { return reports->ended.load(); }, limitMs))
+        return std::nullopt;
+    return reports->removed.load();
+}
+
+ProgramRunner::Result flatpak(const QStringList &arguments)
+{
+    return run(QStringLiteral("flatpak"), arguments);
+}
 
 } // namespace
 
@@ -118,18 +184,74 @@ TEST(UninstallRoundTrip, ADebianPackageThroughPackageKit)
     EXPECT_EQ(listed->source, UninstallItem::Source::Package);
     EXPECT_EQ(listed->sourceName, probe);
 
-    // On the global queue, as the page runs it.
-    struct Reports : UninstallRemoverDelegate {
-        std::atomic<bool> ended{false};
-        std::atomic<bool> removed{false};
-        void deleteRelatedFile(const AppItem &, bool) override { removed = true; }
-        void removalEnded(bool) override { ended = true; }
-    };
-    auto reports = std::make_shared<Reports>();
-    auto remover = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, context);
-    remover->setDelegate(reports);
-    remover->executeDelete({{listed}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports->ended.load(); }, 120000));
-    EXPECT_TRUE(reports->removed);
+    const std::optional<bool> removed = uninstall(context, listed, 120000);
+    ASSERT_TRUE(removed.has_value()) << "the removal did not end in time";
+    EXPECT_TRUE(*removed);
     EXPECT_FALSE(installed(probe)) << "dpkg says it is still installed";
+}
+
+// A tiny runtime and an application using it, built offline into a local repository, installed
+// into a temporary home's user installation, listed and uninstalled by the Uninstaller: only
+// where flatpak is installed.
+TEST(UninstallRoundTrip, AFlatpakOfTheUsersInstallation)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("flatpak")).isEmpty())
+        GTEST_SKIP() << "needs flatpak";
+    UninstallFixture f;
+    const TemporaryHome temporaryHome(f);
+    const ProgramRunner::Result arch = flatpak({QStringLiteral("--default-arch")});
+    ASSERT_TRUE(arch.ok()) << arch.out.toStdString();
+    const std::string runtime = "org.pumicor.Probe.Platform/" + arch.out.trimmed().toStdString() + "/1";
+    const QString appId = QStringLiteral("org.pumicor.Probe");
+    const QString repo = QString::fromStdString(f.tree.path("repo"));
+
+    // A runtime needs no more than its metadata and an empty /usr.
+    f.tree.folder("runtime/usr");
+    f.tree.folder("runtime/files");
+    f.tree.file("runtime/metadata", "[Runtime]\nname=org.pumicor.Probe.Platform\nruntime=" + runtime + "\nsdk=" + runtime + "\n");
+    ProgramRunner::Result step = flatpak({QStringLiteral("build-export"), QStringLiteral("--runtime"), repo,
+                                          QString::fromStdString(f.tree.path("runtime")), QStringLiteral("1")});
+    ASSERT_TRUE(step.ok()) << step.out.toStdString();
+    f.tree.file("app/metadata", "[Application]\nname=" + appId.toStdString() + "\nruntime=" + runtime + "\nsdk=" + runtime + "\n");
+    f.tree.file("app/files/share/applications/" + appId.toStdString() + ".desktop",
+                "[Desktop Entry]\nType=Application\nName=Flatpak Probe\nExec=probe\n");
+    ASSERT_EQ(::chmod(f.tree.file("app/files/bin/probe", "#!/bin/sh\n").c_str(), 0755), 0);
+    const QString app = QString::fromStdString(f.tree.path("app"));
+    step = flatpak({QStringLiteral("build-finish"), QStringLiteral("--command=probe"), app});
+    ASSERT_TRUE(step.ok()) << step.out.toStdString();
+    step = flatpak({QStringLiteral("build-export"), repo, app, QStringLiteral("1")});
+    ASSERT_TRUE(step.ok()) << step.out.toStdString();
+    step = flatpak({QStringLiteral("--user"), QStringLiteral("remote-add"), QStringLiteral("--no-gpg-verify"),
+                    QStringLiteral("--"), QStringLiteral("pumicor-probe"), repo});
+    ASSERT_TRUE(step.ok()) << step.out.toStdString();
+    step = flatpak({QStringLiteral("--user"), QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("--noninteractive"),
+                    QStringLiteral("--"), QStringLiteral("pumicor-probe"), appId});
+    if (!step.ok())
+        GTEST_SKIP() << "flatpak cannot install here: " << step.out.toStdString();
+    const auto listedByFlatpak = [&] {
+        const ProgramRunner::Result list = flatpak({QStringLiteral("list"), QStringLiteral("--user"), QStringLiteral("--app"),
+                                                    QStringLiteral("--columns=application")});
+        EXPECT_TRUE(list.ok()) << list.out.toStdString();
+        return list.out.split('\n').contains(appId.toUtf8());
+    };
+    ASSERT_TRUE(listedByFlatpak());
+
+    // The fixture's data folders hold the user installation's exports.
+    UninstallerContext context = f.context;
+    context.flatpakProgram = QStringLiteral("flatpak");
+    AppItem listed;
+    DesktopApplications::list(context, PackageDatabase::read(context.dpkgRoot), [&](AppItem item) {
+        if (item->bundleID == appId)
+            listed = item;
+    });
+    ASSERT_TRUE(listed) << "the installed Flatpak's application is listed";
+    EXPECT_EQ(listed->source, UninstallItem::Source::Flatpak);
+    EXPECT_EQ(listed->sourceName, appId);
+    EXPECT_TRUE(listed->flatpakUser);
+    EXPECT_EQ(listed->flatpakRef, QStringLiteral("app/%1/%2").arg(appId, QString::fromStdString(runtime).section('/', 1)));
+
+    const std::optional<bool> removed = uninstall(context, listed, 50000);
+    ASSERT_TRUE(removed.has_value()) << "the removal did not end in time";
+    EXPECT_TRUE(*removed);
+    EXPECT_FALSE(listedByFlatpak()) << "flatpak still lists it";
 }
