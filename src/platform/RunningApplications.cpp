@@ -2,7 +2,9 @@
 
 #include "platform/DesktopEntry.h"
 #include "platform/Fd.h"
+#include "platform/Services.h"
 #include "platform/StandardFolders.h"
+#include "platform/TopWindows.h"
 
 #include <algorithm>
 #include <cctype>
@@ -293,6 +295,35 @@ int RunningApplications::entryOfSnap(const std::string &unit) const
     return first != entryById_.end() && startsWith(first->first, snap + '_') ? first->second : -1;
 }
 
+int RunningApplications::entryOfWindowClass(const std::string &instance, const std::string &className) const
+{
+    // StartupWMClass names the class or the instance; without one, the freedesktop rules let
+    // either equal the desktop-file id.
+    for (const std::string &name : {className, instance})
+        if (const auto found = entryByWindowClass_.find(name); !name.empty() && found != entryByWindowClass_.end())
+            return found->second;
+    for (const std::string &name : {className, instance})
+        if (const int entry = name.empty() ? -1 : entryOfId(name); entry >= 0)
+            return entry;
+    return -1;
+}
+
+void RunningApplications::matchWindows()
+{
+    std::map<int, int> entryOfPid;
+    if (const auto windows = services().windows)
+        for (const TopWindow &window : windows->list())
+            if (const int entry = entryOfWindowClass(window.instance, window.className); entry >= 0)
+                entryOfPid.emplace(window.pid, entry);
+    for (auto &[pid, process] : processes_) {
+        if (!process.byWindow)
+            continue;
+        const auto found = entryOfPid.find(pid);
+        process.entry = found != entryOfPid.end() ? found->second : process.programEntry;
+        process.candidate = process.entry >= 0;
+    }
+}
+
 void RunningApplications::loadEntriesIfChanged()
 {
     std::vector<int64_t> stamps;
@@ -311,6 +342,7 @@ void RunningApplications::loadEntries()
     entries_.clear();
     entryByProgram_.clear();
     entryById_.clear();
+    entryByWindowClass_.clear();
     std::set<std::string> seenIds;
     for (const std::string &dir : roots_.applicationDirs) {
         DIR *listing = ::opendir(dir.c_str());
@@ -335,6 +367,8 @@ void RunningApplications::loadEntries()
             const int index = int(entries_.size());
             entries_.push_back({entry->value("Name"), entry->value("Icon"), path, id.substr(0, id.size() - 8)});
             entryById_.emplace(entries_.back().id, index);
+            if (const std::string wmClass = entry->value("StartupWMClass").toStdString(); !wmClass.empty())
+                entryByWindowClass_.emplace(wmClass, index);
             for (const std::string &program :
                  {execProgram(entry->value("Exec").toStdString()), entry->value("TryExec").toStdString()}) {
                 const std::string base = baseName(program);
@@ -373,6 +407,7 @@ RunningApplications::Process RunningApplications::readProcess(int procFd, const 
     if (entry < 0)
         entry = entryOfSnap(unit);
     if (entry < 0) {
+        process.byWindow = true;
         auto found = entryByProgram_.find(program);
         if (found == entryByProgram_.end())
             found = entryByProgram_.find(stat.comm);
@@ -383,6 +418,7 @@ RunningApplications::Process RunningApplications::readProcess(int procFd, const 
         }
         if (found != entryByProgram_.end())
             entry = found->second;
+        process.programEntry = entry;
     }
     process.candidate = entry >= 0;
     process.entry = entry;
@@ -427,6 +463,7 @@ std::vector<RunningApplication> RunningApplications::list()
     ::close(procFd);
     for (auto it = processes_.begin(); it != processes_.end();)
         it = alive.count(it->first) ? std::next(it) : processes_.erase(it);
+    matchWindows();
 
     // Every process of an entry, whichever instance it belongs to; the earliest names it.
     std::map<int, std::vector<ProcessId>> byEntry;

@@ -36,8 +36,9 @@ struct RunningApplication {
 // by what the desktop recorded when it started them, in this order: the systemd unit or scope
 // of the launch ("app-gnome-firefox-4711.scope", "app-org.kde.konsole@12ab.service",
 // "app-flatpak-org.gimp.GIMP-99.scope"), the Flatpak instance (/.flatpak-info in the
-// process's root), the Snap ("snap.firefox.firefox-<uuid>.scope"), and last the program the
-// entry runs. One application per entry; the session's own processes and this program with
+// process's root), the Snap ("snap.firefox.firefox-<uuid>.scope"), an X11 window of the
+// process whose WM_CLASS is the entry's StartupWMClass or its desktop-file id, and last the
+// program the entry runs. One application per entry; the session's own processes and this program with
 // its ancestors (the terminal and shell it runs in) are left out. Widget-free; use it from
 // one thread at a time.
 class RunningApplications {
@@ -86,6 +87,10 @@ private:
         bool candidate = false; // the user's, alive, and matched to an entry
         uint64_t startTime = 0;
         int entry = -1;
+        // Not matched by what the desktop recorded: a window, which may come and go, decides
+        // before the program does.
+        bool byWindow = false;
+        int programEntry = -1;
     };
 
     void loadEntriesIfChanged();
@@ -95,12 +100,15 @@ private:
     int entryOfFlatpak(const std::string &info) const;
     int entryOfSnap(const std::string &unit) const;
     int entryOfId(const std::string &id) const;
+    int entryOfWindowClass(const std::string &instance, const std::string &className) const;
+    void matchWindows();
     std::set<int> ancestorsOfSelf() const;
 
     Roots roots_;
     std::vector<Entry> entries_;
     std::map<std::string, int> entryByProgram_;
     std::map<std::string, int> entryById_;
+    std::map<std::string, int> entryByWindowClass_; // StartupWMClass
     std::vector<int64_t> dirStamps_;
     std::map<int, Process> processes_;
     std::set<int> ancestors_;

@@ -13,6 +13,7 @@
 #include "platform/MountTable.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemVersion.h"
+#include "platform/TopWindows.h"
 #include "platform/Workspace.h"
 
 namespace platform {
@@ -32,6 +33,7 @@ static Services makeLinuxServices()
     s.bundle = std::make_shared<LinuxBundle>();
     s.configDir = std::make_shared<LinuxConfigDir>();
     s.compositor = std::make_shared<LinuxCompositor>();
+    s.windows = std::make_shared<X11TopWindows>();
     s.defaults = std::make_shared<LinuxUserDefaults>();
     s.settings = std::make_shared<LinuxSettingsList>();
     return s;

@@ -17,6 +17,7 @@ class Clock;
 class Bundle;
 class ConfigDir;
 class Compositor;
+class TopWindows;
 class UserDefaults;
 class SettingsList;
 
@@ -38,6 +39,7 @@ struct Services {
     std::shared_ptr<Bundle> bundle;
     std::shared_ptr<ConfigDir> configDir;
     std::shared_ptr<Compositor> compositor;
+    std::shared_ptr<TopWindows> windows;
     std::shared_ptr<UserDefaults> defaults;
     std::shared_ptr<SettingsList> settings;
 };

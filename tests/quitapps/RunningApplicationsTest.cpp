@@ -1,7 +1,10 @@
 #include "platform/RunningApplications.h"
+#include "platform/Services.h"
+#include "platform/TopWindows.h"
 #include "support/FakeProc.h"
 
 #include <QProcess>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -243,4 +246,74 @@ TEST(ForceQuit, EndsEveryInstanceEachCheckedOnItsOwn)
     EXPECT_FALSE(reused.waitForFinished(50)) << "a reused pid is never signalled";
     reused.kill();
     reused.waitForFinished(5000);
+}
+
+namespace {
+
+// The windows an X server would list; the test's own display is never asked.
+class FixedTopWindows : public platform::TopWindows {
+public:
+    explicit FixedTopWindows(std::vector<platform::TopWindow> windows) : windows_(std::move(windows)) {}
+    std::vector<platform::TopWindow> list() const override { return windows_; }
+
+private:
+    std::vector<platform::TopWindow> windows_;
+};
+
+} // namespace
+
+// Programs no scope, sandbox or entry's program names, found by their X11 windows.
+TEST(DesktopLaunches, AnX11WindowNamesItsProcessesApplication)
+{
+    FakeProc proc;
+    proc.entry("code", "Visual Editor", "/usr/share/editor/bin/editor-launch %F", "StartupWMClass=VEditor\n");
+    proc.entry("org.example.Viewer", "Viewer", "viewer-wrapper %U");
+    proc.entry("firefox", "Firefox", "firefox %u");
+    proc.entry("pumicor", "Pumicor", "pumicor-launch", "StartupWMClass=Pumicor\n");
+    proc.entry("appimage", "Packed", "/opt/Packed.AppImage", "StartupWMClass=packed\n");
+    proc.process(500, 1, "pumicor", {"/tmp/.mount_x/pumicor"}, 5);
+    proc.process(1000, 1, "editor", {"/usr/share/editor/editor"}, 100);
+    proc.process(1100, 1, "viewer-bin", {"/opt/viewer/viewer-bin"}, 110);
+    proc.process(1200, 1, "firefox", {"/usr/lib/firefox/firefox"}, 120);
+    proc.tree.file("proc/1200/cgroup", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                                       "app-gnome-firefox-1200.scope\n");
+    proc.process(1300, 1, "AppRun", {"/tmp/.mount_p/AppRun"}, 130);
+    proc.process(1400, 1, "unknown", {"/opt/unknown"}, 140);
+
+    const struct Case {
+        const char *what;
+        platform::TopWindow window;
+        std::vector<std::pair<int, QString>> expected;
+    } cases[] = {
+        {"StartupWMClass equals the class", {1000, "editor", "VEditor"}, {{1000, "Visual Editor"}}},
+        {"StartupWMClass equals the instance", {1300, "packed", "Packed"}, {{1300, "Packed"}}},
+        {"the class is the desktop-file id", {1100, "viewer", "org.example.Viewer"}, {{1100, "Viewer"}}},
+        {"the scope holds before the window", {1200, "editor", "VEditor"}, {{1200, "Firefox"}}},
+        {"Pumicor's own window", {500, "pumicor", "Pumicor"}, {{1200, "Firefox"}}},
+        {"a class no entry names", {1400, "unknown", "Unknown"}, {{1200, "Firefox"}}},
+        {"a window without a pid", {0, "editor", "VEditor"}, {{1200, "Firefox"}}},
+    };
+    const platform::Services saved = platform::services();
+    for (const Case &c : cases) {
+        platform::services().windows = std::make_shared<FixedTopWindows>(std::vector<platform::TopWindow>{c.window});
+        RunningApplications lister({proc.procRoot(), {proc.applicationsDir()}, ::getuid(), 500});
+        std::vector<std::pair<int, QString>> found;
+        for (const RunningApplication &app : lister.list())
+            found.emplace_back(app.pid, app.name);
+        // The scope's Firefox is listed in every case; sort it in by start time.
+        std::vector<std::pair<int, QString>> expected = c.expected;
+        if (expected.front().first != 1200)
+            expected.emplace_back(1200, "Firefox");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected) << c.what;
+    }
+
+    // A window that closes leaves its process to what its program says.
+    auto windows = std::make_shared<FixedTopWindows>(std::vector<platform::TopWindow>{{1000, "editor", "VEditor"}});
+    platform::services().windows = windows;
+    RunningApplications lister({proc.procRoot(), {proc.applicationsDir()}, ::getuid(), 500});
+    EXPECT_EQ(lister.list().size(), 2u);
+    platform::services().windows = std::make_shared<FixedTopWindows>(std::vector<platform::TopWindow>{});
+    EXPECT_EQ(lister.list().size(), 1u);
+    platform::services() = saved;
 }
