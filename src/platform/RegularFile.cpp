@@ -9,10 +9,10 @@
 
 namespace platform {
 
-int openRegularFile(const std::string &path, LastLink link)
+int openRegularFile(const std::string &path, LastLink link, int folder)
 {
     const int noFollow = link == LastLink::Refuse ? O_NOFOLLOW : 0;
-    Fd fd(::open(path.c_str(), O_RDONLY | noFollow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Fd fd(::openat(folder, path.c_str(), O_RDONLY | noFollow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
     if (!fd.ok() || ::fstat(fd.get(), &st) != 0)
         return -1;

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <fcntl.h>
+
 #include <optional>
 #include <string>
 
@@ -21,7 +23,7 @@ std::optional<QByteArray> readRegularFile(const std::string &path, qint64 maxByt
 
 // The same open, for a reader that goes on by descriptor (a database, a large file): a
 // read-only descriptor of a regular file, or -1 with errno set (ELOOP for a refused link,
-// EINVAL for anything but a regular file).
-int openRegularFile(const std::string &path, LastLink link = LastLink::Refuse);
+// EINVAL for anything but a regular file). A relative path is taken below `folder`.
+int openRegularFile(const std::string &path, LastLink link = LastLink::Refuse, int folder = AT_FDCWD);
 
 } // namespace platform

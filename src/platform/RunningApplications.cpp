@@ -2,6 +2,7 @@
 
 #include "platform/DesktopEntry.h"
 #include "platform/Fd.h"
+#include "platform/RegularFile.h"
 #include "platform/Services.h"
 #include "platform/StandardFolders.h"
 #include "platform/TopWindows.h"
@@ -27,14 +28,9 @@ namespace {
 std::string readFile(const std::string &path, size_t limit = 65536, int dirFd = AT_FDCWD)
 {
     std::string text;
-    const int fd = ::openat(dirFd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+    const int fd = openRegularFile(path, LastLink::Refuse, dirFd);
     if (fd < 0)
         return text;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return text;
-    }
     char buffer[4096];
     while (text.size() < limit) {
         const size_t wanted = std::min(sizeof buffer, limit - text.size());
