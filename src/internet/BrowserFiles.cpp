@@ -11,11 +11,6 @@
 
 namespace BrowserFiles {
 
-bool endsWith(const std::string &text, const std::string &end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 namespace {
 
 // The names in the open folder, which is closed after.
@@ -81,7 +76,7 @@ std::vector<std::string> entriesContaining(const std::string &folder, const std:
     if (const auto names = getAllFileWithPath(folder)) {
         for (const std::string &name : *names)
             if (name.find(part) != std::string::npos)
-                paths.push_back(endsWith(folder, "/") ? folder + name : folder + '/' + name);
+                paths.push_back(folder.ends_with('/') ? folder + name : folder + '/' + name);
     }
     return paths;
 }

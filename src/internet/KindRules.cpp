@@ -91,7 +91,7 @@ KindRules::Home KindRules::Home::current()
     const auto &roots = platform::services().folders->roots();
     // A home outside the users folder (root's, say) still holds the user's browsers.
     const std::string ownName = '/' + roots.userName;
-    const bool homeNamedAfterUser = roots.home.size() > ownName.size() && BrowserFiles::endsWith(roots.home, ownName);
+    const bool homeNamedAfterUser = roots.home.size() > ownName.size() && roots.home.ends_with(ownName);
     const std::string users = homeNamedAfterUser ? roots.home.substr(0, roots.home.size() - ownName.size()) : roots.usersFolder;
     return {users, QString::fromStdString(roots.userName)};
 }

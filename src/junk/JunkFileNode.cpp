@@ -19,11 +19,11 @@ std::string JunkFileNode::trashInfoPath(const std::string &path)
     const std::string folder = path.substr(0, slash);
     const std::string name = path.substr(slash + 1);
     const std::string uid = std::to_string(platform::services().folders->roots().uid);
-    const auto endsWith = [&folder](const std::string &end) {
-        return folder.size() > end.size() && folder.compare(folder.size() - end.size(), end.size(), end) == 0;
+    const auto below = [&folder](const std::string &end) {
+        return folder.size() > end.size() && folder.ends_with(end);
     };
     const bool inHomeTrash = folder == platform::services().folders->homeTrash();
-    if (!inHomeTrash && !endsWith("/.Trash-" + uid + "/files") && !endsWith("/.Trash/" + uid + "/files"))
+    if (!inHomeTrash && !below("/.Trash-" + uid + "/files") && !below("/.Trash/" + uid + "/files"))
         return {};
     return folder.substr(0, folder.size() - 5) + "info/" + name + ".trashinfo";
 }

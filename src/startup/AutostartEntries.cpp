@@ -60,11 +60,6 @@ OSStatus statusFor(int error)
     }
 }
 
-bool endsWith(const std::string &text, const std::string &end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 std::string lastComponent(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
@@ -188,7 +183,7 @@ OSStatus entryFor(const std::string &path, const struct stat &info, bool hideIt,
     if (hideIt)
         ourKeys += "X-Pumicor-StartHidden=true\n";
 
-    if (S_ISREG(info.st_mode) && endsWith(path, ".desktop")) {
+    if (S_ISREG(info.st_mode) && path.ends_with(".desktop")) {
         const std::optional<QByteArray> original = readEntry(AT_FDCWD, path);
         std::optional<platform::DesktopEntry> entry;
         if (original)
@@ -325,7 +320,7 @@ OSStatus desktopNames(const std::string &folder, platform::Fd &dir, struct stat 
     errno = 0;
     while (const dirent *entry = ::readdir(stream)) {
         const std::string name = entry->d_name;
-        if (endsWith(name, ".desktop"))
+        if (name.ends_with(".desktop"))
             names.push_back(name);
     }
     const int error = errno;
@@ -371,7 +366,7 @@ void setAutostartFolders(std::optional<AutostartFolders> folders)
 QUrl autostartFileUrl(const std::string &path)
 {
     struct stat info;
-    const bool directory = endsWith(path, "/") || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+    const bool directory = path.ends_with('/') || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
     QString text = platform::displayPath(path);
     if (directory && !text.endsWith('/'))
         text += '/';
