@@ -2,7 +2,7 @@
 #include "junk/JunkCleanerPage.h"
 #include "junk/JunkCategoryRow.h"
 #include "app/AppDelegate.h"
-#include "app/QuitWhileBusyDialog.h"
+#include "kit/ConfirmDialog.h"
 #include "app/PageSwitcher.h"
 #include "platform/Run.h"
 #include "platform/WindowShell.h"
@@ -41,7 +41,7 @@ protected:
                 folders.push_back({tree.path("junk"), std::nullopt});
         });
         scope.modal->responder = [this](QDialog *dialog) {
-            auto *ask = qobject_cast<QuitWhileBusyDialog *>(dialog);
+            auto *ask = qobject_cast<ConfirmDialog *>(dialog);
             asked = ask ? ask->messageLabel()->text() : QString("another dialog");
             return answer;
         };
