@@ -117,7 +117,6 @@ std::vector<std::string> StandardFolders::search(Kind kind, unsigned domains) co
             found.push_back(home + "/Applications");
             found.push_back(roots_.dataHome + "/applications");
             break;
-        case Kind::InputMethods: found.push_back(home + "/Library/Input Methods"); break;
         case Kind::Downloads: found.push_back(roots_.downloadDir); break;
         case Kind::DeveloperApplications: break;
         }
@@ -133,7 +132,6 @@ std::vector<std::string> StandardFolders::search(Kind kind, unsigned domains) co
                 found.push_back(dir + "/applications");
             break;
         case Kind::DeveloperApplications: found.push_back(systemPath("/Developer/Applications")); break;
-        case Kind::InputMethods: found.push_back(systemPath("/Library/Input Methods")); break;
         case Kind::Downloads: break;
         }
     }
