@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -17,9 +18,11 @@ constexpr uint64_t kSmallestBlock = 64 * 1024;
 // Blocks of a shared pool are at least this large, even when many threads share it.
 constexpr size_t kSmallestSharedBlock = 128 * 1024;
 
+// Called right after the failing call, while errno still tells why.
 void logFailure(const char *format, const std::string &path)
 {
-    platform::log(QString::fromLatin1(format).arg(platform::displayPath(path)));
+    const int error = errno;
+    platform::log(QString::fromLatin1(format).arg(platform::displayPath(path)) + ": " + platform::errnoText(error));
 }
 
 } // namespace

@@ -63,8 +63,9 @@ bool DuplicateAppFinder::InitInputAppDirectory(AppRecord &item)
 {
     auto folder = catalog_->open(item.DirectoryPathName, true);
     if (!folder) {
-        platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
-                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        const int error = errno;
+        platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
+                          .arg(platform::errnoText(error), platform::displayPath(item.DirectoryPathName)));
         return false;
     }
     platform::FolderWalk walk(std::move(folder), item.DirectoryPathName, 512);

@@ -1,6 +1,7 @@
 #include "duplicates/DuplicateSearchSession.h"
 
 #include "duplicates/DuplicateSearch.h"
+#include "platform/DisplayPath.h"
 #include "platform/Log.h"
 
 #include <sys/stat.h>
@@ -20,7 +21,8 @@ void DuplicateSearchSession::beginSearchAtPath(const std::string &path, uint64_t
     {
         std::lock_guard lock(mutex_);
         if (m_findDuplicate) {
-            platform::log(QStringLiteral("error need reinit"));
+            platform::log(QStringLiteral("error need reinit: %1 is not searched, this session has its search already")
+                              .arg(platform::displayPath(path)));
             return;
         }
         platform::log(QStringLiteral(" -INFO:search Path:%1  limitedsize:%2").arg(QString::fromStdString(path)).arg(limitSize));

@@ -57,7 +57,8 @@ float Backlight::get_brightness() const
     int error = 0;
     const QStringList names = displays(&error);
     if (error)
-        platform::log(QString::asprintf("cannot get list of displays (error %d)", error));
+        platform::log(QString::asprintf("cannot get list of displays (error %d)", error) + ": " + folder() + ": "
+                      + platform::errnoText(error));
     for (int i = 0; i < names.size(); ++i) {
         const QString base = folder() + '/' + names[i];
         error = 0;
@@ -67,7 +68,8 @@ float Backlight::get_brightness() const
             return float(std::min(1.0, double(now) / double(max)));
         if (max == 0)
             error = EINVAL;
-        platform::log(QString::asprintf("failed to get brightness of display 0x%x (error %d)", i, error));
+        platform::log(QString::asprintf("failed to get brightness of display 0x%x (error %d)", i, error) + ": " + base
+                      + ": " + platform::errnoText(error));
     }
     return -1;
 }
@@ -93,7 +95,8 @@ void Backlight::set_brightness(float value) const
     int error = 0;
     const QStringList names = displays(&error);
     if (error)
-        platform::log(QString::asprintf("cannot get list of displays (error %d)", error));
+        platform::log(QString::asprintf("cannot get list of displays (error %d)", error) + ": " + folder() + ": "
+                      + platform::errnoText(error));
     for (int i = 0; i < names.size(); ++i) {
         error = 0;
         const long max = readNumber(folder() + '/' + names[i] + "/max_brightness", &error);
@@ -102,6 +105,7 @@ void Backlight::set_brightness(float value) const
         else if (max == 0)
             error = EINVAL;
         if (error)
-            platform::log(QString::asprintf("Failed to set brightness of display 0x%x (error %d)", i, error));
+            platform::log(QString::asprintf("Failed to set brightness of display 0x%x (error %d)", i, error) + ": "
+                          + folder() + '/' + names[i] + ": " + platform::errnoText(error));
     }
 }
