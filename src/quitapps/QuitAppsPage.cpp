@@ -284,7 +284,7 @@ void QuitAppsPage::setiTemperature()
             if (!page)
                 return;
             page->readingTemperature_ = false;
-            platform::log(QStringLiteral("---------%1°").arg(degrees));
+            platform::log(QStringLiteral("---------%1° (the disk's temperature as SMART reports it)").arg(degrees));
             page->TemperatureLabel_->setText(QStringLiteral("%1°").arg(degrees));
         });
     });

@@ -238,7 +238,8 @@ void SecureEraser::toolEnded(const platform::ProgramRunner::Result &result, cons
         reason = tr("stopped before it was fully overwritten");
     } else if (!result.ok()) {
         if (!said.isEmpty())
-            platform::log(QString::fromLocal8Bit(said).trimmed());
+            platform::log(
+                QString("the erase tool failed for %1: %2").arg(shown, QString::fromLocal8Bit(said).trimmed()));
         reason = toolReason(said, shown);
         if (reason.isEmpty())
             reason = tr("the erase tool failed");
