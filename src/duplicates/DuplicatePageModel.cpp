@@ -1,11 +1,12 @@
 #include "duplicates/DuplicatePageModel.h"
 
 #include "platform/DisplayPath.h"
+#include "platform/Workspace.h"
 
 #include <QFileInfo>
 
 DuplicatePageModel::DuplicatePageModel(DuplicateCleanerDeps deps, QObject *parent)
-    : QObject(parent), deps_(std::move(deps)), search_(deps_.newSearch), deletion_(deps_.remove),
+    : QObject(parent), deps_(std::move(deps)), search_(deps_), deletion_(deps_.remove),
       searchPath_(deps_.home)
 {
 }

@@ -1,9 +1,11 @@
 #include "duplicates/DuplicateSearchRun.h"
 
+#include "duplicates/DuplicateSearchSession.h"
+
 #include <QPointer>
 
-DuplicateSearchRun::DuplicateSearchRun(DuplicateCleanerDeps::SearchFactory newSearch, QObject *parent)
-    : QObject(parent), newSearch_(std::move(newSearch))
+DuplicateSearchRun::DuplicateSearchRun(const DuplicateCleanerDeps &deps, QObject *parent)
+    : QObject(parent), deps_(deps)
 {
 }
 
@@ -17,7 +19,7 @@ DuplicateSearchRun::~DuplicateSearchRun()
 void DuplicateSearchRun::start(const std::string &path, std::function<void(TreeNodePtr all)> done)
 {
     root_ = platform::RemovalRoot::open(path);
-    session_ = newSearch_();
+    session_ = deps_.newSearch(deps_);
     auto session = session_;
     const std::shared_ptr<platform::Run> run = searches_.start();
     run->setOnStop([session] { session->stopSearch(); });

@@ -17,7 +17,7 @@
 // before, whose results then never arrive.
 class DuplicateSearchRun : public QObject {
 public:
-    explicit DuplicateSearchRun(DuplicateCleanerDeps::SearchFactory newSearch, QObject *parent = nullptr);
+    explicit DuplicateSearchRun(const DuplicateCleanerDeps &deps, QObject *parent = nullptr);
     ~DuplicateSearchRun() override;
 
     // Searches below `path`. `done` runs on the main thread with the All tree of the results
@@ -35,7 +35,7 @@ public:
     const std::optional<platform::RemovalRoot> &root() const { return root_; }
 
 private:
-    DuplicateCleanerDeps::SearchFactory newSearch_;
+    const DuplicateCleanerDeps deps_;
     std::shared_ptr<DuplicateSearchSession> session_;
     std::optional<platform::RemovalRoot> root_;
     platform::RunSlot searches_;

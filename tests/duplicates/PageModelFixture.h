@@ -95,7 +95,7 @@ struct ModelDeps {
         DuplicateCleanerDeps deps;
         deps.clock = clock;
         if (scripted)
-            deps.newSearch = [this] { return searches.emplace_back(std::make_shared<ScriptedSearch>()); };
+            deps.newSearch = [this](const DuplicateCleanerDeps &) { return searches.emplace_back(std::make_shared<ScriptedSearch>()); };
         if (fakeRemoval)
             deps.remove = remover.remover();
         return deps;
