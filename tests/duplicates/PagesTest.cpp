@@ -4,6 +4,8 @@
 #include "duplicates/DuplicateOutlineModel.h"
 #include "duplicates/ProgressAnimation.h"
 
+#include "kit/AlertWindow.h"
+#include "kit/CheckButtonCell.h"
 #include "kit/DeleteConfirmWindow.h"
 #include "kit/NewOutlineView.h"
 #include "kit/PlainImageButton.h"
@@ -38,10 +40,20 @@ struct Pages {
     DuplicateCleanerPage tool;
     DuplicatePageModel &model = tool.model();
     QWidget *area = tool.getView();
+    QStringList sheets; // the questions and notices shown, each answered with OK
 
     explicit Pages(bool scripted = true) : tool(d.deps(scripted, true))
     {
         platform::services().clock = d.clock; // the check boxes' hold runs on it
+        d.services.modal->responder = [this](QDialog *dialog) {
+            if (auto *confirm = qobject_cast<DeleteConfirmWindow *>(dialog)) {
+                confirm->okButtonAction();
+            } else if (auto *alert = qobject_cast<AlertWindow *>(dialog)) {
+                sheets.append(alert->message());
+                alert->okButton()->click();
+            }
+            return int(QDialog::Accepted);
+        };
     }
     template <typename T>
     T *find(const char *name) const
@@ -107,19 +119,19 @@ TEST(DuplicatePages, TheTitleShowsThePathThenTheCountsInBold)
 {
     Pages p(false);
     TempTree tree;
-    const std::string root = tree.folder("Music, live/abcdefghijklmnopqrstuvwxyz");
+    const std::string root = tree.folder("Music, live");
     for (const char *name : {"a.mp3", "b.mp3"})
-        tree.file("Music, live/abcdefghijklmnopqrstuvwxyz/" + std::string(name), std::string(3000, 'm'));
+        tree.file("Music, live/" + std::string(name), std::string(3000, 'm'));
     p.model.choose(root);
     auto *title = p.find<QLabel>("title");
     EXPECT_EQ(title->text(), p.model.pathTitle());
     EXPECT_EQ(title->toolTip(), QString::fromStdString(root));
     ASSERT_TRUE(p.onReview());
-    EXPECT_EQ(plain(title), "2 files in abcdefghijklmnopqrstuvwxyz, selected 0 file in All.");
+    EXPECT_EQ(plain(title), "2 files in Music, live, selected 0 file in All.") << "a comma in the name is harmless";
     EXPECT_TRUE(title->text().contains("font-weight:bold\">0</span>")) << "the count is bold";
 
     p.model.tickAll(true);
-    EXPECT_EQ(plain(title), "2 files in abcdefghijklmnopqrstuvwxyz, selected 1 files in All.");
+    EXPECT_EQ(plain(title), "2 files in Music, live, selected 1 files in All.");
     EXPECT_TRUE(p.find<TextImageButton>("delete")->isButtonEnabled());
     EXPECT_TRUE(p.find<QToolButton>("selectAll")->isChecked());
 }
@@ -155,6 +167,10 @@ TEST(DuplicatePages, TheOutlineShowsTheModelsRowsAndClicksReachIt)
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, QPoint(31, box.center().y()));
     EXPECT_EQ(p.model.tickedCount(), 1u);
     EXPECT_EQ(outline->model()->index(1, DuplicateOutlineModel::AllSelectNum).data().toString(), "1/2");
+    p.d.clock->advance(CheckButtonCell::holdMs);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, QPoint(31, outline->visualRect(p.row(1, 1)).center().y()));
+    EXPECT_EQ(p.sheets, QStringList{"Are you sure you want to delete all the duplicate files?"});
+    EXPECT_EQ(outline->model()->index(1, DuplicateOutlineModel::AllSelectNum).data().toString(), "2/2");
 
     // Real right clicks near the top and the bottom edge of each row: the menu is for the copy
     // under the pointer, and a group row has none.
@@ -192,18 +208,15 @@ TEST(DuplicatePages, TheOutlineShowsTheModelsRowsAndClicksReachIt)
     }
 }
 
-TEST(DuplicatePages, NavigationIsHeldWhileDeleting)
+TEST(DuplicatePages, NavigationIsHeldWhileDeletingAndFailuresAreShown)
 {
     Pages p(false);
     TempTree tree;
-    fixture(tree, {{"a.txt", 2}});
-    p.d.services.modal->responder = [](QDialog *dialog) {
-        qobject_cast<DeleteConfirmWindow *>(dialog)->okButtonAction();
-        return int(QDialog::Accepted);
-    };
+    fixture(tree, {{"a.txt", 3}});
     p.model.choose(tree.root());
     ASSERT_TRUE(p.onReview());
-    p.model.clickBox(copyOf(p.model, 0, 0));
+    p.model.tickAll(true);
+    p.d.remover.refuse.insert(copyOf(p.model, 0, 1)->nodeData().name);
     p.d.remover.hold = true;
     p.find<TextImageButton>("delete")->click();
     ASSERT_TRUE(p.d.waitFor([&] { return p.d.remover.entered > 0; }));
@@ -215,6 +228,7 @@ TEST(DuplicatePages, NavigationIsHeldWhileDeleting)
     ASSERT_TRUE(p.d.waitFor([&] { return p.tool.isCanClick(); }));
     EXPECT_TRUE(p.find<PlainImageButton>("back")->isEnabled());
     EXPECT_EQ(p.d.remover.removed.size(), 1u);
+    EXPECT_EQ(p.sheets, QStringList{"Some files that require admin access can't be removed!"});
 }
 
 // With PUMICOR_SCREENSHOT_DIR set, saves the start, progress and review pages there.
