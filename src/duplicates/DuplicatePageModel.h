@@ -85,7 +85,6 @@ public:
     int segment() const { return segment_; }
     const TreeNodePtr &tree() const { return tree_; }
     const DuplicateTypeTrees &trees() const { return trees_; }
-    const DuplicateSelection &selection() const { return selection_; }
     // The order shown; None when the last column clicked sorts nothing.
     SortKey sortKey() const { return sortKey_.value_or(SortKey::None); }
     bool sortDescending() const { return sortDescending_; }

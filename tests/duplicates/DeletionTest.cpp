@@ -67,7 +67,7 @@ TEST(DuplicateDeletion, TwoOfThreeLeaveOneCopySoTheGroupGoes)
     EXPECT_EQ(r.groupsIn(0), 1);
     EXPECT_EQ(r.groupsIn(1), 0) << "gone from the Documents tree too";
     EXPECT_EQ(r.model->tree()->numberOfChildren(), 1);
-    EXPECT_TRUE(r.model->selection().isEmpty());
+    EXPECT_EQ(r.model->tickedCount(), 0u);
     EXPECT_FALSE(r.model->canDelete()) << "Delete follows the ticks";
     EXPECT_TRUE(r.sheets.isEmpty());
 }
@@ -91,14 +91,14 @@ TEST(DuplicateDeletion, OneFailureGivesOneSheetAndNoTicksAfterwards)
 {
     Review r;
     r.model->tickAll(true); // every copy but each group's last: 2 + 1
-    ASSERT_EQ(r.model->selection().allSelectNumArr().size(), 3u);
+    ASSERT_EQ(r.model->tickedCount(), 3u);
     const std::string refused = r.pathOf(r.copy(0, 0));
     r.d.remover.refuse.insert(refused);
     ASSERT_TRUE(r.deleteTicked());
     EXPECT_EQ(r.d.remover.removed.size(), 2u);
     EXPECT_EQ(r.sheets, QStringList{"Some files that require admin access can't be removed!"});
     EXPECT_EQ(r.details, QStringList{QString::fromStdString(refused) + ": permission denied"});
-    EXPECT_TRUE(r.model->selection().isEmpty());
+    EXPECT_EQ(r.model->tickedCount(), 0u);
     EXPECT_EQ(DuplicateSelection::tickedCopies(*groupOf(*r.model, 0)), 0);
     EXPECT_EQ(r.pathOf(r.copy(0, 0)), refused) << "the copy that was not removed stays";
 }
