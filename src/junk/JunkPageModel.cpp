@@ -15,8 +15,6 @@ namespace {
 
 // The bar takes a sixth per category.
 constexpr float categoryShare = 16.7f;
-// The categories that start ticked: system junk, app junk and email attachments.
-constexpr int tickedCategories = 3;
 
 int64_t bytesOf(const QString &sizeText)
 {
@@ -212,7 +210,7 @@ void JunkPageModel::showScan(JunkNodes categories)
     busy_.assign(categories_.size(), false);
     // What stands selected at first is the shown totals of the categories that start ticked.
     selectedBytes_ = 0;
-    for (size_t i = 0; i < categories_.size() && i < size_t(tickedCategories); ++i)
+    for (size_t i = 0; i < categories_.size() && i < size_t(JunkScanner::tickedCategories); ++i)
         selectedBytes_ += bytesOf(categories_[i]->size);
     summaryKind_ = Summary::Selected;
     canClean_ = anyTicked(categories_);

@@ -95,7 +95,7 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop,
                         item->size = CommonUtilities::convertVolSpace(bytes);
                         item->title = owner.isEmpty() ? QString::fromStdString(ref.entry.name)
                                                       : QStringLiteral("%1 \u203A %2").arg(owner, QString::fromStdString(ref.entry.name));
-                        item->selectState = index >= 3 ? 0 : 1;
+                        item->selectState = index < tickedCategories ? 1 : 0;
                         total += bytes;
                         category->children.push_back(item->path);
                         category->detailChildren.push_back(item);

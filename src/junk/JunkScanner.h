@@ -28,6 +28,8 @@ class JunkScanner {
 public:
     static constexpr int categoryCount = 6;
     static constexpr int appJunkIndex = 1;
+    // The first three categories (system junk, app junk, email attachments) start ticked.
+    static constexpr int tickedCategories = 3;
 
     // A category's folder. One whose rules were checked (a trash) comes with who it was then,
     // and is listed only while it still is that folder.
