@@ -176,6 +176,8 @@ void JunkPageModel::scan()
     QPointer<JunkPageModel> model(this);
     platform::Run::global(run, [scanner = deps_.scanner, listener, model](platform::Run &scanning) {
         JunkNodes nodes = scanner->beginScan(scanning.stopFlag(), listener);
+        // Not RunSlot::deliver, which drops a stopped run's result: Stop ends the scan early
+        // and shows what it found, so only a superseded scan's result is dropped.
         platform::Dispatch::mainAsync([model, generation = scanning.generation(), nodes = std::move(nodes)] {
             if (model && model->scans_.isCurrent(generation))
                 model->showScan(nodes);
@@ -313,7 +315,7 @@ void JunkPageModel::clean()
 
     const std::shared_ptr<platform::Run> run = cleans_.start();
     QPointer<JunkPageModel> model(this);
-    platform::Run::global(run, [remover = deps_.remover, removals = std::move(removals),
+    platform::Run::global(run, [this, remover = deps_.remover, removals = std::move(removals),
                                 model](platform::Run &cleaning) {
         std::vector<std::shared_ptr<JunkNode>> removed;
         int64_t bytes = 0;
@@ -338,13 +340,10 @@ void JunkPageModel::clean()
             if (there)
                 bytes += removal.bytes;
         }
-        platform::Dispatch::mainAsync([model, generation = cleaning.generation(), removed = std::move(removed), bytes,
-                                       failures = std::move(failures)] {
-            if (!model || !model->cleans_.isCurrent(generation))
-                return;
-            model->cleanEnd(removed, bytes);
+        cleans_.deliver(cleaning, model, [this, removed = std::move(removed), bytes, failures = std::move(failures)] {
+            cleanEnd(removed, bytes);
             if (!failures.empty())
-                emit model->noticeRaised(failures.title(), failures.detail());
+                emit noticeRaised(failures.title(), failures.detail());
         });
     });
 }
