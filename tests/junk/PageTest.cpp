@@ -37,6 +37,7 @@ TEST_F(JunkPage, AScanShowsSixRowsWithTheFirstThreeTicked)
     EXPECT_EQ(model.panel(), Panel::Review);
     EXPECT_GE(model.progress(), 100.0f);
     EXPECT_EQ(model.progressCeiling(), model.progress()) << "the bar stops, full";
+    EXPECT_EQ(model.scanPath(), QString::fromStdString(trash("old"))) << "the last path the scan found";
     EXPECT_EQ(category(0).detailChildren.size(), 2u);
     EXPECT_EQ(row(0).box, "checkbox-checked");
     EXPECT_EQ(row(0).size, "2.00 KB");
