@@ -1,6 +1,7 @@
 #include "platform/ItemRemover.h"
 
 #include "platform/Fd.h"
+#include "platform/OpenBelow.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,8 +9,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -28,22 +27,6 @@ struct Identity {
     uid_t owner = 0;
 };
 
-uint64_t mountIdFromFdinfo(int fd)
-{
-    char name[64];
-    std::snprintf(name, sizeof name, "/proc/self/fdinfo/%d", fd);
-    FILE *file = std::fopen(name, "re");
-    if (!file)
-        return 0;
-    unsigned long long id = 0;
-    char line[256];
-    while (std::fgets(line, sizeof line, file))
-        if (std::sscanf(line, "mnt_id: %llu", &id) == 1)
-            break;
-    std::fclose(file);
-    return id;
-}
-
 bool identify(int fd, Identity &out)
 {
     struct statx stx {};
@@ -53,7 +36,7 @@ bool identify(int fd, Identity &out)
     out.inode = stx.stx_ino;
     out.mode = stx.stx_mode;
     out.owner = stx.stx_uid;
-    out.mountId = (stx.stx_mask & STATX_MNT_ID) ? stx.stx_mnt_id : mountIdFromFdinfo(fd);
+    out.mountId = (stx.stx_mask & STATX_MNT_ID) ? stx.stx_mnt_id : mountIdOf(fd);
     return true;
 }
 
@@ -130,69 +113,15 @@ Fd openRoot(const RemovalRoot &root, Identity &identity, int &error)
     return fd;
 }
 
-int openat2Beneath(int at, const std::string &relative)
-{
-#ifdef SYS_openat2
-    open_how how {};
-    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV | RESOLVE_BENEATH;
-    return static_cast<int>(syscall(SYS_openat2, at, relative.c_str(), &how, sizeof how));
-#else
-    (void)at;
-    (void)relative;
-    errno = ENOSYS;
-    return -1;
-#endif
-}
-
 // Opens the folders `parts[0 .. count)` below `at`, never through a link or onto another mount.
-Fd openFoldersBelow(int at, uint64_t mountId, const std::vector<std::string> &parts, size_t count, int &error)
+Fd openFoldersBelow(int at, const std::vector<std::string> &parts, size_t count, int &error)
 {
-    error = 0;
-    if (count == 0) {
-        Fd same(fcntl(at, F_DUPFD_CLOEXEC, 0));
-        if (!same.ok())
-            error = errno;
-        return same;
-    }
     std::string joined;
     for (size_t i = 0; i < count; ++i)
         joined += (i ? "/" : "") + parts[i];
-    if (joined.size() < PATH_MAX - 1) {
-        Fd fd(openat2Beneath(at, joined));
-        if (fd.ok())
-            return fd;
-        if (errno != ENOSYS && errno != EINVAL && errno != E2BIG && errno != EPERM) {
-            error = errno;
-            return fd;
-        }
-    }
-    // No openat2 here: the same rules, one folder at a time.
-    Fd current(fcntl(at, F_DUPFD_CLOEXEC, 0));
-    for (size_t i = 0; i < count && current.ok(); ++i) {
-        Fd next(openat(current.get(), parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.ok()) {
-            error = errno;
-            return Fd();
-        }
-        Identity identity;
-        if (!identify(next.get(), identity)) {
-            error = errno;
-            return Fd();
-        }
-        if (!S_ISDIR(identity.mode)) {
-            error = ELOOP; // O_PATH with O_NOFOLLOW hands back the link itself
-            return Fd();
-        }
-        if (mountId && identity.mountId && identity.mountId != mountId) {
-            error = EXDEV;
-            return Fd();
-        }
-        current = std::move(next);
-    }
-    if (!current.ok())
-        error = errno;
-    return current;
+    Fd fd(count == 0 ? fcntl(at, F_DUPFD_CLOEXEC, 0) : openBelow(at, joined, O_PATH | O_DIRECTORY, Mounts::Stay));
+    error = fd.ok() ? 0 : errno;
+    return fd;
 }
 
 // The folder that holds the item, reached from the verified root.
@@ -208,7 +137,7 @@ Fd openParent(const RemovalRoot &root, const std::string &itemPath, std::string 
     if (!rootFd.ok())
         return rootFd;
     name = parts.back();
-    return openFoldersBelow(rootFd.get(), rootIdentity.mountId, parts, parts.size() - 1, error);
+    return openFoldersBelow(rootFd.get(), parts, parts.size() - 1, error);
 }
 
 bool setMode(int fd, mode_t mode)
@@ -303,8 +232,8 @@ private:
 
     int openFolder(int at, const char *name, Level &level)
     {
-        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-        int fd = openat(at, name, flags);
+        const int flags = O_RDONLY | O_DIRECTORY;
+        int fd = openBelow(at, name, flags);
         if (fd >= 0 || errno != EACCES || !fixOwn_)
             return fd;
         struct stat st {};
@@ -320,7 +249,7 @@ private:
         }
         level.modeChanged = true;
         level.oldMode = st.st_mode & 07777;
-        fd = openat(at, name, flags);
+        fd = openBelow(at, name, flags);
         if (fd < 0) {
             const int error = errno;
             fchmodat(at, name, level.oldMode, AT_SYMLINK_NOFOLLOW);
@@ -465,12 +394,6 @@ private:
 };
 
 } // namespace
-
-uint64_t mountIdOf(int fd)
-{
-    Identity identity;
-    return identify(fd, identity) ? identity.mountId : 0;
-}
 
 std::optional<RemovalRoot> RemovalRoot::fromFd(int fd, std::string path)
 {
