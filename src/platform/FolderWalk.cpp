@@ -179,10 +179,8 @@ bool FolderWalk::leaveOne()
 
 void FolderWalk::fail(int error, const std::string &path)
 {
-    if (error_)
-        return;
-    error_ = error ? error : EIO;
-    errorPath_ = path;
+    if (!error_)
+        error_ = {error ? error : EIO, path};
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Catalog.h"
+#include "platform/PathError.h"
 
 #include <memory>
 #include <string>
@@ -55,11 +56,10 @@ public:
     // 1 for an entry of the top folder, 2 for one below that, and so on.
     size_t depth() const { return levels_.size(); }
 
-    // 0 while everything handed out was all there was to read; otherwise the errno of the
-    // first folder that could not be opened or read to its end (ESTALE: it changed while
-    // being walked), and its path.
-    int error() const { return error_; }
-    const std::string &errorPath() const { return errorPath_; }
+    // Nothing while everything handed out was all there was to read; otherwise the first
+    // folder that could not be opened or read to its end (ESTALE: it changed while being
+    // walked).
+    const PathError &error() const { return error_; }
 
 private:
     enum class Pending { None, Enter, Skip };
@@ -91,8 +91,7 @@ private:
     bool broken_ = false;
     size_t open_ = 0;
     size_t shallowestOpen_ = 0;
-    int error_ = 0;
-    std::string errorPath_;
+    PathError error_;
 };
 
 } // namespace platform

@@ -180,8 +180,8 @@ public:
                     removeFolder(walk.descriptor(), entry.name, {entry.device, entry.inode});
                 }
             }
-            if (walk.broken() || (walk.error() && walk.error() != ENOENT))
-                note(walk.broken() ? ESTALE : walk.error());
+            if (walk.broken() || (walk.error() && walk.error().error != ENOENT))
+                note(walk.broken() ? ESTALE : walk.error().error);
             abandoned_ = walk.broken(); // the folders still open get their modes back as they close
         }
         if (!abandoned_)

@@ -79,8 +79,8 @@ TEST(FolderWalk, AHundredThousandNestedFoldersWithinASmallDescriptorLimit)
             sibling = sibling || (walk.entry().name == "sibling" && walk.path() == top + "/d/d/sibling");
         }
         std::fprintf(stderr, "folders %zu deepest %zu leaf %d sibling %d error %d\n", folders, deepest, leaf, sibling,
-                     walk.error());
-        return folders == 100000 && deepest == 100001 && leaf && sibling && walk.error() == 0 ? 0 : 1;
+                     walk.error().error);
+        return folders == 100000 && deepest == 100001 && leaf && sibling && !walk.error() ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
 }
@@ -105,8 +105,7 @@ TEST(FolderWalk, AFolderMovedAwayWhileClosedIsNotFoundAgainAndTheWalkSaysSo)
             moved = true;
         }
     }
-    EXPECT_EQ(walk.error(), ESTALE);
-    EXPECT_EQ(walk.errorPath(), top + "/a-chain/a-chain");
+    EXPECT_EQ(walk.error(), (platform::PathError{ESTALE, top + "/a-chain/a-chain"}));
     EXPECT_EQ(std::count(seen.begin(), seen.end(), top + "/a-chain/a-chain/z-after"), 0)
         << "nothing is reached through a folder that is not the one entered";
 }
@@ -122,8 +121,7 @@ TEST(FolderWalk, AFolderThatCannotBeOpenedIsReportedAndTheWalkGoesOn)
     while (walk.next())
         seen.push_back(walk.path());
     EXPECT_EQ(seen, (std::vector<std::string>{"/mem/a", "/mem/a/f", "/mem/b", "/mem/c"}));
-    EXPECT_EQ(walk.error(), EACCES);
-    EXPECT_EQ(walk.errorPath(), "/mem/b");
+    EXPECT_EQ(walk.error(), (platform::PathError{EACCES, "/mem/b"}));
 }
 
 TEST(FolderWalk, FoldersVisitedAfterComeBackOnceWhatTheyHoldIsDoneEnteredOrNot)
@@ -168,7 +166,7 @@ TEST(FolderWalk, AWalkThatRemovesWhatItVisitsEmptiesADeepTreeFromClosedFolders)
         const int flags = walk.entry().isDirectory() ? AT_REMOVEDIR : 0;
         removed += unlinkat(walk.descriptor(), walk.entry().name.c_str(), flags) == 0;
     }
-    EXPECT_EQ(walk.error(), 0);
+    EXPECT_FALSE(walk.error()) << walk.error().path;
     EXPECT_EQ(removed, 200u + 1 + 3 + 1);
     EXPECT_TRUE(std::filesystem::is_empty(top));
 }
@@ -190,6 +188,6 @@ TEST(FolderWalk, AWalkVisitingAfterEndsWhereTheWayBackUpIsNotTheWayDown)
             std::filesystem::rename(top + "/d/d", elsewhere + "/d");
     }
     EXPECT_TRUE(walk.broken());
-    EXPECT_EQ(walk.error(), ESTALE);
+    EXPECT_EQ(walk.error().error, ESTALE);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), top + "/z-after"), 0) << "the walk ends there";
 }

@@ -458,13 +458,13 @@ private:
                 complete[depth - 1] = false;
         }
         if (walk.broken()) {
-            say("%s: moved while being erased, stopped", walk.errorPath().c_str());
+            say("%s: moved while being erased, stopped", walk.error().path.c_str());
             return false;
         }
         if (!complete[0])
             return false;
         if (walk.error())
-            return fail(walk.errorPath(), walk.error());
+            return fail(walk.error().path, walk.error().error);
         return removeFolder(top, topName, topShown);
     }
 
