@@ -41,8 +41,9 @@ struct Digester::Stream {
     bool same = true;     // every byte so far is the probe's
 };
 
-Digester::Digester(const std::atomic<bool> *stop, DigestLimits limits, std::shared_ptr<ReadBlocks> blocks)
-    : reader_(platform::services().fileReader), stop_(stop), limits_(limits),
+Digester::Digester(const std::atomic<bool> *stop, DigestLimits limits, std::shared_ptr<ReadBlocks> blocks,
+                   const DuplicateCleanerDeps &deps)
+    : reader_(deps.fileReader), stop_(stop), limits_(limits),
       blocks_(blocks ? std::move(blocks) : sharedBlocks(limits, 1))
 {
 }

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-DuplicateAppFinder::DuplicateAppFinder() : catalog_(platform::services().catalog) {}
+DuplicateAppFinder::DuplicateAppFinder(const DuplicateCleanerDeps &deps) : catalog_(deps.catalog) {}
 
 std::string DuplicateAppFinder::currentSearchFile() const
 {

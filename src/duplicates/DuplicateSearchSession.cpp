@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-DuplicateSearchSession::DuplicateSearchSession() = default;
+DuplicateSearchSession::DuplicateSearchSession(const DuplicateCleanerDeps &deps) : deps_(deps) {}
 DuplicateSearchSession::~DuplicateSearchSession() = default;
 
 void DuplicateSearchSession::setSearchOption(bool searchHidden, bool searchSystem)
@@ -25,7 +25,7 @@ void DuplicateSearchSession::beginSearchAtPath(const std::string &path, uint64_t
         }
         platform::log(QStringLiteral(" -INFO:search Path:%1  limitedsize:%2").arg(QString::fromStdString(path)).arg(limitSize));
         m_CurrentSearchPath = path;
-        engine = std::make_shared<DuplicateSearch>();
+        engine = std::make_shared<DuplicateSearch>(deps_);
         engine->setSearchOption(m_bSearchHiddenFile, m_bSearchSystemDirectory);
         m_findDuplicate = engine;
     }

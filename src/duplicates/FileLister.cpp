@@ -215,9 +215,8 @@ private:
     platform::ParallelWalk walk_;
 };
 
-FileLister::FileLister()
-    : threads_(platform::Dispatch::processorCount()), m_Manager(platform::services().catalog),
-      m_Mounts(platform::services().mounts)
+FileLister::FileLister(const DuplicateCleanerDeps &deps)
+    : threads_(platform::Dispatch::processorCount()), m_Manager(deps.catalog), m_Mounts(deps.mounts)
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Dispatch.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -69,6 +71,21 @@ public:
     bool isCurrent(const Run &run) const { return current_ && current_.get() == &run; }
     bool isCurrent(uint64_t generation) const { return current_ && current_->generation() == generation; }
     const std::shared_ptr<Run> &current() const { return current_; }
+
+    // Called on `run`'s worker with its result: `take` runs on the main thread while `owner`,
+    // which holds this slot, lives and `run` is still the slot's latest run and not stopped.
+    // A stopped or superseded run's result is dropped there. `owner` is a guard made on the
+    // main thread when the run started.
+    template <typename T>
+    void deliver(const Run &run, QPointer<T> owner, Dispatch::Task take) const
+    {
+        Dispatch::mainAsync(
+            [this, generation = run.generation(), take = std::move(take)] {
+                if (isCurrent(generation) && !current_->isStopped())
+                    take();
+            },
+            std::move(owner));
+    }
 
 private:
     std::shared_ptr<Run> current_;

@@ -356,7 +356,7 @@ TEST(Engine, StopDuringTheFilePhaseKeepsTheGroupsFound)
             s.engine->stopSearch();
         }
     };
-    platform::services().fileReader = reader;
+    s.engine = std::make_shared<DuplicateSearch>(DuplicateCleanerDeps{.fileReader = reader});
     s.run(1);
     EXPECT_TRUE(s.result);
     ASSERT_EQ(s.groups.size(), 1u);
