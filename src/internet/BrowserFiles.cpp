@@ -29,7 +29,8 @@ std::vector<std::string> namesIn(DIR *dir)
 
 int64_t fileSizeWithPath(const std::string &path)
 {
-    platform::LinuxCatalog catalog;
+    // Another file system mounted below is not ours to size.
+    platform::LinuxCatalog catalog(platform::Mounts::Stay);
     platform::Catalog::Entry top;
     if (path.empty() || !catalog.stat(path, top))
         return 0;
@@ -43,13 +44,8 @@ int64_t fileSizeWithPath(const std::string &path)
     platform::FolderWalk walk(std::move(folder), path);
     while (walk.next()) {
         const platform::Catalog::Entry &entry = walk.entry();
-        if (entry.isDirectory()) {
-            // Another file system mounted below is not ours to size.
-            if (entry.device != top.device)
-                walk.skip();
-        } else if (entry.links <= 1 || counted.insert({entry.device, entry.inode}).second) {
+        if (!entry.isDirectory() && (entry.links <= 1 || counted.insert({entry.device, entry.inode}).second))
             total += int64_t(entry.size);
-        }
     }
     return total;
 }

@@ -1,6 +1,7 @@
 #include "platform/StandardFolders.h"
 
 #include "platform/Fd.h"
+#include "platform/OpenBelow.h"
 #include "platform/Log.h"
 
 #include <QString>
@@ -201,7 +202,7 @@ std::optional<TrashFolder> openTrash(const std::string &anchor, const std::vecto
         struct stat st {};
         if (fstatat(at.get(), level.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return std::nullopt;
-        Fd next(openat(at.get(), level.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        Fd next(openBelow(at.get(), level.name, O_PATH | O_DIRECTORY, Mounts::Cross));
         struct stat opened {};
         if (!S_ISDIR(st.st_mode) || !next.ok() || fstat(next.get(), &opened) != 0 || !S_ISDIR(opened.st_mode)) {
             logSkipped(path, "a link or not a folder");

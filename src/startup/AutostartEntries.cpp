@@ -4,6 +4,7 @@
 #include "platform/DisplayPath.h"
 #include "platform/Fd.h"
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -80,12 +81,12 @@ bool makeFolders(const std::string &folder)
     }
 }
 
-std::optional<QByteArray> readEntry(int folder, const std::string &name, int flags = 0)
+std::optional<QByteArray> readEntry(int folder, const std::string &name, platform::LastLink link = platform::LastLink::Follow)
 {
-    // Non-blocking, so that a FIFO linked in as an entry cannot hold the read.
-    platform::Fd file(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags));
+    // Through the regular-file reader, so that a FIFO linked in as an entry cannot hold the read.
+    platform::Fd file(platform::openRegularFile(name, link, folder));
     struct stat info;
-    if (!file.ok() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxEntrySize)
+    if (!file.ok() || ::fstat(file.get(), &info) != 0 || info.st_size > maxEntrySize)
         return std::nullopt;
     QByteArray text;
     char buffer[8192];
@@ -113,7 +114,7 @@ std::optional<QByteArray> signatureOf(int folder, const std::string &name, mode_
             return std::nullopt;
         return "link:" + QByteArray(target, length);
     }
-    const std::optional<QByteArray> text = readEntry(folder, name, O_NOFOLLOW);
+    const std::optional<QByteArray> text = readEntry(folder, name, platform::LastLink::Refuse);
     if (!text)
         return std::nullopt;
     return QCryptographicHash::hash(*text, QCryptographicHash::Sha256);
