@@ -2,14 +2,40 @@
 BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build-test
 TSAN_BUILD_DIR ?= build-tsan
-# The test programs of the engines and controllers, which is where the threads are.
-TSAN_FOLDERS ?= platform shared kit junk duplicates largefiles
-# Tests left out there: their only other threads are Qt's own (Qt Network's thread, the thread
-# pool Qt paints large images with, the file dialog's folder reader), whose synchronisation
-# ThreadSanitizer cannot see, and the distribution's Qt has no names for the functions they run.
-TSAN_EXCLUDE ?= ^(NetworkProbeTest|Gallery|DeleteConfirmWindow)\.|^Page\.(ChosenFolderIsScanned|DeletingEverything)
+# Every test program that starts a worker (all but diskutil's, which starts none).
+TSAN_FOLDERS ?= platform shared kit junk duplicates largefiles about uninstaller disks quitapps startup internet shredder tray app
+# Tests left out there, by name. Qt is not built with ThreadSanitizer and the distribution's Qt
+# has no names for its functions, so synchronisation done inside Qt's libraries is invisible:
+# Qt Network's thread:
+TSAN_EXCLUDE_TESTS := NetworkProbeTest\..* UpdateCheck\..*
+# the thread pool Qt paints large images with (a dialog, a page or a panel full of images):
+TSAN_EXCLUDE_TESTS += Gallery\..* DeleteConfirmWindow\..* Page\.DeletingEverything.* \
+  DiskPageTest\.FormatErasesTheVolumeShownEvenAfterARefresh \
+  Page\.ShredErasesTheCheckedRowsAndKeepsOnlyTheUncheckedOnes \
+  Page\.RowsNotShreddedStayTickedAndOneNoticeNamesThemWithTheirReasons Page\.AStoppedRunKeepsTheRowsNotShredded \
+  PanelTest\.ACheckMeantForAReplacedPanelLeavesTheNewOneAlone \
+  PanelTest\.LosingTheFocusHidesOnlyWithThePointerOutsideAndItsClickDoesNotReopen \
+  PanelTest\.OpenMainWindowHidesThePanelAndTheNextClickOpensItAgain \
+  PanelTest\.SettingsToolTipBorderAndBlurFollowTheSystemVersion \
+  PanelTest\.ThePanelOpensWithoutWaitingForTheDesktopAndFillsTheTogglesAsReadingsCome \
+  PanelTest\.ADarkModeThatCannotChangeHidesThePanelShowsThePromptAndKeepsTheImage PanelTest\.PreventSleepSurvivesTwoPanels \
+  TrayWiringTest\.ATrayThatComesLaterGetsTheIconAndTheCloseButtonFollowsIt \
+  UninstallPage\.UninstallsTheTickedApplicationAndItsFiles UninstallPage\.WhatCouldNotBeRemovedIsToldAndStaysListed \
+  UninstallPage\.StopAndCloseEndAfterTheItemInHandWhichTheLabelNames
+# the file dialog's folder reader:
+TSAN_EXCLUDE_TESTS += Page\.ChosenFolderIsScanned.* Page\.OpenPanelTakesTheChoiceAndCancelChangesNothing \
+  Page\.EnterOnATypedFolderOpensItAndOnlyTheAddButtonAdds PageIntegration\.AddAndRemoveThroughTheAutostartFolder
+# Qt D-Bus's thread:
+TSAN_EXCLUDE_TESTS += UninstallRoundTrip\.ADebianPackageThroughPackageKit
+# implicitly shared Qt data (a QMap of QVariants, a QPointer's count) a worker lets go of last,
+# inside Qt's own code:
+TSAN_EXCLUDE_TESTS += RunningBrowserCheck\.BeforeAScan RunningBrowserCheck\.BeforeACleaning \
+  InternetPage\.WhatCleanLeavesIsNamedInOneNotice InternetPage\.SafariNoticeThroughTheOwnDialog \
+  Engine\.AToolPastItsTimeLimitIsStoppedAndTheRunGoesOn PanelTest\.MovingFromTheIconIntoThePanelKeepsItLeavingForASecondHidesIt \
+  PanelTest\.TheIconsMenuOpensPumicorOrQuits
 empty :=
 space := $(empty) $(empty)
+TSAN_EXCLUDE ?= ^($(subst $(space),|,$(strip $(TSAN_EXCLUDE_TESTS))))$$
 JOBS ?= $(shell nproc)
 
 .PHONY: run test tsan build build-test deps clean fuzz
@@ -20,7 +46,7 @@ run: build
 test: build-test
 	cd $(TEST_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
-# ThreadSanitizer build of the engine and controller tests, in a build folder of its own, with
+# ThreadSanitizer build of the tests, in a build folder of its own, with
 # clang, which builds it in a third of GCC's time. Its test programs start child processes with
 # a plain fork (tests/ForkInsteadOfVfork.cpp).
 tsan: deps
