@@ -2,6 +2,7 @@
 #include "app/PumicorApplication.h"
 #include "app/SingleInstance.h"
 #include "app/PageSwitcher.h"
+#include "platform/DesktopServices.h"
 #include "platform/ModalRunner.h"
 #include "platform/Services.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
         return 0;
 
     platform::services().modal = std::make_shared<platform::QtModalRunner>();
+    platform::addDesktopServices(platform::services());
     AppDelegate delegate(PageSwitcher::returnViewMan());
     delegate.awakeFromNib();
     QObject::connect(&instance, &SingleInstance::toggleRequested, &delegate, &AppDelegate::applicationShouldHandleReopen);

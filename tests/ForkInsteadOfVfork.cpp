@@ -1,4 +1,4 @@
-// Linked into the test programs of the ThreadSanitizer build only.
+// Linked into the test programs and the helper programs of the ThreadSanitizer build only.
 //
 // Qt starts a program (QProcess) with clone(CLONE_VM | CLONE_VFORK): the child runs in the
 // parent's memory until it executes the program. ThreadSanitizer's runtime cannot follow that

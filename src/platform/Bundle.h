@@ -1,7 +1,11 @@
 #pragma once
 
-#include <QPixmap>
 #include <QString>
+
+// Drawing an image needs Qt Gui, which platform's core does not link: image() is built into
+// the GUI library (BundleImage.cpp).
+class QPixmap;
+class QSize;
 
 namespace platform {
 
@@ -24,7 +28,8 @@ public:
     // Image by the name the code uses ("btn_pri", "ic_junk@2x.png"), from images/<base>.svg.
     // A null pixmap when there is no such image. Main thread only. With a size, the vector
     // image is drawn to fit it (aspect kept) instead of scaling a small picture up.
-    static QPixmap image(const QString &name, const QSize &size = {});
+    static QPixmap image(const QString &name);
+    static QPixmap image(const QString &name, const QSize &size);
     static bool hasImage(const QString &name);
     // "ic_junk@2x.png" -> "ic_junk"
     static QString imageBaseName(const QString &name);

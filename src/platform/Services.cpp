@@ -2,7 +2,6 @@
 
 #include "platform/Bundle.h"
 #include "platform/Catalog.h"
-#include "platform/Compositor.h"
 #include "platform/ConfigDir.h"
 #include "platform/SettingsList.h"
 #include "platform/UserDefaults.h"
@@ -13,8 +12,6 @@
 #include "platform/MountTable.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemVersion.h"
-#include "platform/TopWindows.h"
-#include "platform/Workspace.h"
 
 namespace platform {
 
@@ -27,13 +24,10 @@ static Services makeLinuxServices()
     s.folders = std::make_shared<StandardFolders>(StandardFolders::forCurrentUser());
     s.mounts = std::make_shared<LinuxMountTable>();
     s.elevation = std::make_shared<PkexecElevation>();
-    s.workspace = std::make_shared<LinuxWorkspace>();
     s.systemVersion = std::make_shared<LinuxSystemVersion>();
     s.clock = std::make_shared<QtClock>();
     s.bundle = std::make_shared<LinuxBundle>();
     s.configDir = std::make_shared<LinuxConfigDir>();
-    s.compositor = std::make_shared<LinuxCompositor>();
-    s.windows = std::make_shared<X11TopWindows>();
     s.defaults = std::make_shared<LinuxUserDefaults>();
     s.settings = std::make_shared<LinuxSettingsList>();
     return s;

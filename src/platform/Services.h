@@ -33,6 +33,8 @@ struct Services {
     std::shared_ptr<StandardFolders> folders;
     std::shared_ptr<MountTable> mounts;
     std::shared_ptr<Elevation> elevation;
+    // Empty in the engine library, as are compositor and windows: they need Qt Gui or the X
+    // server, so the program adds them with addDesktopServices (DesktopServices.h).
     std::shared_ptr<Workspace> workspace;
     std::shared_ptr<SystemVersion> systemVersion;
     std::shared_ptr<Clock> clock;

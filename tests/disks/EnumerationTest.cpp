@@ -164,8 +164,7 @@ TEST(PartitionFilter, RecoveryAndPrebootOfTheDiskItself)
         QVariantMap volume;
         return VolumeManager::partitionDrop({{"DeviceIdentifier", id}}, FakeDiskUtil::volume(id, extra), ids, volume);
     };
-    QVariantMap first = helperIds;
-    EXPECT_EQ(drop("disk1s1", "VM", first), Drop::None);
+    EXPECT_EQ(drop("disk1s1", "VM", helperIds), Drop::None);
     EXPECT_TRUE(ids.taken);
     EXPECT_EQ(drop("disk1s2", "Preboot"), Drop::SystemHelper);
     EXPECT_EQ(drop("disk1s3", "Recovery"), Drop::SystemHelper);

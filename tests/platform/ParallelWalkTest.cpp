@@ -211,7 +211,7 @@ TEST(ParallelWalk, ALadderDeeperThanTheDescriptorLimitIsSizedInFull)
         const uint64_t total = sizer.size(sorted.open(top, false), 1);
         std::fprintf(stderr, "total %llu, %zu folders unread\n", static_cast<unsigned long long>(total),
                      sizer.errors().size());
-        return total == uint64_t(depth + 1) && sizer.errors().empty() ? 0 : 1;
+        return total == uint64_t(depth) + 1 && sizer.errors().empty() ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
 }

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,7 @@ private:
 
         bool isLive() const { return !*stopped && (!hasContext || context); }
     };
-    qint64 now_ = 1000000;
+    // Workers read the time too (a disk refresh stamps its reading); only the test moves it.
+    std::atomic<qint64> now_ = 1000000;
     std::vector<Delay> pending_;
 };

@@ -1,5 +1,8 @@
 #include "support/Doubles.h"
 
+#include "platform/DesktopServices.h"
+#include "platform/Services.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,6 +12,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The real desktop services; TestDefaults replaces the workspace, and on the offscreen
+    // platform the compositor and the window list find no X server.
+    platform::addDesktopServices(platform::services());
     // Whatever a test forgets to inject, the machine stays untouched.
     TestDefaults defaults;
     ::testing::InitGoogleTest(&argc, argv);
