@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Dispatch.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -69,6 +71,20 @@ public:
     bool isCurrent(const Run &run) const { return current_ && current_.get() == &run; }
     bool isCurrent(uint64_t generation) const { return current_ && current_->generation() == generation; }
     const std::shared_ptr<Run> &current() const { return current_; }
+    // Hands a worker's result to the main thread. There `task` runs only while `owner` lives
+    // and `run` is still the latest run of its `slot` and was not stopped: a superseded result,
+    // or one that quitting stopped, is dropped. Called from `run`'s worker.
+    template <typename T>
+    static void deliver(const Run &run, QPointer<T> owner, RunSlot T::*slot, std::function<void()> task)
+    {
+        Dispatch::mainAsync([owner, slot, generation = run.generation(), task = std::move(task)] {
+            if (!owner)
+                return;
+            const RunSlot &runs = owner.data()->*slot;
+            if (runs.isCurrent(generation) && !runs.current()->isStopped())
+                task();
+        });
+    }
 
 private:
     std::shared_ptr<Run> current_;

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -11,9 +12,11 @@
 // the order they are due, a repeating task once for each period that has passed.
 class ManualClock : public platform::Clock {
 public:
-    qint64 now() const override { return now_; }
+    qint64 now() const override { return now_.load(); }
     void after(int ms, QObject *context, std::function<void()> task) override;
     platform::Repeat every(int ms, QObject *context, std::function<void()> task) override;
+    // Returns at once, the time moved on by `ms`; nothing that comes due runs meanwhile.
+    void sleep(int ms, const std::atomic<bool> &stop) override;
 
     void advance(qint64 ms);
     // Delays and repeats still waiting to run.
@@ -30,6 +33,6 @@ private:
 
         bool isLive() const { return !*stopped && (!hasContext || context); }
     };
-    qint64 now_ = 1000000;
+    std::atomic<qint64> now_{1000000};
     std::vector<Delay> pending_;
 };
