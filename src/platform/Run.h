@@ -72,15 +72,16 @@ public:
     bool isCurrent(uint64_t generation) const { return current_ && current_->generation() == generation; }
     const std::shared_ptr<Run> &current() const { return current_; }
     // Hands a worker's result to the main thread. There `task` runs only while `owner` lives
-    // and `run` is still the latest run of its `slot` and was not stopped: a superseded result,
-    // or one that quitting stopped, is dropped. Called from `run`'s worker.
-    template <typename T>
-    static void deliver(const Run &run, QPointer<T> owner, RunSlot T::*slot, std::function<void()> task)
+    // and `run` is still the latest run of the owner's slot (`slotOf`: a member pointer, or a
+    // function of the owner) and was not stopped: a superseded result, or one that quitting
+    // stopped, is dropped. Called from `run`'s worker.
+    template <typename T, typename SlotOf>
+    static void deliver(const Run &run, QPointer<T> owner, SlotOf slotOf, std::function<void()> task)
     {
-        Dispatch::mainAsync([owner, slot, generation = run.generation(), task = std::move(task)] {
+        Dispatch::mainAsync([owner, slotOf, generation = run.generation(), task = std::move(task)] {
             if (!owner)
                 return;
-            const RunSlot &runs = owner.data()->*slot;
+            const RunSlot &runs = std::invoke(slotOf, *owner.data());
             if (runs.isCurrent(generation) && !runs.current()->isStopped())
                 task();
         });

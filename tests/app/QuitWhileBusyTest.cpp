@@ -45,7 +45,8 @@ protected:
             asked = ask ? ask->messageLabel()->text() : QString("another dialog");
             return answer;
         };
-        delegate = std::make_unique<AppDelegate>(&man, [this](int id) -> std::unique_ptr<ToolPage> {
+        AppDeps deps;
+        deps.tools = [this](int id) -> std::unique_ptr<ToolPage> {
             if (id != 0)
                 return nullptr;
             auto page = std::make_unique<JunkCleanerPage>();
@@ -59,8 +60,9 @@ protected:
             });
             junk = page.get();
             return page;
-        });
-        delegate->setQuitter([this] { ++quits; });
+        };
+        deps.quit = [this] { ++quits; };
+        delegate = std::make_unique<AppDelegate>(&man, std::move(deps));
         delegate->awakeFromNib();
         delegate->window()->show();
     }
