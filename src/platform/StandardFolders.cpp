@@ -94,6 +94,7 @@ StandardFolders StandardFolders::forCurrentUser()
     r.dataHome = xdgFolder("XDG_DATA_HOME", r.home + "/.local/share");
     r.dataDirs = folderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
     r.configHome = xdgFolder("XDG_CONFIG_HOME", r.home + "/.config");
+    r.stateHome = xdgFolder("XDG_STATE_HOME", r.home + "/.local/state");
     r.configDirs = folderList("XDG_CONFIG_DIRS", "/etc/xdg");
     r.programFolders = folderList("PATH", "");
     r.downloadDir = downloadFolder(r.home, r.configHome);

@@ -31,6 +31,7 @@ public:
         std::string dataHome;               // $XDG_DATA_HOME
         std::vector<std::string> dataDirs;  // $XDG_DATA_DIRS
         std::string configHome;             // $XDG_CONFIG_HOME
+        std::string stateHome;              // $XDG_STATE_HOME
         std::vector<std::string> configDirs; // $XDG_CONFIG_DIRS
         std::vector<std::string> programFolders; // $PATH
         std::string downloadDir;            // the XDG download folder

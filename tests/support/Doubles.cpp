@@ -163,6 +163,7 @@ TestDefaults::TestDefaults()
     roots.dataHome = roots.home + "/.local/share";
     roots.dataDirs = {root + "/system/usr/share"};
     roots.configHome = roots.home + "/.config";
+    roots.stateHome = roots.home + "/.local/state";
     roots.configDirs = {root + "/system/etc/xdg"};
     roots.downloadDir = roots.home + "/Downloads";
     roots.systemRoot = root + "/system";
