@@ -1,5 +1,7 @@
 #include "kit/ProgressCreep.h"
 
+#include "platform/Services.h"
+
 #include <algorithm>
 
 namespace {
@@ -10,13 +12,8 @@ constexpr float creepShare = 0.08f;
 } // namespace
 
 ProgressCreep::ProgressCreep(std::function<void(float)> show, int intervalMs, QObject *parent)
-    : QObject(parent), show_(std::move(show))
+    : QObject(parent), show_(std::move(show)), intervalMs_(intervalMs), clock_(platform::services().clock)
 {
-    timer_.setInterval(intervalMs);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        value_ += (ceiling_ - value_) * creepShare;
-        show_(value_);
-    });
 }
 
 void ProgressCreep::reach(float value, float ceiling)
@@ -24,15 +21,20 @@ void ProgressCreep::reach(float value, float ceiling)
     value_ = std::max(value_, value);
     ceiling_ = ceiling;
     show_(value_);
-    if (ceiling_ > value_)
-        timer_.start();
-    else
-        timer_.stop();
+    if (ceiling_ <= value_) {
+        creeping_.stop();
+        return;
+    }
+    // Each report starts the interval afresh: steady reports leave nothing to creep.
+    creeping_ = clock_->every(intervalMs_, this, [this] {
+        value_ += (ceiling_ - value_) * creepShare;
+        show_(value_);
+    });
 }
 
 void ProgressCreep::stop(float value)
 {
-    timer_.stop();
+    creeping_.stop();
     value_ = value;
     ceiling_ = value;
     show_(value_);
@@ -40,5 +42,5 @@ void ProgressCreep::stop(float value)
 
 void ProgressCreep::stop()
 {
-    timer_.stop();
+    creeping_.stop();
 }

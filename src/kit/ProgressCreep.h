@@ -1,14 +1,16 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // Keeps a progress bar moving while one step of long work is under way. The work reports the
 // value it has reached and how far its current step goes; in between, the shown value creeps
 // toward that ceiling, ever slower, and never reaches it, so that the bar moves at least
-// once a second without claiming more than the step.
+// once a second without claiming more than the step. It ticks on the services' clock.
 class ProgressCreep : public QObject {
     Q_OBJECT
 public:
@@ -20,11 +22,13 @@ public:
     void stop(float value);
     void stop();
     float value() const { return value_; }
-    bool isCreeping() const { return timer_.isActive(); }
+    bool isCreeping() const { return creeping_.isActive(); }
 
 private:
     std::function<void(float)> show_;
-    QTimer timer_;
+    int intervalMs_;
+    std::shared_ptr<platform::Clock> clock_;
+    platform::Repeat creeping_;
     float value_ = 0;
     float ceiling_ = 0;
 };
