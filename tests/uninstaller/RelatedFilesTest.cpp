@@ -96,7 +96,7 @@ TEST(RelatedFiles, ExactlyTheApplicationsOwnFiles)
         {"Firefox", {"snap/firefox"}},
     };
     for (const auto &[name, expected] : cases) {
-        const AppItem app = *std::find_if(listed.begin(), listed.end(), [&](const AppItem &item) { return item->name == name; });
+        const AppItem app = *std::find_if(listed.begin(), listed.end(), [&name = name](const AppItem &item) { return item->name == name; });
         EXPECT_EQ(offered(f, app, listed), expected) << name;
     }
 }
