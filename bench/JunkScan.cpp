@@ -61,7 +61,7 @@ int main(int argc, char **argv)
                 duArguments << QString::fromStdString(folder);
     }
 
-    JunkScanner scanner;
+    const JunkScanner scanner(platform::services().catalog);
     const std::atomic<bool> never{false};
     uint64_t ours = 0;
     size_t items = 0;

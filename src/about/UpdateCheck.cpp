@@ -2,17 +2,11 @@
 
 #include "about/WebAddresses.h"
 #include "shared/CommonUtilities.h"
+#include "shared/HttpGet.h"
 #include "platform/PropertyList.h"
 #include "platform/SettingsList.h"
 
-#include <QEventLoop>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
-
-#include <memory>
 
 namespace {
 
@@ -52,31 +46,10 @@ QVariant UpdateCheck::fetchVersionList(const QUrl &address, int timeout)
 {
     if (!mayFetchFrom(address))
         return {};
-    QNetworkAccessManager manager;
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(timeout);
-    std::unique_ptr<QNetworkReply> reply(manager.get(request));
-
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // Past the limit the download is not a version list; stop reading it.
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
-        if (received > maxListBytes)
-            loop.quit();
-    });
-    deadline.start(timeout);
-    if (!reply->isFinished())
-        loop.exec();
-    if (!reply->isFinished() || reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > maxListBytes) {
-        reply->abort();
+    const HttpGet::Answer answer = HttpGet::fetch(address, timeout, maxListBytes);
+    if (!answer.finished || answer.error != QNetworkReply::NoError)
         return {};
-    }
-    const QVariant list = platform::PropertyList::fromData(reply->readAll());
+    const QVariant list = platform::PropertyList::fromData(answer.body);
     return list.typeId() == QMetaType::QVariantMap ? list : QVariant();
 }
 

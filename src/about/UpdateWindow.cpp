@@ -69,9 +69,9 @@ UpdateWindow::UpdateWindow(Check check, QWidget *parent) : ShellDialog(parent)
 {
     windowDidLoad();
     QPointer<UpdateWindow> self(this);
-    platform::Run::thread(checks_.start(), [check = std::move(check), self](platform::Run &run) {
+    platform::Run::thread(checks_.start(), [check = std::move(check), self, slot = &checks_](platform::Run &run) {
         const UpdateAnswer answer = check();
-        platform::RunSlot::deliver(run, self, &UpdateWindow::checks_, [self, answer] { self->whatIsNewVersionDiff(answer); });
+        slot->deliver(run, self, [self, answer] { self->whatIsNewVersionDiff(answer); });
     });
 }
 

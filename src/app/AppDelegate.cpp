@@ -17,9 +17,9 @@
 #include "app/NavigationPlaceholder.h"
 #include "app/NavigationColumn.h"
 #include "app/AppMenu.h"
-#include "app/QuitWhileBusyDialog.h"
 #include "app/ToolTipStyle.h"
 #include "app/PageSwitcher.h"
+#include "kit/ConfirmDialog.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/Run.h"
@@ -73,7 +73,8 @@ bool AppDelegate::mayQuit()
     // Navigation is held only while a tool removes something: that must not be cut off.
     if (viewMan_->checkCanClick(-1))
         return true;
-    QuitWhileBusyDialog dialog(window_.get());
+    // Quit stops the work and ends Pumicor; Cancel keeps it going.
+    ConfirmDialog dialog(tr("Pumicor is still working. Quit anyway?"), tr("Quit"), window_.get());
     if (dialog.runModal() != QDialog::Accepted)
         return false;
     // The item in hand is finished, the rest left as it is; the quit waits for that.

@@ -2,11 +2,11 @@
 
 #include "disks/DiskDialogButton.h"
 #include "disks/FormatProgressView.h"
-#include "disks/TextFieldBackground.h"
 #include "disks/VolumeCommands.h"
 #include "kit/ArrowPopupWindow.h"
 #include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
+#include "kit/RoundedBox.h"
 #include "kit/TextImageButton.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
@@ -48,7 +48,7 @@ FormatDialog::FormatDialog(QWidget *parent)
 
     PlainLabel::make(makeSureView_, QRect(24, 94, fieldLeft - 30, 32), 13, getColor(51, 51, 51, 1),
                      Qt::AlignLeft | Qt::AlignVCenter, tr("Name:"));
-    auto *field = new TextFieldBackground(makeSureView_);
+    auto *field = new RoundedBox(2, getColor(228, 229, 237, 0.8f), QColor(), makeSureView_);
     field->setGeometry(fieldLeft, 94, contentWidth - 24 - fieldLeft, 32);
     nameTextFiled_ = new QLineEdit(field);
     nameTextFiled_->setGeometry(8, 2, field->width() - 16, 28);

@@ -1,12 +1,12 @@
 #include "disks/FormatProgressView.h"
 
-#include "disks/FormatProgressBar.h"
+#include "kit/RoundedBox.h"
 #include "shared/CommonUtilities.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-FormatProgressView::FormatProgressView(QWidget *parent) : QWidget(parent), bar_(new FormatProgressBar(this))
+FormatProgressView::FormatProgressView(QWidget *parent) : QWidget(parent), bar_(new RoundedBox(4, getColor(206, 229, 210, 1), getColor(85, 190, 101, 0.5f), this))
 {
     bar_->setGeometry(0, 0, 0, barHeight);
 }

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class FormatProgressBar;
+class RoundedBox;
 
 // The format dialog's progress: a white rounded track 24 pixels high holding its bar.
 class FormatProgressView : public QWidget {
@@ -14,13 +14,12 @@ public:
 
     // `value` in percent; a bar that would come within a pixel of the end fills the track.
     void changeProgressValue(float value);
-    FormatProgressBar *bar() const { return bar_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    FormatProgressBar *bar_;
+    RoundedBox *bar_;
     float value_ = 0;
 };

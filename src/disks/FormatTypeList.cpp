@@ -1,7 +1,8 @@
 #include "disks/FormatTypeList.h"
 
-#include "disks/FormatTypeListBackground.h"
 #include "disks/VolumeCommands.h"
+#include "kit/RoundedBox.h"
+#include "shared/CommonUtilities.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ FormatTypeList::FormatTypeList(QWidget *parent) : QWidget(parent)
 {
     const QStringList &types = VolumeCommands::formatTypes();
     resize(rowWidth + 2 * inset, int(types.size()) * rowHeight + 2 * inset);
-    auto *background = new FormatTypeListBackground(this);
+    auto *background = new RoundedBox(10, getColor(249, 249, 249, 1), getColor(255, 255, 255, 0.8f), this);
     background->setGeometry(rect());
     for (int n = 0; n < types.size(); ++n) {
         rows_[n] = new FormatTypeRow(n, types[n], this);

@@ -1,9 +1,9 @@
 #include "disks/RenameDialog.h"
 
 #include "disks/DiskDialogButton.h"
-#include "disks/TextFieldBackground.h"
 #include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
+#include "kit/RoundedBox.h"
 #include "kit/TextImageButton.h"
 
 #include <QLineEdit>
@@ -23,7 +23,7 @@ RenameDialog::RenameDialog(QWidget *parent) : ShellDialog(parent)
                                      Qt::AlignLeft | Qt::AlignVCenter, tr("Rename"));
     PlainLabel::style(title, 15, getColor(51, 51, 51, 1), QFont::Bold);
 
-    auto *field = new TextFieldBackground(contentView());
+    auto *field = new RoundedBox(2, getColor(228, 229, 237, 0.8f), QColor(), contentView());
     field->setGeometry(24, 54, contentWidth - 48, 32);
     inputName_ = new QLineEdit(field);
     inputName_->setGeometry(8, 2, field->width() - 16, 28);

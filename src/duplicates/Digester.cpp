@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -17,9 +18,11 @@ constexpr uint64_t kSmallestBlock = 64 * 1024;
 // Blocks of a shared pool are at least this large, even when many threads share it.
 constexpr size_t kSmallestSharedBlock = 128 * 1024;
 
+// Called right after the failing call, while errno still tells why.
 void logFailure(const char *format, const std::string &path)
 {
-    platform::log(QString::fromLatin1(format).arg(platform::displayPath(path)));
+    const int error = errno;
+    platform::log(QString::fromLatin1(format).arg(platform::displayPath(path)) + ": " + platform::errnoText(error));
 }
 
 } // namespace
@@ -41,8 +44,9 @@ struct Digester::Stream {
     bool same = true;     // every byte so far is the probe's
 };
 
-Digester::Digester(const std::atomic<bool> *stop, DigestLimits limits, std::shared_ptr<ReadBlocks> blocks)
-    : reader_(platform::services().fileReader), stop_(stop), limits_(limits),
+Digester::Digester(const std::atomic<bool> *stop, DigestLimits limits, std::shared_ptr<ReadBlocks> blocks,
+                   const DuplicateCleanerDeps &deps)
+    : reader_(deps.fileReader), stop_(stop), limits_(limits),
       blocks_(blocks ? std::move(blocks) : sharedBlocks(limits, 1))
 {
 }

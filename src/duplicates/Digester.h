@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duplicates/DuplicateCleanerDeps.h"
 #include "duplicates/FileRecord.h"
 
 #include <array>
@@ -39,9 +40,9 @@ public:
 
     // A set `stop` flag makes a running whole-file digest fail at its next block. Digesters
     // of one search share `blocks` (sharedBlocks); without, the digester has a pool of its
-    // own, as large as the limits' pool for many.
+    // own, as large as the limits' pool for many. Files are read through the deps' reader.
     explicit Digester(const std::atomic<bool> *stop = nullptr, DigestLimits limits = {},
-                       std::shared_ptr<ReadBlocks> blocks = nullptr);
+                      std::shared_ptr<ReadBlocks> blocks = nullptr, const DuplicateCleanerDeps &deps = {});
     ~Digester();
     // Read blocks for `threads` digesters reading at once, within the limits' pool size.
     static std::shared_ptr<ReadBlocks> sharedBlocks(const DigestLimits &limits, unsigned threads);

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-DuplicateAppFinder::DuplicateAppFinder() : catalog_(platform::services().catalog) {}
+DuplicateAppFinder::DuplicateAppFinder(const DuplicateCleanerDeps &deps) : catalog_(deps.catalog) {}
 
 std::string DuplicateAppFinder::currentSearchFile() const
 {
@@ -63,8 +63,9 @@ bool DuplicateAppFinder::InitInputAppDirectory(AppRecord &item)
 {
     auto folder = catalog_->open(item.DirectoryPathName, true);
     if (!folder) {
-        platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
-                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        const int error = errno;
+        platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
+                          .arg(platform::errnoText(error), platform::displayPath(item.DirectoryPathName)));
         return false;
     }
     platform::FolderWalk walk(std::move(folder), item.DirectoryPathName, 512);
@@ -84,8 +85,8 @@ bool DuplicateAppFinder::InitInputAppDirectory(AppRecord &item)
         // Two bundles can only be proven equal by everything they hold: one that cannot be
         // read completely is no copy of anything.
         platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
-                          .arg(QString::fromLocal8Bit(std::strerror(walk.error())),
-                               platform::displayPath(walk.errorPath())));
+                          .arg(QString::fromLocal8Bit(std::strerror(walk.error().error)),
+                               platform::displayPath(walk.error().path)));
         return false;
     }
     // In name order, so that two bundles are compared name by name in one pass.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duplicates/AppRecord.h"
+#include "duplicates/DuplicateCleanerDeps.h"
 #include "platform/Catalog.h"
 
 #include <atomic>
@@ -10,7 +11,7 @@
 // and contents (compared byte for byte; a link by its target).
 class DuplicateAppFinder {
 public:
-    DuplicateAppFinder();
+    explicit DuplicateAppFinder(const DuplicateCleanerDeps &deps = {});
 
     bool FindAppInArray(const std::vector<std::string> &paths, std::vector<AppGroup> &out);
     void stopSearch() { m_StopSearch = true; }

@@ -1,55 +1,40 @@
 #include "duplicates/DuplicateCleanerPage.h"
 
-#include "duplicates/DuplicateCleanerWork.h"
+#include "duplicates/DuplicatePageModel.h"
+#include "duplicates/DuplicateProgressPage.h"
+#include "duplicates/DuplicateReviewPage.h"
+#include "duplicates/DuplicateStartPage.h"
 
-#include <QWidget>
-
-DuplicateCleanerPage::DuplicateCleanerPage() : view_(new QWidget)
+DuplicateCleanerPage::DuplicateCleanerPage(DuplicateCleanerDeps deps)
+    : model_(std::make_unique<DuplicatePageModel>(std::move(deps))), view_(new QWidget),
+      start_(new DuplicateStartPage(view_, *model_)), progress_(new DuplicateProgressPage(view_, *model_)),
+      review_(new DuplicateReviewPage(view_, *model_))
 {
     view_->resize(kToolPageWidth, kToolPageHeight);
-    isCanClick_ = true;
-    // A child of the tool area, so it goes with the page.
-    cleanerWork_ = new DuplicateCleanerWork(view_);
-    cleanerWork_->setDelegate(this);
+    progress_->view()->hide();
+    review_->view()->hide();
+    QObject::connect(model_.get(), &DuplicatePageModel::pageChanged, view_, [this] { showPage(); });
 }
 
 DuplicateCleanerPage::~DuplicateCleanerPage()
 {
-    if (cleanerWork_)
-        cleanerWork_->setDelegate(nullptr);
+    // The pages go first: they hold the model.
     delete view_;
-}
-
-DuplicateCleanerWork *DuplicateCleanerPage::cleanerWork() const
-{
-    return cleanerWork_;
 }
 
 bool DuplicateCleanerPage::isCanClick() const
 {
-    return isCanClick_ && (!cleanerWork_ || cleanerWork_->isCanClick());
+    return !model_->isDeleting();
 }
 
-void DuplicateCleanerPage::show(QWidget *page)
+void DuplicateCleanerPage::showPage()
 {
-    for (QWidget *each : {cleanerWork_->view(), cleanerWork_->progressageView(), cleanerWork_->detailView()})
-        if (each != page)
+    QWidget *shown = model_->page() == DuplicatePageModel::Page::Start      ? start_->view()
+                     : model_->page() == DuplicatePageModel::Page::Progress ? progress_->view()
+                                                                            : review_->view();
+    for (QWidget *each : {start_->view(), progress_->view(), review_->view()})
+        if (each != shown)
             each->hide();
-    page->setGeometry(view_->rect());
-    page->show();
-}
-
-void DuplicateCleanerPage::changeToProgressView()
-{
-    show(cleanerWork_->progressageView());
-}
-
-void DuplicateCleanerPage::changeToDetailView()
-{
-    show(cleanerWork_->detailView());
-}
-
-void DuplicateCleanerPage::backButtonAction()
-{
-    show(cleanerWork_->view());
+    shown->setGeometry(view_->rect());
+    shown->show();
 }

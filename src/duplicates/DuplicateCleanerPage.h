@@ -1,35 +1,38 @@
 #pragma once
 
-#include "duplicates/DuplicateCleanerWorkDelegate.h"
+#include "duplicates/DuplicateCleanerDeps.h"
 
 #include "kit/ToolPage.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class DuplicateCleanerWork;
+#include <memory>
+
+class DuplicatePageModel;
+class DuplicateProgressPage;
+class DuplicateReviewPage;
+class DuplicateStartPage;
 
 // Tool 2, the Duplicate Cleaner, as the page switcher knows it: the tool area, which shows
-// the start, progress or review page of the controller that does the work.
-class DuplicateCleanerPage : public ToolPage, public DuplicateCleanerWorkDelegate {
+// the start, progress or review page as its model says.
+class DuplicateCleanerPage : public ToolPage {
 public:
-    DuplicateCleanerPage();
+    explicit DuplicateCleanerPage(DuplicateCleanerDeps deps = {});
     ~DuplicateCleanerPage() override;
 
     QWidget *getView() override { return view_; }
     int getViewID() const override { return 2; }
     bool isCanClick() const override;
 
-    void changeToProgressView() override;
-    void changeToDetailView() override;
-    void backButtonAction() override;
-
-    DuplicateCleanerWork *cleanerWork() const;
+    DuplicatePageModel &model() const { return *model_; }
 
 private:
-    void show(QWidget *page);
+    void showPage();
 
+    std::unique_ptr<DuplicatePageModel> model_;
     QPointer<QWidget> view_;
-    QPointer<DuplicateCleanerWork> cleanerWork_;
-    bool isCanClick_ = false;
+    DuplicateStartPage *start_;
+    DuplicateProgressPage *progress_;
+    DuplicateReviewPage *review_;
 };

@@ -169,33 +169,39 @@ Qt::ItemFlags DuplicateOutlineModel::flags(const QModelIndex &index) const
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void DuplicateOutlineModel::sortWith(void (TreeNode::*order)())
+void DuplicateOutlineModel::beginReorder()
 {
-    if (!tree_)
-        return;
     emit layoutAboutToBeChanged();
-    const QModelIndexList before = persistentIndexList();
-    std::vector<TreeNode *> nodes;
-    for (const QModelIndex &i : before)
-        nodes.push_back(nodeAt(i));
-    (tree_.get()->*order)();
+    reordered_ = persistentIndexList();
+    reorderedNodes_.clear();
+    for (const QModelIndex &i : reordered_)
+        reorderedNodes_.push_back(nodeAt(i));
+}
+
+void DuplicateOutlineModel::endReorder()
+{
     QModelIndexList after;
-    for (size_t k = 0; k < nodes.size(); ++k)
-        after.append(indexOf(nodes[k], before[int(k)].column()));
-    changePersistentIndexList(before, after);
+    for (size_t k = 0; k < reorderedNodes_.size(); ++k)
+        after.append(indexOf(reorderedNodes_[k], reordered_[int(k)].column()));
+    changePersistentIndexList(reordered_, after);
+    reordered_.clear();
+    reorderedNodes_.clear();
     emit layoutChanged();
 }
 
-void DuplicateOutlineModel::removeNode(const TreeNodePtr &node, const std::function<void()> &takeOut)
+void DuplicateOutlineModel::beginRemove(const TreeNode *node)
 {
-    const QModelIndex at = indexOf(node.get());
-    if (!at.isValid() || !tree_) {
-        takeOut();
-        return;
-    }
-    beginRemoveRows(at.parent(), at.row(), at.row());
-    takeOut();
-    endRemoveRows();
+    const QModelIndex at = indexOf(node);
+    removing_ = at.isValid();
+    if (removing_)
+        beginRemoveRows(at.parent(), at.row(), at.row());
+}
+
+void DuplicateOutlineModel::endRemove()
+{
+    if (removing_)
+        endRemoveRows();
+    removing_ = false;
 }
 
 void DuplicateOutlineModel::reload()

@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QIcon>
 
-#include <functional>
+#include <vector>
 
 // The review outline's rows: the groups of the tree on display, each with its copies as
 // child rows. Nothing in it is editable: a copy's name is the path that deletion removes.
@@ -23,10 +23,12 @@ public:
     TreeNode *nodeAt(const QModelIndex &index) const;
     QModelIndex indexOf(const TreeNode *node, int column = 0) const;
 
-    // Rows keep their expansion while the tree below is reordered.
-    void sortWith(void (TreeNode::*order)());
-    // A copy or a group leaves the tree on display.
-    void removeNode(const TreeNodePtr &node, const std::function<void()> &takeOut);
+    // Around a reorder of the tree below: rows keep their expansion.
+    void beginReorder();
+    void endReorder();
+    // Around a copy or a group leaving the tree below.
+    void beginRemove(const TreeNode *node);
+    void endRemove();
     // Every cell shows its current state again.
     void reload();
 
@@ -48,5 +50,8 @@ private:
     QIcon typeIcon(const QString &type) const;
 
     TreeNodePtr tree_;
+    QModelIndexList reordered_;
+    std::vector<TreeNode *> reorderedNodes_;
+    bool removing_ = false;
     mutable QHash<QString, QIcon> typeIcons_;
 };

@@ -77,7 +77,7 @@ struct DuplicateSearch::ListedFile final : DigestTarget {
     std::string path() const override { return list->path((*list)[index]); }
 };
 
-DuplicateSearch::DuplicateSearch() = default;
+DuplicateSearch::DuplicateSearch(const DuplicateCleanerDeps &deps) : deps_(deps) {}
 DuplicateSearch::~DuplicateSearch() = default;
 
 void DuplicateSearch::setSearchOption(bool searchHidden, bool searchSystem)
@@ -89,7 +89,7 @@ void DuplicateSearch::setSearchOption(bool searchHidden, bool searchSystem)
 bool DuplicateSearch::searchDuplicateFileAtPath(const std::string &path, uint64_t limittedSize)
 {
     platform::Catalog::Entry entry;
-    if (!platform::services().catalog->stat(path, entry, true) || !entry.isDirectory())
+    if (!deps_.catalog->stat(path, entry, true) || !entry.isDirectory())
         return false;
     m_path = path;
     m_limittedSize = limittedSize;
@@ -142,7 +142,7 @@ void DuplicateSearch::getAllAppDuplicateDir(std::vector<AppGroup> &out) const
 
 bool DuplicateSearch::search()
 {
-    auto lister = std::make_shared<FileLister>();
+    auto lister = std::make_shared<FileLister>(deps_);
     lister->setM_bSearchHiddenFile(m_bSearchHiddenFile);
     lister->setM_bSearchSystemDirectory(m_bSearchSystemDirectory);
     {
@@ -173,7 +173,7 @@ bool DuplicateSearch::search()
 
 void DuplicateSearch::bundlePhase()
 {
-    auto comparer = std::make_shared<DuplicateAppFinder>();
+    auto comparer = std::make_shared<DuplicateAppFinder>(deps_);
     {
         std::lock_guard lock(phaseMutex_);
         m_findDuplicateApp = comparer;
@@ -364,7 +364,7 @@ bool DuplicateSearch::filePhase()
     platform::Dispatch::parallelFor(
         threads,
         [&](size_t index) {
-            Digester digester(&m_Stop, limits_, blocks);
+            Digester digester(&m_Stop, limits_, blocks, deps_);
             if (index == 0) {
                 takeProbes(digester);
                 return;

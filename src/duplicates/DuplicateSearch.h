@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duplicates/AppRecord.h"
+#include "duplicates/DuplicateCleanerDeps.h"
 #include "duplicates/Digester.h"
 #include "duplicates/FileLister.h"
 #include "platform/Fd.h"
@@ -22,7 +23,7 @@ class DuplicateAppFinder;
 // those of taking the files one by one in list order.
 class DuplicateSearch {
 public:
-    DuplicateSearch();
+    explicit DuplicateSearch(const DuplicateCleanerDeps &deps = {});
     ~DuplicateSearch();
 
     void setSearchOption(bool searchHidden, bool searchSystem);
@@ -52,6 +53,7 @@ private:
     // The result record of a listed file.
     FileItemPtr recordOf(uint32_t index, uint64_t crc, uint64_t headCrc) const;
 
+    const DuplicateCleanerDeps deps_;
     std::string m_path;
     FileList m_allFileArray;
     // The chosen folder, held while the files below it are read.

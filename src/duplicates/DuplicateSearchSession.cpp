@@ -1,11 +1,12 @@
 #include "duplicates/DuplicateSearchSession.h"
 
 #include "duplicates/DuplicateSearch.h"
+#include "platform/DisplayPath.h"
 #include "platform/Log.h"
 
 #include <sys/stat.h>
 
-DuplicateSearchSession::DuplicateSearchSession() = default;
+DuplicateSearchSession::DuplicateSearchSession(const DuplicateCleanerDeps &deps) : deps_(deps) {}
 DuplicateSearchSession::~DuplicateSearchSession() = default;
 
 void DuplicateSearchSession::setSearchOption(bool searchHidden, bool searchSystem)
@@ -20,12 +21,13 @@ void DuplicateSearchSession::beginSearchAtPath(const std::string &path, uint64_t
     {
         std::lock_guard lock(mutex_);
         if (m_findDuplicate) {
-            platform::log(QStringLiteral("error need reinit"));
+            platform::log(QStringLiteral("error need reinit: %1 is not searched, this session has its search already")
+                              .arg(platform::displayPath(path)));
             return;
         }
         platform::log(QStringLiteral(" -INFO:search Path:%1  limitedsize:%2").arg(QString::fromStdString(path)).arg(limitSize));
         m_CurrentSearchPath = path;
-        engine = std::make_shared<DuplicateSearch>();
+        engine = std::make_shared<DuplicateSearch>(deps_);
         engine->setSearchOption(m_bSearchHiddenFile, m_bSearchSystemDirectory);
         m_findDuplicate = engine;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duplicates/AppRecord.h"
+#include "duplicates/DuplicateCleanerDeps.h"
 #include "duplicates/TreeNode.h"
 
 #include <atomic>
@@ -15,7 +16,7 @@ class DuplicateSearch;
 // that starts it, the other calls may come from the main thread meanwhile.
 class DuplicateSearchSession {
 public:
-    DuplicateSearchSession();
+    explicit DuplicateSearchSession(const DuplicateCleanerDeps &deps = {});
     virtual ~DuplicateSearchSession();
 
     void setSearchOption(bool searchHidden, bool searchSystem);
@@ -34,6 +35,7 @@ public:
     std::shared_ptr<DuplicateSearch> engine();
 
 private:
+    const DuplicateCleanerDeps deps_;
     std::mutex mutex_;
     std::shared_ptr<DuplicateSearch> m_findDuplicate;
     std::vector<FileGroup> m_findArray;

@@ -215,9 +215,8 @@ private:
     platform::ParallelWalk walk_;
 };
 
-FileLister::FileLister()
-    : threads_(platform::Dispatch::processorCount()), m_Manager(platform::services().catalog),
-      m_Mounts(platform::services().mounts)
+FileLister::FileLister(const DuplicateCleanerDeps &deps)
+    : threads_(platform::Dispatch::processorCount()), m_Manager(deps.catalog), m_Mounts(deps.mounts)
 {
 }
 
@@ -280,8 +279,9 @@ void FileLister::full(Listing &listing)
 {
     if (!listing.full) {
         listing.full = true;
-        platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
-                          .arg(QString::fromLocal8Bit(std::strerror(ENOMEM))));
+        platform::log(QStringLiteral("get contents Of Directory At Path failed%1: the listing is full, the rest is "
+                                     "left out")
+                          .arg(platform::errnoText(ENOMEM)));
     }
 }
 
@@ -395,11 +395,12 @@ bool FileLister::getListAtPath(const std::string &path, FileList &files, std::ve
     files.reset(path);
     // The chosen folder may be a link: it is resolved here, once. Nothing below is followed.
     auto top = m_Manager->open(path, true);
+    const int openError = top ? ENOTDIR : errno;
     const platform::PseudoFileSystems pseudo = m_Mounts ? platform::PseudoFileSystems(*m_Mounts)
                                                         : platform::PseudoFileSystems();
     if (!top || pseudo.contains(top->device())) {
-        platform::log(QStringLiteral("get contents Of Directory At Path failed%1")
-                          .arg(QString::fromLocal8Bit(std::strerror(top ? ENOTDIR : errno))));
+        platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
+                          .arg(platform::errnoText(openError), platform::displayPath(path)));
         return false;
     }
     files.setTopIdentity(top->device(), top->inode());

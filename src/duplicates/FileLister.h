@@ -1,5 +1,7 @@
 #pragma once
 
+#include "duplicates/DuplicateCleanerDeps.h"
+
 #include "platform/Catalog.h"
 #include "platform/MountTable.h"
 
@@ -88,7 +90,7 @@ private:
 // and the current folder may be used from another thread.
 class FileLister {
 public:
-    FileLister();
+    explicit FileLister(const DuplicateCleanerDeps &deps = {});
     ~FileLister();
 
     // Lists into `files` (started afresh) the files larger than `limit`, and appends the bundle

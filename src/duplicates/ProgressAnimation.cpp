@@ -3,7 +3,6 @@
 #include "platform/Bundle.h"
 
 #include <QLabel>
-#include <QTimer>
 
 ProgressAnimation::ProgressAnimation(QWidget *parent) : QWidget(parent)
 {
@@ -20,18 +19,6 @@ ProgressAnimation::ProgressAnimation(QWidget *parent) : QWidget(parent)
     resize(bottomView_->size());
 }
 
-void ProgressAnimation::startUpdatePrograss()
-{
-    if (timer_)
-        return;
-    timer_ = new QTimer(this);
-    connect(timer_, &QTimer::timeout, this, [this] {
-        if (target_)
-            target_();
-    });
-    timer_->start(int(timeSize_ * 1000));
-}
-
 void ProgressAnimation::baseNumberSetPrograss(uint64_t percent)
 {
     const double w = bottomView_->width();
@@ -40,11 +27,9 @@ void ProgressAnimation::baseNumberSetPrograss(uint64_t percent)
 
 void ProgressAnimation::stop()
 {
-    if (!timer_)
+    if (!running_)
         return;
-    timer_->stop();
-    timer_->deleteLater();
-    timer_ = nullptr;
+    running_ = false;
     prograssView_->setGeometry(0, 0, bottomView_->width(), bottomView_->height());
 }
 

@@ -1,5 +1,6 @@
 #include "internet/BrowserDatabase.h"
 
+#include "platform/DisplayPath.h"
 #include "platform/Fd.h"
 #include "platform/Log.h"
 #include "platform/RegularFile.h"
@@ -34,11 +35,23 @@ struct Connection {
     ~Connection() { sqlite3_close(db); }
     bool open(const std::string &path, int flags)
     {
-        if (!regularFiles(path) || sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK)
+        if (!regularFiles(path)) {
+            logFailure(path, QStringLiteral("a link, missing, or not a regular file"));
             return false;
+        }
+        if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
+            logFailure(path, QString::fromUtf8(sqlite3_errmsg(db)));
+            return false;
+        }
         sqlite3_busy_timeout(db, BrowserDatabase::lockWaitMs);
         return true;
     }
+    void logFailure(const std::string &path, const QString &why)
+    {
+        if (logOpenFailure)
+            platform::log(openFailed + " " + platform::displayPath(path) + ": " + why);
+    }
+    bool logOpenFailure = true;
 };
 
 } // namespace
@@ -53,7 +66,6 @@ bool BrowserDatabase::empty(const std::string &path, std::initializer_list<const
 {
     Connection connection;
     if (!connection.open(path, SQLITE_OPEN_READWRITE)) {
-        platform::log(openFailed);
         if (why)
             *why = QObject::tr("the database could not be opened");
         return false;
@@ -80,11 +92,9 @@ bool BrowserDatabase::empty(const std::string &path, std::initializer_list<const
 int32_t BrowserDatabase::count(const std::string &path, const char *statement, bool logOpenFailure) const
 {
     Connection connection;
-    if (!connection.open(path, SQLITE_OPEN_READONLY)) {
-        if (logOpenFailure)
-            platform::log(openFailed);
+    connection.logOpenFailure = logOpenFailure;
+    if (!connection.open(path, SQLITE_OPEN_READONLY))
         return 0;
-    }
     sqlite3_stmt *prepared = nullptr;
     sqlite3_prepare_v2(connection.db, statement, -1, &prepared, nullptr);
     int32_t rows = 0;

@@ -11,11 +11,6 @@
 
 namespace BrowserFiles {
 
-bool endsWith(const std::string &text, const std::string &end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 namespace {
 
 // The names in the open folder, which is closed after.
@@ -34,7 +29,8 @@ std::vector<std::string> namesIn(DIR *dir)
 
 int64_t fileSizeWithPath(const std::string &path)
 {
-    platform::LinuxCatalog catalog;
+    // Another file system mounted below is not ours to size.
+    platform::LinuxCatalog catalog(platform::Mounts::Stay);
     platform::Catalog::Entry top;
     if (path.empty() || !catalog.stat(path, top))
         return 0;
@@ -48,13 +44,8 @@ int64_t fileSizeWithPath(const std::string &path)
     platform::FolderWalk walk(std::move(folder), path);
     while (walk.next()) {
         const platform::Catalog::Entry &entry = walk.entry();
-        if (entry.isDirectory()) {
-            // Another file system mounted below is not ours to size.
-            if (entry.device != top.device)
-                walk.skip();
-        } else if (entry.links <= 1 || counted.insert({entry.device, entry.inode}).second) {
+        if (!entry.isDirectory() && (entry.links <= 1 || counted.insert({entry.device, entry.inode}).second))
             total += int64_t(entry.size);
-        }
     }
     return total;
 }
@@ -81,7 +72,7 @@ std::vector<std::string> entriesContaining(const std::string &folder, const std:
     if (const auto names = getAllFileWithPath(folder)) {
         for (const std::string &name : *names)
             if (name.find(part) != std::string::npos)
-                paths.push_back(endsWith(folder, "/") ? folder + name : folder + '/' + name);
+                paths.push_back(folder.ends_with('/') ? folder + name : folder + '/' + name);
     }
     return paths;
 }

@@ -18,6 +18,5 @@ std::optional<std::vector<std::string>> getAllFileWithPath(const std::string &pa
 // The entries of the folder whose names contain `part` (case-sensitive), as full paths.
 std::vector<std::string> entriesContaining(const std::string &folder, const std::string &part);
 bool exists(const std::string &path);
-bool endsWith(const std::string &text, const std::string &end);
 
 } // namespace BrowserFiles

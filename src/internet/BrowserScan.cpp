@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-using BrowserFiles::endsWith;
-
 namespace {
 
 // The path formats of a kind for one installation: a text, a list of texts, or a dictionary
@@ -88,14 +86,14 @@ void BrowserScan::applicationsInPath(const std::string &folder, BrowserList &bro
     while (walk.next()) {
         const platform::Catalog::Entry &entry = walk.entry();
         if (entry.isDirectory()) {
-            const bool bundle = endsWith(entry.name, ".app");
+            const bool bundle = entry.name.ends_with(".app");
             if (bundle)
                 found.emplace_back(walk.path(), false);
             // Bundles are not searched inside; a mount of the kernel's own, or a folder met
             // again through a bind mount, not at all.
             if (bundle || pseudo_.contains(entry.device) || !folders.insert({entry.device, entry.inode}).second)
                 walk.skip();
-        } else if ((entry.isRegular() || entry.isSymlink()) && endsWith(entry.name, ".desktop")) {
+        } else if ((entry.isRegular() || entry.isSymlink()) && entry.name.ends_with(".desktop")) {
             found.emplace_back(walk.path(), true);
         }
     }

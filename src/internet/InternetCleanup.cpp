@@ -42,9 +42,9 @@ void InternetCleanup::getBrowserArr()
     browserArr_.clear();
     home_ = deps_->home;
     QPointer<InternetCleanup> self(this);
-    platform::Run::global(scans_.start(), [self, deps = deps_](platform::Run &run) {
+    platform::Run::global(scans_.start(), [self, slot = &scans_, deps = deps_](platform::Run &run) {
         auto found = std::make_shared<BrowserList>(BrowserScan(*deps).getBrowserArr());
-        platform::RunSlot::deliver(run, self, &InternetCleanup::scans_, [self, found] {
+        slot->deliver(run, self, [self, found] {
             self->browserArr_ = std::move(*found);
             self->scanning_ = false;
             emit self->scanEnded();
@@ -86,7 +86,7 @@ void InternetCleanup::endAndThen(const RunningBrowsers &browsers, std::function<
             ended.push_back(app);
     }
     QPointer<InternetCleanup> self(this);
-    platform::Run::global(waits_.start(), [self, ended, all = browsers.apps, deps = deps_, then](platform::Run &run) {
+    platform::Run::global(waits_.start(), [self, slot = &waits_, ended, all = browsers.apps, deps = deps_, then](platform::Run &run) {
         const auto &isRunning = deps->isRunning;
         const qint64 start = deps->clock->now();
         const auto anyRunning = [&] {
@@ -99,6 +99,6 @@ void InternetCleanup::endAndThen(const RunningBrowsers &browsers, std::function<
         for (const auto &app : all)
             if (isRunning && isRunning(app) && !stillRunning.contains(app.name))
                 stillRunning << app.name;
-        platform::RunSlot::deliver(run, self, &InternetCleanup::waits_, [then, stillRunning] { then(stillRunning); });
+        slot->deliver(run, self, [then, stillRunning] { then(stillRunning); });
     });
 }

@@ -6,8 +6,9 @@
 #include "shared/CommonUtilities.h"
 #include "platform/DisplayPath.h"
 #include "platform/Fd.h"
+#include "platform/FileMarks.h"
 #include "platform/Log.h"
-#include "platform/NoFollowParent.h"
+#include "platform/OpenBelow.h"
 #include "platform/PropertyList.h"
 #include "platform/PropertyListLimits.h"
 #include "platform/RegularFile.h"
@@ -22,7 +23,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,7 +59,7 @@ std::string bytesOf(const QString &text) { return QFile::encodeName(text).toStdS
 
 // Clears the immutable flag of the item itself: its parents are walked without following
 // links and a link at its own name is left alone.
-void clearImmutable(const std::string &path)
+void clearImmutableAt(const std::string &path)
 {
     std::string name;
     platform::Fd parent(platform::openParentNoFollow(path, name));
@@ -69,17 +69,14 @@ void clearImmutable(const std::string &path)
     struct stat st {};
     if (fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
         return;
-    platform::Fd item(openat(parent.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    platform::Fd item(platform::openBelow(parent.get(), name, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     if (!item.ok())
         return;
     struct stat opened {};
     if (fstat(item.get(), &opened) != 0 || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev)
         return;
     int flags = 0;
-    if (ioctl(item.get(), FS_IOC_GETFLAGS, &flags) != 0 || !(flags & FS_IMMUTABLE_FL))
-        return;
-    flags &= ~FS_IMMUTABLE_FL;
-    if (ioctl(item.get(), FS_IOC_SETFLAGS, &flags) != 0)
+    if (!platform::clearImmutable(item.get(), FS_IMMUTABLE_FL, flags) && errno)
         platform::log(QString("Cannot clear the immutable flag of %1: %2")
                           .arg(platform::displayPath(path), QString::fromUtf8(std::strerror(errno))));
 }
@@ -91,7 +88,7 @@ KindRules::Home KindRules::Home::current()
     const auto &roots = platform::services().folders->roots();
     // A home outside the users folder (root's, say) still holds the user's browsers.
     const std::string ownName = '/' + roots.userName;
-    const bool homeNamedAfterUser = roots.home.size() > ownName.size() && BrowserFiles::endsWith(roots.home, ownName);
+    const bool homeNamedAfterUser = roots.home.size() > ownName.size() && roots.home.ends_with(ownName);
     const std::string users = homeNamedAfterUser ? roots.home.substr(0, roots.home.size() - ownName.size()) : roots.usersFolder;
     return {users, QString::fromStdString(roots.userName)};
 }
@@ -321,7 +318,7 @@ bool KindRules::clean(const KindTarget &target, QString &why) const
     platform::ItemRemover remover;
     for (const KindTarget::Item &item : target.removesPaths ? target.seen : std::vector<KindTarget::Item>{}) {
         platform::logDebug("---" + platform::displayPath(item.path));
-        clearImmutable(item.path);
+        clearImmutableAt(item.path);
         const int error = remover.remove(*target.root, item.path, item.identity);
         if (error != 0) {
             const QString text = QString::fromUtf8(std::strerror(error));

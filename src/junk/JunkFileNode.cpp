@@ -1,45 +1,39 @@
 #include "junk/JunkFileNode.h"
 
 #include "shared/AdminSession.h"
-#include "platform/Services.h"
 #include "platform/StandardFolders.h"
 
-
-JunkFileNode &JunkFileNode::shareInstall()
+JunkFileNode::JunkFileNode(std::shared_ptr<platform::StandardFolders> folders, AdminSession &session)
+    : folders_(std::move(folders)), session_(session)
 {
-    static JunkFileNode *instance = new JunkFileNode; // workers may still use it at exit
-    return *instance;
 }
 
-std::string JunkFileNode::trashInfoPath(const std::string &path)
+std::string JunkFileNode::trashInfoPath(const std::string &path) const
 {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos || slash == 0 || slash + 1 == path.size())
         return {};
     const std::string folder = path.substr(0, slash);
     const std::string name = path.substr(slash + 1);
-    const std::string uid = std::to_string(platform::services().folders->roots().uid);
-    const auto endsWith = [&folder](const std::string &end) {
-        return folder.size() > end.size() && folder.compare(folder.size() - end.size(), end.size(), end) == 0;
+    const std::string uid = std::to_string(folders_->roots().uid);
+    const auto below = [&folder](const std::string &end) {
+        return folder.size() > end.size() && folder.ends_with(end);
     };
-    const bool inHomeTrash = folder == platform::services().folders->homeTrash();
-    if (!inHomeTrash && !endsWith("/.Trash-" + uid + "/files") && !endsWith("/.Trash/" + uid + "/files"))
+    const bool inHomeTrash = folder == folders_->homeTrash();
+    if (!inHomeTrash && !below("/.Trash-" + uid + "/files") && !below("/.Trash/" + uid + "/files"))
         return {};
     return folder.substr(0, folder.size() - 5) + "info/" + name + ".trashinfo";
 }
 
-int JunkFileNode::removeFile(const platform::RemovalRoot &root, const std::string &path,
-                            const platform::ItemIdentity &seen)
+int JunkFileNode::remove(const platform::RemovalRoot &root, const std::string &path, const platform::ItemIdentity &seen)
 {
-    if (!author)
-        author = &AdminSession::shareQvAuthorization();
-    if (const int error = author->removePath(root, path, seen))
+    if (const int error = session_.removePath(root, path, seen))
         return error;
     const std::string info = trashInfoPath(path);
     if (info.empty())
         return 0;
     // The record lies beside the trash's files folder, so it is reached from that folder's parent.
     if (const auto trash = root.parent())
-        author->synFastRemovePath(*trash, info);
+        session_.synFastRemovePath(*trash, info);
     return 0;
 }

@@ -1,25 +1,28 @@
 #pragma once
 
-#include "platform/ItemRemover.h"
+#include "junk/JunkRemover.h"
 
+#include <memory>
 #include <string>
 
 class AdminSession;
+namespace platform {
+class StandardFolders;
+}
 
 // Removes one junk item through the removal service, with the administrator right when needed.
-class JunkFileNode {
+class JunkFileNode : public JunkRemover {
 public:
-    static JunkFileNode &shareInstall();
+    JunkFileNode(std::shared_ptr<platform::StandardFolders> folders, AdminSession &session);
 
-    // Removes the item below `root` (the folder the scan found it in) while it is still who
-    // the scan saw: 0 when it is gone afterwards, else the errno value that kept it (ESTALE
-    // for an item that changed). An entry of a trash folder takes its ".trashinfo" record
-    // along, so the trash does not list a ghost.
-    int removeFile(const platform::RemovalRoot &root, const std::string &path, const platform::ItemIdentity &seen);
+    // An entry of a trash folder takes its ".trashinfo" record along, so the trash does not
+    // list a ghost.
+    int remove(const platform::RemovalRoot &root, const std::string &path, const platform::ItemIdentity &seen) override;
 
     // The record a trash keeps of its entry `path`; empty when `path` is not a trash entry.
-    static std::string trashInfoPath(const std::string &path);
+    std::string trashInfoPath(const std::string &path) const;
 
 private:
-    AdminSession *author = nullptr;
+    std::shared_ptr<platform::StandardFolders> folders_;
+    AdminSession &session_;
 };

@@ -2,18 +2,15 @@
 
 #include "shared/CommonUtilities.h"
 #include "platform/Dispatch.h"
-#include "platform/Services.h"
+#include "platform/Catalog.h"
 
 #include <sys/stat.h>
 #include <utility>
 
-JunkScanner &JunkScanner::shareInstall()
+JunkScanner::JunkScanner(std::shared_ptr<platform::Catalog> catalog, FolderProvider folders)
+    : catalog_(std::move(catalog)), folderProvider_(std::move(folders))
 {
-    static JunkScanner *instance = new JunkScanner; // workers may still use it at exit
-    return *instance;
 }
-
-JunkScanner::JunkScanner() : folderProvider_(&JunkScanner::categoryFolders) {}
 
 void JunkScanner::categoryFolders(int64_t index, std::vector<Folder> &folders)
 {
@@ -53,7 +50,7 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop,
                                          std::shared_ptr<JunkScannerDelegate> listener) const
 {
     const QStringList icons = getIcon(), names = getName(), subNames = subName();
-    const std::shared_ptr<platform::Catalog> catalog = platform::services().catalog;
+    platform::Catalog &catalog = *catalog_;
     // A folder reached twice (through a link, say, or a bind mount) gives its items once.
     platform::IdentitySet listed;
     // One scan counts a file with several names, or a folder reached twice, once, at the first
@@ -71,7 +68,7 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop,
         uint64_t total = 0;
         if (!stop) {
             for (const auto &[folder, checked] : folders) {
-                auto open = catalog->open(folder, true);
+                auto open = catalog.open(folder, true);
                 const auto recorded = checked ? checked : platform::RemovalRoot::open(folder);
                 if (!open || !recorded || recorded->device != open->device() || recorded->inode != open->inode()
                     || !listed.insert({open->device(), open->inode()}).second)
@@ -87,7 +84,7 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop,
                         platform::FileRef ref;
                         ref.path = platform::joinPath(folder, entry.name);
                         ref.entry = std::move(entry);
-                        const uint64_t bytes = CommonUtilities::sizeOfFileRef(ref, *catalog, counted);
+                        const uint64_t bytes = CommonUtilities::sizeOfFileRef(ref, catalog, counted);
                         auto item = std::make_shared<JunkNode>();
                         item->path = ref.path;
                         item->root = root;
@@ -98,7 +95,7 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop,
                         item->size = CommonUtilities::convertVolSpace(bytes);
                         item->title = owner.isEmpty() ? QString::fromStdString(ref.entry.name)
                                                       : QStringLiteral("%1 \u203A %2").arg(owner, QString::fromStdString(ref.entry.name));
-                        item->selectState = index >= 3 ? 0 : 1;
+                        item->selectState = index < tickedCategories ? 1 : 0;
                         total += bytes;
                         category->children.push_back(item->path);
                         category->detailChildren.push_back(item);

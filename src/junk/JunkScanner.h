@@ -4,6 +4,10 @@
 
 #include <QStringList>
 
+namespace platform {
+class Catalog;
+}
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -24,6 +28,8 @@ class JunkScanner {
 public:
     static constexpr int categoryCount = 6;
     static constexpr int appJunkIndex = 1;
+    // The first three categories (system junk, app junk, email attachments) start ticked.
+    static constexpr int tickedCategories = 3;
 
     // A category's folder. One whose rules were checked (a trash) comes with who it was then,
     // and is listed only while it still is that folder.
@@ -31,14 +37,15 @@ public:
         std::string path;
         std::optional<platform::RemovalRoot> checked;
     };
-    // Appends the folders of a category (categoryFolders unless a test says otherwise).
+    // Appends the folders of a category.
     using FolderProvider = std::function<void(int64_t index, std::vector<Folder> &folders)>;
     // The folders of CommonUtilities::folderPath; the trashes with who they were when their
     // rules were checked.
     static void categoryFolders(int64_t index, std::vector<Folder> &folders);
 
-    static JunkScanner &shareInstall();
-    JunkScanner();
+    // Reads the folders that `folders` gives through `catalog`.
+    explicit JunkScanner(std::shared_ptr<platform::Catalog> catalog,
+                         FolderProvider folders = &JunkScanner::categoryFolders);
 
     QStringList getIcon() const;
     QStringList getName() const;
@@ -50,9 +57,7 @@ public:
     JunkNodes beginScan(const std::atomic<bool> &stop,
                           std::shared_ptr<JunkScannerDelegate> listener = nullptr) const;
 
-    // Set before any scan starts.
-    void setFolderProvider(FolderProvider provider) { folderProvider_ = std::move(provider); }
-
 private:
+    std::shared_ptr<platform::Catalog> catalog_;
     FolderProvider folderProvider_;
 };

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "platform/ShellDialog.h"
-
-class QLabel;
-class TextImageButton;
+#include "kit/ConfirmDialog.h"
 
 // What the owner of a delete confirmation hears.
 class DeleteConfirmWindowDelegate {
@@ -17,25 +14,21 @@ public:
 // "Cancel" or "Delete": the question the Duplicate Cleaner and the Large File Cleaner ask
 // before they delete what the user chose. The owner makes one per question, sets itself as
 // the delegate and calls runModal().
-class DeleteConfirmWindow : public platform::ShellDialog {
+class DeleteConfirmWindow : public ConfirmDialog {
     Q_OBJECT
 public:
     explicit DeleteConfirmWindow(QWidget *parent = nullptr);
 
     DeleteConfirmWindowDelegate *delegate() const { return delegate_; }
     void setDelegate(DeleteConfirmWindowDelegate *delegate) { delegate_ = delegate; }
-    TextImageButton *cancelButton() const { return cancelButton_; }
-    TextImageButton *okButton() const { return okButton_; }
+    TextImageButton *okButton() const { return confirmButton(); }
 
 public slots:
-    void cancelButtonAction();
     void okButtonAction();
 
-private:
-    void windowDidLoad();
+protected:
+    void confirm() override { okButtonAction(); }
 
-    QLabel *titleLabel_;
+private:
     DeleteConfirmWindowDelegate *delegate_ = nullptr;
-    TextImageButton *cancelButton_;
-    TextImageButton *okButton_;
 };

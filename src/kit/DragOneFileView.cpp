@@ -89,7 +89,7 @@ void DragOneFileView::dropEvent(QDropEvent *event)
     if (mime->hasFormat(TiffType)) {
         // An image dragged from an image editor is taken and has no effect.
         if (mime->data(TiffType).isEmpty()) {
-            platform::log("Error: MyNSView performDragOperation zPasteboardData == nil");
+            platform::log("Error: MyNSView performDragOperation zPasteboardData == nil: the dropped image is empty");
             event->ignore();
             return;
         }
@@ -108,7 +108,8 @@ void DragOneFileView::dropEvent(QDropEvent *event)
         update();
         return;
     }
-    platform::log("Error MyNSView performDragOperation");
+    platform::log("Error MyNSView performDragOperation: the drop holds neither file names nor an image ("
+                  + mime->formats().join(", ") + ")");
     event->ignore();
 }
 

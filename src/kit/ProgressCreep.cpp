@@ -1,7 +1,5 @@
 #include "kit/ProgressCreep.h"
 
-#include "platform/Services.h"
-
 #include <algorithm>
 
 namespace {
@@ -11,8 +9,9 @@ constexpr float creepShare = 0.08f;
 
 } // namespace
 
-ProgressCreep::ProgressCreep(std::function<void(float)> show, int intervalMs, QObject *parent)
-    : QObject(parent), show_(std::move(show)), intervalMs_(intervalMs), clock_(platform::services().clock)
+ProgressCreep::ProgressCreep(std::shared_ptr<platform::Clock> clock, std::function<void(float)> show, int intervalMs,
+                             QObject *parent)
+    : QObject(parent), clock_(std::move(clock)), show_(std::move(show)), intervalMs_(intervalMs)
 {
 }
 
@@ -25,7 +24,7 @@ void ProgressCreep::reach(float value, float ceiling)
         creeping_.stop();
         return;
     }
-    // Each report starts the interval afresh: steady reports leave nothing to creep.
+    // Each report starts the interval afresh.
     creeping_ = clock_->every(intervalMs_, this, [this] {
         value_ += (ceiling_ - value_) * creepShare;
         show_(value_);

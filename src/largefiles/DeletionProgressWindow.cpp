@@ -5,6 +5,7 @@
 #include "kit/ProgressCreep.h"
 #include "kit/BarProgressView.h"
 #include "kit/TextImageButton.h"
+#include "platform/Services.h"
 
 #include <QLabel>
 
@@ -23,7 +24,8 @@ DeletionProgressWindow::DeletionProgressWindow(QWidget *parent)
       pathLabel_(new QLabel(contentView())),
       progressView_(new BarProgressView(contentView())),
       stopButton_(new TextImageButton(contentView())),
-      creep_(new ProgressCreep([this](float value) { progressView_->changeProgressValue(value); }, 400, this))
+      creep_(new ProgressCreep(
+          platform::services().clock, [this](float value) { progressView_->changeProgressValue(value); }, 400, this))
 {
     windowDidLoad();
 }

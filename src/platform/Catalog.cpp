@@ -36,7 +36,7 @@ void fillEntry(Catalog::Entry &entry, const struct stat &st)
 class LinuxFolder : public Catalog::Folder {
 public:
     // Takes ownership of fd.
-    static std::unique_ptr<Catalog::Folder> adopt(int fd)
+    static std::unique_ptr<Catalog::Folder> adopt(int fd, Mounts mounts)
     {
         if (fd < 0)
             return nullptr;
@@ -47,7 +47,7 @@ public:
             errno = saved;
             return nullptr;
         }
-        return std::unique_ptr<Catalog::Folder>(new LinuxFolder(fd, st.st_dev, st.st_ino));
+        return std::unique_ptr<Catalog::Folder>(new LinuxFolder(fd, st.st_dev, st.st_ino, mounts));
     }
 
     ~LinuxFolder() override { close(fd_); }
@@ -113,25 +113,30 @@ public:
 
     std::unique_ptr<Catalog::Folder> openChild(const Catalog::Entry &entry) override
     {
-        return adopt(openat(fd_, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        return adopt(openBelow(fd_, entry.name, O_RDONLY | O_DIRECTORY, mounts_), mounts_);
     }
 
     std::unique_ptr<Catalog::Folder> openParent() override
     {
-        return adopt(openat(fd_, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return adopt(openat(fd_, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC), mounts_);
     }
 
     dev_t device() const override { return device_; }
     ino_t inode() const override { return inode_; }
+    int descriptor() const override { return fd_; }
 
 private:
     static constexpr size_t kBuffer = 32 * 1024;
 
-    LinuxFolder(int fd, dev_t device, ino_t inode) : fd_(fd), device_(device), inode_(inode) {}
+    LinuxFolder(int fd, dev_t device, ino_t inode, Mounts mounts)
+        : fd_(fd), device_(device), inode_(inode), mounts_(mounts)
+    {
+    }
 
     const int fd_;
     const dev_t device_;
     const ino_t inode_;
+    const Mounts mounts_;
     std::unique_ptr<char[]> buffer_;
     size_t next_ = 0;
     size_t end_ = 0;
@@ -146,7 +151,12 @@ std::unique_ptr<Catalog::Folder> LinuxCatalog::open(const std::string &path, boo
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0 && errno == ELOOP)
         errno = ENOTDIR; // a link when links are not followed: not a folder here
-    return LinuxFolder::adopt(fd);
+    return LinuxFolder::adopt(fd, mounts_);
+}
+
+std::unique_ptr<Catalog::Folder> LinuxCatalog::adopt(int fd) const
+{
+    return LinuxFolder::adopt(fd, mounts_);
 }
 
 bool LinuxCatalog::stat(const std::string &path, Entry &entry, bool followLink)

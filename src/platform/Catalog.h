@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/OpenBelow.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +52,9 @@ public:
         virtual std::unique_ptr<Folder> openParent() = 0;
         virtual dev_t device() const = 0;
         virtual ino_t inode() const = 0;
+        // The open folder, for a walk whose visitor acts on entries in place (removes or
+        // erases them); -1 for a folder that has none, as a double's.
+        virtual int descriptor() const { return -1; }
     };
 
     virtual ~Catalog() = default;
@@ -66,9 +71,19 @@ public:
 
 class LinuxCatalog : public Catalog {
 public:
+    // With Mounts::Stay, a folder's sub-folders are opened only on its own mount; another
+    // mount below is an entry that cannot be opened (EXDEV).
+    explicit LinuxCatalog(Mounts mounts = Mounts::Cross) : mounts_(mounts) {}
+
+    // Takes over a folder the caller opened itself (O_RDONLY|O_DIRECTORY); nullptr with errno
+    // when `fd` is -1 or no folder.
+    std::unique_ptr<Folder> adopt(int fd) const;
     std::unique_ptr<Folder> open(const std::string &path, bool followLink = false) override;
     bool stat(const std::string &path, Entry &entry, bool followLink = false) override;
     std::string readLink(const std::string &path) override;
+
+private:
+    const Mounts mounts_;
 };
 
 // Who a file or folder is, whatever its path: walks keep a set of these to count each once.

@@ -1,14 +1,12 @@
 #include "platform/FileReader.h"
 
 #include "platform/Fd.h"
-#include "platform/NoFollowParent.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -24,8 +22,7 @@ constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 // Reads shorter than this are no part of reading a whole file.
 constexpr size_t kReadAhead = 64 * 1024;
 
-// Cleared once the kernel or file system turns a way down, so that it is not asked again.
-std::atomic<bool> resolveWorks{true};
+// Cleared once the kernel or file system turns the query down, so that it is not asked again.
 std::atomic<bool> cacheQueryWorks{true};
 constexpr uint64_t kCached = UINT64_MAX;
 
@@ -75,24 +72,6 @@ int regularFile(int fd, OpenedFile &opened)
     return fd;
 }
 
-// Opens `relative` (shorter than PATH_MAX) below `folder` without passing a link or leaving
-// the folder: in one call where the kernel resolves that way, else one part at a time.
-int openStrictly(int folder, const std::string &relative, int flags, bool inOneCall)
-{
-    if (inOneCall && resolveWorks.load(std::memory_order_relaxed)) {
-        open_how how{};
-        how.flags = static_cast<uint64_t>(flags | O_NOFOLLOW);
-        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-        const long fd = syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof how);
-        if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
-            return static_cast<int>(fd);
-        resolveWorks = false; // no openat2 here (or a filter refuses it)
-    }
-    std::string name;
-    const Fd parent(openParentBelow(folder, relative, name));
-    return parent.ok() ? openat(parent.get(), name.c_str(), flags | O_NOFOLLOW) : -1;
-}
-
 } // namespace
 
 int LinuxFileReader::open(const std::string &path, OpenedFile &opened, bool followLink)
@@ -112,31 +91,8 @@ int LinuxFileReader::open(const std::string &path, OpenedFile &opened, bool foll
 
 int LinuxFileReader::openBelow(int folder, const std::string &relative, OpenedFile &opened)
 {
-    // A path too long for one call is opened in pieces, each ending at a folder.
-    int at = folder;
-    size_t start = 0;
-    while (relative.size() - start >= PATH_MAX) {
-        const size_t cut = relative.rfind('/', start + PATH_MAX - 1);
-        if (cut == std::string::npos || cut <= start) {
-            errno = ENAMETOOLONG;
-            break;
-        }
-        const int next = openStrictly(at, relative.substr(start, cut - start), kFolderFlags, inOneCall_);
-        const int saved = errno;
-        if (at != folder)
-            ::close(at);
-        errno = saved;
-        if (next < 0)
-            return -1;
-        at = next;
-        start = cut + 1;
-    }
-    const int fd = relative.size() - start >= PATH_MAX ? -1 : openStrictly(at, relative.substr(start), kFileFlags, inOneCall_);
-    const int saved = errno;
-    if (at != folder)
-        ::close(at);
-    errno = saved;
-    return track(regularFile(fd, opened), opened);
+    // The file was listed below the folder, which a search walks across mounts.
+    return track(regularFile(platform::openBelow(folder, relative, kFileFlags, Mounts::Cross, resolve_), opened), opened);
 }
 
 int LinuxFileReader::track(int fd, const OpenedFile &opened)

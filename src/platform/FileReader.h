@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/OpenBelow.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -43,10 +45,8 @@ public:
 
 class LinuxFileReader : public FileReader {
 public:
-    // How a path below a folder is resolved: in one call where the kernel can (openat2), or
-    // always part by part, as on kernels without it; tests ask for the second.
-    enum class Resolve { InOneCall, PartByPart };
-    explicit LinuxFileReader(Resolve resolve = Resolve::InOneCall) : inOneCall_(resolve == Resolve::InOneCall) {}
+    using Resolve = platform::Resolve;
+    explicit LinuxFileReader(Resolve resolve = Resolve::InOneCall) : resolve_(resolve) {}
 
     int open(const std::string &path, OpenedFile &opened, bool followLink = false) override;
     int openBelow(int folder, const std::string &relative, OpenedFile &opened) override;
@@ -68,7 +68,7 @@ private:
         uint64_t hinted = 0; // the end of the furthest range asked for from disk
         uint64_t letGoTo = 0; // reads have let go of everything from `since` to here
     };
-    const bool inOneCall_;
+    const Resolve resolve_;
     std::mutex mutex_;
     std::unordered_map<int, Tracked> files_;
 };

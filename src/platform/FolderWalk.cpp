@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace platform {
 
@@ -25,15 +26,19 @@ FolderWalk::~FolderWalk() = default;
 
 bool FolderWalk::next()
 {
-    if (enter_) {
-        enter_ = false;
-        enter();
-    }
+    const Pending pending = std::exchange(pending_, Pending::None);
+    const int refused = pending == Pending::Enter ? enter() : pending == Pending::Skip ? ECANCELED : 0;
+    leaving_ = after_ && refused;
+    enterError_ = refused;
+    if (leaving_)
+        return true; // the folder not entered, given back at once
+    if (broken_)
+        return false;
     for (;;) {
         Level &deepest = levels_.back();
         if (deepest.next < deepest.batch.size()) {
             entry_ = std::move(deepest.batch[deepest.next++]);
-            enter_ = entry_.isDirectory();
+            pending_ = entry_.isDirectory() ? Pending::Enter : Pending::None;
             return true;
         }
         if (!deepest.atEnd) {
@@ -47,30 +52,29 @@ bool FolderWalk::next()
         }
         if (levels_.size() == 1)
             return false;
+        if (after_)
+            return leaveOne();
         leave();
     }
 }
 
-void FolderWalk::enter()
+int FolderWalk::enter()
 {
     Level &holder = levels_.back();
-    if (!holder.folder) {
-        fail(ESTALE, path());
-        return;
-    }
-    auto child = holder.folder->openChild(entry_);
-    if (!child) {
-        fail(errno, path());
-        return;
-    }
-    if (child->device() != entry_.device || child->inode() != entry_.inode) {
-        fail(ESTALE, path()); // swapped between the listing and the open
-        return;
+    auto child = holder.folder ? holder.folder->openChild(entry_) : nullptr;
+    const int error = !holder.folder ? ESTALE
+        : !child ? (errno ? errno : EIO)
+        : child->device() != entry_.device || child->inode() != entry_.inode ? ESTALE // swapped after the listing
+                                                                              : 0;
+    if (error) {
+        fail(error, path());
+        return error;
     }
     Level level;
     level.device = entry_.device;
     level.inode = entry_.inode;
     level.folder = std::move(child);
+    level.entry = entry_;
     if (path_.empty() || path_.back() != '/')
         path_ += '/';
     path_ += entry_.name;
@@ -78,6 +82,7 @@ void FolderWalk::enter()
     levels_.push_back(std::move(level));
     if (++open_ > kOpenFolders)
         closeShallowest();
+    return 0;
 }
 
 void FolderWalk::closeShallowest()
@@ -142,12 +147,40 @@ void FolderWalk::leave()
     path_.resize(levels_.back().pathLength);
 }
 
+bool FolderWalk::leaveOne()
+{
+    Level gone = std::move(levels_.back());
+    levels_.pop_back();
+    Level &up = levels_.back();
+    if (!up.folder) {
+        // Found again from below through "..", only if it is still the folder entered.
+        std::unique_ptr<Catalog::Folder> parent = gone.folder ? gone.folder->openParent() : nullptr;
+        const int error = !parent ? (gone.folder && errno ? errno : ESTALE)
+            : parent->device() != up.device || parent->inode() != up.inode ? ESTALE
+                                                                            : 0;
+        if (error) {
+            fail(error, path_.substr(0, up.pathLength));
+            broken_ = true;
+            return false;
+        }
+        up.folder = std::move(parent);
+        ++open_;
+        shallowestOpen_ = levels_.size() - 1;
+    }
+    if (gone.folder)
+        --open_;
+    gone.folder.reset(); // closed before its visit, which may remove it
+    shallowestOpen_ = std::min(shallowestOpen_, levels_.size() - 1);
+    entry_ = std::move(gone.entry);
+    path_.resize(up.pathLength);
+    leaving_ = true;
+    return true;
+}
+
 void FolderWalk::fail(int error, const std::string &path)
 {
-    if (error_)
-        return;
-    error_ = error ? error : EIO;
-    errorPath_ = path;
+    if (!error_)
+        error_ = {error ? error : EIO, path};
 }
 
 } // namespace platform

@@ -1,15 +1,14 @@
 #include "platform/ItemRemover.h"
 
+#include "platform/Catalog.h"
 #include "platform/Fd.h"
+#include "platform/FolderWalk.h"
+#include "platform/OpenBelow.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
+#include <map>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -17,10 +16,8 @@ namespace platform {
 
 namespace {
 
-// Open folders a removal keeps at most; deeper ones are reopened from below through "..".
-constexpr size_t kMaxOpenLevels = 16;
-
-struct Identity {
+// What statx tells of an open item.
+struct Status {
     dev_t device = 0;
     ino_t inode = 0;
     uint64_t mountId = 0;
@@ -28,23 +25,7 @@ struct Identity {
     uid_t owner = 0;
 };
 
-uint64_t mountIdFromFdinfo(int fd)
-{
-    char name[64];
-    std::snprintf(name, sizeof name, "/proc/self/fdinfo/%d", fd);
-    FILE *file = std::fopen(name, "re");
-    if (!file)
-        return 0;
-    unsigned long long id = 0;
-    char line[256];
-    while (std::fgets(line, sizeof line, file))
-        if (std::sscanf(line, "mnt_id: %llu", &id) == 1)
-            break;
-    std::fclose(file);
-    return id;
-}
-
-bool identify(int fd, Identity &out)
+bool identify(int fd, Status &out)
 {
     struct statx stx {};
     if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_MNT_ID, &stx) != 0)
@@ -53,13 +34,8 @@ bool identify(int fd, Identity &out)
     out.inode = stx.stx_ino;
     out.mode = stx.stx_mode;
     out.owner = stx.stx_uid;
-    out.mountId = (stx.stx_mask & STATX_MNT_ID) ? stx.stx_mnt_id : mountIdFromFdinfo(fd);
+    out.mountId = (stx.stx_mask & STATX_MNT_ID) ? stx.stx_mnt_id : mountIdOf(fd);
     return true;
-}
-
-bool isDotOrDotDot(const char *name)
-{
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
 std::string withoutTrailingSlashes(const std::string &path)
@@ -110,7 +86,7 @@ bool splitBelow(const std::string &root, const std::string &item, std::vector<st
 }
 
 // The recorded root, reopened; ESTALE in `error` when the folder there is not the recorded one.
-Fd openRoot(const RemovalRoot &root, Identity &identity, int &error)
+Fd openRoot(const RemovalRoot &root, Status &identity, int &error)
 {
     Fd fd(openAnyLength(root.path));
     if (!fd.ok()) {
@@ -130,69 +106,15 @@ Fd openRoot(const RemovalRoot &root, Identity &identity, int &error)
     return fd;
 }
 
-int openat2Beneath(int at, const std::string &relative)
-{
-#ifdef SYS_openat2
-    open_how how {};
-    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV | RESOLVE_BENEATH;
-    return static_cast<int>(syscall(SYS_openat2, at, relative.c_str(), &how, sizeof how));
-#else
-    (void)at;
-    (void)relative;
-    errno = ENOSYS;
-    return -1;
-#endif
-}
-
 // Opens the folders `parts[0 .. count)` below `at`, never through a link or onto another mount.
-Fd openFoldersBelow(int at, uint64_t mountId, const std::vector<std::string> &parts, size_t count, int &error)
+Fd openFoldersBelow(int at, const std::vector<std::string> &parts, size_t count, int &error)
 {
-    error = 0;
-    if (count == 0) {
-        Fd same(fcntl(at, F_DUPFD_CLOEXEC, 0));
-        if (!same.ok())
-            error = errno;
-        return same;
-    }
     std::string joined;
     for (size_t i = 0; i < count; ++i)
         joined += (i ? "/" : "") + parts[i];
-    if (joined.size() < PATH_MAX - 1) {
-        Fd fd(openat2Beneath(at, joined));
-        if (fd.ok())
-            return fd;
-        if (errno != ENOSYS && errno != EINVAL && errno != E2BIG && errno != EPERM) {
-            error = errno;
-            return fd;
-        }
-    }
-    // No openat2 here: the same rules, one folder at a time.
-    Fd current(fcntl(at, F_DUPFD_CLOEXEC, 0));
-    for (size_t i = 0; i < count && current.ok(); ++i) {
-        Fd next(openat(current.get(), parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.ok()) {
-            error = errno;
-            return Fd();
-        }
-        Identity identity;
-        if (!identify(next.get(), identity)) {
-            error = errno;
-            return Fd();
-        }
-        if (!S_ISDIR(identity.mode)) {
-            error = ELOOP; // O_PATH with O_NOFOLLOW hands back the link itself
-            return Fd();
-        }
-        if (mountId && identity.mountId && identity.mountId != mountId) {
-            error = EXDEV;
-            return Fd();
-        }
-        current = std::move(next);
-    }
-    if (!current.ok())
-        error = errno;
-    return current;
+    Fd fd(count == 0 ? fcntl(at, F_DUPFD_CLOEXEC, 0) : openBelow(at, joined, O_PATH | O_DIRECTORY, Mounts::Stay));
+    error = fd.ok() ? 0 : errno;
+    return fd;
 }
 
 // The folder that holds the item, reached from the verified root.
@@ -203,12 +125,12 @@ Fd openParent(const RemovalRoot &root, const std::string &itemPath, std::string 
         error = EINVAL;
         return Fd();
     }
-    Identity rootIdentity;
+    Status rootIdentity;
     Fd rootFd = openRoot(root, rootIdentity, error);
     if (!rootFd.ok())
         return rootFd;
     name = parts.back();
-    return openFoldersBelow(rootFd.get(), rootIdentity.mountId, parts, parts.size() - 1, error);
+    return openFoldersBelow(rootFd.get(), parts, parts.size() - 1, error);
 }
 
 bool setMode(int fd, mode_t mode)
@@ -222,54 +144,81 @@ bool setMode(int fd, mode_t mode)
     return chmod(name, mode) == 0;
 }
 
-// Removes one folder item with everything in it, depth first, without recursion.
+// Removes one folder item with everything in it: one folder walk that visits each folder
+// after its content, so any depth is removed with a few folders open. Folders are opened as a
+// removal opens them (never through a link, only on the item's mount) and, for the user's own
+// removals, with the owner's rights given back where missing rights keep their entries from
+// being removed; a folder left behind gets its mode back.
 class FolderRemoval {
 public:
-    FolderRemoval(int parent, uint64_t mountId, bool fixOwn, const std::function<void(int)> &onFixFailure)
-        : parent_(parent), mountId_(mountId), fixOwn_(fixOwn), onFixFailure_(onFixFailure)
+    FolderRemoval(bool fixOwn, const std::function<void(int)> &onFixFailure)
+        : fixOwn_(fixOwn), onFixFailure_(onFixFailure)
     {
-    }
-
-    ~FolderRemoval()
-    {
-        for (Level &level : levels_)
-            close(level);
     }
 
     // The errno of the first failure, 0 when everything inside and the folder itself went.
-    int run(const char *name, const struct stat &seen)
+    int run(int parent, const std::string &name, const struct stat &seen)
     {
-        if (!enter(parent_, name, &seen))
+        auto top = open(parent, name, {seen.st_dev, seen.st_ino});
+        if (!top) {
+            if (errno != ENOENT)
+                note(errno);
             return first_;
-        while (!levels_.empty()) {
-            Level &top = levels_.back();
-            if (top.pending.empty()) {
-                if (!leave())
-                    break;
-                continue;
-            }
-            const Entry entry = std::move(top.pending.back());
-            top.pending.pop_back();
-            if (!entry.folder && removeNonFolder(top.fd, entry.name))
-                continue;
-            enter(top.fd, entry.name.c_str(), nullptr);
         }
+        {
+            FolderWalk walk(std::move(top), std::string());
+            walk.visitFoldersAfter();
+            while (walk.next()) {
+                const Catalog::Entry &entry = walk.entry();
+                if (!entry.isDirectory()) {
+                    if (unlinkat(walk.descriptor(), entry.name.c_str(), 0) != 0 && errno != ENOENT)
+                        note(errno); // a folder swapped in after the listing is not entered
+                } else if (walk.leaving() && walk.enterError()) {
+                    if (walk.enterError() != ENOENT)
+                        note(walk.enterError());
+                } else if (walk.leaving()) {
+                    removeFolder(walk.descriptor(), entry.name, {entry.device, entry.inode});
+                }
+            }
+            if (walk.broken() || (walk.error() && walk.error().error != ENOENT))
+                note(walk.broken() ? ESTALE : walk.error().error);
+            abandoned_ = walk.broken(); // the folders still open get their modes back as they close
+        }
+        if (!abandoned_)
+            removeFolder(parent, name, {seen.st_dev, seen.st_ino});
         return first_;
     }
 
 private:
-    struct Entry {
-        std::string name;
-        bool folder;
-    };
-    struct Level {
-        int fd = -1; // -1 while closed to stay inside the descriptor budget
-        std::string name;
-        dev_t device = 0;
-        ino_t inode = 0;
-        bool modeChanged = false;
-        mode_t oldMode = 0;
-        std::vector<Entry> pending;
+        // One folder of the item; opens its sub-folders the removal's way.
+    class Folder : public Catalog::Folder {
+    public:
+        Folder(FolderRemoval &removal, std::unique_ptr<Catalog::Folder> inner)
+            : removal_(removal), inner_(std::move(inner))
+        {
+        }
+        ~Folder() override
+        {
+            if (removal_.abandoned_)
+                removal_.restore(inner_->descriptor(), {inner_->device(), inner_->inode()});
+        }
+        int read(std::vector<Catalog::Entry> &batch, size_t max) override { return inner_->read(batch, max); }
+        std::unique_ptr<Catalog::Folder> openChild(const Catalog::Entry &entry) override
+        {
+            return removal_.open(inner_->descriptor(), entry.name, {entry.device, entry.inode});
+        }
+        std::unique_ptr<Catalog::Folder> openParent() override
+        {
+            auto parent = inner_->openParent();
+            return parent ? std::make_unique<Folder>(removal_, std::move(parent)) : nullptr;
+        }
+        dev_t device() const override { return inner_->device(); }
+        ino_t inode() const override { return inner_->inode(); }
+        int descriptor() const override { return inner_->descriptor(); }
+
+    private:
+        FolderRemoval &removal_;
+        std::unique_ptr<Catalog::Folder> inner_;
     };
 
     void note(int error)
@@ -278,203 +227,94 @@ private:
             first_ = error;
     }
 
-    // True when the entry is dealt with (removed, gone, or failed); false when it is a folder.
-    bool removeNonFolder(int at, const std::string &name)
+    // The folder `name` of `at`, only while it is who was listed; nullptr with errno.
+    std::unique_ptr<Catalog::Folder> open(int at, const std::string &name, Identity expected)
     {
-        if (unlinkat(at, name.c_str(), 0) == 0 || errno == ENOENT)
-            return true;
-        const int error = errno;
-        if (error != EISDIR && error != EPERM) { // a folder says EISDIR, or EPERM on older kernels
-            note(error);
-            return true;
+        auto folder = catalog_.adopt(openBelow(at, name, O_RDONLY | O_DIRECTORY));
+        if (!folder && errno == EACCES && fixOwn_)
+            folder = openOwnLocked(at, name, expected);
+        if (!folder)
+            return nullptr;
+        if (Identity(folder->device(), folder->inode()) != expected) {
+            errno = ESTALE; // swapped between the look and the open
+            return nullptr;
         }
-        struct stat st {};
-        if (fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT)
-                note(errno);
-            return true;
+        Status identity;
+        if (!identify(folder->descriptor(), identity))
+            return nullptr;
+        if (fixOwn_ && identity.owner == geteuid() && (identity.mode & (S_IWUSR | S_IXUSR)) != (S_IWUSR | S_IXUSR)) {
+            if (setMode(folder->descriptor(), (identity.mode & 07777) | S_IRWXU))
+                changed_.try_emplace(expected, identity.mode & 07777);
+            else if (onFixFailure_)
+                onFixFailure_(errno);
         }
-        if (!S_ISDIR(st.st_mode)) {
-            note(error);
-            return true;
-        }
-        return false;
+        return std::make_unique<Folder>(*this, std::move(folder));
     }
 
-    int openFolder(int at, const char *name, Level &level)
+    // An own folder that its mode keeps from being read, opened after giving the owner's
+    // rights back.
+    std::unique_ptr<Catalog::Folder> openOwnLocked(int at, const std::string &name, Identity expected)
     {
-        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-        int fd = openat(at, name, flags);
-        if (fd >= 0 || errno != EACCES || !fixOwn_)
-            return fd;
         struct stat st {};
-        if (fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
+        if (fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()
+            || Identity(st.st_dev, st.st_ino) != expected) {
             errno = EACCES;
-            return -1;
+            return nullptr;
         }
-        if (fchmodat(at, name, (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (fchmodat(at, name.c_str(), (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0) {
             if (onFixFailure_)
                 onFixFailure_(errno);
             errno = EACCES;
-            return -1;
+            return nullptr;
         }
-        level.modeChanged = true;
-        level.oldMode = st.st_mode & 07777;
-        fd = openat(at, name, flags);
-        if (fd < 0) {
+        changed_.try_emplace(expected, st.st_mode & 07777);
+        auto folder = catalog_.adopt(openBelow(at, name, O_RDONLY | O_DIRECTORY));
+        if (!folder) {
             const int error = errno;
-            fchmodat(at, name, level.oldMode, AT_SYMLINK_NOFOLLOW);
-            level.modeChanged = false;
+            fchmodat(at, name.c_str(), st.st_mode & 07777, AT_SYMLINK_NOFOLLOW);
+            changed_.erase(expected);
             errno = error;
         }
-        return fd;
+        return folder;
     }
 
-    // Opens a folder below `at`, reads its entries and makes it the deepest level.
-    bool enter(int at, const char *name, const struct stat *seen)
+    // Removes an emptied folder; one that stays gets back the mode it had.
+    void removeFolder(int at, const std::string &name, Identity who)
     {
-        Level level;
-        level.name = name;
-        level.fd = openFolder(at, name, level);
-        if (level.fd < 0) {
-            if (errno != ENOENT)
-                note(errno);
-            return false;
-        }
-        Identity identity;
-        if (!identify(level.fd, identity)) {
-            note(errno);
-            close(level);
-            return false;
-        }
-        if (seen && (seen->st_dev != identity.device || seen->st_ino != identity.inode)) {
-            note(ESTALE); // swapped between the look and the open
-            close(level);
-            return false;
-        }
-        if (identity.mountId && mountId_ && identity.mountId != mountId_) {
-            note(EXDEV); // a mount point: what is mounted there is not ours to empty
-            close(level);
-            return false;
-        }
-        level.device = identity.device;
-        level.inode = identity.inode;
-        if (fixOwn_ && identity.owner == geteuid() && (identity.mode & (S_IWUSR | S_IXUSR)) != (S_IWUSR | S_IXUSR)) {
-            if (setMode(level.fd, (identity.mode & 07777) | S_IRWXU)) {
-                if (!level.modeChanged) {
-                    level.modeChanged = true;
-                    level.oldMode = identity.mode & 07777;
-                }
-            } else if (onFixFailure_) {
-                onFixFailure_(errno);
-            }
-        }
-        readEntries(level);
-        levels_.push_back(std::move(level));
-        if (++open_ > kMaxOpenLevels) {
-            while (levels_[lowestOpen_].fd < 0)
-                ++lowestOpen_;
-            ::close(levels_[lowestOpen_].fd);
-            levels_[lowestOpen_].fd = -1;
-            --open_;
-        }
-        return true;
-    }
-
-    void readEntries(Level &level)
-    {
-        buffer_.resize(64 * 1024);
-        for (;;) {
-            const ssize_t got = getdents64(level.fd, buffer_.data(), buffer_.size());
-            if (got < 0) {
-                note(errno);
-                return;
-            }
-            if (got == 0)
-                return;
-            for (ssize_t at = 0; at < got;) {
-                const auto *entry = reinterpret_cast<const dirent64 *>(buffer_.data() + at);
-                at += entry->d_reclen;
-                if (!isDotOrDotDot(entry->d_name))
-                    level.pending.push_back({entry->d_name, entry->d_type == DT_DIR});
-            }
-        }
-    }
-
-    // Removes the deepest level's folder, now empty or as empty as it gets; false when the
-    // way up cannot be trusted any more.
-    bool leave()
-    {
-        const size_t depth = levels_.size() - 1;
-        Level &top = levels_[depth];
-        int at = parent_;
-        if (depth > 0) {
-            Level &up = levels_[depth - 1];
-            if (up.fd < 0 && !reopenAbove(top, up)) {
-                note(ESTALE);
-                return false;
-            }
-            at = up.fd;
-        }
-        if (unlinkat(at, top.name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
-            note(errno);
-            if (top.modeChanged && !setMode(top.fd, top.oldMode) && onFixFailure_)
-                onFixFailure_(errno);
-            top.modeChanged = false;
-        }
-        close(top);
-        levels_.pop_back();
-        if (lowestOpen_ >= levels_.size() && lowestOpen_ > 0)
-            lowestOpen_ = levels_.size() - 1;
-        return true;
-    }
-
-    // Reopens a closed folder from the one below it; it must still be the folder entered.
-    bool reopenAbove(const Level &below, Level &up)
-    {
-        Fd fd(openat(below.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        Identity identity;
-        if (!fd.ok() || !identify(fd.get(), identity) || identity.device != up.device || identity.inode != up.inode)
-            return false;
-        up.fd = fd.release();
-        ++open_;
-        lowestOpen_ = std::min(lowestOpen_, size_t(&up - levels_.data()));
-        return true;
-    }
-
-    void close(Level &level)
-    {
-        if (level.fd < 0)
+        if (unlinkat(at, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) {
+            changed_.erase(who);
             return;
-        if (level.modeChanged) // left behind: it gets back the mode it had
-            setMode(level.fd, level.oldMode);
-        ::close(level.fd);
-        level.fd = -1;
-        --open_;
+        }
+        note(errno);
+        Fd left(openBelow(at, name, O_PATH | O_DIRECTORY));
+        Status identity;
+        if (left.ok() && identify(left.get(), identity) && Identity(identity.device, identity.inode) == who)
+            restore(left.get(), who);
     }
 
-    const int parent_;
-    const uint64_t mountId_;
+    void restore(int fd, Identity who)
+    {
+        const auto change = changed_.find(who);
+        if (change == changed_.end())
+            return;
+        if (!setMode(fd, change->second) && onFixFailure_)
+            onFixFailure_(errno);
+        changed_.erase(change);
+    }
+
     const bool fixOwn_;
     const std::function<void(int)> &onFixFailure_;
-    std::vector<Level> levels_;
-    std::vector<char> buffer_;
-    size_t open_ = 0;
-    size_t lowestOpen_ = 0;
+    const LinuxCatalog catalog_ {Mounts::Stay};
+    std::map<Identity, mode_t> changed_; // modes the removal changed, by folder
+    bool abandoned_ = false;
     int first_ = 0;
 };
 
 } // namespace
 
-uint64_t mountIdOf(int fd)
-{
-    Identity identity;
-    return identify(fd, identity) ? identity.mountId : 0;
-}
-
 std::optional<RemovalRoot> RemovalRoot::fromFd(int fd, std::string path)
 {
-    Identity identity;
+    Status identity;
     if (fd < 0 || !identify(fd, identity) || !S_ISDIR(identity.mode))
         return std::nullopt;
     return RemovalRoot {std::move(path), identity.device, identity.inode, identity.mountId};
@@ -488,7 +328,7 @@ std::optional<RemovalRoot> RemovalRoot::open(const std::string &path)
 
 std::optional<RemovalRoot> RemovalRoot::parent() const
 {
-    Identity identity;
+    Status identity;
     int error = 0;
     Fd root = openRoot(*this, identity, error);
     if (!root.ok())
@@ -551,8 +391,8 @@ int ItemRemover::remove(const RemovalRoot &root, const std::string &itemPath,
         if (unlinkat(parent.get(), name.c_str(), 0) != 0 && errno != ENOENT)
             first = errno;
     } else {
-        FolderRemoval removal(parent.get(), mountIdOf(parent.get()), fixOwnFolders_, onFixFailure_);
-        first = removal.run(name.c_str(), st);
+        FolderRemoval removal(fixOwnFolders_, onFixFailure_);
+        first = removal.run(parent.get(), name, st);
     }
 
     // The truth, from the folder that held the item.

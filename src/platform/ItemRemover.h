@@ -74,7 +74,4 @@ private:
 // filled, ENOENT when nothing is there, else the errno that stopped the walk.
 int lookBelow(const RemovalRoot &root, const std::string &itemPath, struct stat &out);
 
-// The mount id of an open file (statx, else /proc/self/fdinfo); 0 when unknown.
-uint64_t mountIdOf(int fd);
-
 } // namespace platform

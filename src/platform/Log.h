@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstring>
 #include <memory>
 
 namespace platform {
@@ -30,5 +31,11 @@ private:
 void log(const QString &line);
 void logDebug(const QString &line);
 bool debugLogging();
+
+// An errno value as a log line shows it.
+inline QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 } // namespace platform

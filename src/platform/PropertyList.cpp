@@ -1,6 +1,7 @@
 #include "platform/PropertyList.h"
 
 #include "platform/PropertyListLimits.h"
+#include "platform/RegularFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -9,8 +10,11 @@
 
 #include <plist/plist.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace platform {
 
@@ -179,10 +183,17 @@ QVariant PropertyList::fromData(const QByteArray &data, QString *error)
 
 QVariant PropertyList::read(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file: a FIFO left under the list's name must not hold the caller. A link
+    // there is followed, as settings kept elsewhere are linked in.
+    const int fd = openRegularFile(QFile::encodeName(path).toStdString(), LastLink::Follow);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (error)
-            *error = file.errorString();
+            *error = fd >= 0         ? file.errorString()
+                : errno == EINVAL ? QStringLiteral("not a regular file")
+                                  : QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
         return {};
     }
     // One byte past the limit is enough to refuse a file without reading all of it.

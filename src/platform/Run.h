@@ -71,20 +71,20 @@ public:
     bool isCurrent(const Run &run) const { return current_ && current_.get() == &run; }
     bool isCurrent(uint64_t generation) const { return current_ && current_->generation() == generation; }
     const std::shared_ptr<Run> &current() const { return current_; }
-    // Hands a worker's result to the main thread. There `task` runs only while `owner` lives
-    // and `run` is still the latest run of the owner's slot (`slotOf`: a member pointer, or a
-    // function of the owner) and was not stopped: a superseded result, or one that quitting
-    // stopped, is dropped. Called from `run`'s worker.
-    template <typename T, typename SlotOf>
-    static void deliver(const Run &run, QPointer<T> owner, SlotOf slotOf, std::function<void()> task)
+
+    // Called on `run`'s worker with its result: `take` runs on the main thread while `owner`,
+    // which holds this slot, lives and `run` is still the slot's latest run and not stopped.
+    // A stopped or superseded run's result is dropped there. `owner` is a guard made on the
+    // main thread when the run started.
+    template <typename T>
+    void deliver(const Run &run, QPointer<T> owner, Dispatch::Task take) const
     {
-        Dispatch::mainAsync([owner, slotOf, generation = run.generation(), task = std::move(task)] {
-            if (!owner)
-                return;
-            const RunSlot &runs = std::invoke(slotOf, *owner.data());
-            if (runs.isCurrent(generation) && !runs.current()->isStopped())
-                task();
-        });
+        Dispatch::mainAsync(
+            [this, generation = run.generation(), take = std::move(take)] {
+                if (isCurrent(generation) && !current_->isStopped())
+                    take();
+            },
+            std::move(owner));
     }
 
 private:

@@ -88,11 +88,6 @@ bool startsWith(const std::string &text, const std::string &start)
     return text.compare(0, start.size(), start) == 0;
 }
 
-bool endsWith(const std::string &text, const std::string &end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // systemd's escapes in unit names ("\x2d" for "-") undone.
 std::string unescapeUnit(const std::string &name)
 {
@@ -226,13 +221,13 @@ std::vector<std::string> RunningApplications::unitApplicationIds(const std::stri
 {
     // app[-<launcher>]-<id>-<random>.scope and app[-<launcher>]-<id>[@<random>].service
     std::string middle;
-    if (startsWith(unit, "app-") && endsWith(unit, ".scope")) {
+    if (startsWith(unit, "app-") && unit.ends_with(".scope")) {
         middle = unit.substr(4, unit.size() - 4 - 6);
         const size_t dash = middle.rfind('-');
         if (dash == std::string::npos)
             return {};
         middle.resize(dash);
-    } else if (startsWith(unit, "app-") && endsWith(unit, ".service")) {
+    } else if (startsWith(unit, "app-") && unit.ends_with(".service")) {
         middle = unit.substr(4, unit.size() - 4 - 8);
         middle = middle.substr(0, middle.find('@'));
     } else {

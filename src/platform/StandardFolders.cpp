@@ -1,6 +1,7 @@
 #include "platform/StandardFolders.h"
 
 #include "platform/Fd.h"
+#include "platform/OpenBelow.h"
 #include "platform/Log.h"
 
 #include <QString>
@@ -122,7 +123,6 @@ std::vector<std::string> StandardFolders::search(Kind kind, unsigned domains) co
             found.push_back(home + "/Applications");
             found.push_back(roots_.dataHome + "/applications");
             break;
-        case Kind::InputMethods: found.push_back(home + "/Library/Input Methods"); break;
         case Kind::Downloads: found.push_back(roots_.downloadDir); break;
         case Kind::DeveloperApplications: break;
         }
@@ -138,7 +138,6 @@ std::vector<std::string> StandardFolders::search(Kind kind, unsigned domains) co
                 found.push_back(dir + "/applications");
             break;
         case Kind::DeveloperApplications: found.push_back(systemPath("/Developer/Applications")); break;
-        case Kind::InputMethods: found.push_back(systemPath("/Library/Input Methods")); break;
         case Kind::Downloads: break;
         }
     }
@@ -208,7 +207,7 @@ std::optional<TrashFolder> openTrash(const std::string &anchor, const std::vecto
         struct stat st {};
         if (fstatat(at.get(), level.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return std::nullopt;
-        Fd next(openat(at.get(), level.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        Fd next(openBelow(at.get(), level.name, O_PATH | O_DIRECTORY, Mounts::Cross));
         struct stat opened {};
         if (!S_ISDIR(st.st_mode) || !next.ok() || fstat(next.get(), &opened) != 0 || !S_ISDIR(opened.st_mode)) {
             logSkipped(path, "a link or not a folder");

@@ -21,7 +21,7 @@ struct TrashFolder {
 // folder keeps its shape below the home folder or the system root. Paths are byte strings.
 class StandardFolders {
 public:
-    enum class Kind { Library, Caches, ApplicationSupport, Applications, DeveloperApplications, InputMethods, Downloads };
+    enum class Kind { Library, Caches, ApplicationSupport, Applications, DeveloperApplications, Downloads };
     enum Domain : unsigned { UserDomain = 1, LocalDomain = 2, NetworkDomain = 4 };
 
     // Every root the lookup hangs from; tests point them into a temporary folder.

@@ -1,5 +1,6 @@
 #include "quitapps/MemoryMonitor.h"
 
+#include "platform/DisplayPath.h"
 #include "platform/Log.h"
 
 #include <cerrno>
@@ -39,7 +40,8 @@ int MemoryMonitor::getMemoryInfo()
         pagesize_ = uint64_t(size);
     std::map<std::string, uint64_t> meminfo, vmstat;
     if (!readTable(procRoot_ + "/meminfo", meminfo) || !meminfo.count("MemTotal")) {
-        platform::log("host_statistics failed");
+        platform::log(QStringLiteral("host_statistics failed: no MemTotal readable in %1/meminfo")
+                          .arg(platform::displayPath(procRoot_)));
         return ENOENT;
     }
     totalMemory_ = meminfo["MemTotal"] * 1024;

@@ -163,7 +163,7 @@ void QuitAppsPage::getAllProcess()
     }
     listing_ = true;
     QPointer<QuitAppsPage> page(this);
-    platform::Run::global(listings_.start(), [page, deps = deps_](platform::Run &run) {
+    platform::Run::global(listings_.start(), [page, slot = &listings_, deps = deps_](platform::Run &run) {
         std::vector<TaskManagerInfo> found;
         for (const platform::RunningApplication &app : deps.applications()) {
             TaskManagerInfo row;
@@ -180,7 +180,7 @@ void QuitAppsPage::getAllProcess()
             row.memSize = float(bytes);
             found.push_back(std::move(row));
         }
-        platform::RunSlot::deliver(run, page, &QuitAppsPage::listings_, [page, found = std::move(found)] {
+        slot->deliver(run, page, [page, found = std::move(found)] {
             page->listing_ = false;
             page->addApplications(found);
             if (page->listAgain_) {
@@ -226,7 +226,7 @@ void QuitAppsPage::updateSysStat()
         return;
     sampling_ = true;
     QPointer<QuitAppsPage> page(this);
-    platform::Run::global(samples_.start(), [page, cpu = deps_.cpuMonitor, memory = deps_.memoryMonitor](platform::Run &run) {
+    platform::Run::global(samples_.start(), [page, slot = &samples_, cpu = deps_.cpuMonitor, memory = deps_.memoryMonitor](platform::Run &run) {
         std::optional<float> load;
         if (cpu)
             if (const auto loads = cpu->monitorCPU())
@@ -234,7 +234,7 @@ void QuitAppsPage::updateSysStat()
         std::optional<float> used;
         if (memory)
             used = memory->usagePercent().usedPercent();
-        platform::RunSlot::deliver(run, page, &QuitAppsPage::samples_, [page, load, used] {
+        slot->deliver(run, page, [page, load, used] {
             page->sampling_ = false;
             if (load)
                 setFigure(page->cpuLabel_, *load);
@@ -252,15 +252,15 @@ void QuitAppsPage::setiTemperature()
     const bool first = !smartOpened_;
     smartOpened_ = true;
     QPointer<QuitAppsPage> page(this);
-    platform::Run::global(temperatures_.start(), [page, reader = deps_.smartAttribute, first](platform::Run &run) {
+    platform::Run::global(temperatures_.start(), [page, slot = &temperatures_, reader = deps_.smartAttribute, first](platform::Run &run) {
         if (first)
             reader->GetSmartAttribute("disk0");
         else
             reader->readThresholds();
         const int32_t degrees = reader->GetTemperature();
-        platform::RunSlot::deliver(run, page, &QuitAppsPage::temperatures_, [page, degrees] {
+        slot->deliver(run, page, [page, degrees] {
             page->readingTemperature_ = false;
-            platform::log(QStringLiteral("---------%1°").arg(degrees));
+            platform::log(QStringLiteral("---------%1° (the disk's temperature as SMART reports it)").arg(degrees));
             page->TemperatureLabel_->setText(QStringLiteral("%1°").arg(degrees));
         });
     });

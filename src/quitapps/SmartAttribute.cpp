@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 
+#include <cerrno>
+
 uint64_t ata_get_attr_raw_value(const uint8_t *entry)
 {
     const uint8_t *raw = entry + 5;
@@ -59,11 +61,14 @@ void SmartAttribute::GetSmartAttribute(const QString &name)
     platform::log(QStringLiteral("pathname = /dev/%1").arg(device));
     device_ = opener_(device.toStdString());
     if (!device_) {
-        platform::log("Find this device's parent and try again");
+        platform::log(QStringLiteral("Find this device's parent and try again: /dev/%1 has no SMART data (%2)")
+                          .arg(device, platform::errnoText(ENODEV)));
         return;
     }
     if (const int error = device_->enableOperations(); error != 0) {
-        platform::log(QStringLiteral("SMARTEnableDisableOperations failed with %1!").arg(error));
+        platform::log(QStringLiteral("SMARTEnableDisableOperations failed with %1! /dev/%2: %3")
+                          .arg(error)
+                          .arg(device, platform::errnoText(error)));
         return;
     }
     platform::log("SMARTEnableDisableOperations enable success");
@@ -83,14 +88,15 @@ bool SmartAttribute::readAndParse(bool resetOnThresholdFailure)
 {
     platform::SmartDevice::Block data{}, thresholds{};
     if (const int error = device_->readData(data); error != 0) {
-        platform::log(QStringLiteral("SMARTReadData failed with %1!").arg(error));
+        platform::log(QStringLiteral("SMARTReadData failed with %1! %2").arg(error).arg(platform::errnoText(error)));
         return false;
     }
     platform::log("SMARTReadData success");
     if (const int error = device_->readThresholds(thresholds); error != 0) {
         if (resetOnThresholdFailure)
             iTemperature_ = 0;
-        platform::log(QStringLiteral("SMARTReadDataThresholds failed with %1!").arg(error));
+        platform::log(
+            QStringLiteral("SMARTReadDataThresholds failed with %1! %2").arg(error).arg(platform::errnoText(error)));
         return false;
     }
     platform::log("SMARTReadDataThresholds success");

@@ -154,14 +154,19 @@ public:
         process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         elevation.start(*process_, program);
         if (!process_->waitForStarted(30000)) {
-            platform::log(QStringLiteral("Error Creating Initial Authorization: %1").arg(int(process_->error())));
+            platform::log(QStringLiteral("Error Creating Initial Authorization: %1: %2 did not start (%3)")
+                              .arg(int(process_->error()))
+                              .arg(program, process_->errorString()));
             discard();
             return false;
         }
         QByteArray line;
         if (!readLine(timeoutMs, line) || line != "ready") {
             const int status = process_->state() == QProcess::NotRunning ? process_->exitCode() : -1;
-            platform::log(QStringLiteral("Copy Rights failed: %1").arg(status));
+            platform::log(QStringLiteral("Copy Rights failed: %1: the administrator right was refused or %2 ended "
+                                         "before it was ready")
+                              .arg(status)
+                              .arg(program));
             discard();
             return false;
         }
@@ -173,7 +178,9 @@ public:
     int remove(const QByteArray &request, int timeoutMs)
     {
         if (process_->write(request) != request.size() || !process_->waitForBytesWritten(timeoutMs)) {
-            platform::log(QStringLiteral("Creat Ret failed: %1").arg(int(process_->error())));
+            platform::log(QStringLiteral("Creat Ret failed: %1: the removal request did not reach the helper (%2)")
+                              .arg(int(process_->error()))
+                              .arg(process_->errorString()));
             discard();
             return -1;
         }
@@ -195,7 +202,10 @@ public:
             return;
         process_->closeWriteChannel();
         if (!process_->waitForFinished(5000) || process_->exitStatus() != QProcess::NormalExit || process_->exitCode() != 0)
-            platform::log(QStringLiteral("Free Rights failed: %1").arg(process_->exitCode()));
+            platform::log(QStringLiteral("Free Rights failed: %1: the helper holding the administrator right did not "
+                                         "end cleanly (%2)")
+                              .arg(process_->exitCode())
+                              .arg(process_->errorString()));
         discard();
     }
 
@@ -318,7 +328,9 @@ bool AdminSession::allocLocked()
         return true;
     const QString program = platform::Bundle::toolPath(QStringLiteral("authhelper"));
     if (program.isEmpty()) {
-        platform::log(QStringLiteral("Error Creating Initial Authorization: %1").arg(ENOENT));
+        platform::log(QStringLiteral("Error Creating Initial Authorization: %1: no authhelper in the bundle (%2)")
+                          .arg(ENOENT)
+                          .arg(platform::errnoText(ENOENT)));
         return false;
     }
     platform::Elevation &elevation = *platform::services().elevation;

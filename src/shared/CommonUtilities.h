@@ -57,8 +57,6 @@ public:
     static void cleanerxCode(std::vector<std::string> &paths);
     static std::string userName();
     static std::vector<std::string> applicationPaths();
-    static std::vector<std::string> widgetPaths();
-    static std::vector<std::string> pluginPaths();
 
     // --- System version, settings-list fonts and small helpers ---
 

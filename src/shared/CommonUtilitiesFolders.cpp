@@ -201,23 +201,3 @@ std::vector<std::string> CommonUtilities::applicationPaths()
     appendOnce(paths, search(Kind::DeveloperApplications, StandardFolders::LocalDomain));
     return paths;
 }
-
-std::vector<std::string> CommonUtilities::widgetPaths()
-{
-    std::vector<std::string> paths;
-    appendOnce(paths, withSuffix(search(Kind::Library, StandardFolders::UserDomain | StandardFolders::LocalDomain), "/Widgets"));
-    return paths;
-}
-
-std::vector<std::string> CommonUtilities::pluginPaths()
-{
-    static const char *const subfolders[] = {
-        "Address Book Plug-Ins", "Contextual Menu Items", "Dictionaries", "iTunes", "Spotlight",
-        "Screen Savers", "QuickLook", "QuickTime", "Internet Plug-Ins", "Safari"};
-    std::vector<std::string> paths;
-    for (const std::string &library : search(Kind::Library, StandardFolders::UserDomain | StandardFolders::LocalDomain))
-        for (const char *subfolder : subfolders)
-            appendOnce(paths, library + '/' + subfolder);
-    appendOnce(paths, search(Kind::InputMethods, StandardFolders::UserDomain | StandardFolders::LocalDomain));
-    return paths;
-}

@@ -1,21 +1,19 @@
 #include "shared/CommonUtilities.h"
 
+#include "shared/HttpGet.h"
+
 #include "platform/FontName.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/SettingsList.h"
 #include "platform/SystemVersion.h"
 
-#include <QEventLoop>
 #include <QFont>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPixmap>
-#include <QTimer>
 #include <QTransform>
 #include <QUrl>
 
-#include <memory>
+#include <limits>
 
 namespace {
 
@@ -137,25 +135,9 @@ bool CommonUtilities::isCanBeUseNetWork()
 
 bool CommonUtilities::isCanBeUseNetWork(const QUrl &address, int timeoutMs)
 {
-    QNetworkAccessManager manager;
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(timeoutMs);
-
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    std::unique_ptr<QNetworkReply> reply(manager.get(request));
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    deadline.start(timeoutMs);
-    if (!reply->isFinished())
-        loop.exec();
-
     // An answer counts even when it is an error page: the site was reached.
-    const bool answered = reply->isFinished() && reply->bytesAvailable() > 0;
-    reply->abort();
-    return answered;
+    const HttpGet::Answer answer = HttpGet::fetch(address, timeoutMs, std::numeric_limits<qint64>::max());
+    return answer.finished && !answer.body.isEmpty();
 }
 
 QString CommonUtilities::setStringFontWithMainStr(const QString &mainStr, const QColor &mainColor, const QString &changeStr,
@@ -165,7 +147,7 @@ QString CommonUtilities::setStringFontWithMainStr(const QString &mainStr, const 
     const QString normalStyle = "color:" + cssColor(mainColor) + "; " + cssFont(normalFont, pixelSizeOf(normalFont));
     const qsizetype at = changeStr.isEmpty() ? -1 : mainStr.indexOf(changeStr);
     if (at < 0) {
-        platform::log("Failed _1");
+        platform::log(QStringLiteral("Failed _1: the emphasised text \"%1\" is not in \"%2\"").arg(changeStr, mainStr));
         return QString("<div style=\"white-space:pre-wrap; %1\">%2</div>").arg(normalStyle, mainStr.toHtmlEscaped());
     }
     const QString changeStyle = "color:" + cssColor(changeColor) + "; " + cssFont(font, fontFloat);

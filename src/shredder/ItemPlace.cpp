@@ -1,7 +1,7 @@
 #include "shredder/ItemPlace.h"
 
 #include "platform/Fd.h"
-#include "platform/NoFollowParent.h"
+#include "platform/OpenBelow.h"
 
 #include <cerrno>
 #include <cstdio>

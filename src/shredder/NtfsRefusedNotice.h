@@ -1,27 +1,13 @@
 #pragma once
 
-#include "platform/ShellDialog.h"
+#include "kit/LinkNotice.h"
 
-class HandCursorButton;
-class TextImageButton;
-
-// The notice shown instead of adding items that lie on an NTFS volume.
-class NtfsRefusedNotice : public platform::ShellDialog {
+// The notice shown instead of adding items that lie on an NTFS volume; its link opens the
+// support page.
+class NtfsRefusedNotice : public LinkNotice {
     Q_OBJECT
 public:
     explicit NtfsRefusedNotice(QWidget *parent = nullptr);
 
-    HandCursorButton *linkButton() const { return linkButton_; }
-    TextImageButton *yesButton() const { return yesButton_; }
-
-public slots:
-    void okButtonAction();
-    // Opens the support page in the browser.
-    void supportTeamLinkAction();
-
-private:
-    void windowDidLoad();
-
-    HandCursorButton *linkButton_;
-    TextImageButton *yesButton_;
+    TextImageButton *yesButton() const { return okButton(); }
 };

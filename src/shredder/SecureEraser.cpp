@@ -158,7 +158,10 @@ bool SecureEraser::runTaskWithPath()
     }
     if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_size == 0)) {
         const int error = unlinkat(folder.get(), name.c_str(), 0) == 0 ? 0 : errno;
-        platform::log(QString(error ? "rm file fail %1" : "rm file sec %1").arg(platform::displayPath(path)));
+        if (error)
+            platform::log(QString("rm file fail %1: %2").arg(platform::displayPath(path), platform::errnoText(error)));
+        else
+            platform::log(QString("rm file sec %1").arg(platform::displayPath(path)));
         if (error == 0 && goneFrom(folder.get(), name))
             finishItem(S_ISLNK(st.st_mode) ? ShredOutcome::LinkRemoved : ShredOutcome::Shredded);
         else
@@ -229,7 +232,8 @@ void SecureEraser::toolEnded(const platform::ProgramRunner::Result &result, cons
         reason = tr("stopped before it was fully overwritten");
     } else if (!result.ok()) {
         if (!said.isEmpty())
-            platform::log(QString::fromLocal8Bit(said).trimmed());
+            platform::log(
+                QString("the erase tool failed for %1: %2").arg(shown, QString::fromLocal8Bit(said).trimmed()));
         reason = toolReason(said, shown);
         if (reason.isEmpty())
             reason = tr("the erase tool failed");
@@ -239,7 +243,7 @@ void SecureEraser::toolEnded(const platform::ProgramRunner::Result &result, cons
     if (reason.isEmpty() && !gone)
         reason = tr("still there after the erase tool ended");
     if (!reason.isEmpty())
-        platform::log("--没有权限--------" + shown);
+        platform::log("--没有权限--------" + shown + ": not shredded, " + reason);
     finishItem(reason.isEmpty() ? ShredOutcome::Shredded : ShredOutcome::Failed, reason);
 }
 

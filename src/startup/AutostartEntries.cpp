@@ -4,6 +4,7 @@
 #include "platform/DisplayPath.h"
 #include "platform/Fd.h"
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 #include "platform/StandardFolders.h"
 
 #include <QCryptographicHash>
@@ -60,11 +61,6 @@ OSStatus statusFor(int error)
     }
 }
 
-bool endsWith(const std::string &text, const std::string &end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 std::string lastComponent(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
@@ -85,12 +81,12 @@ bool makeFolders(const std::string &folder)
     }
 }
 
-std::optional<QByteArray> readEntry(int folder, const std::string &name, int flags = 0)
+std::optional<QByteArray> readEntry(int folder, const std::string &name, platform::LastLink link = platform::LastLink::Follow)
 {
-    // Non-blocking, so that a FIFO linked in as an entry cannot hold the read.
-    platform::Fd file(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags));
+    // Through the regular-file reader, so that a FIFO linked in as an entry cannot hold the read.
+    platform::Fd file(platform::openRegularFile(name, link, folder));
     struct stat info;
-    if (!file.ok() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxEntrySize)
+    if (!file.ok() || ::fstat(file.get(), &info) != 0 || info.st_size > maxEntrySize)
         return std::nullopt;
     QByteArray text;
     char buffer[8192];
@@ -118,7 +114,7 @@ std::optional<QByteArray> signatureOf(int folder, const std::string &name, mode_
             return std::nullopt;
         return "link:" + QByteArray(target, length);
     }
-    const std::optional<QByteArray> text = readEntry(folder, name, O_NOFOLLOW);
+    const std::optional<QByteArray> text = readEntry(folder, name, platform::LastLink::Refuse);
     if (!text)
         return std::nullopt;
     return QCryptographicHash::hash(*text, QCryptographicHash::Sha256);
@@ -188,7 +184,7 @@ OSStatus entryFor(const std::string &path, const struct stat &info, bool hideIt,
     if (hideIt)
         ourKeys += "X-Pumicor-StartHidden=true\n";
 
-    if (S_ISREG(info.st_mode) && endsWith(path, ".desktop")) {
+    if (S_ISREG(info.st_mode) && path.ends_with(".desktop")) {
         const std::optional<QByteArray> original = readEntry(AT_FDCWD, path);
         std::optional<platform::DesktopEntry> entry;
         if (original)
@@ -324,7 +320,7 @@ OSStatus desktopNames(const std::string &folder, platform::Fd &dir, struct stat 
     errno = 0;
     while (const dirent *entry = ::readdir(stream)) {
         const std::string name = entry->d_name;
-        if (endsWith(name, ".desktop"))
+        if (name.ends_with(".desktop"))
             names.push_back(name);
     }
     const int error = errno;
@@ -350,7 +346,7 @@ AutostartFolders AutostartFolders::of(const platform::StandardFolders &standard)
 QUrl autostartFileUrl(const std::string &path)
 {
     struct stat info;
-    const bool directory = endsWith(path, "/") || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+    const bool directory = path.ends_with('/') || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
     QString text = platform::displayPath(path);
     if (directory && !text.endsWith('/'))
         text += '/';

@@ -131,12 +131,11 @@ void StartupItemsPage::getAllItmes()
 void StartupItemsPage::updateLoginItemsList()
 {
     QPointer<StartupItemsPage> page(this);
-    platform::Run::global(listings_.start(), [page, registry = registry_](platform::Run &run) {
+    platform::Run::global(listings_.start(), [page, slot = &listings_, registry = registry_](platform::Run &run) {
         // A failed read counts as an empty list.
         const auto entries = registry->allLoginItems(run.stopFlag());
         std::vector<LoginItemList::Item> listing = LoginItemList::itemsFor(entries.value_or(std::vector<LoginItem>{}));
-        platform::RunSlot::deliver(run, page, &StartupItemsPage::listings_,
-                                   [page, listing = std::move(listing)] { page->merge(listing); });
+        slot->deliver(run, page, [page, listing = std::move(listing)] { page->merge(listing); });
     });
 }
 

@@ -41,33 +41,31 @@ QString Backlight::folder() const
     return sysfsRoot_ + "/class/backlight";
 }
 
-QStringList Backlight::displays(int *error) const
+QStringList Backlight::displays() const
 {
     const QDir dir(folder());
     if (!dir.exists()) {
-        *error = ENOENT;
+        platform::log(QString::asprintf("cannot get list of displays (error %d)", ENOENT) + ": " + folder() + ": "
+                      + platform::errnoText(ENOENT));
         return {};
     }
-    *error = 0;
     return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
 }
 
 float Backlight::get_brightness() const
 {
-    int error = 0;
-    const QStringList names = displays(&error);
-    if (error)
-        platform::log(QString::asprintf("cannot get list of displays (error %d)", error));
+    const QStringList names = displays();
     for (int i = 0; i < names.size(); ++i) {
         const QString base = folder() + '/' + names[i];
-        error = 0;
+        int error = 0;
         const long max = readNumber(base + "/max_brightness", &error);
         const long now = max > 0 ? readNumber(base + "/brightness", &error) : -1;
         if (max > 0 && now >= 0)
             return float(std::min(1.0, double(now) / double(max)));
         if (max == 0)
             error = EINVAL;
-        platform::log(QString::asprintf("failed to get brightness of display 0x%x (error %d)", i, error));
+        platform::log(QString::asprintf("failed to get brightness of display 0x%x (error %d)", i, error) + ": " + base
+                      + ": " + platform::errnoText(error));
     }
     return -1;
 }
@@ -90,18 +88,16 @@ void Backlight::set_brightness(float value) const
         platform::log(QString::asprintf("Brightness %f refused: not between 0 and 1", double(value)));
         return;
     }
-    int error = 0;
-    const QStringList names = displays(&error);
-    if (error)
-        platform::log(QString::asprintf("cannot get list of displays (error %d)", error));
+    const QStringList names = displays();
     for (int i = 0; i < names.size(); ++i) {
-        error = 0;
+        int error = 0;
         const long max = readNumber(folder() + '/' + names[i] + "/max_brightness", &error);
         if (max > 0)
             error = bus_->setBrightness("backlight", names[i], quint32(*level(value, max)));
         else if (max == 0)
             error = EINVAL;
         if (error)
-            platform::log(QString::asprintf("Failed to set brightness of display 0x%x (error %d)", i, error));
+            platform::log(QString::asprintf("Failed to set brightness of display 0x%x (error %d)", i, error) + ": "
+                          + folder() + '/' + names[i] + ": " + platform::errnoText(error));
     }
 }

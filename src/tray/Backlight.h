@@ -28,8 +28,8 @@ public:
     static long lowestLevel(long max);
 
 private:
-    // The backlights, or nothing with `error` set when the folder cannot be listed.
-    QStringList displays(int *error) const;
+    // The backlights; none, and a log line, when the folder cannot be listed.
+    QStringList displays() const;
     QString folder() const;
 
     QString sysfsRoot_;

@@ -98,10 +98,9 @@ template <typename Work, typename Then>
 void QuickTogglesView::onWorker(Toggle toggle, Work work, Then then)
 {
     QPointer<QuickTogglesView> self(this);
-    platform::Run::global(runs_[toggle].start(), [self, toggle, toggles = toggles_, work, then](platform::Run &run) {
+    platform::Run::global(runs_[toggle].start(), [self, slot = &runs_[toggle], toggles = toggles_, work, then](platform::Run &run) {
         const auto result = work(*toggles);
-        const auto runsOf = [toggle](const QuickTogglesView &view) -> const platform::RunSlot & { return view.runs_[toggle]; };
-        platform::RunSlot::deliver(run, self, runsOf, [self, then, result] { then(*self, result); });
+        slot->deliver(run, self, [self, then, result] { then(*self, result); });
     });
 }
 

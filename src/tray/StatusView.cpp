@@ -74,9 +74,9 @@ void StatusView::awakeFromNib()
 void StatusView::setNormalValue()
 {
     QPointer<StatusView> self(this);
-    platform::Run::global(volumeReads_.start(), [self, audio = deps_.audio](platform::Run &run) {
+    platform::Run::global(volumeReads_.start(), [self, slot = &volumeReads_, audio = deps_.audio](platform::Run &run) {
         const bool silent = getMasterVolume(*audio) * 100 < 1;
-        platform::RunSlot::deliver(run, self, &StatusView::volumeReads_, [self, silent] {
+        slot->deliver(run, self, [self, silent] {
             const QString image = silent ? "ic_volume_disable" : "ic_volume";
             self->volumeButton_->setImageFromFileNormalName(image, image, image, image);
         });

@@ -20,11 +20,6 @@ namespace {
 
 using Source = UninstallItem::Source;
 
-bool endsWith(const std::string &text, const std::string &suffix)
-{
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // `path` lies inside `folder` (both canonical): the first component below it, else empty.
 std::string componentBelow(const std::string &path, const std::string &folder)
 {
@@ -70,7 +65,7 @@ void entriesIn(const std::string &folder, bool userFolder, const platform::Pseud
             continue;
         }
         // Flatpak and Snap export their entries as links; a link to a folder is never entered.
-        if ((!entry.isRegular() && !entry.isSymlink()) || !endsWith(entry.name, ".desktop"))
+        if ((!entry.isRegular() && !entry.isSymlink()) || !entry.name.ends_with(".desktop"))
             continue;
         std::string id = walk.path().substr(folder.size() + 1);
         id.resize(id.size() - std::string(".desktop").size());

@@ -159,7 +159,8 @@ UninstallRemover::Outcome UninstallRemover::removeFiles(const UninstallItem &ite
     if ((error != EACCES && error != EPERM) || !item.root)
         return {false, false, couldNot};
     if (!authorization_.allocAuthorization()) {
-        platform::log(QStringLiteral("Alloc authorization failed!!!"));
+        platform::log(QStringLiteral("Alloc authorization failed!!! %1 needs the administrator right: %2")
+                          .arg(platform::displayPath(item.path), platform::errnoText(error)));
         return {false, false, QStringLiteral("authorisation was cancelled or refused")};
     }
     if (!authorization_.removeWithRight(*item.root, item.path, item.identity)) {

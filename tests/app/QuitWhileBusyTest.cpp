@@ -1,8 +1,7 @@
 #include "junk/JunkScanner.h"
 #include "junk/JunkCleanerPage.h"
-#include "junk/JunkCategoryRow.h"
 #include "app/AppDelegate.h"
-#include "app/QuitWhileBusyDialog.h"
+#include "kit/ConfirmDialog.h"
 #include "app/PageSwitcher.h"
 #include "platform/Run.h"
 #include "platform/WindowShell.h"
@@ -27,6 +26,20 @@ bool allRunsFinished()
     return QTest::qWaitFor([] { return platform::Run::waitAll(std::chrono::milliseconds(0)); }, 5000);
 }
 
+// Removes each path once the test lets it go.
+struct HeldRemover : JunkRemover {
+    int remove(const platform::RemovalRoot &, const std::string &path, const platform::ItemIdentity &) override
+    {
+        ++removing;
+        while (hold)
+            QThread::msleep(1);
+        std::filesystem::remove(path);
+        return 0;
+    }
+    std::atomic<bool> hold{true};
+    std::atomic<int> removing{0};
+};
+
 // The main window with the Junk Cleaner over three junk items, cleaning, its first removal
 // held until the test lets it go.
 class QuitWhileBusy : public ::testing::Test {
@@ -36,39 +49,33 @@ protected:
         QApplication::setQuitOnLastWindowClosed(false);
         for (const char *name : {"a", "b", "c"})
             items.push_back(tree.file(std::string("junk/") + name, "x"));
-        scanner.setFolderProvider([this](int64_t index, std::vector<JunkScanner::Folder> &folders) {
+        const auto junkFolder = [folder = tree.path("junk")](int64_t index, std::vector<JunkScanner::Folder> &folders) {
             if (index == 0)
-                folders.push_back({tree.path("junk"), std::nullopt});
-        });
+                folders.push_back({folder, std::nullopt});
+        };
+        deps.scanner = std::make_shared<JunkScanner>(platform::services().catalog, junkFolder);
+        deps.remover = remover;
         scope.modal->responder = [this](QDialog *dialog) {
-            auto *ask = qobject_cast<QuitWhileBusyDialog *>(dialog);
+            auto *ask = qobject_cast<ConfirmDialog *>(dialog);
             asked = ask ? ask->messageLabel()->text() : QString("another dialog");
             return answer;
         };
-        AppDeps deps;
-        deps.tools = [this](int id) -> std::unique_ptr<ToolPage> {
+        AppDeps app;
+        app.tools = [this](int id) -> std::unique_ptr<ToolPage> {
             if (id != 0)
                 return nullptr;
-            auto page = std::make_unique<JunkCleanerPage>();
-            page->setScanner(&scanner);
-            page->setRemover([this](const platform::RemovalRoot &, const std::string &path, const platform::ItemIdentity &) {
-                ++removing;
-                while (hold)
-                    QThread::msleep(1);
-                std::filesystem::remove(path);
-                return 0;
-            });
+            auto page = std::make_unique<JunkCleanerPage>(deps);
             junk = page.get();
             return page;
         };
-        deps.quit = [this] { ++quits; };
-        delegate = std::make_unique<AppDelegate>(&man, std::move(deps));
+        app.quit = [this] { ++quits; };
+        delegate = std::make_unique<AppDelegate>(&man, std::move(app));
         delegate->awakeFromNib();
         delegate->window()->show();
     }
     ~QuitWhileBusy() override
     {
-        hold = false;
+        remover->hold = false;
         EXPECT_TRUE(allRunsFinished());
         delegate.reset();
         QApplication::setQuitOnLastWindowClosed(true);
@@ -77,10 +84,10 @@ protected:
     // Scans, starts cleaning and waits until the first removal is in hand.
     void cleanUntilTheFirstRemoval()
     {
-        junk->beginScanFile();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return junk->allListViewArr().size() == 6; }, 5000));
-        junk->beginCleanFile();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return removing > 0; }, 5000));
+        junk->model().scan();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return junk->model().categories().size() == 6; }, 5000));
+        junk->model().clean();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return remover->removing > 0; }, 5000));
     }
     int present() const
     {
@@ -90,12 +97,11 @@ protected:
     ServicesScope scope;
     TempTree tree;
     std::vector<std::string> items;
-    JunkScanner scanner;
+    std::shared_ptr<HeldRemover> remover = std::make_shared<HeldRemover>();
+    JunkCleanerDeps deps;
     PageSwitcher man;
     std::unique_ptr<AppDelegate> delegate;
     JunkCleanerPage *junk = nullptr;
-    std::atomic<bool> hold{true};
-    std::atomic<int> removing{0};
     int answer = QDialog::Rejected;
     QString asked;
     int quits = 0;
@@ -109,9 +115,9 @@ TEST_F(QuitWhileBusy, QuitFinishesTheItemInHandLeavesTheRestAndQuits)
     EXPECT_EQ(asked, "Pumicor is still working. Quit anyway?");
     EXPECT_EQ(quits, 1);
 
-    hold = false;
+    remover->hold = false;
     ASSERT_TRUE(allRunsFinished());
-    EXPECT_EQ(removing, 1);
+    EXPECT_EQ(remover->removing, 1);
     EXPECT_EQ(present(), 2) << "the item in hand is gone, the other two untouched";
 }
 
@@ -123,7 +129,7 @@ TEST_F(QuitWhileBusy, CancelKeepsWorking)
     EXPECT_FALSE(asked.isEmpty());
     EXPECT_TRUE(delegate->window()->isVisible());
 
-    hold = false;
+    remover->hold = false;
     ASSERT_TRUE(QTest::qWaitFor([&] { return junk->isCanClick(); }, 5000));
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(present(), 0);

@@ -1,12 +1,8 @@
 #include "duplicates/ProgressAnimation.h"
 
-#include <QSignalSpy>
-#include <QTest>
-#include <QTimer>
-
 #include <gtest/gtest.h>
 
-TEST(ProgressAnimation, PlacesTheBarAndPollsOnce)
+TEST(ProgressAnimation, PlacesTheBarAndShowsItFullWhenTheSearchEnds)
 {
     ProgressAnimation animation;
     const int w = animation.width();
@@ -17,21 +13,14 @@ TEST(ProgressAnimation, PlacesTheBarAndPollsOnce)
     EXPECT_EQ(animation.prograssFrame().x(), -w / 2);
     EXPECT_EQ(animation.prograssFrame().width(), w);
     animation.stop();
-    EXPECT_EQ(animation.prograssFrame().x(), -w / 2) << "stop without polling leaves the bar";
+    EXPECT_EQ(animation.prograssFrame().x(), -w / 2) << "stop without a search leaves the bar";
 
-    int polls = 0;
-    animation.setTarget([&] { ++polls; });
-    animation.setTimeSize(0.005);
     animation.startUpdatePrograss();
     animation.startUpdatePrograss();
-    EXPECT_EQ(animation.findChildren<QTimer *>().size(), 1) << "a second start makes no second timer";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return polls > 2; }, 5000));
-
+    EXPECT_TRUE(animation.isRunning());
     animation.stop();
-    EXPECT_FALSE(animation.isPolling());
+    EXPECT_FALSE(animation.isRunning());
     EXPECT_EQ(animation.prograssFrame(), QRect(0, 0, w, animation.height())) << "stop shows the bar full";
-    for (const QTimer *timer : animation.findChildren<QTimer *>())
-        EXPECT_FALSE(timer->isActive()) << "no poll after a stop";
 
     animation.baseNumberSetPrograss(100);
     EXPECT_EQ(animation.prograssFrame().x(), 0);

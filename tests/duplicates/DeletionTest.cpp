@@ -1,20 +1,7 @@
-#include "support/FakeCatalog.h"
-#include "duplicates/DuplicateSearchSession.h"
-#include "duplicates/DuplicateOutlineModel.h"
-#include "duplicates/DuplicateCleanerPage.h"
-#include "duplicates/DuplicateCleanerWork.h"
+#include "PageModelFixture.h"
 
-#include "kit/AlertWindow.h"
-#include "kit/DeleteConfirmWindow.h"
-#include "kit/TextImageButton.h"
-#include "kit/PlainImageButton.h"
 #include "platform/Run.h"
-#include "support/Doubles.h"
 #include "support/HostileTree.h"
-#include "support/TempTree.h"
-
-#include <QToolButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -23,70 +10,47 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <mutex>
-#include <set>
 
 namespace {
 
-// A review page over fixture files: group "a.txt" of three copies and group "b.jpg" of two.
+// A page model over fixture files: group "a.txt" of three copies and group "b.jpg" of two.
 struct Review {
-    ServicesScope services;
-    SortedCatalogScope sorted;
+    ModelDeps d;
     TempTree tree;
-    std::unique_ptr<DuplicateCleanerPage> tool = std::make_unique<DuplicateCleanerPage>();
-    DuplicateCleanerWork *page = tool->cleanerWork();
-    std::mutex mutex;
-    std::vector<std::string> removed;
-    std::set<std::string> refuse;
-    std::atomic<bool> hold{false};
-    std::atomic<int> entered{0}; // removals begun
+    std::unique_ptr<DuplicatePageModel> model;
+    int questions = 0;
     QStringList sheets;
     QStringList details;
 
     explicit Review(bool fakeRemoval = true)
+        : model(std::make_unique<DuplicatePageModel>(d.deps(false, fakeRemoval)))
     {
-        page->setTiming({.pathPoll = 5, .animationPoll = 5, .stopToStart = 20, .finishToReview = 10, .confirmToDelete = 5});
-        if (fakeRemoval)
-            page->setRemover([this](const platform::RemovalRoot &, const std::string &path,
-                                    const std::optional<platform::ItemIdentity> &) {
-            ++entered;
-            while (hold)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            std::lock_guard lock(mutex);
-            if (refuse.count(path))
-                return EACCES;
-            removed.push_back(path);
-            return 0;
+        QObject::connect(model.get(), &DuplicatePageModel::askTickEveryCopy, [this](const TreeNodePtr &copy) {
+            ++questions;
+            model->confirmTickEveryCopy(copy);
         });
-        services.modal->responder = [this](QDialog *dialog) {
-            if (auto *confirm = qobject_cast<DeleteConfirmWindow *>(dialog)) {
-                confirm->okButtonAction();
-                return int(QDialog::Accepted);
-            }
-            auto *alert = qobject_cast<AlertWindow *>(dialog);
-            sheets.append(alert->message());
-            details.append(alert->detail());
-            alert->okButton()->click();
-            return int(QDialog::Accepted);
-        };
+        QObject::connect(model.get(), &DuplicatePageModel::notRemoved, [this](const RemovalFailures &failures) {
+            sheets.append(failures.title());
+            details.append(failures.detail());
+        });
         for (int i = 0; i < 3; ++i)
             tree.file("d" + std::to_string(i) + "/a.txt", std::string(500, 'a'));
         for (int i = 0; i < 2; ++i)
             tree.file("d" + std::to_string(i) + "/b.jpg", std::string(700, 'b'));
-        page->viewDragAction(tree.root());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !page->detailView()->isHidden() && page->bSearchFinished(); }, 5000));
+        model->choose(tree.root());
+        EXPECT_TRUE(d.waitFor([&] { return model->page() == DuplicatePageModel::Page::Review && model->isSettled(); }));
     }
-    QModelIndex group(int row) const { return page->model()->index(row, 0); }
-    QModelIndex copy(int groupRow, int row) const { return page->model()->index(row, 0, group(groupRow)); }
-    std::string pathOf(const QModelIndex &index) const { return page->model()->nodeAt(index)->nodeData().name; }
-    void click(const QModelIndex &index) { page->clickButtonAction(nullptr, index); }
+    const TreeNode *copy(int groupRow, int row) const { return copyOf(*model, groupRow, row); }
+    int copiesIn(int groupRow) const { return groupOf(*model, groupRow)->numberOfChildren(); }
+    std::string pathOf(const TreeNode *node) const { return node->nodeData().name; }
+    void click(const TreeNode *node) { model->clickBox(node); }
     bool deleteTicked()
     {
-        page->removeBtnClicked();
-        return QTest::qWaitFor([&] { return !page->isCanClick(); }, 5000) &&
-               QTest::qWaitFor([&] { return page->isCanClick() && page->bSearchFinished(); }, 5000);
+        model->deleteTicked();
+        return d.waitFor([&] { return model->isDeleting(); }) &&
+               d.waitFor([&] { return !model->isDeleting() && model->isSettled(); });
     }
-    int groupsIn(int segment) const { return page->trees().treeForSegment(segment)->numberOfChildren(); }
+    int groupsIn(int segment) const { return model->trees().treeForSegment(segment)->numberOfChildren(); }
 };
 
 } // namespace
@@ -99,26 +63,26 @@ TEST(DuplicateDeletion, TwoOfThreeLeaveOneCopySoTheGroupGoes)
     r.click(r.copy(0, 0));
     r.click(r.copy(0, 1));
     ASSERT_TRUE(r.deleteTicked());
-    EXPECT_EQ(r.removed, (std::vector<std::string>{first, second}));
+    EXPECT_EQ(r.d.remover.removed, (std::vector<std::string>{first, second}));
     EXPECT_EQ(r.groupsIn(0), 1);
     EXPECT_EQ(r.groupsIn(1), 0) << "gone from the Documents tree too";
-    EXPECT_EQ(r.page->model()->rowCount(), 1);
-    EXPECT_TRUE(r.page->selection().isEmpty());
-    EXPECT_FALSE(r.page->removeButton()->isButtonEnabled()) << "Delete follows the ticks";
+    EXPECT_EQ(r.model->tree()->numberOfChildren(), 1);
+    EXPECT_EQ(r.model->tickedCount(), 0u);
+    EXPECT_FALSE(r.model->canDelete()) << "Delete follows the ticks";
     EXPECT_TRUE(r.sheets.isEmpty());
 }
 
 TEST(DuplicateDeletion, AGroupWithEveryCopyTickedGoesWithItsLast)
 {
     Review r;
-    r.page->segmentSelect(5); // Pictures: the b.jpg group
+    r.model->selectSegment(5); // Pictures: the b.jpg group
     ASSERT_EQ(r.groupsIn(5), 1);
     r.click(r.copy(0, 0));
     r.click(r.copy(0, 1)); // asks, and the sheet says OK
-    EXPECT_EQ(r.sheets, QStringList{"Are you sure you want to delete all the duplicate files?"});
-    EXPECT_EQ(r.page->model()->index(0, DuplicateOutlineModel::AllSelectNum).data().toString(), "2/2");
+    EXPECT_EQ(r.questions, 1);
+    EXPECT_EQ(DuplicateSelection::tickedCopies(*groupOf(*r.model, 0)), 2);
     ASSERT_TRUE(r.deleteTicked());
-    EXPECT_EQ(r.removed.size(), 2u);
+    EXPECT_EQ(r.d.remover.removed.size(), 2u);
     EXPECT_EQ(r.groupsIn(5), 0);
     EXPECT_EQ(r.groupsIn(0), 1) << "gone from the All tree too";
 }
@@ -126,48 +90,51 @@ TEST(DuplicateDeletion, AGroupWithEveryCopyTickedGoesWithItsLast)
 TEST(DuplicateDeletion, OneFailureGivesOneSheetAndNoTicksAfterwards)
 {
     Review r;
-    r.page->headerButton()->click(); // every copy but each group's last: 2 + 1
-    ASSERT_EQ(r.page->selection().allSelectNumArr().size(), 3u);
+    r.model->tickAll(true); // every copy but each group's last: 2 + 1
+    ASSERT_EQ(r.model->tickedCount(), 3u);
     const std::string refused = r.pathOf(r.copy(0, 0));
-    r.refuse.insert(refused);
+    r.d.remover.refuse.insert(refused);
     ASSERT_TRUE(r.deleteTicked());
-    EXPECT_EQ(r.removed.size(), 2u);
+    EXPECT_EQ(r.d.remover.removed.size(), 2u);
     EXPECT_EQ(r.sheets, QStringList{"Some files that require admin access can't be removed!"});
     EXPECT_EQ(r.details, QStringList{QString::fromStdString(refused) + ": permission denied"});
-    EXPECT_TRUE(r.page->selection().isEmpty());
-    EXPECT_EQ(r.page->model()->index(0, DuplicateOutlineModel::AllSelectNum).data().toString(), "0/2");
+    EXPECT_EQ(r.model->tickedCount(), 0u);
+    EXPECT_EQ(DuplicateSelection::tickedCopies(*groupOf(*r.model, 0)), 0);
     EXPECT_EQ(r.pathOf(r.copy(0, 0)), refused) << "the copy that was not removed stays";
 }
 
-TEST(DuplicateDeletion, NavigationIsHeldWhileDeleting)
+TEST(DuplicateDeletion, TicksAreHeldWhileDeleting)
 {
     Review r;
     r.click(r.copy(0, 0));
-    r.hold = true;
-    r.page->removeBtnClicked();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !r.page->isCanClick(); }, 5000));
-    EXPECT_FALSE(r.tool->isCanClick());
-    EXPECT_FALSE(r.page->backToHome()->isEnabled());
-    EXPECT_FALSE(r.page->removeButton()->isButtonEnabled());
-    r.hold = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return r.tool->isCanClick(); }, 5000));
-    EXPECT_TRUE(r.page->backToHome()->isEnabled());
+    r.d.remover.hold = true;
+    r.model->deleteTicked();
+    ASSERT_TRUE(r.d.waitFor([&] { return r.d.remover.entered > 0; }));
+    EXPECT_TRUE(r.model->isDeleting());
+    EXPECT_FALSE(r.model->canDelete());
+    r.click(r.copy(1, 0));
+    r.model->deleteTicked();
+    EXPECT_EQ(r.model->tickedCount(), 1u) << "boxes take no clicks meanwhile";
+    r.d.remover.hold = false;
+    ASSERT_TRUE(r.d.waitFor([&] { return !r.model->isDeleting(); }));
+    r.d.clock->advance(DuplicatePageModel::kConfirmToDelete);
+    EXPECT_EQ(r.d.remover.entered, 1) << "a second Delete asked meanwhile finds nothing ticked";
 }
 
-TEST(DuplicateDeletion, APageDestroyedWhileItsWorkerWaitsEndsItAfterTheCopyInHand)
+TEST(DuplicateDeletion, AModelDestroyedWhileItsWorkerWaitsEndsItAfterTheCopyInHand)
 {
     Review r;
     r.click(r.copy(0, 0));
     r.click(r.copy(1, 0));
-    r.hold = true;
-    r.page->removeBtnClicked();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return r.entered > 0; }, 5000));
+    r.d.remover.hold = true;
+    r.model->deleteTicked();
+    ASSERT_TRUE(r.d.waitFor([&] { return r.d.remover.entered > 0; }));
 
-    r.tool.reset(); // returns at once: nobody waits for the worker
-    r.hold = false;
+    r.model.reset(); // returns at once: nobody waits for the worker
+    r.d.remover.hold = false;
     ASSERT_TRUE(QTest::qWaitFor([] { return platform::Run::waitAll(std::chrono::milliseconds(0)); }, 5000));
-    std::lock_guard lock(r.mutex);
-    EXPECT_EQ(r.removed.size(), 1u);
+    std::lock_guard lock(r.d.remover.mutex);
+    EXPECT_EQ(r.d.remover.removed.size(), 1u);
 }
 
 TEST(DuplicateDeletion, RemovesRealFiles)
@@ -233,10 +200,9 @@ TEST(DuplicateDeletion, ACopyIsDeletedOnlyWhileItAndAKeptCopyAreStillWhatTheSear
         std::string path;
         {
             Review r(false);
-            const QModelIndex group = r.group(0);
             std::vector<std::string> kept;
             path = r.pathOf(r.copy(0, 0));
-            for (int row = 1; row < r.page->model()->rowCount(group); ++row)
+            for (int row = 1; row < r.copiesIn(0); ++row)
                 kept.push_back(r.pathOf(r.copy(0, row)));
             r.click(r.copy(0, 0));
             c.change(r, path, kept, canary.path());
@@ -310,7 +276,7 @@ TEST(DuplicateDeletion, ACopyRewrittenInPlaceKeepsTheTickedCopyAndTheSheetSaysWh
         const std::string before = contentOf(ticked);
         r.click(r.copy(0, 0));
         if (c.rewriteKept) {
-            for (int row = 1; row < r.page->model()->rowCount(r.group(0)); ++row)
+            for (int row = 1; row < r.copiesIn(0); ++row)
                 rewriteInPlace(r.pathOf(r.copy(0, row)), c.keepModificationTime);
         } else {
             rewriteInPlace(ticked, c.keepModificationTime);
@@ -333,14 +299,14 @@ TEST(DuplicateDeletion, EveryCopyTickedAndConfirmedRemovesTheWholeGroup)
     outside.file("canary/precious.jpg", std::string(700, 'b'));
     Canary canary(outside.path("canary"));
     Review r(false);
-    r.page->segmentSelect(5); // Pictures: the b.jpg group
+    r.model->selectSegment(5); // Pictures: the b.jpg group
     const std::string first = r.pathOf(r.copy(0, 0)), second = r.pathOf(r.copy(0, 1));
     r.click(r.copy(0, 0));
     r.click(r.copy(0, 1));
-    EXPECT_EQ(r.sheets, QStringList{"Are you sure you want to delete all the duplicate files?"});
+    EXPECT_EQ(r.questions, 1);
     ASSERT_TRUE(r.deleteTicked());
     EXPECT_FALSE(std::filesystem::exists(first));
     EXPECT_FALSE(std::filesystem::exists(second));
-    EXPECT_EQ(r.sheets.size(), 1) << "nothing reported";
+    EXPECT_TRUE(r.sheets.isEmpty()) << "nothing reported";
     EXPECT_TRUE(canary.unchanged());
 }

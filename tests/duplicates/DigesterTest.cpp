@@ -116,8 +116,9 @@ TEST(Digester, FailuresStoreNothingAndAreLogged)
     EXPECT_FALSE(digester.computeCrc(locked));
     EXPECT_EQ(locked.crc, 0u);
     EXPECT_EQ(locked.headCrc, 0u);
-    EXPECT_TRUE(services.log->lines().contains("open file:" + QString::fromStdString(locked.filePathName) + " failed"));
-    EXPECT_TRUE(services.log->lines().contains("open file failed:" + QString::fromStdString(locked.filePathName)));
+    const QString lockedPath = QString::fromStdString(locked.filePathName);
+    EXPECT_TRUE(services.log->lines().contains("open file:" + lockedPath + " failed: Permission denied"));
+    EXPECT_TRUE(services.log->lines().contains("open file failed:" + lockedPath + ": Permission denied"));
 
     EXPECT_FALSE(digester.computeCrc(broken)) << "a read error in the middle is a failed digest";
     EXPECT_EQ(broken.crc, 0u);

@@ -356,7 +356,7 @@ TEST(Engine, StopDuringTheFilePhaseKeepsTheGroupsFound)
             s.engine->stopSearch();
         }
     };
-    platform::services().fileReader = reader;
+    s.engine = std::make_shared<DuplicateSearch>(DuplicateCleanerDeps{.fileReader = reader});
     s.run(1);
     EXPECT_TRUE(s.result);
     ASSERT_EQ(s.groups.size(), 1u);
@@ -377,5 +377,6 @@ TEST(Engine, FacadeLogsAndRefusesASecondStart)
     const QStringList lines = services.log->lines();
     EXPECT_TRUE(lines.contains(" -INFO:search Path:" + QString::fromStdString(tree.root()) + "  limitedsize:0"));
     EXPECT_TRUE(lines.contains("findDuplicate result:1"));
-    EXPECT_TRUE(lines.contains("error need reinit"));
+    const QString root = QString::fromStdString(tree.root());
+    EXPECT_TRUE(lines.contains("error need reinit: " + root + " is not searched, this session has its search already"));
 }

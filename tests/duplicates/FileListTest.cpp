@@ -209,13 +209,12 @@ TEST(FileList, ABundleThatCannotBeReadCompletelyIsNoCopyOfAnything)
 {
     ServicesScope services;
     auto catalog = std::make_shared<FakeCatalog>();
-    platform::services().catalog = catalog;
     for (const char *bundle : {"/mem/One.app", "/mem/Two.app"}) {
         catalog->file(std::string(bundle) + "/Contents/bin", 10);
         catalog->folder(std::string(bundle) + "/Contents/Resources");
     }
     catalog->locked("/mem/Two.app/Contents/Resources/shut");
-    DuplicateAppFinder finder;
+    DuplicateAppFinder finder(DuplicateCleanerDeps{.catalog = catalog});
     AppRecord one, two;
     one.DirectoryPathName = "/mem/One.app";
     two.DirectoryPathName = "/mem/Two.app";

@@ -1,7 +1,6 @@
 #include "JunkPageFixture.h"
 
 #include "shared/CommonUtilities.h"
-#include "kit/AlertWindow.h"
 #include "platform/Elevation.h"
 #include "support/HostileTree.h"
 #include "support/TempTree.h"
@@ -34,11 +33,11 @@ TEST(JunkCleanerEndToEnd, ScansAndCleansAFixtureHomeThroughTheRemovalService)
     home.tree.sizedFile("home/u/.cache/\xff\xfe-odd-name/x", 20);
     home.tree.file("home/u/.local/share/Trash/info/old.trashinfo", "[Trash Info]\nPath=/old\n");
 
-    JunkCleanerPage page;
-    ASSERT_TRUE(home.scan(page));
-    EXPECT_EQ(page.allTypeArr()[0]->detailChildren.size(), 4u);
-    page.checkBoxButtonAction(4);
-    ASSERT_TRUE(home.clean(page));
+    JunkPageModel model{JunkCleanerDeps{}};
+    ASSERT_TRUE(home.scan(model));
+    EXPECT_EQ(model.categories()[0]->detailChildren.size(), 4u);
+    model.tickCategory(4);
+    ASSERT_TRUE(home.clean(model));
 
     for (const char *gone : {"a", "b", "link-to-outside", "\xff\xfe-odd-name"})
         EXPECT_FALSE(exists(home.cache(gone))) << gone;
@@ -47,11 +46,11 @@ TEST(JunkCleanerEndToEnd, ScansAndCleansAFixtureHomeThroughTheRemovalService)
     EXPECT_TRUE(exists(outside)) << "a link is removed as a link";
     EXPECT_TRUE(exists(home.fake.roots.dataHome + "/MobileSync/Backup/tiny")) << "not ticked";
     EXPECT_EQ(elevation->prompts, 0);
-    EXPECT_TRUE(page.allTypeArr()[0]->detailChildren.empty());
-    int64_t removed = 0; // as the page adds it up: from the items' size texts
+    EXPECT_TRUE(model.categories()[0]->detailChildren.empty());
+    int64_t removed = 0; // as the model adds it up: from the items' size texts
     for (uint64_t bytes : {uint64_t(1500), uint64_t(500), uint64_t(20), uint64_t(10), uint64_t(home.tree.path("outside").size())})
         removed += int64_t(CommonUtilities::volSpaceFromString(CommonUtilities::convertVolSpace(bytes)));
-    EXPECT_EQ(page.cleanTotalSize(), removed);
+    EXPECT_EQ(model.removedBytes(), removed);
 }
 
 // What a hostile tree or a change after the scan leaves in the junk folders: nothing outside
@@ -77,18 +76,18 @@ TEST(JunkCleanerEndToEnd, HostileJunkFoldersLoseNothingOutside)
     home.tree.link("media/u/Stick/.Trash-" + std::to_string(home.fake.roots.uid) + "/files", canary.path());
     home.fake.mounts->add(home.tree.path("media/u/Stick"));
 
-    JunkCleanerPage page;
-    ASSERT_TRUE(home.scan(page));
-    const auto &items = page.allTypeArr()[0]->detailChildren;
+    JunkPageModel model{JunkCleanerDeps{}};
+    ASSERT_TRUE(home.scan(model));
+    const auto &items = model.categories()[0]->detailChildren;
     const auto deep = std::find_if(items.begin(), items.end(), [&](const auto &item) { return item->path == home.cache("deep"); });
     ASSERT_NE(deep, items.end());
     EXPECT_EQ((*deep)->size, "7.00 KB") << "a deep tree is sized in full";
-    for (const auto &item : page.allTypeArr()[4]->detailChildren)
+    for (const auto &item : model.categories()[4]->detailChildren)
         EXPECT_EQ(item->path.find(home.tree.path("media")), std::string::npos) << item->path;
-    page.checkBoxButtonAction(4);
+    model.tickCategory(4);
     // After the scan: a mount inside an item.
     auto mounted = ScopedMount::bind(canary.path(), home.cache("mounted/at"));
-    const bool cleaned = home.clean(page);
+    const bool cleaned = home.clean(model);
     const bool mountable = mounted != nullptr;
     mounted.reset();
     ASSERT_TRUE(cleaned);
@@ -97,7 +96,7 @@ TEST(JunkCleanerEndToEnd, HostileJunkFoldersLoseNothingOutside)
     EXPECT_FALSE(exists(home.cache("fifo")));
     EXPECT_FALSE(exists(home.cache("holder")));
     EXPECT_FALSE(exists(home.cache("deep")));
-    const auto &left = page.allTypeArr()[0]->detailChildren;
+    const auto &left = model.categories()[0]->detailChildren;
     const bool mountedListed = std::any_of(left.begin(), left.end(), [&](const auto &item) {
         return item->path == home.cache("mounted");
     });
@@ -107,18 +106,6 @@ TEST(JunkCleanerEndToEnd, HostileJunkFoldersLoseNothingOutside)
 }
 
 namespace {
-
-// The notices the page opens from here on, each as "<title>|<detail>".
-std::shared_ptr<QStringList> recordNotices(JunkPageFixture &home)
-{
-    auto notices = std::make_shared<QStringList>();
-    home.scope.modal->responder = [notices](QDialog *dialog) {
-        if (auto *alert = qobject_cast<AlertWindow *>(dialog))
-            notices->append(alert->message() + "|" + alert->detail());
-        return int(QDialog::Accepted);
-    };
-    return notices;
-}
 
 std::vector<std::string> pathsOf(const JunkNode &category)
 {
@@ -166,10 +153,10 @@ TEST(JunkCleanerEndToEnd, ApplicationTrashesWithALinkAnywhereAreSkipped)
         Canary canary(outside.path("canary"));
         c.prepare(home, outside.path("canary"), outside.path("canary"));
 
-        JunkCleanerPage page;
-        ASSERT_TRUE(home.scan(page)) << c.what;
-        page.checkBoxButtonAction(4);
-        ASSERT_TRUE(home.clean(page)) << c.what;
+        JunkPageModel model{JunkCleanerDeps{}};
+        ASSERT_TRUE(home.scan(model)) << c.what;
+        model.tickCategory(4);
+        ASSERT_TRUE(home.clean(model)) << c.what;
         EXPECT_TRUE(canary.unchanged()) << c.what;
         if (c.emptied) {
             EXPECT_FALSE(exists(home.tree.path(cloud + "/iCloud~app/.Trash/old"))) << c.what;
@@ -207,42 +194,25 @@ TEST(JunkCleanerEndToEnd, ChangedItemsStayListedAndTheTotalIsWhatWasRemoved)
         TempTree outside;
         outside.file("canary/report.odt", "quarterly figures");
         Canary canary(outside.path("canary"));
-        const auto notices = recordNotices(home);
-        JunkCleanerPage page;
-        ASSERT_TRUE(home.scan(page)) << c.what;
+        JunkPageModel model{JunkCleanerDeps{}};
+        const auto notices = home.recordNotices(model);
+        ASSERT_TRUE(home.scan(model)) << c.what;
         c.change(home, outside.path("canary"));
-        ASSERT_TRUE(home.clean(page)) << c.what;
+        ASSERT_TRUE(home.clean(model)) << c.what;
 
         EXPECT_FALSE(exists(home.cache("a"))) << c.what;
-        const auto left = pathsOf(*page.allTypeArr()[0]);
+        const auto left = pathsOf(*model.categories()[0]);
         EXPECT_EQ(left, c.listed ? std::vector<std::string>{home.cache("b")} : std::vector<std::string>{}) << c.what;
-        EXPECT_EQ(page.cleanTotalSize(), 1500) << "only \"a\" was removed: " << c.what;
+        EXPECT_EQ(model.removedBytes(), 1500) << "only \"a\" was removed: " << c.what;
         const QString expected = QString::fromLatin1(c.notice).arg(QString::fromStdString(home.cache("b")));
         EXPECT_EQ(*notices, expected.isEmpty() ? QStringList{} : QStringList{expected}) << c.what;
         if (c.listed) {
             EXPECT_TRUE(exists(home.cache("b"))) << c.what;
-            EXPECT_EQ(page.allTypeArr()[0]->detailChildren[0]->selectState, 1) << "still ticked: " << c.what;
+            EXPECT_EQ(model.categories()[0]->detailChildren[0]->selectState, 1) << "still ticked: " << c.what;
         }
         if (std::filesystem::is_directory(home.cache("b"))) {
             EXPECT_TRUE(exists(home.cache("b/report.odt"))) << "someone's documents stay";
         }
         EXPECT_TRUE(canary.unchanged()) << c.what;
     }
-}
-
-// An item the removal service could not remove is named with its reason; the title speaks
-// of admin access because a right was missing.
-TEST(JunkCleanerPage, ANoticeNamesWhatARightKeptAndItsRowStays)
-{
-    JunkPageFixture home;
-    const auto notices = recordNotices(home);
-    JunkCleanerPage page;
-    home.useFakeRemover(page);
-    home.remover->failing.insert(home.cache("b"));
-    ASSERT_TRUE(home.scan(page));
-    ASSERT_TRUE(home.clean(page));
-    EXPECT_EQ(*notices, QStringList{"Some files that require admin access can't be removed!|"
-                                    + QString::fromStdString(home.cache("b")) + ": permission denied"});
-    EXPECT_EQ(pathsOf(*page.allTypeArr()[0]), std::vector<std::string>{home.cache("b")});
-    EXPECT_EQ(page.cleanTotalSize(), 1500);
 }

@@ -1,7 +1,5 @@
 #include "JunkPageFixture.h"
 
-#include "shared/CommonUtilities.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -25,33 +23,56 @@ JunkPageFixture::JunkPageFixture()
     tree.sizedFile("home/u/.local/share/Trash/files/old", 10);
 }
 
-void JunkPageFixture::useFakeRemover(JunkCleanerPage &page)
+int JunkPageFixture::FakeRemover::remove(const platform::RemovalRoot &, const std::string &path,
+                                         const platform::ItemIdentity &)
 {
-    page.setRemover([remover = remover](const platform::RemovalRoot &, const std::string &path,
-                                        const platform::ItemIdentity &) {
-        ++remover->running;
-        while (remover->hold)
-            QThread::msleep(2);
-        bool ok;
-        {
-            std::lock_guard lock(remover->mutex);
-            remover->asked.push_back(path);
-            ok = !remover->failing.count(path);
-        }
-        --remover->running;
-        return ok ? 0 : EACCES;
-    });
+    ++running;
+    while (hold)
+        QThread::msleep(2);
+    bool ok;
+    {
+        std::lock_guard lock(mutex);
+        asked.push_back(path);
+        ok = !failing.count(path);
+    }
+    --running;
+    return ok ? 0 : EACCES;
 }
 
-bool JunkPageFixture::scan(JunkCleanerPage &page)
+JunkCleanerDeps JunkPageFixture::deps() const
 {
-    page.setScanner(&scanner);
-    page.beginScanFile();
-    return waitUntil([&] { return page.allListViewArr().size() == 6; });
+    JunkCleanerDeps deps;
+    deps.remover = remover;
+    return deps;
 }
 
-bool JunkPageFixture::clean(JunkCleanerPage &page)
+bool JunkPageFixture::scan(JunkPageModel &model)
 {
-    page.beginCleanFile();
-    return waitUntil([&] { return page.isCanClick(); });
+    model.scan();
+    return waitUntil([&] { return model.categories().size() == 6; });
+}
+
+bool JunkPageFixture::clean(JunkPageModel &model)
+{
+    model.clean();
+    return waitUntil([&] { return !model.cleaning(); });
+}
+
+std::shared_ptr<QStringList> JunkPageFixture::recordNotices(JunkPageModel &model)
+{
+    auto notices = std::make_shared<QStringList>();
+    QObject::connect(&model, &JunkPageModel::noticeRaised,
+                     [notices](const QString &title, const QString &detail) { notices->append(title + "|" + detail); });
+    return notices;
+}
+
+GatedScanner::GatedScanner()
+    : scanner(std::make_shared<JunkScanner>(platform::services().catalog,
+                                            [gate = gate](int64_t index, std::vector<JunkScanner::Folder> &folders) {
+                                                if (gate->asks++ == 0)
+                                                    while (!gate->open)
+                                                        QThread::msleep(1);
+                                                JunkScanner::categoryFolders(index, folders);
+                                            }))
+{
 }

@@ -1,6 +1,7 @@
 #include "junk/JunkFileNode.h"
 #include "junk/JunkScanner.h"
 
+#include "shared/AdminSession.h"
 #include "shared/CommonUtilities.h"
 #include "platform/Dispatch.h"
 #include "support/Doubles.h"
@@ -28,16 +29,6 @@ struct Recorder : JunkScannerDelegate {
 
 class Scanner : public ::testing::Test {
 protected:
-    Scanner()
-    {
-        scanner.setFolderProvider([this](int64_t index, std::vector<JunkScanner::Folder> &folders) {
-            if (onAsk)
-                onAsk(index);
-            for (const std::string &folder : categoryFolders[index])
-                folders.push_back({folder, std::nullopt});
-        });
-    }
-
     JunkNodes scan()
     {
         JunkNodes nodes = scanner.beginScan(stop, recorder);
@@ -56,7 +47,12 @@ protected:
 
     ServicesScope scope;
     TempTree tree;
-    JunkScanner scanner;
+    JunkScanner scanner{platform::services().catalog, [this](int64_t index, std::vector<JunkScanner::Folder> &folders) {
+        if (onAsk)
+            onAsk(index);
+        for (const std::string &folder : categoryFolders[index])
+            folders.push_back({folder, std::nullopt});
+    }};
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
     std::vector<std::string> categoryFolders[6];
     std::function<void(int64_t)> onAsk;
@@ -234,23 +230,24 @@ TEST(JunkRemover, TrashEntriesTakeTheirRecordAlong)
     TempTree tree;
     FakeFolders fake(tree);
     const std::string trash = fake.roots.dataHome + "/Trash";
-    EXPECT_EQ(JunkFileNode::trashInfoPath(trash + "/files/report.pdf"), trash + "/info/report.pdf.trashinfo");
-    EXPECT_EQ(JunkFileNode::trashInfoPath("/media/u/Stick/.Trash-1000/files/x"),
+    JunkFileNode remover(platform::services().folders, AdminSession::shareQvAuthorization());
+    EXPECT_EQ(remover.trashInfoPath(trash + "/files/report.pdf"), trash + "/info/report.pdf.trashinfo");
+    EXPECT_EQ(remover.trashInfoPath("/media/u/Stick/.Trash-1000/files/x"),
               "/media/u/Stick/.Trash-1000/info/x.trashinfo");
-    EXPECT_EQ(JunkFileNode::trashInfoPath("/media/u/Stick/.Trash-1001/files/x"), "");
-    EXPECT_EQ(JunkFileNode::trashInfoPath(fake.roots.cacheHome + "/files"), "");
-    EXPECT_EQ(JunkFileNode::trashInfoPath(trash + "/files/"), "");
+    EXPECT_EQ(remover.trashInfoPath("/media/u/Stick/.Trash-1001/files/x"), "");
+    EXPECT_EQ(remover.trashInfoPath(fake.roots.cacheHome + "/files"), "");
+    EXPECT_EQ(remover.trashInfoPath(trash + "/files/"), "");
 
     tree.sizedFile("home/u/.local/share/Trash/files/folder/inner", 5);
     tree.file("home/u/.local/share/Trash/info/folder.trashinfo", "[Trash Info]\n");
     tree.file("home/u/.local/share/Trash/info/other.trashinfo", "[Trash Info]\n");
-    EXPECT_EQ(JunkFileNode::trashInfoPath("/media/u/Stick/.Trash/1000/files/x"),
+    EXPECT_EQ(remover.trashInfoPath("/media/u/Stick/.Trash/1000/files/x"),
               "/media/u/Stick/.Trash/1000/info/x.trashinfo");
     const auto root = platform::RemovalRoot::open(trash + "/files");
     ASSERT_TRUE(root);
     struct stat seen {};
     ASSERT_EQ(lstat((trash + "/files/folder").c_str(), &seen), 0);
-    EXPECT_EQ(JunkFileNode::shareInstall().removeFile(*root, trash + "/files/folder",
+    EXPECT_EQ(remover.remove(*root, trash + "/files/folder",
                                                       {seen.st_dev, seen.st_ino, std::nullopt, S_IFDIR}),
               0);
     struct stat st {};

@@ -3,11 +3,12 @@
 #include "JunkPageFixture.h"
 
 #include "shared/CommonUtilities.h"
+#include "junk/JunkCleanerPage.h"
 #include "junk/JunkScanner.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
+#include <QAbstractButton>
 #include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -25,8 +26,17 @@ TEST(JunkScreenshots, EachPanel)
         home.tree.sizedFile(std::string("home/u/.cache/") + name + "/data", 3000000 + 1000 * std::string(name).size());
     home.tree.sizedFile("home/u/.local/share/Trash/files/old-photos.zip", 52000000);
 
-    JunkCleanerPage page;
-    home.useFakeRemover(page);
+    // Hold the scan in the third category to catch the scanning panel.
+    std::atomic<bool> release{false};
+    JunkCleanerDeps deps = home.deps();
+    deps.scanner = std::make_shared<JunkScanner>(platform::services().catalog,
+                                                 [&](int64_t index, std::vector<JunkScanner::Folder> &folders) {
+                                                     while (index == 2 && !release)
+                                                         QThread::msleep(5);
+                                                     JunkScanner::categoryFolders(index, folders);
+                                                 });
+    JunkCleanerPage page(deps);
+    JunkPageModel &model = page.model();
     const auto save = [&](const char *name) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(page.getView()->grab().save(dir + "/" + name));
@@ -34,28 +44,20 @@ TEST(JunkScreenshots, EachPanel)
     page.getView()->show();
     save("junk-1-start.png");
 
-    // Hold the scan in the third category to catch the scanning panel.
-    std::atomic<bool> release{false};
-    home.scanner.setFolderProvider([&](int64_t index, std::vector<JunkScanner::Folder> &folders) {
-        while (index == 2 && !release)
-            QThread::msleep(5);
-        JunkScanner::categoryFolders(index, folders);
-    });
-    page.setScanner(&home.scanner);
-    page.beginScanFile();
-    ASSERT_TRUE(waitUntil([&] { return page.pathLabel()->text().size() > 0 && page.progressView() != nullptr; }));
+    page.getView()->findChild<QAbstractButton *>("scan")->click();
+    ASSERT_TRUE(waitUntil([&] { return !model.scanPath().isEmpty(); }));
     waitUntil([] { return false; }, 200);
     save("junk-2-scanning.png");
     release = true;
-    ASSERT_TRUE(waitUntil([&] { return page.allListViewArr().size() == 6; }));
+    ASSERT_TRUE(waitUntil([&] { return model.categories().size() == 6; }));
     save("junk-3-review.png");
 
-    page.detailButtonAction(0);
+    model.openCategory(0);
     save("junk-4-file-list.png");
-    page.backToDetailButtonAction();
+    model.closeCategory();
 
-    page.checkBoxButtonAction(4);
+    model.tickCategory(4);
     home.remover->failing = {home.cache("pip")};
-    ASSERT_TRUE(home.clean(page));
+    ASSERT_TRUE(home.clean(model));
     save("junk-5-result.png");
 }

@@ -1,5 +1,4 @@
 #include "kit/ArrowPopupWindow.h"
-#include "kit/ImageScale.h"
 #include "platform/Compositor.h"
 #include "platform/Services.h"
 #include "support/Doubles.h"
@@ -148,27 +147,4 @@ TEST(ArrowPopupWindow, LosingFocusIsPassedOnAndThePopupStays)
     popup->closeMattachedWindow();
     EXPECT_EQ(owner.calls, 1);
     EXPECT_TRUE(popup->isVisible());
-}
-
-TEST(ImageScale, ScaleTable)
-{
-    QPixmap wide(64, 32);
-    wide.fill(Qt::red);
-    struct Case {
-        QSizeF size;
-        bool proportionally;
-        QSize expected;
-    };
-    const Case cases[] = {
-        {QSizeF(30, 30), true, QSize(30, 15)},
-        {QSizeF(30, 30), false, QSize(30, 30)},
-        {QSizeF(128, 128), true, QSize(128, 64)},
-        {QSizeF(10, 40), true, QSize(10, 5)},
-    };
-    for (const Case &c : cases) {
-        const QPixmap scaled = ImageScale::scaleImage(wide, c.size, c.proportionally);
-        EXPECT_EQ(scaled.size(), c.expected);
-    }
-    EXPECT_EQ(wide.size(), QSize(64, 32));
-    EXPECT_TRUE(ImageScale::scaleImage(QPixmap(), QSizeF(30, 30), true).isNull());
 }

@@ -98,8 +98,10 @@ TEST_F(DragOneFileViewTest, ImagesAreTakenWithoutEffectAndOtherDataRefused)
     text->setText("hello");
     EXPECT_FALSE(drop(text));
     EXPECT_TRUE(owner.dropped.empty());
-    EXPECT_EQ(services.log->lines(), (QStringList{"Error: MyNSView performDragOperation zPasteboardData == nil",
-                                                 "Error MyNSView performDragOperation"}));
+    EXPECT_EQ(services.log->lines(),
+              (QStringList{"Error: MyNSView performDragOperation zPasteboardData == nil: the dropped image is empty",
+                           "Error MyNSView performDragOperation: the drop holds neither file names nor an image "
+                           "(text/plain)"}));
 }
 
 TEST_F(DragOneFileViewTest, DragEnteringOffersCopyWhenTheSourceAllowsIt)

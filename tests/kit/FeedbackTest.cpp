@@ -1,5 +1,6 @@
 #include "kit/ProgressCreep.h"
 #include "kit/SpinningImage.h"
+#include "support/ManualClock.h"
 
 #include <QPixmap>
 #include <QTest>
@@ -26,9 +27,11 @@ TEST(SpinningImageTest, TurnsOnlyWhileOnScreen)
 TEST(ProgressCreepTest, MovesWithinTheStepAndNeverBack)
 {
     std::vector<float> shown;
-    ProgressCreep creep([&](float value) { shown.push_back(value); }, 5);
+    auto clock = std::make_shared<ManualClock>();
+    ProgressCreep creep(clock, [&](float value) { shown.push_back(value); }, 5);
     creep.reach(20, 40);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() >= 6; }, 2000));
+    clock->advance(5 * 6);
+    ASSERT_EQ(shown.size(), 7u);
     for (size_t i = 1; i < shown.size(); ++i) {
         EXPECT_GT(shown[i], shown[i - 1]);
         EXPECT_LT(shown[i], 40.0f);
@@ -40,7 +43,8 @@ TEST(ProgressCreepTest, MovesWithinTheStepAndNeverBack)
 
     creep.stop(100);
     EXPECT_FALSE(creep.isCreeping());
-    EXPECT_EQ(shown.back(), 100.0f);
+    clock->advance(50);
+    EXPECT_EQ(shown.back(), 100.0f) << "no creep after a stop";
     creep.stop(0); // a new run starts from nothing
     EXPECT_EQ(creep.value(), 0.0f);
 }

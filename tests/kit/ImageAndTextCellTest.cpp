@@ -1,5 +1,4 @@
 #include "kit/ImageAndTextCell.h"
-#include "kit/LargeFileCell.h"
 
 #include <QPainter>
 #include <QStandardItemModel>
@@ -9,6 +8,11 @@
 namespace {
 
 const QColor Red(255, 0, 0);
+
+// A smaller icon set in from the edge, sized by the metrics rather than by the image.
+struct SmallIconCell : ImageAndTextCell {
+    SmallIconCell() : ImageAndTextCell(Metrics{25, QSize(22, 22), false, 9, 23, 14, 20, 0}, nullptr) {}
+};
 
 class ImageCells : public ::testing::Test {
 protected:
@@ -46,14 +50,14 @@ TEST_F(ImageCells, WidthAndIconPlace)
 {
     QStyledItemDelegate plainCell;
     ImageAndTextCell cell;
-    LargeFileCell largeFileCell;
+    SmallIconCell smallCell;
     const int plain = plainCell.sizeHint(option, model.index(0, 0)).width();
     EXPECT_EQ(cell.sizeHint(option, model.index(0, 0)).width(), plain + 3) << "without an image";
     EXPECT_EQ(cell.sizeHint(option, model.index(1, 0)).width(), plain + 32 + 3);
 
     EXPECT_TRUE(cell.imageFrameForCellFrame(option.rect, model.index(0, 0)).isEmpty());
     EXPECT_EQ(cell.imageFrameForCellFrame(option.rect, model.index(1, 0)), QRect(0, 9, 32, 32));
-    EXPECT_EQ(largeFileCell.imageFrameForCellFrame(option.rect, model.index(1, 0)), QRect(0, 14, 22, 22));
+    EXPECT_EQ(smallCell.imageFrameForCellFrame(option.rect, model.index(1, 0)), QRect(0, 14, 22, 22));
 }
 
 TEST_F(ImageCells, DrawTheIconInItsStripAndTheTextAfterIt)
@@ -64,8 +68,8 @@ TEST_F(ImageCells, DrawTheIconInItsStripAndTheTextAfterIt)
     EXPECT_EQ(big.pixelColor(16, 8), QColor(Qt::white)) << "centred: 9 points above";
     EXPECT_NE(big.pixelColor(33, 25), Red);
 
-    LargeFileCell largeFileCell;
-    const QImage small = paint(largeFileCell, 1);
+    SmallIconCell smallCell;
+    const QImage small = paint(smallCell, 1);
     EXPECT_EQ(small.pixelColor(9 + 11, 25), Red) << "22 x 22, nine points in";
     EXPECT_NE(small.pixelColor(4, 25), Red);
     EXPECT_NE(small.pixelColor(32, 25), Red);

@@ -1,7 +1,6 @@
 #include "kit/TextImageButton.h"
 #include "kit/AppearancePrompt.h"
 #include "kit/ClickSwallowingImage.h"
-#include "kit/FullDiskAccessPrompt.h"
 #include "platform/TitleBar.h"
 #include "support/Doubles.h"
 
@@ -40,19 +39,14 @@ TEST(PermissionPrompts, SettingsOpenOnEachPressAndTheCloseButtonEndsTheRun)
 {
     ServicesScope scope;
     bool stayedOpen = false;
-    EXPECT_EQ(runAndClose<FullDiskAccessPrompt>(scope, 2, &stayedOpen), QDialog::Rejected);
+    EXPECT_EQ(runAndClose<AppearancePrompt>(scope, 2, &stayedOpen), QDialog::Rejected);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(scope.modal->execCount, 1);
     EXPECT_EQ(scope.workspace->settingsOpened(), 2);
 
-    EXPECT_EQ(runAndClose<AppearancePrompt>(scope, 1, &stayedOpen), QDialog::Rejected);
-    EXPECT_EQ(scope.workspace->settingsOpened(), 3);
-
-    FullDiskAccessPrompt fullDisk;
     AppearancePrompt automation;
-    EXPECT_NE(fullDisk.titleLabel()->text(), automation.titleLabel()->text());
-    EXPECT_EQ(fullDisk.titleBarView()->height(), 22);
-    EXPECT_FALSE(fullDisk.messageLabel()->text().contains("Mac"));
+    EXPECT_EQ(automation.titleBarView()->height(), 22);
+    EXPECT_FALSE(automation.messageLabel()->text().contains("Mac"));
 }
 
 TEST(PermissionPrompts, OnAnOlderSystemTheSettingsButtonDoesNothing)
@@ -60,7 +54,7 @@ TEST(PermissionPrompts, OnAnOlderSystemTheSettingsButtonDoesNothing)
     ServicesScope scope;
     scope.systemVersion->numbers = {10, 13, 6};
     bool stayedOpen = false;
-    runAndClose<FullDiskAccessPrompt>(scope, 1, &stayedOpen);
+    runAndClose<AppearancePrompt>(scope, 1, &stayedOpen);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(scope.workspace->settingsOpened(), 0);
 }
@@ -78,16 +72,13 @@ TEST(ClickSwallowingImage, ClicksReachNothingBehindIt)
     EXPECT_EQ(behind.releases, 1);
 }
 
-// Pictures of both prompts for a person to look at; runs only when PUMICOR_SCREENSHOT_DIR is set.
+// A picture of the prompt for a person to look at; runs only when PUMICOR_SCREENSHOT_DIR is set.
 TEST(PermissionPrompts, Screenshots)
 {
     const QString dir = qEnvironmentVariable("PUMICOR_SCREENSHOT_DIR");
     if (dir.isEmpty())
         GTEST_SKIP() << "PUMICOR_SCREENSHOT_DIR is not set";
-    FullDiskAccessPrompt fullDisk;
     AppearancePrompt automation;
-    fullDisk.show();
     automation.show();
-    EXPECT_TRUE(fullDisk.grab().save(dir + "/prompt-full-disk-access.png"));
     EXPECT_TRUE(automation.grab().save(dir + "/prompt-automation.png"));
 }

@@ -2,6 +2,7 @@
 #include "platform/Fd.h"
 
 #include "support/HostileTree.h"
+#include "support/Resolving.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,9 @@ using platform::Fd;
 using platform::LinuxFileReader;
 using platform::OpenedFile;
 
-// Each case runs twice: as the kernel resolves it in one call, and part by part as on kernels
-// without that call (or where a filter refuses it).
 class FileReaderResolving : public ::testing::TestWithParam<LinuxFileReader::Resolve> {};
 
-INSTANTIATE_TEST_SUITE_P(Both, FileReaderResolving,
-                         ::testing::Values(LinuxFileReader::Resolve::InOneCall, LinuxFileReader::Resolve::PartByPart),
-                         [](const ::testing::TestParamInfo<LinuxFileReader::Resolve> &resolve) {
-                             return resolve.param == LinuxFileReader::Resolve::InOneCall ? "InOneCall" : "PartByPart";
-                         });
+INSTANTIATE_TEST_SUITE_P(Both, FileReaderResolving, bothResolves, resolveName);
 
 TEST_P(FileReaderResolving, OpensBelowAFolderNeverThroughALinkNorAbove)
 {

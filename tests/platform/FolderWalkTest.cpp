@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <filesystem>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using platform::FolderWalk;
 
@@ -77,8 +79,8 @@ TEST(FolderWalk, AHundredThousandNestedFoldersWithinASmallDescriptorLimit)
             sibling = sibling || (walk.entry().name == "sibling" && walk.path() == top + "/d/d/sibling");
         }
         std::fprintf(stderr, "folders %zu deepest %zu leaf %d sibling %d error %d\n", folders, deepest, leaf, sibling,
-                     walk.error());
-        return folders == 100000 && deepest == 100001 && leaf && sibling && walk.error() == 0 ? 0 : 1;
+                     walk.error().error);
+        return folders == 100000 && deepest == 100001 && leaf && sibling && !walk.error() ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
 }
@@ -103,8 +105,7 @@ TEST(FolderWalk, AFolderMovedAwayWhileClosedIsNotFoundAgainAndTheWalkSaysSo)
             moved = true;
         }
     }
-    EXPECT_EQ(walk.error(), ESTALE);
-    EXPECT_EQ(walk.errorPath(), top + "/a-chain/a-chain");
+    EXPECT_EQ(walk.error(), (platform::PathError{ESTALE, top + "/a-chain/a-chain"}));
     EXPECT_EQ(std::count(seen.begin(), seen.end(), top + "/a-chain/a-chain/z-after"), 0)
         << "nothing is reached through a folder that is not the one entered";
 }
@@ -120,6 +121,73 @@ TEST(FolderWalk, AFolderThatCannotBeOpenedIsReportedAndTheWalkGoesOn)
     while (walk.next())
         seen.push_back(walk.path());
     EXPECT_EQ(seen, (std::vector<std::string>{"/mem/a", "/mem/a/f", "/mem/b", "/mem/c"}));
-    EXPECT_EQ(walk.error(), EACCES);
-    EXPECT_EQ(walk.errorPath(), "/mem/b");
+    EXPECT_EQ(walk.error(), (platform::PathError{EACCES, "/mem/b"}));
+}
+
+TEST(FolderWalk, FoldersVisitedAfterComeBackOnceWhatTheyHoldIsDoneEnteredOrNot)
+{
+    FakeCatalog catalog;
+    catalog.file("/mem/a/b/deep", 1);
+    catalog.file("/mem/a/one", 1);
+    catalog.folder("/mem/a/skipped");
+    catalog.locked("/mem/a/shut");
+    catalog.file("/mem/z", 1);
+    FolderWalk walk(catalog.open("/mem"), "/mem");
+    walk.visitFoldersAfter();
+    std::vector<std::string> seen;
+    while (walk.next()) {
+        seen.push_back(std::to_string(walk.depth()) + " " + walk.path()
+                       + (walk.leaving() ? " after " + std::to_string(walk.enterError()) : ""));
+        if (walk.entry().name == "skipped")
+            walk.skip();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 /mem/a", "2 /mem/a/b", "3 /mem/a/b/deep", "2 /mem/a/b after 0",
+                                              "2 /mem/a/one", "2 /mem/a/skipped",
+                                              "2 /mem/a/skipped after " + std::to_string(ECANCELED), "2 /mem/a/shut",
+                                              "2 /mem/a/shut after " + std::to_string(EACCES), "1 /mem/a after 0",
+                                              "1 /mem/z"}));
+    EXPECT_FALSE(walk.broken());
+}
+
+TEST(FolderWalk, AWalkThatRemovesWhatItVisitsEmptiesADeepTreeFromClosedFolders)
+{
+    TempTree tree;
+    const std::string top = tree.folder("top");
+    ASSERT_TRUE(makeChain(top, 200, "d", "leaf"));
+    ASSERT_TRUE(makeChain(tree.folder("top/d/d"), 3, "e", "other"));
+    platform::LinuxCatalog catalog;
+    FolderWalk walk(catalog.open(top), top);
+    walk.visitFoldersAfter();
+    size_t removed = 0;
+    while (walk.next()) {
+        // The holder is open at every visit, a folder's after the folder was closed.
+        if (walk.entry().isDirectory() && !walk.leaving())
+            continue;
+        const int flags = walk.entry().isDirectory() ? AT_REMOVEDIR : 0;
+        removed += unlinkat(walk.descriptor(), walk.entry().name.c_str(), flags) == 0;
+    }
+    EXPECT_FALSE(walk.error()) << walk.error().path;
+    EXPECT_EQ(removed, 200u + 1 + 3 + 1);
+    EXPECT_TRUE(std::filesystem::is_empty(top));
+}
+
+TEST(FolderWalk, AWalkVisitingAfterEndsWhereTheWayBackUpIsNotTheWayDown)
+{
+    TempTree tree;
+    const std::string top = tree.folder("top");
+    ASSERT_TRUE(makeChain(top, 40, "d", "leaf"));
+    tree.file("top/z-after", "z");
+    const std::string elsewhere = tree.folder("elsewhere");
+    FakeCatalog sorted(true);
+    FolderWalk walk(sorted.open(top), top);
+    walk.visitFoldersAfter();
+    std::vector<std::string> seen;
+    while (walk.next()) {
+        seen.push_back(walk.path());
+        if (walk.entry().name == "leaf") // far below the folders closed on the way down
+            std::filesystem::rename(top + "/d/d", elsewhere + "/d");
+    }
+    EXPECT_TRUE(walk.broken());
+    EXPECT_EQ(walk.error().error, ESTALE);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), top + "/z-after"), 0) << "the walk ends there";
 }

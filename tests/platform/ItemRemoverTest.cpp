@@ -188,6 +188,8 @@ TEST_F(HostileRemoval, RemovesAHundredThousandNestedFoldersUnderASmallDescriptor
     // On a memory file system where we may mount one: a disk under load makes a chain this
     // deep slow for any remover, which is not what is measured here.
     const auto memory = ScopedMount::tmpfs(scan, "size=256m,nr_inodes=200000");
+    if (!memory)
+        GTEST_SKIP() << "no memory file system may be mounted here; a disk makes 100,000 nested folders far too slow";
     ASSERT_TRUE(makeChain(tree.folder("scan/chain"), 100000));
     const RemovalRoot root = record(scan);
     const auto start = std::chrono::steady_clock::now();
@@ -199,11 +201,8 @@ TEST_F(HostileRemoval, RemovesAHundredThousandNestedFoldersUnderASmallDescriptor
     });
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(exists(scan + "/chain"));
-    // A few seconds on an idle machine; the bound only catches work that grows faster than the
-    // depth. Without the right to mount, the chain lies on disk and the time says nothing.
-    if (memory) {
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-    }
+    // A few seconds on an idle machine; the bound only catches work that grows faster than the depth.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_TRUE(canary.unchanged());
 }
 

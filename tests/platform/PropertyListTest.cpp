@@ -5,6 +5,8 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using platform::PropertyList;
 
 namespace {
@@ -167,4 +169,14 @@ TEST(PropertyList, ReadsOnlyAsMuchOfAHugeFileAsItNeedsToRefuseIt)
     QString why;
     EXPECT_FALSE(PropertyList::read(file.fileName(), &why).isValid());
     EXPECT_TRUE(why.contains("larger than")) << why.toStdString();
+}
+
+TEST(PropertyList, AFifoInTheListsPlaceIsRefusedWithoutWaitingForAWriter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fifo.plist");
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QString why;
+    EXPECT_FALSE(PropertyList::read(path, &why).isValid());
+    EXPECT_EQ(why, "not a regular file");
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 using platform::RunSlot;
 
@@ -63,4 +65,35 @@ TEST(Run, StopAllReachesEveryRunAndWaitAllWaitsForTheirEnds)
     release = true;
     EXPECT_TRUE(platform::Run::waitAll(std::chrono::seconds(5)));
     EXPECT_EQ(sawStop, 3);
+}
+
+TEST(Run, DeliverHandsOnOnlyTheLatestRunningRunsResultWhileItsOwnerLives)
+{
+    auto owner = std::make_unique<QObject>();
+    RunSlot slot;
+    std::vector<std::string> taken;
+    auto finish = [&](const std::shared_ptr<platform::Run> &run, const char *result) {
+        QPointer<QObject> guard(owner.get());
+        platform::Run::thread(run, [&slot, guard, result, &taken](platform::Run &self) {
+            slot.deliver(self, guard, [&taken, result] { taken.push_back(result); });
+        });
+        EXPECT_TRUE(run->waitFinished(std::chrono::seconds(5)));
+    };
+    const std::shared_ptr<platform::Run> superseded = slot.start();
+    const std::shared_ptr<platform::Run> latest = slot.start();
+    finish(superseded, "superseded");
+    finish(latest, "latest");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(taken, std::vector<std::string>{"latest"});
+
+    const std::shared_ptr<platform::Run> stopped = slot.start();
+    slot.stop();
+    finish(stopped, "stopped");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(taken, std::vector<std::string>{"latest"});
+    const std::shared_ptr<platform::Run> orphan = slot.start();
+    finish(orphan, "orphan");
+    owner.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(taken, std::vector<std::string>{"latest"});
 }

@@ -156,5 +156,5 @@ TEST(MemorySampler, AnUnreadableFileKeepsThePreviousCountersAndLogs)
     EXPECT_EQ(monitor.usagePercent().usedPercent(), 50.0f);
     std::filesystem::remove(proc.path("meminfo"));
     EXPECT_EQ(monitor.usagePercent().usedPercent(), 50.0f);
-    EXPECT_TRUE(scope.log->lines().contains("host_statistics failed"));
+    EXPECT_EQ(scope.log->lines().filter("host_statistics failed: no MemTotal readable in").size(), 1);
 }

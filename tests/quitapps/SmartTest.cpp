@@ -130,7 +130,8 @@ TEST(SmartReader, StateMachineWithAFakeDevice)
     EXPECT_TRUE(reader.isOpened()) << "a failed enable still leaves the reader open for re-reads";
     EXPECT_EQ(script->reads, 0);
     EXPECT_EQ(reader.GetTemperature(), 0);
-    EXPECT_TRUE(scope.log->lines().contains("SMARTEnableDisableOperations failed with 5!"));
+    EXPECT_TRUE(
+        scope.log->lines().contains("SMARTEnableDisableOperations failed with 5! /dev/disk0: Input/output error"));
 
     reader.readThresholds();
     EXPECT_EQ(reader.GetTemperature(), 38);
@@ -161,7 +162,8 @@ TEST(SmartReader, WithoutADeviceNothingIsRead)
     reader.readThresholds();
     EXPECT_FALSE(reader.isOpened());
     EXPECT_EQ(reader.GetTemperature(), 0);
-    EXPECT_TRUE(scope.log->lines().contains("Find this device's parent and try again"));
+    EXPECT_TRUE(scope.log->lines().contains(
+        "Find this device's parent and try again: /dev/disk0 has no SMART data (No such device)"));
 }
 
 TEST(SmartDevice, CommandBlocksArePinned)

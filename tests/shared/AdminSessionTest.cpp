@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -134,7 +135,8 @@ TEST_F(Removal, ARefusalIsNotRememberedAndAGrantIsKept)
     EXPECT_FALSE(auth.removeWithRight(root(), file));
     EXPECT_FALSE(auth.removeWithRight(root(), file));
     EXPECT_EQ(elevation->prompts, 2) << "each item after a refusal asks again";
-    EXPECT_TRUE(scope.log->lines().contains(QStringLiteral("Copy Rights failed: 1")));
+    const QRegularExpression refused("^Copy Rights failed: 1: the administrator right was refused");
+    EXPECT_EQ(scope.log->lines().filter(refused).size(), 2);
     EXPECT_TRUE(exists(file));
 
     elevation->refuse = false;

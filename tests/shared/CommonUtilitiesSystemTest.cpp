@@ -143,7 +143,8 @@ TEST(EmphasisedTextTest, AbsentPartLogsAndLeavesThePlainText)
     EXPECT_EQ(r.document.toPlainText(), "No junk <b>here</b>");
     EXPECT_EQ(r.colorAt(0), QColor(Qt::black));
     EXPECT_NE(r.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    EXPECT_EQ(scope.log->lines(), QStringList{"Failed _1"});
+    EXPECT_EQ(scope.log->lines(),
+              QStringList{"Failed _1: the emphasised text \"GB\" is not in \"No junk <b>here</b>\""});
 }
 
 TEST(BigImageTest, CallersImageAndCopyAre120Square)

@@ -282,22 +282,12 @@ TEST_F(FolderLists, ApplicationTrashesWithALinkAtAnyLevelAreSkipped)
     EXPECT_TRUE(scope.log->lines().join('\n').contains("Trash skipped"));
 }
 
-TEST_F(FolderLists, ApplicationWidgetAndPluginFolders)
+TEST_F(FolderLists, ApplicationFolders)
 {
     EXPECT_EQ(CommonUtilities::applicationPaths(),
               (Paths{home("/Applications"), home("/.local/share/applications"), system("/Applications"),
                      system("/usr/local/share/applications"), system("/usr/share/applications"),
                      system("/Network/Applications"), system("/Developer/Applications")}));
-    EXPECT_EQ(CommonUtilities::widgetPaths(), (Paths{home("/Library/Widgets"), system("/Library/Widgets")}));
-
-    const Paths plugins = CommonUtilities::pluginPaths();
-    ASSERT_EQ(plugins.size(), 22u);
-    EXPECT_EQ(plugins[0], home("/Library/Address Book Plug-Ins"));
-    EXPECT_EQ(plugins[9], home("/Library/Safari"));
-    EXPECT_EQ(plugins[10], system("/Library/Address Book Plug-Ins"));
-    EXPECT_EQ(plugins[19], system("/Library/Safari"));
-    EXPECT_EQ(plugins[20], home("/Library/Input Methods"));
-    EXPECT_EQ(plugins[21], system("/Library/Input Methods"));
 }
 
 TEST(UserName, ThePlainNameOfTheEnvironmentElseTheAccountDatabase)

@@ -1,7 +1,7 @@
 #include "ShredHarness.h"
 
 #include "platform/Bundle.h"
-#include "platform/ItemRemover.h"
+#include "platform/OpenBelow.h"
 #include "support/HostileTree.h"
 #include "support/TempMount.h"
 

@@ -178,6 +178,7 @@ TestDefaults::TestDefaults()
     qputenv("XDG_CONFIG_DIRS", QByteArray::fromStdString(roots.configDirs.front()));
 
     platform::Services &s = platform::services();
+    s.log = log();
     s.folders = std::make_shared<platform::StandardFolders>(roots);
     auto mounts = std::make_shared<FakeMountTable>();
     mounts->add("/");
@@ -188,6 +189,12 @@ TestDefaults::TestDefaults()
     auto elevation = std::make_shared<FakeElevation>();
     elevation->refuse = true;
     s.elevation = elevation;
+}
+
+std::shared_ptr<RecordingLog> TestDefaults::log()
+{
+    static const auto lines = std::make_shared<RecordingLog>();
+    return lines;
 }
 
 ServicesScope::ServicesScope()

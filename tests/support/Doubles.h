@@ -153,11 +153,15 @@ private:
 // The services every test starts from (TestMain installs them): the real bundle of the build
 // tree, and for everything that could reach the machine a double or a temporary fixture:
 // home, config folder, standard folders and mounts lie in a temporary folder, dialogs never
-// block, the desktop is never asked, the administrator right is always refused.
+// block, the desktop is never asked, the administrator right is always refused, log lines
+// are only recorded.
 class TestDefaults {
 public:
     TestDefaults();
     QString home() const { return dir_.path() + "/home/u"; }
+
+    // Where every line goes that a test logs outside a ServicesScope: never the system log.
+    static std::shared_ptr<RecordingLog> log();
 
 private:
     QTemporaryDir dir_;

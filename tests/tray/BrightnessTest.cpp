@@ -36,20 +36,27 @@ TEST(BacklightTest, ReadsTheFirstDisplayThatAnswersAndWritesThemAll)
     const Backlight &light = *shared;
 
     EXPECT_FLOAT_EQ(light.get_brightness(), 0.5f);
-    EXPECT_EQ(scope.log->lines(), QStringList{"failed to get brightness of display 0x0 (error 2)"});
+    const QString displays = scope.sysfs() + "/class/backlight";
+    EXPECT_EQ(scope.log->lines(),
+              QStringList{"failed to get brightness of display 0x0 (error 2): " + displays
+                          + "/acpi_video0: No such file or directory"});
 
     scope.brightness->failing = "nv_backlight";
     light.set_brightness(0.25f);
     EXPECT_EQ(scope.brightness->sets, QStringList({"backlight intel_backlight 300", "backlight nv_backlight 5"}));
-    EXPECT_EQ(scope.log->lines().mid(1), QStringList({"Failed to set brightness of display 0x0 (error 2)",
-                                                      "Failed to set brightness of display 0x2 (error 13)"}));
+    EXPECT_EQ(scope.log->lines().mid(1),
+              QStringList({"Failed to set brightness of display 0x0 (error 2): " + displays
+                               + "/acpi_video0: No such file or directory",
+                           "Failed to set brightness of display 0x2 (error 13): " + displays
+                               + "/nv_backlight: Permission denied"}));
 }
 
 TEST(BacklightTest, NoDisplayReadsMinusOne)
 {
     PanelScope scope;
     EXPECT_EQ(scope.deps().backlight->get_brightness(), -1);
-    EXPECT_EQ(scope.log->lines(), QStringList{"cannot get list of displays (error 2)"});
+    EXPECT_EQ(scope.log->lines(), QStringList{"cannot get list of displays (error 2): " + scope.sysfs()
+                                              + "/class/backlight: No such file or directory"});
     QDir().mkpath(scope.sysfs() + "/class/backlight");
     EXPECT_EQ(scope.deps().backlight->get_brightness(), -1);
     scope.deps().backlight->set_brightness(1);

@@ -1,5 +1,6 @@
 #include "UninstallFixture.h"
 
+#include "platform/DisplayPath.h"
 #include "support/HostileTree.h"
 #include "uninstaller/PackageDatabase.h"
 #include "uninstaller/PackageKitRemoval.h"
@@ -137,7 +138,8 @@ TEST_F(UninstallRemoval, TheRightIsAskedOncePerUninstallAndAgainAfterARefusal)
         const UninstallRemover::Outcome refused = executor.removeTrahFile(*items[0]);
         EXPECT_FALSE(refused.removed);
         EXPECT_EQ(refused.reason, "authorisation was cancelled or refused");
-        EXPECT_TRUE(f.scope.log->lines().contains("Alloc authorization failed!!!"));
+        const QString first = platform::displayPath(items[0]->path);
+        EXPECT_EQ(f.scope.log->lines().filter("Alloc authorization failed!!! " + first).size(), 1);
         f.scope.elevation->refuse = false;
         EXPECT_TRUE(executor.removeTrahFile(*items[1]).removed);
         EXPECT_TRUE(executor.removeTrahFile(*items[2]).removed);

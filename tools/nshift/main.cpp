@@ -38,12 +38,14 @@ platform::ProgramRunner::Result gsettings(const QStringList &arguments)
     platform::ProgramRunner::Options options;
     options.limit = options.startLimit = timeLimit;
     const platform::ProgramRunner::Result result = platform::ProgramRunner::run("gsettings", arguments, options);
+    const QString call = arguments.join(' ');
     if (!result.started)
-        std::fprintf(stderr, "nshift: gsettings cannot be started\n");
+        std::fprintf(stderr, "nshift: gsettings cannot be started: %s\n", qPrintable(result.startError));
     else if (result.timedOut)
-        std::fprintf(stderr, "nshift: gsettings did not answer\n");
+        std::fprintf(stderr, "nshift: gsettings %s did not answer\n", qPrintable(call));
     else if (!result.ok())
-        std::fprintf(stderr, "nshift: gsettings %s failed\n", qPrintable(arguments.join(' ')));
+        std::fprintf(stderr, "nshift: gsettings %s failed with %d: %s\n", qPrintable(call), result.exitCode,
+                     (result.err.isEmpty() ? result.out : result.err).trimmed().constData());
     return result;
 }
 

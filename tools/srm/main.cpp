@@ -23,7 +23,9 @@
 // through a link, and a folder walk never enters another mount. Exit status: 0 done, 1 a
 // failure, 2 bad usage. SIGTERM ends the work between two blocks.
 #include "platform/Fd.h"
-#include "platform/NoFollowParent.h"
+#include "platform/FileMarks.h"
+#include "platform/FolderWalk.h"
+#include "platform/OpenBelow.h"
 #include "shredder/ItemPlace.h"
 
 #include <algorithm>
@@ -34,12 +36,10 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <optional>
 #include <string>
-#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,7 +156,7 @@ public:
             modeChanged_ = false;
         if (flagsChanged_) {
             Fd fd(::open(self_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-            if (fd.ok() && ioctl(fd.get(), FS_IOC_SETFLAGS, &flags_) == 0)
+            if (fd.ok() && platform::restoreMarks(fd.get(), flags_))
                 flagsChanged_ = false;
         }
     }
@@ -165,10 +165,7 @@ private:
     bool clearMarks()
     {
         Fd fd(::open(self_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (!fd.ok() || ioctl(fd.get(), FS_IOC_GETFLAGS, &flags_) != 0)
-            return false;
-        int cleared = flags_ & ~(FS_IMMUTABLE_FL | FS_APPEND_FL);
-        if (cleared == flags_ || ioctl(fd.get(), FS_IOC_SETFLAGS, &cleared) != 0)
+        if (!fd.ok() || !platform::clearImmutable(fd.get(), FS_IMMUTABLE_FL | FS_APPEND_FL, flags_))
             return false;
         flagsChanged_ = true;
         return true;
@@ -423,117 +420,57 @@ private:
             fsync(readable.get());
     }
 
-    struct Level {
-        std::string name; // in the folder above
-        dev_t device;
-        ino_t inode;
-        std::vector<std::string> pending;
-        bool complete = true; // everything in it was erased
-    };
-
-    static bool listNames(int folder, std::vector<std::string> &names)
+    bool notEntered(const std::string &shown, int error)
     {
-        DIR *dir = fdopendir(dup(folder));
-        if (!dir)
-            return false;
-        errno = 0;
-        while (const dirent *d = readdir(dir)) {
-            if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
-                names.emplace_back(d->d_name);
-        }
-        const int error = errno;
-        closedir(dir);
-        errno = error;
-        return error == 0;
+        if (error != EXDEV)
+            return fail(shown, error);
+        say("%s: another file system is mounted here, not entered", shown.c_str());
+        return false;
     }
 
-    // Opens the folder `name` of `parent` without following a link, on the mount `mount`.
-    int openFolder(int parent, const std::string &name, uint64_t mount, struct stat &st, const std::string &shown)
-    {
-        const int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            fail(shown, errno);
-            return -1;
-        }
-        if (fstat(fd, &st) != 0 || (mount && platform::mountIdOf(fd) != mount)) {
-            close(fd);
-            say("%s: another file system is mounted here, not entered", shown.c_str());
-            return -1;
-        }
-        return fd;
-    }
-
-    // Depth first with one open folder at a time: the way back up is checked against the
-    // identity of each folder, so a folder moved meanwhile ends the walk instead of
-    // misleading it. Any depth works with a fixed number of descriptors.
+    // Depth first with a few folders open: the way back up is checked against the identity of
+    // each folder, so a folder moved meanwhile ends the walk instead of misleading it. Any
+    // depth works with a fixed number of descriptors. A folder goes once all it held went.
     bool eraseFolder(int top, const std::string &topName, const std::string &topShown)
     {
-        const uint64_t mount = platform::mountIdOf(top);
-        struct stat st {};
-        Fd current(openFolder(top, topName, mount, st, topShown));
-        if (current.get() < 0)
-            return false;
-        std::vector<Level> levels;
-        levels.push_back({topName, st.st_dev, st.st_ino, {}, true});
-        if (!listNames(current.get(), levels.back().pending))
-            return fail(topShown, errno);
-        std::string shown = topShown;
-
-        while (!levels.empty()) {
-            Level &level = levels.back();
-            if (stopped(shown))
+        const platform::LinuxCatalog catalog(platform::Mounts::Stay);
+        auto folder = catalog.adopt(platform::openBelow(top, topName, O_RDONLY | O_DIRECTORY));
+        if (!folder)
+            return notEntered(topShown, errno);
+        platform::FolderWalk walk(std::move(folder), topShown);
+        walk.visitFoldersAfter();
+        std::vector<bool> complete {true}; // of each folder on the way down, the top first
+        while (walk.next()) {
+            if (stopped(walk.folderPath()))
                 return false;
-            if (!level.pending.empty()) {
-                const std::string name = std::move(level.pending.back());
-                level.pending.pop_back();
-                const std::string entryShown = shown + "/" + name;
-                struct stat entry {};
-                if (fstatat(current.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(entry.st_mode)) {
-                    const int child = openFolder(current.get(), name, mount, st, entryShown);
-                    if (child < 0) {
-                        level.complete = false;
-                        continue;
-                    }
-                    current.reset(child);
-                    levels.push_back({name, st.st_dev, st.st_ino, {}, true});
-                    if (!listNames(current.get(), levels.back().pending)) {
-                        fail(entryShown, errno);
-                        levels.back().complete = false;
-                    }
-                    shown = entryShown;
-                } else if (!eraseEntry(current.get(), name, entryShown)) {
-                    level.complete = false;
-                }
+            const platform::Catalog::Entry &entry = walk.entry();
+            const size_t depth = walk.depth();
+            if (entry.isDirectory() && !walk.leaving()) {
+                complete.resize(depth + 1);
+                complete[depth] = true;
                 continue;
             }
-            // This folder is done: go up, then remove it when it is empty.
-            const Level done = std::move(levels.back());
-            levels.pop_back();
-            if (levels.empty()) {
-                current.reset();
-                if (!done.complete)
-                    return false;
-                if (unlinkat(top, topName.c_str(), AT_REMOVEDIR) != 0)
-                    return fail(topShown, errno);
-                return true;
-            }
-            const int up = openat(current.get(), "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (up < 0 || fstat(up, &st) != 0 || st.st_dev != levels.back().device || st.st_ino != levels.back().inode) {
-                if (up >= 0)
-                    close(up);
-                say("%s: moved while being erased, stopped", shown.c_str());
-                return false;
-            }
-            current.reset(up);
-            shown.resize(shown.size() - done.name.size() - 1);
-            if (!done.complete)
-                levels.back().complete = false;
-            else if (unlinkat(current.get(), done.name.c_str(), AT_REMOVEDIR) != 0) {
-                fail(shown + "/" + done.name, errno);
-                levels.back().complete = false;
-            }
+            const std::string shown = walk.path();
+            const bool gone = !entry.isDirectory() ? eraseEntry(walk.descriptor(), entry.name, shown)
+                : walk.enterError()                ? notEntered(shown, walk.enterError())
+                                                   : complete[depth] && removeFolder(walk.descriptor(), entry.name, shown);
+            if (!gone)
+                complete[depth - 1] = false;
         }
-        return false;
+        if (walk.broken()) {
+            say("%s: moved while being erased, stopped", walk.error().path.c_str());
+            return false;
+        }
+        if (!complete[0])
+            return false;
+        if (walk.error())
+            return fail(walk.error().path, walk.error().error);
+        return removeFolder(top, topName, topShown);
+    }
+
+    bool removeFolder(int parent, const std::string &name, const std::string &shown)
+    {
+        return unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0 || fail(shown, errno);
     }
 
     const Options &options_;

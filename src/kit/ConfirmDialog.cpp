@@ -1,4 +1,4 @@
-#include "app/QuitWhileBusyDialog.h"
+#include "kit/ConfirmDialog.h"
 
 #include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
@@ -6,16 +6,16 @@
 
 #include <QLabel>
 
-QuitWhileBusyDialog::QuitWhileBusyDialog(QWidget *parent)
+ConfirmDialog::ConfirmDialog(const QString &message, const QString &confirmText, QWidget *parent)
     : ShellDialog(parent),
       messageLabel_(new QLabel(contentView())),
       cancelButton_(new TextImageButton(contentView())),
-      quitButton_(new TextImageButton(contentView()))
+      confirmButton_(new TextImageButton(contentView()))
 {
     setContentSize(QSize(398, 128));
     setTitleBarImage("bg_title_bar", QSize(398, 22));
 
-    messageLabel_->setText(tr("Pumicor is still working. Quit anyway?"));
+    messageLabel_->setText(message);
     messageLabel_->setGeometry(24, 20, 350, 44);
     messageLabel_->setWordWrap(true);
     PlainLabel::style(messageLabel_, 13, getColor(51, 51, 51, 1));
@@ -24,11 +24,11 @@ QuitWhileBusyDialog::QuitWhileBusyDialog(QWidget *parent)
     cancelButton_->setButtonEnabled(true);
     cancelButton_->setImageFromFileNormalName("btn_sec", "btn_sec_press", "btn_sec_press", "btn_sec_disable");
     cancelButton_->setTextWithName(tr("Cancel"));
-    connect(cancelButton_, &QAbstractButton::clicked, this, &QuitWhileBusyDialog::closeWindow);
+    connect(cancelButton_, &QAbstractButton::clicked, this, &ConfirmDialog::closeWindow);
 
-    quitButton_->setGeometry(282, 76, 96, 32);
-    quitButton_->setButtonEnabled(true);
-    quitButton_->setImageFromFileNormalName("btn_pri", "btn_pri_press", "btn_pri_press", "btn_pri_disable");
-    quitButton_->setTextWithName(tr("Quit"));
-    connect(quitButton_, &QAbstractButton::clicked, this, &QDialog::accept);
+    confirmButton_->setGeometry(282, 76, 96, 32);
+    confirmButton_->setButtonEnabled(true);
+    confirmButton_->setImageFromFileNormalName("btn_pri", "btn_pri_press", "btn_pri_press", "btn_pri_disable");
+    confirmButton_->setTextWithName(confirmText);
+    connect(confirmButton_, &QAbstractButton::clicked, this, [this] { confirm(); });
 }

@@ -1,0 +1,16 @@
+#include "duplicates/DuplicateCleanerDeps.h"
+
+#include "duplicates/DuplicateSearchSession.h"
+
+#include "shared/AdminSession.h"
+
+std::shared_ptr<DuplicateSearchSession> DuplicateCleanerDeps::newSession(const DuplicateCleanerDeps &deps)
+{
+    return std::make_shared<DuplicateSearchSession>(deps);
+}
+
+int DuplicateCleanerDeps::removeWithAdminSession(const platform::RemovalRoot &root, const std::string &path,
+                                                 const std::optional<platform::ItemIdentity> &expected)
+{
+    return AdminSession::shareQvAuthorization().removePath(root, path, expected);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/ShellDialog.h"
+
+class HandCursorButton;
+class TextImageButton;
+
+// A notice with a bold title, a grey explanation, a link to a page of the bundle's web folder
+// and an OK button that ends it.
+class LinkNotice : public platform::ShellDialog {
+    Q_OBJECT
+public:
+    struct Content {
+        QSize size;
+        QString title;
+        QString text;
+        int textHeight;
+        QString link;
+        QString page; // below the bundle's "web" folder
+        bool primaryOk; // the OK button in the primary look, else the secondary one
+    };
+
+    LinkNotice(const Content &content, QWidget *parent);
+
+    HandCursorButton *linkButton() const { return linkButton_; }
+    TextImageButton *okButton() const { return okButton_; }
+
+    // Opens the page in the browser; the notice stays.
+    void linkButtonAction();
+
+private:
+    QString page_;
+    HandCursorButton *linkButton_;
+    TextImageButton *okButton_;
+};
