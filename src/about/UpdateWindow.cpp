@@ -4,7 +4,7 @@
 #include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
-#include "platform/Dispatch.h"
+#include "platform/Run.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
@@ -69,9 +69,9 @@ UpdateWindow::UpdateWindow(Check check, QWidget *parent) : ShellDialog(parent)
 {
     windowDidLoad();
     QPointer<UpdateWindow> self(this);
-    platform::Dispatch::thread([check = std::move(check), self] {
+    platform::Run::thread(checks_.start(), [check = std::move(check), self, slot = &checks_](platform::Run &run) {
         const UpdateAnswer answer = check();
-        platform::Dispatch::mainAsync([self, answer] { self->whatIsNewVersionDiff(answer); }, self);
+        slot->deliver(run, self, [self, answer] { self->whatIsNewVersionDiff(answer); });
     });
 }
 

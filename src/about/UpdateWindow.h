@@ -1,6 +1,7 @@
 #pragma once
 
 #include "about/UpdateCheck.h"
+#include "platform/Run.h"
 #include "platform/ShellDialog.h"
 
 #include <QRect>
@@ -85,4 +86,5 @@ private:
     QWidget *showVersionScrollView_ = nullptr;
     QPropertyAnimation *fade_ = nullptr;
     bool closingByFade_ = false;
+    platform::RunSlot checks_;
 };

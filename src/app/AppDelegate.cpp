@@ -37,12 +37,8 @@
 
 static_assert(AppDelegate::mainWidth == NavigationColumn::columnWidth + kToolPageWidth);
 
-AppDelegate::AppDelegate(PageSwitcher *viewMan, ToolFactory factory, QObject *parent)
-    : QObject(parent),
-      viewMan_(viewMan),
-      factory_(std::move(factory)),
-      quit_(&QCoreApplication::quit),
-      trayFactory_(&AppDelegate::systemTray)
+AppDelegate::AppDelegate(PageSwitcher *viewMan, AppDeps deps, QObject *parent)
+    : QObject(parent), viewMan_(viewMan), deps_(std::move(deps))
 {
     buildMainWindow();
     window_->installEventFilter(this);
@@ -67,7 +63,7 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
     if (statusItem_ || viewMan_->checkCanClick(-1))
         return QObject::eventFilter(watched, event);
     if (mayQuit())
-        quit_();
+        deps_.quit();
     event->ignore();
     return true;
 }
@@ -89,7 +85,7 @@ bool AppDelegate::mayQuit()
 void AppDelegate::quitApplication()
 {
     if (mayQuit())
-        quit_();
+        deps_.quit();
 }
 
 std::unique_ptr<ToolPage> AppDelegate::createViewWith(int id)
@@ -181,7 +177,7 @@ void AppDelegate::creatrRightView()
 {
     const QRect frame = pageFrame();
     for (int id = 0; id < 9; ++id) {
-        std::unique_ptr<ToolPage> controller = factory_(id);
+        std::unique_ptr<ToolPage> controller = deps_.tools(id);
         if (!controller)
             continue;
         if (QWidget *page = controller->getView()) {
@@ -250,7 +246,7 @@ void AppDelegate::addMenuBar()
 
 std::unique_ptr<StatusBarView> AppDelegate::makeStatusItem(std::unique_ptr<TrayHost> host)
 {
-    auto item = std::make_unique<StatusBarView>(std::move(host));
+    auto item = std::make_unique<StatusBarView>(std::move(host), deps_.tray);
     item->setTabBarIconImage("menuBar");
     item->setDelegate(this);
     item->changeTabarIconImage();
@@ -262,7 +258,7 @@ void AppDelegate::followTray()
     if (statusItem_ && !statusItem_->host()->isPresent())
         statusItem_.reset();
     if (!statusItem_) {
-        if (std::unique_ptr<TrayHost> host = trayFactory_ ? trayFactory_() : nullptr)
+        if (std::unique_ptr<TrayHost> host = deps_.trayHost ? deps_.trayHost() : nullptr)
             statusItem_ = makeStatusItem(std::move(host));
     }
     if (statusItem_) {

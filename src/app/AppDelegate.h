@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppDeps.h"
 #include "kit/ToolPage.h"
 #include "platform/Clock.h"
 #include "tray/StatusBarView.h"
@@ -33,25 +34,15 @@ class WindowShell;
 class AppDelegate : public QObject, public StatusBarViewDelegate {
     Q_OBJECT
 public:
-    // Makes the controller of a tool id, or null when that tool has none.
-    using ToolFactory = std::function<std::unique_ptr<ToolPage>(int id)>;
-
     static constexpr int mainWidth = 940;
     static constexpr int mainHeight = kToolPageHeight;
     static constexpr int trayPollMs = 3000;
 
-    explicit AppDelegate(PageSwitcher *viewMan, ToolFactory factory = &AppDelegate::createViewWith,
-                         QObject *parent = nullptr);
+    explicit AppDelegate(PageSwitcher *viewMan, AppDeps deps = {}, QObject *parent = nullptr);
     // Releases the tool controllers, and their pages, before the window goes.
     ~AppDelegate() override;
 
-    // What a confirmed Quit calls once the work is told to stop (QCoreApplication::quit
-    // unless a test says otherwise).
-    void setQuitter(std::function<void()> quit) { quit_ = std::move(quit); }
-    // Where the tray icon goes (the desktop's tray, when it has one, unless a test says
-    // otherwise); no host, no tray icon.
-    using TrayFactory = std::function<std::unique_ptr<TrayHost>()>;
-    void setTrayFactory(TrayFactory factory) { trayFactory_ = std::move(factory); }
+    // The desktop's tray, when it has one.
     static std::unique_ptr<TrayHost> systemTray();
 
     // Every tool's controller, by id; a tool gets a page once its controller exists here.
@@ -122,8 +113,7 @@ private:
     void bringToFront();
 
     PageSwitcher *viewMan_;
-    ToolFactory factory_;
-    std::function<void()> quit_;
+    AppDeps deps_;
     std::unique_ptr<platform::WindowShell> window_;
     NavigationPlaceholder *aLeftView_ = nullptr;
     NavigationColumn *leftViewCtl_ = nullptr;
@@ -132,7 +122,6 @@ private:
     QLabel *boldLabel_ = nullptr;
     AppMenu *appMenu_ = nullptr;
     std::unique_ptr<UpdateWindow> checkUpdateWindow_;
-    TrayFactory trayFactory_;
     std::unique_ptr<StatusBarView> statusItem_;
     std::unique_ptr<StatusBarView> panelButton_;
     platform::Repeat trayWatch_;

@@ -2,23 +2,20 @@
 
 #include <QObject>
 
-#include <unistd.h>
-
-BrowserCleaner::BrowserCleaner(KindRules rules, Seams seams) : rules_(std::move(rules)), seams_(std::move(seams))
+BrowserCleaner::BrowserCleaner(KindRules rules, const InternetCleanupDeps &deps)
+    : rules_(std::move(rules)), writable_(deps.writable), safariNotice_(deps.safariNotice)
 {
-    if (!seams_.writable)
-        seams_.writable = [](const std::string &folder) { return access(folder.c_str(), W_OK) == 0; };
 }
 
 QStringList BrowserCleaner::cleanBrowserFiles(BrowserList &browsers, const QStringList &stillRunning) const
 {
     QStringList left;
-    const bool safariWritable = seams_.writable(rules_.safariLibrary());
+    const bool safariWritable = writable_(rules_.safariLibrary());
     bool noticeShown = false;
     for (const auto &browser : browsers) {
         if (!safariWritable && browser->name.contains("Safari")) {
-            if (!noticeShown && seams_.safariNotice)
-                seams_.safariNotice();
+            if (!noticeShown && safariNotice_)
+                safariNotice_();
             noticeShown = true;
             continue;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "internet/BrowserNode.h"
+#include "internet/InternetCleanupDeps.h"
 #include "internet/KindRules.h"
 
 #include <QStringList>
@@ -15,12 +16,8 @@
 // still running, its kinds ticked.
 class BrowserCleaner {
 public:
-    struct Seams {
-        std::function<bool(const std::string &folder)> writable; // access(W_OK) by default
-        std::function<void()> safariNotice;
-    };
-
-    BrowserCleaner(KindRules rules, Seams seams);
+    // Uses the deps' write check and Safari notice.
+    BrowserCleaner(KindRules rules, const InternetCleanupDeps &deps);
 
     // The lines of the notice that tells what was left and why; empty when all was cleaned.
     QStringList cleanBrowserFiles(BrowserList &browsers, const QStringList &stillRunning = {}) const;
@@ -29,5 +26,6 @@ public:
 
 private:
     KindRules rules_;
-    Seams seams_;
+    std::function<bool(const std::string &folder)> writable_;
+    std::function<void()> safariNotice_;
 };

@@ -1,13 +1,9 @@
 #include "internet/BrowserScan.h"
 
 #include "internet/BrowserFiles.h"
-#include "shared/CommonUtilities.h"
-#include "platform/Bundle.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DisplayPath.h"
 #include "platform/FolderWalk.h"
-#include "platform/Services.h"
-#include "platform/PropertyList.h"
 
 #include <QFile>
 
@@ -37,21 +33,13 @@ bool searchOrder(const std::string &a, const std::string &b)
 
 } // namespace
 
-BrowserScan::Sources BrowserScan::Sources::current()
+BrowserScan::BrowserScan(const InternetCleanupDeps &deps)
+    : applicationFolders_(deps.applicationFolders),
+      eraserHistory_(deps.eraserHistory),
+      rules_(deps.home, eraserHistory_.value("Chromium family").toStringList())
 {
-    Sources sources;
-    sources.applicationFolders = CommonUtilities::applicationPaths();
-    sources.eraserHistory = platform::PropertyList::read(platform::Bundle::resourcePath("EraserHistory", "plist")).toMap();
-    sources.home = KindRules::Home::current();
-    if (const auto mounts = platform::services().mounts)
-        sources.pseudo = platform::PseudoFileSystems(*mounts);
-    return sources;
-}
-
-BrowserScan::BrowserScan(Sources sources)
-    : sources_(std::move(sources)),
-      rules_(sources_.home, sources_.eraserHistory.value("Chromium family").toStringList())
-{
+    if (deps.mounts)
+        pseudo_ = platform::PseudoFileSystems(*deps.mounts);
     if (auto root = platform::RemovalRoot::open(rules_.home().userHome()))
         home_ = std::make_shared<const platform::RemovalRoot>(std::move(*root));
 }
@@ -61,7 +49,7 @@ QStringList BrowserScan::words() const
     QStringList words;
     for (const char *word : browserWords)
         words << QLatin1String(word);
-    for (const QString &word : sources_.eraserHistory.value("Chromium family").toStringList())
+    for (const QString &word : eraserHistory_.value("Chromium family").toStringList())
         if (!words.contains(word))
             words << word;
     return words;
@@ -80,7 +68,7 @@ BrowserList BrowserScan::getBrowserArr() const
 {
     BrowserList browsers;
     browsers.reserve(100);
-    for (const std::string &folder : sources_.applicationFolders)
+    for (const std::string &folder : applicationFolders_)
         applicationsInPath(folder, browsers);
     return browsers;
 }
@@ -90,7 +78,7 @@ void BrowserScan::applicationsInPath(const std::string &folder, BrowserList &bro
     // The folder itself may be a link, resolved once; nothing below it is followed.
     platform::LinuxCatalog catalog;
     auto top = catalog.open(folder, true);
-    if (!top || sources_.pseudo.contains(top->device()))
+    if (!top || pseudo_.contains(top->device()))
         return;
     std::vector<std::pair<std::string, bool>> found; // path, whether a desktop entry
     platform::IdentitySet folders{{top->device(), top->inode()}};
@@ -103,7 +91,7 @@ void BrowserScan::applicationsInPath(const std::string &folder, BrowserList &bro
                 found.emplace_back(walk.path(), false);
             // Bundles are not searched inside; a mount of the kernel's own, or a folder met
             // again through a bind mount, not at all.
-            if (bundle || sources_.pseudo.contains(entry.device) || !folders.insert({entry.device, entry.inode}).second)
+            if (bundle || pseudo_.contains(entry.device) || !folders.insert({entry.device, entry.inode}).second)
                 walk.skip();
         } else if ((entry.isRegular() || entry.isSymlink()) && entry.name.ends_with(".desktop")) {
             found.emplace_back(walk.path(), true);
@@ -143,7 +131,7 @@ void BrowserScan::addApplication(const QString &name, const std::string &path, c
 
 void BrowserScan::getSubArrWithKey(const QString &word, BrowserNode &browser, const QString &installation) const
 {
-    const QVariantMap kinds = sources_.eraserHistory.value(word).toMap();
+    const QVariantMap kinds = eraserHistory_.value(word).toMap();
     for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
         const QStringList formats = formatsFor(it.value(), installation);
         if (formats.isEmpty())
@@ -165,7 +153,7 @@ std::vector<ProfileLock> BrowserScan::knownLocks() const
 {
     std::vector<ProfileLock> locks;
     for (const QString &word : words()) {
-        const QVariantMap kinds = sources_.eraserHistory.value(word).toMap();
+        const QVariantMap kinds = eraserHistory_.value(word).toMap();
         for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
             const QStringList installations =
                 it.value().typeId() == QMetaType::QVariantMap ? it.value().toMap().keys() : QStringList{"deb"};

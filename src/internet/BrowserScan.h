@@ -1,6 +1,7 @@
 #pragma once
 
 #include "internet/BrowserNode.h"
+#include "internet/InternetCleanupDeps.h"
 #include "internet/KindRules.h"
 
 #include "platform/MountTable.h"
@@ -16,22 +17,14 @@
 // The search follows no link and enters no pseudo file system. Widget-free: runs on a worker.
 class BrowserScan {
 public:
-    struct Sources {
-        std::vector<std::string> applicationFolders;
-        QVariantMap eraserHistory; // browser word -> kind name -> path format
-        KindRules::Home home;
-        platform::PseudoFileSystems pseudo;
-        // The applications folders of the services' standard folders, the bundle's list, the
-        // user of those folders and the pseudo file systems mounted now.
-        static Sources current();
-    };
-
     static constexpr const char *browserWords[] = {"Safari", "Google Chrome", "Firefox", "Opera"};
     // Where a browser comes from, by its desktop entry: the keys of a path format that
     // differs between installations.
     static QString installationOf(const std::string &entryPath, const QString &flatpakId, const QString &snapName);
 
-    explicit BrowserScan(Sources sources);
+    // Looks at the deps' folders, path list and user, and leaves out the pseudo file systems
+    // mounted now.
+    explicit BrowserScan(const InternetCleanupDeps &deps);
 
     BrowserList getBrowserArr() const;
     // Appends the browsers found in the folder, searching plain folders below it depth first.
@@ -49,7 +42,9 @@ private:
     void addApplication(const QString &name, const std::string &path, const QString &icon, const QString &installation,
                         BrowserList &browsers) const;
 
-    Sources sources_;
+    std::vector<std::string> applicationFolders_;
+    QVariantMap eraserHistory_; // browser word -> kind name -> path format
+    platform::PseudoFileSystems pseudo_;
     KindRules rules_;
     std::shared_ptr<const platform::RemovalRoot> home_;
 };

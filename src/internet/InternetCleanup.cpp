@@ -1,64 +1,35 @@
 #include "internet/InternetCleanup.h"
 
 #include "internet/BrowserCleaner.h"
-#include "platform/Dispatch.h"
+#include "internet/BrowserScan.h"
+#include "platform/Clock.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
-#include <QThread>
 
-#include <unistd.h>
-
-InternetCleanup::Seams InternetCleanup::Seams::real()
-{
-    Seams seams;
-    auto roots = platform::RunningApplications::defaultRoots();
-    auto applications = std::make_shared<platform::RunningApplications>(roots);
-    seams.running = [applications] { return applications->list(); };
-    seams.end = [applications](const platform::RunningApplication &app) {
-        return applications->forceQuit(app, SIGTERM);
-    };
-    seams.isRunning = [proc = roots.proc](const platform::RunningApplication &app) {
-        const auto stat = platform::ProcStat::read(proc, app.pid);
-        return stat.ok && stat.startTime == app.startTime && stat.state != 'Z' && stat.state != 'X';
-    };
-    char host[256] = {};
-    gethostname(host, sizeof host - 1);
-    seams.holders = lockHolders(roots.proc, host);
-    return seams;
-}
-
-std::function<std::vector<platform::RunningApplication>(const std::vector<ProfileLock> &)>
-InternetCleanup::Seams::lockHolders(const std::string &procRoot, const std::string &hostName)
-{
-    return [procRoot, hostName](const std::vector<ProfileLock> &locks) {
-        std::vector<platform::RunningApplication> found;
-        for (const ProfileLock &lock : locks)
-            if (auto holder = RunningBrowsers::holder(lock, procRoot, hostName))
-                found.push_back(*holder);
-        return found;
-    };
-}
+#include <algorithm>
 
 std::vector<platform::RunningApplication> InternetCleanup::running() const
 {
-    return seams_.running ? seams_.running() : std::vector<platform::RunningApplication>{};
+    return deps_->running ? deps_->running() : std::vector<platform::RunningApplication>{};
 }
 
-InternetCleanup::InternetCleanup(Seams seams, QObject *parent) : QObject(parent), seams_(std::move(seams)) {}
+InternetCleanup::InternetCleanup(InternetCleanupDeps deps, QObject *parent)
+    : QObject(parent), deps_(std::make_shared<const InternetCleanupDeps>(std::move(deps)))
+{
+}
 
 void InternetCleanup::checkOpenBrowser()
 {
     if (scanning_)
         return;
     RunningBrowsers browsers = RunningBrowsers::forScan(running());
-    if (seams_.holders)
-        browsers.addHolders(seams_.holders(BrowserScan(seams_.scanSources()).knownLocks()));
+    if (deps_->holders)
+        browsers.addHolders(deps_->holders(BrowserScan(*deps_).knownLocks()));
     if (browsers.empty()) {
         getBrowserArr();
         return;
     }
-    if (seams_.askClose && seams_.askClose(browsers.note()))
+    if (deps_->askClose && deps_->askClose(browsers.note()))
         endAndThen(browsers, [this](const QStringList &) { getBrowserArr(); });
 }
 
@@ -69,15 +40,11 @@ void InternetCleanup::getBrowserArr()
     scanning_ = true;
     emit scanStarted();
     browserArr_.clear();
-    const BrowserScan::Sources sources = seams_.scanSources();
-    home_ = sources.home;
-    const uint64_t generation = ++generation_;
+    home_ = deps_->home;
     QPointer<InternetCleanup> self(this);
-    platform::Dispatch::global([self, sources, generation] {
-        auto found = std::make_shared<BrowserList>(BrowserScan(sources).getBrowserArr());
-        platform::Dispatch::mainAsync([self, found, generation] {
-            if (!self || self->generation_ != generation)
-                return;
+    platform::Run::global(scans_.start(), [self, slot = &scans_, deps = deps_](platform::Run &run) {
+        auto found = std::make_shared<BrowserList>(BrowserScan(*deps).getBrowserArr());
+        slot->deliver(run, self, [self, found] {
             self->browserArr_ = std::move(*found);
             self->scanning_ = false;
             emit self->scanEnded();
@@ -91,13 +58,13 @@ void InternetCleanup::cleanButtonAction()
         return;
     isCanClick_ = false;
     RunningBrowsers browsers = RunningBrowsers::forClean(running(), browserArr_);
-    if (seams_.holders)
-        browsers.addHolders(seams_.holders(RunningBrowsers::locksOf(browserArr_)));
+    if (deps_->holders)
+        browsers.addHolders(deps_->holders(RunningBrowsers::locksOf(browserArr_)));
     if (browsers.empty()) {
         cleanBrowserFiles({});
         return;
     }
-    if (seams_.askClose && seams_.askClose(browsers.note())) {
+    if (deps_->askClose && deps_->askClose(browsers.note())) {
         endAndThen(browsers, [this](const QStringList &stillRunning) { cleanBrowserFiles(stillRunning); });
         return;
     }
@@ -106,7 +73,7 @@ void InternetCleanup::cleanButtonAction()
 
 void InternetCleanup::cleanBrowserFiles(const QStringList &stillRunning)
 {
-    left_ = BrowserCleaner(KindRules(home_), {seams_.writable, seams_.safariNotice}).cleanBrowserFiles(browserArr_, stillRunning);
+    left_ = BrowserCleaner(KindRules(home_), *deps_).cleanBrowserFiles(browserArr_, stillRunning);
     isCanClick_ = true;
     emit cleaned();
 }
@@ -115,26 +82,23 @@ void InternetCleanup::endAndThen(const RunningBrowsers &browsers, std::function<
 {
     std::vector<platform::RunningApplication> ended;
     for (const auto &app : browsers.apps) {
-        if (seams_.end && seams_.end(app) == platform::RunningApplications::Quit::Sent)
+        if (deps_->end && deps_->end(app) == platform::RunningApplications::Quit::Sent)
             ended.push_back(app);
     }
     QPointer<InternetCleanup> self(this);
-    platform::Dispatch::global([self, ended, all = browsers.apps, isRunning = seams_.isRunning, waitMs = seams_.waitMs, then] {
-        QElapsedTimer waited;
-        waited.start();
+    platform::Run::global(waits_.start(), [self, slot = &waits_, ended, all = browsers.apps, deps = deps_, then](platform::Run &run) {
+        const auto &isRunning = deps->isRunning;
+        const qint64 start = deps->clock->now();
         const auto anyRunning = [&] {
             return isRunning && std::any_of(ended.begin(), ended.end(), isRunning);
         };
-        while (anyRunning() && waited.elapsed() < waitMs)
-            QThread::msleep(50);
+        while (anyRunning() && deps->clock->now() - start < deps->waitMs && !run.isStopped())
+            deps->clock->sleep(50, run.stopFlag());
         QStringList stillRunning;
         // One that refused the signal runs on as well as one that ignored it.
         for (const auto &app : all)
             if (isRunning && isRunning(app) && !stillRunning.contains(app.name))
                 stillRunning << app.name;
-        platform::Dispatch::mainAsync([self, then, stillRunning] {
-            if (self)
-                then(stillRunning);
-        });
+        slot->deliver(run, self, [then, stillRunning] { then(stillRunning); });
     });
 }

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTimer>
 
 namespace {
 
@@ -33,15 +32,13 @@ constexpr int loadingFrames = 12;
 
 } // namespace
 
-InternetCleanupPage::InternetCleanupPage() : InternetCleanupPage(InternetCleanup::Seams::real()) {}
-
-InternetCleanupPage::InternetCleanupPage(InternetCleanup::Seams seams)
+InternetCleanupPage::InternetCleanupPage(InternetCleanupDeps deps) : clock_(deps.clock)
 {
-    if (!seams.askClose)
-        seams.askClose = [this](const QString &note) { return askClose(note); };
-    if (!seams.safariNotice)
-        seams.safariNotice = [this] { showSafariNotice(); };
-    cleanup_ = std::make_unique<InternetCleanup>(std::move(seams));
+    if (!deps.askClose)
+        deps.askClose = [this](const QString &note) { return askClose(note); };
+    if (!deps.safariNotice)
+        deps.safariNotice = [this] { showSafariNotice(); };
+    cleanup_ = std::make_unique<InternetCleanup>(std::move(deps));
     connect(cleanup_.get(), &InternetCleanup::scanStarted, this, [this] { showState(State::Scanning); });
     connect(cleanup_.get(), &InternetCleanup::scanEnded, this, &InternetCleanupPage::scanEnded);
     connect(cleanup_.get(), &InternetCleanup::cleaned, this, &InternetCleanupPage::cleaned);
@@ -77,12 +74,6 @@ void InternetCleanupPage::loadInternetViewController()
     loadingView_->setScaledContents(true);
     PlainLabel::make(loadAnView_, QRect(0, 300, pageWidth, 24), 15, getColor(123, 133, 148, 1), Qt::AlignCenter,
                      tr("Looking for browsers..."));
-    loadingTimer_ = new QTimer(this);
-    loadingTimer_->setInterval(80);
-    connect(loadingTimer_, &QTimer::timeout, this, [this] {
-        loadingFrame_ = loadingFrame_ % loadingFrames + 1;
-        loadingView_->setPixmap(platform::Bundle::image(QString("loading_%1").arg(loadingFrame_), QSize(64, 64)));
-    });
 
     detailBGView_ = ToolPanel::make(view_);
     backHomeButton_ = new PlainImageButton(detailBGView_);
@@ -147,10 +138,14 @@ void InternetCleanupPage::showState(State state)
     scanNodeView_->setVisible(state == State::Start);
     loadAnView_->setVisible(state == State::Scanning);
     detailBGView_->setVisible(state == State::Results);
-    if (state == State::Scanning)
-        loadingTimer_->start();
-    else
-        loadingTimer_->stop();
+    if (state != State::Scanning) {
+        loading_.stop();
+    } else if (!loading_.isActive()) {
+        loading_ = clock_->every(80, this, [this] {
+            loadingFrame_ = loadingFrame_ % loadingFrames + 1;
+            loadingView_->setPixmap(platform::Bundle::image(QString("loading_%1").arg(loadingFrame_), QSize(64, 64)));
+        });
+    }
 }
 
 void InternetCleanupPage::checkOpenBrowser() { cleanup_->checkOpenBrowser(); }

@@ -3,6 +3,7 @@
 #include "internet/InternetCleanup.h"
 #include "kit/CheckButtonCell.h"
 #include "kit/ToolPage.h"
+#include "platform/Clock.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +15,6 @@ class BrowserTableModel;
 class BrowserTableView;
 class CloseBrowserDialog;
 class QLabel;
-class QTimer;
 class TextImageButton;
 class PlainImageButton;
 
@@ -27,9 +27,8 @@ public:
     static constexpr int viewID = 7;
     enum class State { Start, Scanning, Results };
 
-    InternetCleanupPage();
-    // The prompt and the notice are this page's dialogs where the seams leave them empty.
-    explicit InternetCleanupPage(InternetCleanup::Seams seams);
+    // The prompt and the notice are this page's dialogs where the deps leave them empty.
+    explicit InternetCleanupPage(InternetCleanupDeps deps = {});
     ~InternetCleanupPage() override;
 
     QWidget *getView() override { return view_; }
@@ -76,7 +75,8 @@ private:
     QWidget *scanNodeView_ = nullptr;
     QWidget *loadAnView_ = nullptr;
     QLabel *loadingView_ = nullptr;
-    QTimer *loadingTimer_ = nullptr;
+    std::shared_ptr<platform::Clock> clock_;
+    platform::Repeat loading_;
     int loadingFrame_ = 0;
     QWidget *detailBGView_ = nullptr;
     BrowserTableView *leftTableView_ = nullptr;

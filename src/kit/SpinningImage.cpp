@@ -1,5 +1,7 @@
 #include "kit/SpinningImage.h"
 
+#include "platform/Services.h"
+
 #include <QPainter>
 
 namespace {
@@ -9,14 +11,7 @@ constexpr int stepDegrees = 15; // one turn in 1.2 seconds
 
 } // namespace
 
-SpinningImage::SpinningImage(QWidget *parent) : QWidget(parent)
-{
-    timer_.setInterval(stepMs);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + stepDegrees) % 360;
-        update();
-    });
-}
+SpinningImage::SpinningImage(QWidget *parent) : QWidget(parent) {}
 
 void SpinningImage::setPixmap(const QPixmap &pixmap)
 {
@@ -36,11 +31,14 @@ void SpinningImage::paintEvent(QPaintEvent *)
 void SpinningImage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    timer_.start();
+    turning_ = platform::services().clock->every(stepMs, this, [this] {
+        angle_ = (angle_ + stepDegrees) % 360;
+        update();
+    });
 }
 
 void SpinningImage::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    timer_.stop();
+    turning_.stop();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
 
 // An image that turns about its centre while it is on screen: the sign that work goes on
-// where no progress can be counted.
+// where no progress can be counted. It turns on the services' clock.
 class SpinningImage : public QWidget {
     Q_OBJECT
 public:
@@ -14,7 +15,7 @@ public:
     void setPixmap(const QPixmap &pixmap);
     // The angle drawn now, in degrees.
     int angle() const { return angle_; }
-    bool isTurning() const { return timer_.isActive(); }
+    bool isTurning() const { return turning_.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -23,6 +24,6 @@ protected:
 
 private:
     QPixmap pixmap_;
-    QTimer timer_;
+    platform::Repeat turning_;
     int angle_ = 0;
 };

@@ -19,6 +19,7 @@
 #include "platform/Bundle.h"
 #include "platform/Catalog.h"
 #include "platform/Clock.h"
+#include "platform/Dispatch.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 
 namespace {
 
@@ -248,7 +248,8 @@ void LargeFilesWork::stopTimer()
 void LargeFilesWork::reloadTreeList()
 {
     if (expanding_) {
-        QTimer::singleShot(0, this, &LargeFilesWork::reloadTreeList);
+        // Once the expansion under way has been handled: the next turn of the main loop.
+        platform::Dispatch::mainAsync([this] { reloadTreeList(); }, QPointer<LargeFilesWork>(this));
         return;
     }
     const int scroll = outlineView_->verticalScrollBar()->value();

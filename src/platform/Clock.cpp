@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <thread>
+
 namespace platform {
 
 Repeat &Repeat::operator=(Repeat &&other) noexcept
@@ -44,6 +47,15 @@ Repeat QtClock::every(int ms, QObject *context, std::function<void()> task)
             timer->deleteLater();
         }
     });
+}
+
+void QtClock::sleep(int ms, const std::atomic<bool> &stop)
+{
+    // In short steps, so that a stop (the application quitting) is seen soon.
+    constexpr qint64 step = 20;
+    const qint64 end = now() + ms;
+    for (qint64 left = ms; left > 0 && !stop.load(); left = end - now())
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, step)));
 }
 
 } // namespace platform

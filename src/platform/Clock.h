@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 #include <utility>
 
@@ -40,6 +41,8 @@ public:
     // Runs `task` on the main thread every `ms` from now on, until the answer is stopped or
     // `context` is gone.
     [[nodiscard]] virtual Repeat every(int ms, QObject *context, std::function<void()> task) = 0;
+    // Blocks the calling worker for `ms`, or less once `stop` is set.
+    virtual void sleep(int ms, const std::atomic<bool> &stop) = 0;
 };
 
 class QtClock : public Clock {
@@ -47,6 +50,7 @@ public:
     qint64 now() const override;
     void after(int ms, QObject *context, std::function<void()> task) override;
     Repeat every(int ms, QObject *context, std::function<void()> task) override;
+    void sleep(int ms, const std::atomic<bool> &stop) override;
 };
 
 } // namespace platform

@@ -32,10 +32,11 @@ std::string xdgFolder(const char *variable, const std::string &fallback)
     return value && value[0] == '/' ? value : fallback;
 }
 
-std::vector<std::string> xdgDataDirs()
+// A colon-separated list of folders: its absolute entries, the fallback's when it is unset or empty.
+std::vector<std::string> folderList(const char *variable, const char *fallback)
 {
-    const char *value = std::getenv("XDG_DATA_DIRS");
-    const std::string list = value && *value ? value : "/usr/local/share:/usr/share";
+    const char *value = std::getenv(variable);
+    const std::string list = value && *value ? value : fallback;
     std::vector<std::string> dirs;
     size_t start = 0;
     while (start <= list.size()) {
@@ -92,8 +93,12 @@ StandardFolders StandardFolders::forCurrentUser()
     r.home = xdgFolder("HOME", accountHome(r.uid));
     r.cacheHome = xdgFolder("XDG_CACHE_HOME", r.home + "/.cache");
     r.dataHome = xdgFolder("XDG_DATA_HOME", r.home + "/.local/share");
-    r.dataDirs = xdgDataDirs();
-    r.downloadDir = downloadFolder(r.home, xdgFolder("XDG_CONFIG_HOME", r.home + "/.config"));
+    r.dataDirs = folderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    r.configHome = xdgFolder("XDG_CONFIG_HOME", r.home + "/.config");
+    r.stateHome = xdgFolder("XDG_STATE_HOME", r.home + "/.local/state");
+    r.configDirs = folderList("XDG_CONFIG_DIRS", "/etc/xdg");
+    r.programFolders = folderList("PATH", "");
+    r.downloadDir = downloadFolder(r.home, r.configHome);
     r.tmpDir = xdgFolder("TMPDIR", "/tmp");
     r.usersFolder = "/home";
     r.externalVolumeRoots = {"/media/" + r.userName, "/run/media/" + r.userName, "/mnt"};

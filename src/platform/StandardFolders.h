@@ -30,6 +30,10 @@ public:
         std::string cacheHome;              // $XDG_CACHE_HOME
         std::string dataHome;               // $XDG_DATA_HOME
         std::vector<std::string> dataDirs;  // $XDG_DATA_DIRS
+        std::string configHome;             // $XDG_CONFIG_HOME
+        std::string stateHome;              // $XDG_STATE_HOME
+        std::vector<std::string> configDirs; // $XDG_CONFIG_DIRS
+        std::vector<std::string> programFolders; // $PATH
         std::string downloadDir;            // the XDG download folder
         std::string tmpDir;                 // $TMPDIR, else /tmp
         std::string systemRoot;             // "" on the real machine: "/Library", "/Applications"

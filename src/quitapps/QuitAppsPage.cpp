@@ -12,7 +12,6 @@
 #include "quitapps/MemoryMonitor.h"
 #include "quitapps/TaskManagerListModel.h"
 #include "platform/Bundle.h"
-#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 
@@ -56,24 +55,7 @@ void setFigure(QLabel *label, float percent)
 
 } // namespace
 
-QuitAppsPage::Sources QuitAppsPage::Sources::real()
-{
-    Sources sources;
-    auto running = std::make_shared<platform::RunningApplications>(platform::RunningApplications::defaultRoots());
-    sources.applications = [running] { return running->list(); };
-    sources.residentBytes = [running](int pid) { return running->residentBytes(pid); };
-    sources.forceQuit = [running](const TaskManagerInfo &row) {
-        return running->forceQuit({row.pID, row.startTime, row.name, row.icon, row.desktopFile, row.processes});
-    };
-    sources.cpuMonitor = std::make_shared<CpuMonitor>();
-    sources.memoryMonitor = std::make_shared<MemoryMonitor>();
-    sources.smartAttribute = std::make_shared<SmartAttribute>();
-    return sources;
-}
-
-QuitAppsPage::QuitAppsPage() : QuitAppsPage(Sources::real()) {}
-
-QuitAppsPage::QuitAppsPage(Sources sources) : sources_(std::move(sources))
+QuitAppsPage::QuitAppsPage(QuitAppsDeps deps) : deps_(std::move(deps))
 {
     loadTaskManagerViewController();
     awakeFromNib();
@@ -128,8 +110,8 @@ void QuitAppsPage::awakeFromNib()
             [this](const QModelIndex &index) { listTableView_->setRowNum(index.row()); });
     headerView();
 
-    if (sources_.cpuMonitor)
-        sources_.cpuMonitor->getNumCPUs();
+    if (deps_.cpuMonitor)
+        deps_.cpuMonitor->getNumCPUs();
 
     closeBut_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
                                           "new_btn_scan_disable");
@@ -144,7 +126,7 @@ void QuitAppsPage::awakeFromNib()
     getAllProcess();
     updateSysStat();
 
-    platform::Clock &clock = *platform::services().clock;
+    platform::Clock &clock = *deps_.clock;
     figuresTimer_ = clock.every(figuresIntervalMs, this, [this] { changeCpuAndMemory(); });
     temperatureTimer_ = clock.every(temperatureIntervalMs, this, [this] { setiTemperature(); });
 }
@@ -173,7 +155,7 @@ void QuitAppsPage::reloadTable()
 // Rows are never dropped here: a quit application stays until Close or the refresh button.
 void QuitAppsPage::getAllProcess()
 {
-    if (!sources_.applications)
+    if (!deps_.applications)
         return;
     if (listing_) {
         listAgain_ = true;
@@ -181,9 +163,9 @@ void QuitAppsPage::getAllProcess()
     }
     listing_ = true;
     QPointer<QuitAppsPage> page(this);
-    platform::Dispatch::global([page, sources = sources_] {
+    platform::Run::global(listings_.start(), [page, slot = &listings_, deps = deps_](platform::Run &run) {
         std::vector<TaskManagerInfo> found;
-        for (const platform::RunningApplication &app : sources.applications()) {
+        for (const platform::RunningApplication &app : deps.applications()) {
             TaskManagerInfo row;
             row.icon = app.icon;
             row.name = app.name;
@@ -192,15 +174,13 @@ void QuitAppsPage::getAllProcess()
             row.desktopFile = app.desktopFile;
             row.processes = app.processes.empty() ? std::vector<platform::ProcessId>{{app.pid, app.startTime}} : app.processes;
             uint64_t bytes = 0;
-            if (sources.residentBytes)
+            if (deps.residentBytes)
                 for (const platform::ProcessId &process : row.processes)
-                    bytes += sources.residentBytes(process.pid);
+                    bytes += deps.residentBytes(process.pid);
             row.memSize = float(bytes);
             found.push_back(std::move(row));
         }
-        platform::Dispatch::mainAsync([page, found = std::move(found)] {
-            if (!page)
-                return;
+        slot->deliver(run, page, [page, found = std::move(found)] {
             page->listing_ = false;
             page->addApplications(found);
             if (page->listAgain_) {
@@ -242,11 +222,11 @@ void QuitAppsPage::changeCpuAndMemory()
 
 void QuitAppsPage::updateSysStat()
 {
-    if (sampling_ || (!sources_.cpuMonitor && !sources_.memoryMonitor))
+    if (sampling_ || (!deps_.cpuMonitor && !deps_.memoryMonitor))
         return;
     sampling_ = true;
     QPointer<QuitAppsPage> page(this);
-    platform::Dispatch::global([page, cpu = sources_.cpuMonitor, memory = sources_.memoryMonitor] {
+    platform::Run::global(samples_.start(), [page, slot = &samples_, cpu = deps_.cpuMonitor, memory = deps_.memoryMonitor](platform::Run &run) {
         std::optional<float> load;
         if (cpu)
             if (const auto loads = cpu->monitorCPU())
@@ -254,9 +234,7 @@ void QuitAppsPage::updateSysStat()
         std::optional<float> used;
         if (memory)
             used = memory->usagePercent().usedPercent();
-        platform::Dispatch::mainAsync([page, load, used] {
-            if (!page)
-                return;
+        slot->deliver(run, page, [page, load, used] {
             page->sampling_ = false;
             if (load)
                 setFigure(page->cpuLabel_, *load);
@@ -268,21 +246,19 @@ void QuitAppsPage::updateSysStat()
 
 void QuitAppsPage::setiTemperature()
 {
-    if (readingTemperature_ || !sources_.smartAttribute)
+    if (readingTemperature_ || !deps_.smartAttribute)
         return;
     readingTemperature_ = true;
     const bool first = !smartOpened_;
     smartOpened_ = true;
     QPointer<QuitAppsPage> page(this);
-    platform::Dispatch::global([page, reader = sources_.smartAttribute, first] {
+    platform::Run::global(temperatures_.start(), [page, slot = &temperatures_, reader = deps_.smartAttribute, first](platform::Run &run) {
         if (first)
             reader->GetSmartAttribute("disk0");
         else
             reader->readThresholds();
         const int32_t degrees = reader->GetTemperature();
-        platform::Dispatch::mainAsync([page, degrees] {
-            if (!page)
-                return;
+        slot->deliver(run, page, [page, degrees] {
             page->readingTemperature_ = false;
             platform::log(QStringLiteral("---------%1° (the disk's temperature as SMART reports it)").arg(degrees));
             page->TemperatureLabel_->setText(QStringLiteral("%1°").arg(degrees));
@@ -343,7 +319,7 @@ void QuitAppsPage::closeButtonAction()
         }
         // Every process of the application goes; a process that ended or whose pid now names
         // another one is gone already. One that refused the signal still runs, so the row stays.
-        const auto result = sources_.forceQuit ? sources_.forceQuit(row) : platform::RunningApplications::Quit::Refused;
+        const auto result = deps_.forceQuit ? deps_.forceQuit(row) : platform::RunningApplications::Quit::Refused;
         if (result == platform::RunningApplications::Quit::Refused) {
             platform::log(QStringLiteral("Cannot quit %1 (%2)").arg(row.name).arg(row.pID));
             kept.push_back(row);

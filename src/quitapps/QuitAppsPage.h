@@ -2,9 +2,10 @@
 
 #include "kit/CheckButtonCell.h"
 #include "kit/ToolPage.h"
+#include "quitapps/QuitAppsDeps.h"
 #include "quitapps/TaskManagerInfo.h"
 #include "platform/Clock.h"
-#include "platform/RunningApplications.h"
+#include "platform/Run.h"
 
 #include <QObject>
 #include <QPointer>
@@ -33,22 +34,7 @@ public:
     static constexpr int figuresIntervalMs = 3000;
     static constexpr int temperatureIntervalMs = 60000;
 
-    // Where the applications and figures come from. Listing, sampling and the disk are used
-    // on a worker, one call at a time each; force quit on the main thread.
-    struct Sources {
-        std::function<std::vector<platform::RunningApplication>()> applications;
-        std::function<uint64_t(int pid)> residentBytes;
-        std::function<platform::RunningApplications::Quit(const TaskManagerInfo &)> forceQuit;
-        std::shared_ptr<CpuMonitor> cpuMonitor;
-        std::shared_ptr<MemoryMonitor> memoryMonitor;
-        std::shared_ptr<SmartAttribute> smartAttribute;
-
-        // This machine's processes, /proc and disk.
-        static Sources real();
-    };
-
-    QuitAppsPage();
-    explicit QuitAppsPage(Sources sources);
+    explicit QuitAppsPage(QuitAppsDeps deps = {});
     ~QuitAppsPage() override;
 
     QWidget *getView() override { return view_; }
@@ -94,7 +80,7 @@ private:
     void setSelectAllImage(const QString &image);
     void reloadTable();
 
-    Sources sources_;
+    QuitAppsDeps deps_;
     QPointer<QWidget> view_;
     ListTableView *listTableView_ = nullptr;
     TaskManagerListModel *model_ = nullptr;
@@ -114,4 +100,8 @@ private:
     bool sampling_ = false;
     bool readingTemperature_ = false;
     bool smartOpened_ = false;
+    // Each kind of reading runs on a worker, one at a time; a quit stops them.
+    platform::RunSlot listings_;
+    platform::RunSlot samples_;
+    platform::RunSlot temperatures_;
 };

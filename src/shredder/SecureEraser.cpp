@@ -69,19 +69,13 @@ QString toolReason(const QByteArray &said, const QString &shown)
 
 } // namespace
 
-SecureEraser::SecureEraser(QObject *parent) : QObject(parent) {}
+SecureEraser::SecureEraser(ShredderDeps deps, QObject *parent) : QObject(parent), deps_(std::move(deps)) {}
 
 SecureEraser::~SecureEraser()
 {
     // The worker ends the tool and drops what it would still report; nobody waits here.
     if (tool_)
         tool_->stop();
-}
-
-SecureEraser::TimeLimit &SecureEraser::timeLimit()
-{
-    static TimeLimit value;
-    return value;
 }
 
 int32_t SecureEraser::getEraserTimes()
@@ -196,7 +190,7 @@ void SecureEraser::startTool(const ShredItem &item)
     options.stopGrace = killGrace;
     // No limit by the clock as such: only a tool that stops making progress is ended.
     options.limit = std::chrono::milliseconds(INT_MAX);
-    options.quietLimit = std::chrono::milliseconds(timeLimit().quietMs);
+    options.quietLimit = std::chrono::milliseconds(deps_.eraseQuietMs);
     // A name that is not valid text would not survive an argument list: it goes on standard input.
     const bool asText = platform::survivesAsText(item.url);
     if (!asText)

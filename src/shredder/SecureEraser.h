@@ -3,6 +3,7 @@
 #include "shredder/ShredItem.h"
 
 #include "platform/ProgramRunner.h"
+#include "shredder/ShredderDeps.h"
 
 #include <QObject>
 
@@ -38,7 +39,7 @@ public:
 class SecureEraser : public QObject {
     Q_OBJECT
 public:
-    explicit SecureEraser(QObject *parent = nullptr);
+    explicit SecureEraser(ShredderDeps deps = {}, QObject *parent = nullptr);
     ~SecureEraser() override;
 
     void setDelegate(SecureEraserDelegate *delegate) { delegate_ = delegate; }
@@ -59,13 +60,6 @@ public:
     // The erase tool's option for a pass count.
     static QString eraserOption(int32_t passes);
 
-    // The tool reports each block it has put on the disk: it may take as long as the file
-    // needs at whatever pace the disk has, and is stopped only after `quietMs` without any
-    // progress. Tests shorten it.
-    struct TimeLimit {
-        int quietMs = 60'000;
-    };
-    static TimeLimit &timeLimit();
 
 private:
     // Handles the current item; false when there is none left.
@@ -83,6 +77,7 @@ private:
     int failed_ = 0;
     bool isCancel_ = false;
     bool ended_ = false;
+    ShredderDeps deps_;
     std::shared_ptr<platform::Run> tool_; // the erase tool's run in hand
     SecureEraserDelegate *delegate_ = nullptr;
 };

@@ -75,7 +75,7 @@ QString extensionOf(const QString &name)
 
 } // namespace
 
-ShredderPage::ShredderPage() : view_(new QWidget)
+ShredderPage::ShredderPage(ShredderDeps deps) : view_(new QWidget), deps_(std::move(deps))
 {
     view_->resize(pageWidth, pageHeight);
     loadDragPage();
@@ -241,7 +241,7 @@ bool ShredderPage::takePaths(const std::vector<std::string> &paths)
     if (paths.empty())
         return true;
     // The first item speaks for the whole choice.
-    if (VolumeFormat::isNTFS(paths.front(), deviceProbe_)) {
+    if (VolumeFormat::isNTFS(paths.front(), deps_.deviceProbe)) {
         NtfsRefusedNotice notice(view_->window());
         notice.runModal();
         return false;
@@ -379,7 +379,7 @@ void ShredderPage::erasreButtonAction()
 void ShredderPage::doDeleteButtonClick()
 {
     isFailedEraser_ = false;
-    removeFileAndFolder_ = std::make_unique<SecureEraser>();
+    removeFileAndFolder_ = std::make_unique<SecureEraser>(deps_);
     removeFileAndFolder_->setDelegate(this);
     removeFileAndFolder_->benginToTraskWithArr(std::move(pendingRun_));
 }

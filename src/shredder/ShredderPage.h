@@ -7,6 +7,7 @@
 #include "shredder/VolumeFormat.h"
 #include "kit/CheckButtonCell.h"
 #include "kit/ToolPage.h"
+#include "shredder/ShredderDeps.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,7 +35,7 @@ class ShredderPage : public QObject,
 public:
     static constexpr int viewID = 8;
 
-    ShredderPage();
+    explicit ShredderPage(ShredderDeps deps = {});
     ~ShredderPage() override;
 
     QWidget *getView() override { return view_; }
@@ -60,7 +61,6 @@ public:
     SecureEraser *removeFileAndFolder() const { return removeFileAndFolder_.get(); }
 
     // How the type of a FUSE block volume is read; tests answer it themselves.
-    void setDeviceProbe(VolumeFormat::DeviceProbe probe) { deviceProbe_ = std::move(probe); }
 
     // The user's actions.
     void selectFileButtonAction(QObject *sender) override;
@@ -114,7 +114,7 @@ private:
     std::unique_ptr<SecureEraser> removeFileAndFolder_;
     std::vector<ShredItem> pendingRun_; // made at Shred, named by the confirmation
     QPointer<ShredProgressWindow> shredProgessWC_;
-    VolumeFormat::DeviceProbe deviceProbe_ = VolumeFormat::lsblk;
+    ShredderDeps deps_;
     bool isFailedEraser_ = false;
     bool isCancel_ = false;
     bool isCanClick_ = true;

@@ -5,6 +5,7 @@
 #include "platform/Fd.h"
 #include "platform/Log.h"
 #include "platform/RegularFile.h"
+#include "platform/StandardFolders.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <set>
 #include <atomic>
 #include <cerrno>
@@ -275,20 +275,19 @@ OSStatus putEntry(int folder, const std::string &name, const QByteArray &text, b
 
 // Whether the program of a TryExec value is there to be run: a path as it stands, a name in
 // $PATH.
-bool installed(const QString &program)
+bool installed(const QString &program, const std::vector<std::string> &programFolders)
 {
     const std::string name = QFile::encodeName(program).toStdString();
     if (name.find('/') != std::string::npos)
         return ::access(name.c_str(), X_OK) == 0;
-    const QByteArray path = qgetenv("PATH");
-    for (const QByteArray &dir : path.split(':'))
-        if (!dir.isEmpty() && ::access((dir.toStdString() + '/' + name).c_str(), X_OK) == 0)
+    for (const std::string &dir : programFolders)
+        if (::access((dir + '/' + name).c_str(), X_OK) == 0)
             return true;
     return false;
 }
 
 // Why an entry does not start in this desktop; nothing when it does.
-const char *whyOff(const platform::DesktopEntry &entry)
+const char *whyOff(const platform::DesktopEntry &entry, const std::vector<std::string> &programFolders)
 {
     if (entry.boolean("Hidden"))
         return "deleted";
@@ -296,7 +295,7 @@ const char *whyOff(const platform::DesktopEntry &entry)
         return "disabled";
     if (!entry.shownIn(platform::DesktopEntry::currentDesktops()))
         return "not shown in this desktop";
-    if (const QString tryExec = entry.value("TryExec"); !tryExec.isEmpty() && !installed(tryExec))
+    if (const QString tryExec = entry.value("TryExec"); !tryExec.isEmpty() && !installed(tryExec, programFolders))
         return "missing its program";
     return nullptr;
 }
@@ -329,39 +328,19 @@ OSStatus desktopNames(const std::string &folder, platform::Fd &dir, struct stat 
     return error != 0 ? statusFor(error) : noErr;
 }
 
-std::mutex foldersMutex;
-std::optional<AutostartFolders> &chosenFolders()
-{
-    static std::optional<AutostartFolders> folders;
-    return folders;
-}
-
 } // namespace
 
-AutostartFolders AutostartFolders::fromEnvironment()
+AutostartFolders AutostartFolders::of(const platform::StandardFolders &standard)
 {
+    const platform::StandardFolders::Roots &roots = standard.roots();
     AutostartFolders folders;
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    folders.user = (config.startsWith('/') ? config.toStdString() : qgetenv("HOME").toStdString() + "/.config") + "/autostart";
-    // Relative entries are not folders the rules recognise.
-    for (const QByteArray &dir : qgetenv("XDG_CONFIG_DIRS").split(':'))
-        if (dir.startsWith('/'))
-            folders.system.push_back(dir.toStdString() + "/autostart");
+    folders.user = roots.configHome + "/autostart";
+    for (const std::string &dir : roots.configDirs)
+        folders.system.push_back(dir + "/autostart");
     if (folders.system.empty())
         folders.system.push_back("/etc/xdg/autostart");
+    folders.programs = roots.programFolders;
     return folders;
-}
-
-AutostartFolders autostartFolders()
-{
-    std::lock_guard lock(foldersMutex);
-    return chosenFolders() ? *chosenFolders() : AutostartFolders::fromEnvironment();
-}
-
-void setAutostartFolders(std::optional<AutostartFolders> folders)
-{
-    std::lock_guard lock(foldersMutex);
-    chosenFolders() = std::move(folders);
 }
 
 QUrl autostartFileUrl(const std::string &path)
@@ -382,10 +361,9 @@ std::string autostartPath(const QUrl &url)
     return QFile::encodeName(local.toLocalFile()).toStdString();
 }
 
-OSStatus copyAutostartItems(std::optional<std::vector<LoginItem>> &items)
+OSStatus copyAutostartItems(const AutostartFolders &folders, std::optional<std::vector<LoginItem>> &items)
 {
     AUTOSTART_REQUIRE(!items);
-    const AutostartFolders folders = autostartFolders();
     std::vector<std::string> paths{folders.user};
     paths.insert(paths.end(), folders.system.begin(), folders.system.end());
     struct Folder {
@@ -426,7 +404,7 @@ OSStatus copyAutostartItems(std::optional<std::vector<LoginItem>> &items)
             platform::log(QString("Skipping malformed autostart entry %1").arg(shown));
             continue;
         }
-        if (const char *why = whyOff(*entry)) {
+        if (const char *why = whyOff(*entry, folders.programs)) {
             platform::log(QString("Skipping %1 autostart entry %2").arg(QLatin1String(why), shown));
             continue;
         }
@@ -454,7 +432,7 @@ OSStatus copyAutostartItems(std::optional<std::vector<LoginItem>> &items)
     return noErr;
 }
 
-OSStatus addAutostartUrlAtEnd(const QUrl &item, bool hideIt)
+OSStatus addAutostartUrlAtEnd(const AutostartFolders &folders, const QUrl &item, bool hideIt)
 {
     AUTOSTART_REQUIRE(!item.isEmpty());
     if (!item.isLocalFile())
@@ -463,10 +441,10 @@ OSStatus addAutostartUrlAtEnd(const QUrl &item, bool hideIt)
     struct stat info;
     if (path.empty() || ::stat(path.c_str(), &info) != 0)
         return fnfErr;
-    return addAutostartPathAtEnd(path, hideIt);
+    return addAutostartPathAtEnd(folders, path, hideIt);
 }
 
-OSStatus addAutostartPathAtEnd(const std::string &path, bool hideIt)
+OSStatus addAutostartPathAtEnd(const AutostartFolders &folders, const std::string &path, bool hideIt)
 {
     AUTOSTART_REQUIRE(!path.empty());
     struct stat info;
@@ -476,7 +454,7 @@ OSStatus addAutostartPathAtEnd(const std::string &path, bool hideIt)
     std::string base;
     if (const OSStatus status = entryFor(path, info, hideIt, text, base); status != noErr)
         return status;
-    const std::string folder = autostartFolders().user;
+    const std::string &folder = folders.user;
     if (!makeFolders(folder))
         return statusFor(errno);
     platform::Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -485,18 +463,18 @@ OSStatus addAutostartPathAtEnd(const std::string &path, bool hideIt)
     return writeNewEntry(dir.get(), text, base);
 }
 
-OSStatus removeAutostartItemAt(int64_t index)
+OSStatus removeAutostartItemAt(const AutostartFolders &folders, int64_t index)
 {
     AUTOSTART_REQUIRE(index >= 0);
     std::optional<std::vector<LoginItem>> items;
-    if (const OSStatus status = copyAutostartItems(items); status != noErr)
+    if (const OSStatus status = copyAutostartItems(folders, items); status != noErr)
         return status;
     if (index >= int64_t(items->size()))
         return errAENoSuchObject;
-    return removeAutostartItem((*items)[size_t(index)]);
+    return removeAutostartItem(folders, (*items)[size_t(index)]);
 }
 
-OSStatus removeAutostartItem(const LoginItem &item)
+OSStatus removeAutostartItem(const AutostartFolders &folders, const LoginItem &item)
 {
     AUTOSTART_REQUIRE(!item.fileName.empty() && item.fileName.find('/') == std::string::npos && !item.folder.empty());
     platform::Fd dir(::open(item.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -522,7 +500,7 @@ OSStatus removeAutostartItem(const LoginItem &item)
     if (!text)
         return fnfErr;
     const QByteArray hidden = withKeys(*text, "Hidden=true\n", [](const QByteArray &key) { return key == "Hidden"; });
-    const std::string user = autostartFolders().user;
+    const std::string &user = folders.user;
     if (item.system && !makeFolders(user))
         return statusFor(errno);
     platform::Fd userDir(item.system ? ::open(user.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : ::dup(dir.get()));

@@ -15,6 +15,10 @@
 // I/O error, -1728 no such item, -4960 an item that cannot be made) and never shows anything
 // to the user.
 
+namespace platform {
+class StandardFolders;
+}
+
 using OSStatus = int32_t;
 
 // One login item as handed upwards: the file it opens and whether it starts hidden, with
@@ -39,37 +43,34 @@ struct LoginItem {
     QByteArray signature;
 };
 
-// Where autostart entries lie, most important first.
+// Where autostart entries lie, most important first, and where a TryExec program's name is
+// looked for.
 struct AutostartFolders {
     std::string user;                // $XDG_CONFIG_HOME/autostart, ~/.config/autostart
     std::vector<std::string> system; // $XDG_CONFIG_DIRS/autostart, /etc/xdg/autostart
-    static AutostartFolders fromEnvironment();
+    std::vector<std::string> programs; // $PATH
+    static AutostartFolders of(const platform::StandardFolders &folders);
 };
-// The folders every function here uses: the environment's, unless others were set.
-AutostartFolders autostartFolders();
-// Points the functions at other folders (a test's tree); nullopt goes back to the
-// environment's. Set it before any worker starts.
-void setAutostartFolders(std::optional<AutostartFolders> folders);
 
 // Lists the login items that start in this desktop. `items` must come in empty; it is set
 // exactly on success. A missing folder is an empty one; an entry that is off (Hidden=true,
 // X-GNOME-Autostart-enabled=false, left out of this desktop by OnlyShowIn or NotShowIn, or
 // whose TryExec program is missing) or one that is not a well-formed desktop entry is
 // skipped with a log line.
-OSStatus copyAutostartItems(std::optional<std::vector<LoginItem>> &items);
+OSStatus copyAutostartItems(const AutostartFolders &folders, std::optional<std::vector<LoginItem>> &items);
 // Appends the file of a file URL as a login item; -43 and no entry when it does not exist.
-OSStatus addAutostartUrlAtEnd(const QUrl &item, bool hideIt);
+OSStatus addAutostartUrlAtEnd(const AutostartFolders &folders, const QUrl &item, bool hideIt);
 // The same for a path: an application entry is copied, an executable started, any other
 // file opened with its default application. A new autostart file is written; none is ever
 // overwritten.
-OSStatus addAutostartPathAtEnd(const std::string &path, bool hideIt);
+OSStatus addAutostartPathAtEnd(const AutostartFolders &folders, const std::string &path, bool hideIt);
 // Removes the login item at that position of a fresh listing.
-OSStatus removeAutostartItemAt(int64_t index);
+OSStatus removeAutostartItemAt(const AutostartFolders &folders, int64_t index);
 // Switches off an item that a listing gave, as long as the folder and the file are still the
 // ones that were listed. A user's own entry is deleted (a link, never what it points to); an
 // item of the system, or a user entry overriding one, gets a user entry that is the same
 // entry with Hidden=true, written whole or not at all.
-OSStatus removeAutostartItem(const LoginItem &item);
+OSStatus removeAutostartItem(const AutostartFolders &folders, const LoginItem &item);
 
 // The file URL under which a path is listed: a directory's ends in "/".
 QUrl autostartFileUrl(const std::string &path);

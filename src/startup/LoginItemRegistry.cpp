@@ -2,30 +2,9 @@
 
 #include "platform/Log.h"
 
-#include <QThread>
-
 namespace {
 
 constexpr OSStatus timedOut = -1712;
-
-LoginItemRegistry::Backend realBackend()
-{
-    LoginItemRegistry::Backend backend;
-    backend.sleepOneSecond = [] { QThread::sleep(1); };
-    return backend;
-}
-
-// The first item of a fresh listing with that URL; nullopt without a listing or a match.
-std::optional<std::pair<int32_t, LoginItem>> firstWithURL(const QUrl &url)
-{
-    const std::optional<std::vector<LoginItem>> items = LoginItemRegistry::allLoginItems();
-    if (!items)
-        return std::nullopt;
-    for (size_t i = 0; i < items->size(); ++i)
-        if ((*items)[i].URL == url)
-            return std::make_pair(int32_t(i), (*items)[i]);
-    return std::nullopt;
-}
 
 bool succeeded(OSStatus status, const char *what)
 {
@@ -36,30 +15,41 @@ bool succeeded(OSStatus status, const char *what)
 
 } // namespace
 
-LoginItemRegistry::Backend &LoginItemRegistry::backend()
+LoginItemRegistry::LoginItemRegistry(StartupItemsDeps deps) : deps_(std::move(deps)) {}
+
+const std::atomic<bool> &LoginItemRegistry::neverStopped()
 {
-    static Backend instance = realBackend();
-    return instance;
+    static const std::atomic<bool> never{false};
+    return never;
 }
 
-void LoginItemRegistry::resetBackend()
+// The first item of a fresh listing with that URL; nullopt without a listing or a match.
+std::optional<std::pair<int32_t, LoginItem>> LoginItemRegistry::firstWithURL(const QUrl &url) const
 {
-    backend() = realBackend();
+    const std::optional<std::vector<LoginItem>> items = allLoginItems();
+    if (!items)
+        return std::nullopt;
+    for (size_t i = 0; i < items->size(); ++i)
+        if ((*items)[i].URL == url)
+            return std::make_pair(int32_t(i), (*items)[i]);
+    return std::nullopt;
 }
 
-std::optional<std::vector<LoginItem>> LoginItemRegistry::allLoginItems()
+std::optional<std::vector<LoginItem>> LoginItemRegistry::allLoginItems(const std::atomic<bool> &stop) const
 {
     std::optional<std::vector<LoginItem>> items;
-    OSStatus status = backend().copyLoginItems(items);
+    OSStatus status = deps_.copyLoginItems(deps_.folders, items);
     for (int retries = 0; status == timedOut; ++retries) {
         platform::log(QString("Get login items error %1 occur.").arg(status));
         if (retries == maxRetries) {
             platform::log(QString("Get login items error %1 and timeout.").arg(status));
             return std::nullopt;
         }
-        backend().sleepOneSecond();
+        deps_.clock->sleep(retryMilliseconds, stop);
+        if (stop.load())
+            return std::nullopt;
         items.reset();
-        status = backend().copyLoginItems(items);
+        status = deps_.copyLoginItems(deps_.folders, items);
     }
     if (status != 0) {
         platform::log(QString("Couldn't list login items error %1").arg(status));
@@ -68,29 +58,29 @@ std::optional<std::vector<LoginItem>> LoginItemRegistry::allLoginItems()
     return items;
 }
 
-bool LoginItemRegistry::addLoginItemWithURL(const QUrl &url, bool hideIt)
+bool LoginItemRegistry::addLoginItemWithURL(const QUrl &url, bool hideIt) const
 {
-    return succeeded(backend().addURLAtEnd(url, hideIt), "add");
+    return succeeded(deps_.addURLAtEnd(deps_.folders, url, hideIt), "add");
 }
 
-bool LoginItemRegistry::removeLoginItemAtIndex(int32_t index)
+bool LoginItemRegistry::removeLoginItemAtIndex(int32_t index) const
 {
-    return succeeded(backend().remove(index), "remove");
+    return succeeded(deps_.remove(deps_.folders, index), "remove");
 }
 
-int32_t LoginItemRegistry::indexForLoginItemWithURL(const QUrl &url)
+int32_t LoginItemRegistry::indexForLoginItemWithURL(const QUrl &url) const
 {
     const auto found = firstWithURL(url);
     return found ? found->first : -1;
 }
 
-int32_t LoginItemRegistry::indexForLoginItemWithPath(const std::string &path)
+int32_t LoginItemRegistry::indexForLoginItemWithPath(const std::string &path) const
 {
     return indexForLoginItemWithURL(autostartFileUrl(path));
 }
 
-bool LoginItemRegistry::removeLoginItemWithPath(const std::string &path)
+bool LoginItemRegistry::removeLoginItemWithPath(const std::string &path) const
 {
     const auto found = firstWithURL(autostartFileUrl(path));
-    return found && succeeded(backend().removeItem(found->second), "remove");
+    return found && succeeded(deps_.removeItem(deps_.folders, found->second), "remove");
 }

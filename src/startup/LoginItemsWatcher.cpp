@@ -1,21 +1,14 @@
 #include "startup/LoginItemsWatcher.h"
 
-#include "startup/AutostartEntries.h"
+#include "startup/StartupItemsDeps.h"
 #include "platform/DisplayPath.h"
 
 #include <QDir>
 #include <QFileSystemWatcher>
-#include <QTimer>
 
-LoginItemsWatcher::LoginItemsWatcher(QObject *parent)
-    : QObject(parent), watcher_(new QFileSystemWatcher(this)), merge_(new QTimer(this))
+LoginItemsWatcher::LoginItemsWatcher(const StartupItemsDeps &deps, QObject *parent)
+    : QObject(parent), folders_(deps.folders), clock_(deps.clock), watcher_(new QFileSystemWatcher(this))
 {
-    merge_->setSingleShot(true);
-    merge_->setInterval(mergeMilliseconds);
-    connect(merge_, &QTimer::timeout, this, [this] {
-        watch();
-        emit loginItemsListDidChange();
-    });
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &LoginItemsWatcher::somethingChanged);
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, &LoginItemsWatcher::somethingChanged);
     watch();
@@ -23,7 +16,24 @@ LoginItemsWatcher::LoginItemsWatcher(QObject *parent)
 
 void LoginItemsWatcher::somethingChanged()
 {
-    merge_->start();
+    lastChange_ = clock_->now();
+    if (!waiting_) {
+        waiting_ = true;
+        reportWhenQuiet(mergeMilliseconds);
+    }
+}
+
+void LoginItemsWatcher::reportWhenQuiet(int ms)
+{
+    clock_->after(ms, this, [this] {
+        if (const qint64 quiet = clock_->now() - lastChange_; quiet < mergeMilliseconds) {
+            reportWhenQuiet(int(mergeMilliseconds - quiet));
+            return;
+        }
+        waiting_ = false;
+        watch();
+        emit loginItemsListDidChange();
+    });
 }
 
 // Each autostart folder and each entry in it (an entry rewritten in place changes no folder);
@@ -32,9 +42,8 @@ void LoginItemsWatcher::watch()
 {
     if (const QStringList old = watcher_->files() + watcher_->directories(); !old.isEmpty())
         watcher_->removePaths(old);
-    const AutostartFolders folders = autostartFolders();
-    std::vector<std::string> all{folders.user};
-    all.insert(all.end(), folders.system.begin(), folders.system.end());
+    std::vector<std::string> all{folders_.user};
+    all.insert(all.end(), folders_.system.begin(), folders_.system.end());
     QStringList paths;
     for (const std::string &path : all) {
         QString folder = platform::displayPath(path);

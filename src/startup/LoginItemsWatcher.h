@@ -1,10 +1,18 @@
 #pragma once
 
+#include "startup/AutostartEntries.h"
+
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 class QFileSystemWatcher;
-class QTimer;
+struct StartupItemsDeps;
+
+namespace platform {
+class Clock;
+}
 
 // Reports changes of the login items: entries added, removed or rewritten in the user's or
 // the system's autostart folders, also when a folder itself appears later. A burst of changes (an editor's save,
@@ -14,15 +22,20 @@ class LoginItemsWatcher : public QObject {
 public:
     static constexpr int mergeMilliseconds = 200;
 
-    explicit LoginItemsWatcher(QObject *parent = nullptr);
+    explicit LoginItemsWatcher(const StartupItemsDeps &deps, QObject *parent = nullptr);
 
 signals:
     void loginItemsListDidChange();
 
 private:
     void somethingChanged();
+    // Reports once the changes have been quiet for the merge time, looking again in `ms`.
+    void reportWhenQuiet(int ms);
     void watch();
 
+    AutostartFolders folders_;
+    std::shared_ptr<platform::Clock> clock_;
     QFileSystemWatcher *watcher_;
-    QTimer *merge_;
+    qint64 lastChange_ = 0;
+    bool waiting_ = false;
 };

@@ -13,7 +13,6 @@
 #include "startup/StartupItemsModel.h"
 #include "platform/Bundle.h"
 #include "platform/DesktopEntry.h"
-#include "platform/Dispatch.h"
 #include "platform/DisplayPath.h"
 #include "platform/Services.h"
 
@@ -47,7 +46,8 @@ QString applicationsFolder()
 
 } // namespace
 
-StartupItemsPage::StartupItemsPage(QObject *parent) : QObject(parent)
+StartupItemsPage::StartupItemsPage(StartupItemsDeps deps, QObject *parent)
+    : QObject(parent), registry_(std::make_shared<const LoginItemRegistry>(std::move(deps)))
 {
     loadStartupItemsViewController();
     awakeFromNib();
@@ -122,7 +122,7 @@ void StartupItemsPage::setSelectAllImage(const QString &name)
 
 void StartupItemsPage::getAllItmes()
 {
-    loginItems_ = new LoginItemsWatcher(this);
+    loginItems_ = new LoginItemsWatcher(registry_->deps(), this);
     connect(loginItems_, &LoginItemsWatcher::loginItemsListDidChange, this,
             &StartupItemsPage::updateLoginItemsList);
     updateLoginItemsList();
@@ -130,16 +130,12 @@ void StartupItemsPage::getAllItmes()
 
 void StartupItemsPage::updateLoginItemsList()
 {
-    const uint64_t generation = ++generation_;
     QPointer<StartupItemsPage> page(this);
-    platform::Dispatch::global([page, generation] {
+    platform::Run::global(listings_.start(), [page, slot = &listings_, registry = registry_](platform::Run &run) {
         // A failed read counts as an empty list.
-        const auto entries = LoginItemRegistry::allLoginItems();
+        const auto entries = registry->allLoginItems(run.stopFlag());
         std::vector<LoginItemList::Item> listing = LoginItemList::itemsFor(entries.value_or(std::vector<LoginItem>{}));
-        platform::Dispatch::mainAsync([page, generation, listing = std::move(listing)] {
-            if (page && page->generation_ == generation)
-                page->merge(listing);
-        });
+        slot->deliver(run, page, [page, listing = std::move(listing)] { page->merge(listing); });
     });
 }
 
@@ -187,7 +183,7 @@ void StartupItemsPage::addChosenPath(const std::string &path)
     if (list_.contains(autostartPath(url)))
         return;
     // The row appears with the change report that follows.
-    if (!LoginItemRegistry::addLoginItemWithURL(url, false))
+    if (!registry_->addLoginItemWithURL(url, false))
         showFailure(tr("The item could not be added to the startup items."), {autostartPath(url)});
 }
 
@@ -197,7 +193,7 @@ void StartupItemsPage::removeItemsAction(int row)
         return;
     // The row goes with the change report that follows.
     const LoginItemList::Item &item = list_.allItems()[size_t(row)];
-    if (!LoginItemRegistry::removeLoginItemWithPath(item->path))
+    if (!registry_->removeLoginItemWithPath(item->path))
         showFailure(tr("The startup item could not be removed."), {item->path});
 }
 
@@ -206,7 +202,7 @@ void StartupItemsPage::removeButtonAction()
     const std::vector<LoginItemList::Item> ticked = list_.deleteItems();
     std::vector<std::string> failed;
     for (const LoginItemList::Item &item : ticked)
-        if (!LoginItemRegistry::removeLoginItemWithPath(item->path))
+        if (!registry_->removeLoginItemWithPath(item->path))
             failed.push_back(item->path);
     list_.clearTicks();
     model_->ticksChanged();

@@ -3,14 +3,17 @@
 #include "kit/CheckButtonCell.h"
 #include "kit/ToolPage.h"
 #include "startup/LoginItemList.h"
+#include "startup/StartupItemsDeps.h"
+#include "platform/Run.h"
 
 #include <QObject>
 #include <QPointer>
 
-#include <cstdint>
+#include <memory>
 #include <string>
 
 class ListTableView;
+class LoginItemRegistry;
 class LoginItemsWatcher;
 class QPushButton;
 class StartupItemsModel;
@@ -21,20 +24,21 @@ class PlainImageButton;
 // hidden), and removes one with its row's button or every ticked one with Remove. The rows
 // change only when a listing arrives: at start-up and after every change report, including
 // those that the page's own additions and removals cause. Listings are read on the global
-// queue and merged on the main thread, the latest one only.
+// queue as runs of their own and merged on the main thread, the latest one only.
 class StartupItemsPage : public QObject, public ToolPage, public CheckButtonCellDelegate {
     Q_OBJECT
 public:
     static constexpr int viewID = 6;
     static constexpr int rowHeight = 50;
 
-    explicit StartupItemsPage(QObject *parent = nullptr);
+    explicit StartupItemsPage(StartupItemsDeps deps = {}, QObject *parent = nullptr);
     ~StartupItemsPage() override;
 
     QWidget *getView() override { return view_; }
     int getViewID() const override { return viewID; }
 
     const LoginItemList &items() const { return list_; }
+    const platform::RunSlot &listings() const { return listings_; }
     ListTableView *listTableView() const { return listTableView_; }
     StartupItemsModel *model() const { return model_; }
     PlainImageButton *addBut() const { return addBut_; }
@@ -79,5 +83,6 @@ private:
     QString selectAllImage_;
     LoginItemsWatcher *loginItems_ = nullptr;
     LoginItemList list_;
-    uint64_t generation_ = 0;
+    std::shared_ptr<const LoginItemRegistry> registry_;
+    platform::RunSlot listings_;
 };

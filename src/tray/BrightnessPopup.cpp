@@ -3,11 +3,11 @@
 #include "kit/PlainImageButton.h"
 #include "tray/Backlight.h"
 #include "tray/CustomSlider.h"
-#include "tray/PanelServices.h"
+#include "tray/TrayDeps.h"
 #include "platform/Log.h"
 
-BrightnessPopup::BrightnessPopup(BrightnessPopupDelegate *delegate, QWidget *parent)
-    : SliderPopup(1, "Lowest brightness", parent), delegate_(delegate), backlight_(panelServices().backlight)
+BrightnessPopup::BrightnessPopup(const TrayDeps &deps, BrightnessPopupDelegate *delegate, QWidget *parent)
+    : SliderPopup(1, "Lowest brightness", parent), delegate_(delegate), backlight_(deps.backlight)
 {
     setButtonImage("ic_light_off");
     connect(mySoundSlider(), &CustomSlider::moved, this, &BrightnessPopup::changeLight);

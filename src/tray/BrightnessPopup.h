@@ -4,6 +4,8 @@
 
 #include <memory>
 
+struct TrayDeps;
+
 class Backlight;
 
 class BrightnessPopupDelegate {
@@ -17,7 +19,7 @@ public:
 class BrightnessPopup : public SliderPopup {
     Q_OBJECT
 public:
-    BrightnessPopup(BrightnessPopupDelegate *delegate, QWidget *parent);
+    BrightnessPopup(const TrayDeps &deps, BrightnessPopupDelegate *delegate, QWidget *parent);
 
     // Loads the current brightness into the slider.
     void changeLightValue();

@@ -28,8 +28,8 @@ Desktop desktopOf(const QString &currentDesktop)
 
 } // namespace
 
-QuickToggles::QuickToggles(PanelServices services)
-    : services_(std::move(services)),
+QuickToggles::QuickToggles(TrayDeps deps)
+    : services_(std::move(deps)),
       systemVersion_(CommonUtilities::getSystemVersion()),
       settings_(platform::services().settings),
       nshift_(platform::Bundle::toolPath("nshift"))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tray/DesktopSetting.h"
-#include "tray/PanelServices.h"
+#include "tray/TrayDeps.h"
 
 #include <QString>
 
@@ -32,7 +32,7 @@ public:
 
     // Takes what it needs of the platform's services now, on the main thread: the system
     // version, the settings list and the bundle's nshift.
-    explicit QuickToggles(PanelServices services);
+    explicit QuickToggles(TrayDeps deps);
 
     State read(Toggle toggle) const;
     // Acts on a fresh reading, not on what the panel showed: the setting becomes the opposite
@@ -51,7 +51,7 @@ private:
     Outcome changeSetting(Toggle toggle);
     Outcome changeNightLight();
 
-    PanelServices services_;
+    TrayDeps services_;
     int systemVersion_;
     std::shared_ptr<platform::SettingsList> settings_;
     QString nshift_;

@@ -4,7 +4,6 @@
 #include "kit/PlainImageButton.h"
 #include "kit/AppearancePrompt.h"
 #include "platform/Bundle.h"
-#include "platform/Dispatch.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -39,8 +38,8 @@ constexpr int labelMargin = 3;
 
 } // namespace
 
-QuickTogglesView::QuickTogglesView(QuickTogglesViewDelegate *delegate, QWidget *parent)
-    : QWidget(parent), delegate_(delegate), toggles_(std::make_shared<QuickToggles>(panelServices()))
+QuickTogglesView::QuickTogglesView(const TrayDeps &deps, QuickTogglesViewDelegate *delegate, QWidget *parent)
+    : QWidget(parent), delegate_(delegate), toggles_(std::make_shared<QuickToggles>(deps))
 {
     buildToggles();
     awakeFromNib();
@@ -96,21 +95,18 @@ void QuickTogglesView::awakeFromNib()
 }
 
 template <typename Work, typename Then>
-void QuickTogglesView::onWorker(Work work, Then then)
+void QuickTogglesView::onWorker(Toggle toggle, Work work, Then then)
 {
     QPointer<QuickTogglesView> self(this);
-    platform::Dispatch::global([self, toggles = toggles_, work, then] {
+    platform::Run::global(runs_[toggle].start(), [self, slot = &runs_[toggle], toggles = toggles_, work, then](platform::Run &run) {
         const auto result = work(*toggles);
-        platform::Dispatch::mainAsync([self, then, result] {
-            if (self)
-                then(*self, result);
-        });
+        slot->deliver(run, self, [self, then, result] { then(*self, result); });
     });
 }
 
 void QuickTogglesView::readOnWorker(Toggle toggle)
 {
-    onWorker([toggle](QuickToggles &toggles) { return toggles.read(toggle); },
+    onWorker(toggle, [toggle](QuickToggles &toggles) { return toggles.read(toggle); },
              [toggle](QuickTogglesView &self, const QuickToggles::State &state) { self.show(toggle, state); });
 }
 
@@ -151,7 +147,7 @@ void QuickTogglesView::clicked(Toggle toggle)
     // The toggles that flip at once; dark mode waits for the desktop, the screen saver never shows on.
     if (toggle != QuickToggles::DarkMode && toggle != QuickToggles::ScreenSaver)
         setLook(toggle, buttonImage(toggle) != QLatin1String("Active"));
-    onWorker([toggle](QuickToggles &toggles) { return toggles.change(toggle); },
+    onWorker(toggle, [toggle](QuickToggles &toggles) { return toggles.change(toggle); },
              [toggle](QuickTogglesView &self, const QuickToggles::Outcome &outcome) {
                  self.changed(toggle, outcome);
              });

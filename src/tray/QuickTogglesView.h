@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tray/QuickToggles.h"
+#include "platform/Run.h"
 
 #include <QWidget>
 
@@ -26,7 +27,7 @@ public:
     static constexpr int viewWidth = 272;
     static constexpr int viewHeight = 143;
 
-    explicit QuickTogglesView(QuickTogglesViewDelegate *delegate, QWidget *parent = nullptr);
+    QuickTogglesView(const TrayDeps &deps, QuickTogglesViewDelegate *delegate, QWidget *parent = nullptr);
 
     // but_1 ... but_8 and icon_1 ... icon_8, by toggle.
     PlainImageButton *button(QuickToggles::Toggle toggle) const { return buttons_[toggle]; }
@@ -36,10 +37,10 @@ public:
 private:
     void buildToggles();
     void awakeFromNib();
-    // Runs `work` on the toggles on a worker and hands its result to `then` on the main thread,
-    // unless this panel is gone by then.
+    // Runs `work` on the toggles as the toggle's run and hands its result to `then` on the main
+    // thread, unless this panel is gone or the run was stopped by then.
     template <typename Work, typename Then>
-    void onWorker(Work work, Then then);
+    void onWorker(QuickToggles::Toggle toggle, Work work, Then then);
     void readOnWorker(QuickToggles::Toggle toggle);
     void clicked(QuickToggles::Toggle toggle);
     void changed(QuickToggles::Toggle toggle, const QuickToggles::Outcome &outcome);
@@ -53,4 +54,5 @@ private:
     std::array<PlainImageButton *, QuickToggles::count> buttons_{};
     std::array<QLabel *, QuickToggles::count> icons_{};
     std::array<bool, QuickToggles::count> usable_{};
+    std::array<platform::RunSlot, QuickToggles::count> runs_;
 };

@@ -3,7 +3,6 @@
 #include "tray/TrayHost.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
-#include "platform/Services.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,7 +25,8 @@ QRect screenAt(const QPoint &point)
 
 } // namespace
 
-StatusBarView::StatusBarView(std::unique_ptr<TrayHost> host, QObject *parent) : QObject(parent), host_(std::move(host))
+StatusBarView::StatusBarView(std::unique_ptr<TrayHost> host, TrayDeps deps, QObject *parent)
+    : QObject(parent), host_(std::move(host)), deps_(std::move(deps))
 {
     connect(host_.get(), &TrayHost::clicked, this, &StatusBarView::mouseDown);
     connect(host_.get(), &TrayHost::entered, this, &StatusBarView::mouseEntered);
@@ -77,7 +77,7 @@ void StatusBarView::mouseDown()
         hidePanel();
         return;
     }
-    const qint64 now = platform::services().clock->now();
+    const qint64 now = deps_.clock->now();
     if (focusHiddenAt_ >= 0 && now - focusHiddenAt_ < focusClickMs) {
         focusHiddenAt_ = -1;
         return;
@@ -96,7 +96,7 @@ void StatusBarView::openPanel()
         attachedWindow_->hide();
         attachedWindow_->deleteLater();
     }
-    auto *view = new StatusView(this);
+    auto *view = new StatusView(deps_, this);
     statusView_ = view;
     // The pointer as it is at the click: where the panel goes when the host gives no icon frame.
     const QPoint pointer = host_->pointer();
@@ -125,7 +125,7 @@ void StatusBarView::scheduleHideCheck()
     if (hidden_ || !attachedWindow_)
         return;
     QPointer<StatusAttachedWindow> panel = attachedWindow_;
-    platform::services().clock->after(hideDelayMs, panel, [this, panel] {
+    deps_.clock->after(hideDelayMs, panel, [this, panel] {
         // Without an icon frame the pointer may still be on its way from the icon.
         if (panel == attachedWindow_ && (pointerWasInPanel_ || !host_->geometry().isEmpty()))
             hideUnlessPointed();
@@ -169,7 +169,7 @@ void StatusBarView::mouseInWindow(bool inside)
 void StatusBarView::isHiddenWindow()
 {
     if (hideUnlessPointed())
-        focusHiddenAt_ = platform::services().clock->now();
+        focusHiddenAt_ = deps_.clock->now();
 }
 
 void StatusBarView::cleanWindow()

@@ -25,7 +25,7 @@ public:
 // outside both. A host that gives no icon frame (the StatusNotifierItem trays) cannot tell
 // whether the pointer is over the icon: there the panel opens at the pointer and the delayed
 // checks leave it alone until the pointer has been in it once. The checks are delays of the
-// services' clock; a check meant for a panel that has been replaced since does nothing. While
+// deps' clock; a check meant for a panel that has been replaced since does nothing. While
 // the panel is hidden nothing runs.
 class StatusBarView : public QObject, public StatusViewDelegate, public StatusAttachedWindowDelegate {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     // focus away: it closes, it does not reopen.
     static constexpr int focusClickMs = 300;
 
-    explicit StatusBarView(std::unique_ptr<TrayHost> host, QObject *parent = nullptr);
+    StatusBarView(std::unique_ptr<TrayHost> host, TrayDeps deps, QObject *parent = nullptr);
     ~StatusBarView() override;
 
     void setDelegate(StatusBarViewDelegate *delegate) { delegate_ = delegate; }
@@ -73,6 +73,7 @@ private:
     bool pointerOverIcon() const;
 
     std::unique_ptr<TrayHost> host_;
+    TrayDeps deps_;
     StatusBarViewDelegate *delegate_ = nullptr;
     QString tabBarIconImage_;
     QPointer<StatusView> statusView_;

@@ -6,11 +6,9 @@
 #include "kit/TextImageButton.h"
 #include "kit/PlainImageButton.h"
 #include "tray/CommandRunner.h"
-#include "tray/PanelServices.h"
 #include "tray/PopupBackdrop.h"
 #include "tray/MasterVolume.h"
 #include "platform/Bundle.h"
-#include "platform/Dispatch.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
@@ -34,7 +32,8 @@ PlainImageButton *imageButton(const QString &image, QWidget *parent)
 
 } // namespace
 
-StatusView::StatusView(StatusViewDelegate *delegate, QWidget *parent) : QWidget(parent), delegate_(delegate)
+StatusView::StatusView(const TrayDeps &deps, StatusViewDelegate *delegate, QWidget *parent)
+    : QWidget(parent), deps_(deps), delegate_(delegate)
 {
     StatusViewView();
     awakeFromNib();
@@ -75,11 +74,9 @@ void StatusView::awakeFromNib()
 void StatusView::setNormalValue()
 {
     QPointer<StatusView> self(this);
-    platform::Dispatch::global([self, audio = panelServices().audio] {
+    platform::Run::global(volumeReads_.start(), [self, slot = &volumeReads_, audio = deps_.audio](platform::Run &run) {
         const bool silent = getMasterVolume(*audio) * 100 < 1;
-        platform::Dispatch::mainAsync([self, silent] {
-            if (!self)
-                return;
+        slot->deliver(run, self, [self, silent] {
             const QString image = silent ? "ic_volume_disable" : "ic_volume";
             self->volumeButton_->setImageFromFileNormalName(image, image, image, image);
         });
@@ -90,10 +87,10 @@ void StatusView::addQuickTogglesView()
 {
     const QString isOpen = platform::Bundle::toolPath("IsOpen");
     if (!isOpen.isEmpty())
-        platform::Dispatch::global([commands = panelServices().commands, isOpen] {
+        platform::Run::global(std::make_shared<platform::Run>(), [commands = deps_.commands, isOpen](platform::Run &) {
             commands->run(isOpen, {}, QuickToggles::toolTimeoutMs);
         });
-    quickToggles_ = new QuickTogglesView(this, this);
+    quickToggles_ = new QuickTogglesView(deps_, this, this);
     quickToggles_->setGeometry(flippedRect(viewHeight, 0, 57, QuickTogglesView::viewWidth,
                                           QuickTogglesView::viewHeight));
 }
@@ -123,7 +120,7 @@ Popup *StatusView::openPopup(QPointer<PopupBackdrop> &backdrop, int x)
 {
     delete backdrop;
     backdrop = addBackdrop(x);
-    auto *popup = new Popup(this, backdrop);
+    auto *popup = new Popup(deps_, this, backdrop);
     backdrop->raise();
     backdrop->show();
     return popup;

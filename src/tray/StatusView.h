@@ -4,6 +4,8 @@
 #include "tray/BrightnessPopup.h"
 #include "tray/VolumePopup.h"
 #include "tray/PopupBackdrop.h"
+#include "tray/TrayDeps.h"
+#include "platform/Run.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,7 +33,7 @@ public:
     static constexpr int viewWidth = 272;
     static constexpr int viewHeight = 200;
 
-    explicit StatusView(StatusViewDelegate *delegate, QWidget *parent = nullptr);
+    StatusView(const TrayDeps &deps, StatusViewDelegate *delegate, QWidget *parent = nullptr);
 
     TextImageButton *openMainButton() const { return openMainButton_; }
     PlainImageButton *lightBut() const { return lightBut_; }
@@ -61,7 +63,9 @@ private:
     template <typename Popup>
     Popup *openPopup(QPointer<PopupBackdrop> &backdrop, int x);
 
+    TrayDeps deps_;
     StatusViewDelegate *delegate_;
+    platform::RunSlot volumeReads_;
     TextImageButton *openMainButton_ = nullptr;
     PlainImageButton *lightBut_ = nullptr;
     PlainImageButton *volumeButton_ = nullptr;

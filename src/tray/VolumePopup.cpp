@@ -2,7 +2,7 @@
 
 #include "kit/PlainImageButton.h"
 #include "tray/CustomSlider.h"
-#include "tray/PanelServices.h"
+#include "tray/TrayDeps.h"
 #include "tray/MasterVolume.h"
 
 namespace {
@@ -11,8 +11,8 @@ constexpr double floorVolume = 0.001;
 
 } // namespace
 
-VolumePopup::VolumePopup(VolumePopupDelegate *delegate, QWidget *parent)
-    : SliderPopup(100, "Silence", parent), delegate_(delegate), audio_(panelServices().audio)
+VolumePopup::VolumePopup(const TrayDeps &deps, VolumePopupDelegate *delegate, QWidget *parent)
+    : SliderPopup(100, "Silence", parent), delegate_(delegate), audio_(deps.audio)
 {
     showSilenced(false);
     connect(mySoundSlider(), &CustomSlider::moved, this, &VolumePopup::changeSound);

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+struct TrayDeps;
+
 class AudioDevice;
 
 class VolumePopupDelegate {
@@ -17,7 +19,7 @@ public:
 class VolumePopup : public SliderPopup {
     Q_OBJECT
 public:
-    VolumePopup(VolumePopupDelegate *delegate, QWidget *parent);
+    VolumePopup(const TrayDeps &deps, VolumePopupDelegate *delegate, QWidget *parent);
 
     // Loads the current volume into the slider and the button.
     void changeSondValue();

@@ -99,7 +99,7 @@ bool isHomeProgram(const std::string &canonical, const std::string &home)
 
 } // namespace
 
-void DesktopApplications::list(const UninstallerContext &context, const PackageDatabase &packages, const Found &found,
+void DesktopApplications::list(const UninstallerDeps &context, const PackageDatabase &packages, const Found &found,
                                const std::atomic<bool> *stop)
 {
     const platform::PseudoFileSystems pseudo(*platform::services().mounts);

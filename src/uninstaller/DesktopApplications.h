@@ -1,7 +1,7 @@
 #pragma once
 
 #include "uninstaller/UninstallItem.h"
-#include "uninstaller/UninstallerContext.h"
+#include "uninstaller/UninstallerDeps.h"
 
 #include <atomic>
 #include <functional>
@@ -21,6 +21,6 @@ public:
 
     DesktopApplications() = delete;
 
-    static void list(const UninstallerContext &context, const PackageDatabase &packages, const Found &found,
+    static void list(const UninstallerDeps &context, const PackageDatabase &packages, const Found &found,
                      const std::atomic<bool> *stop = nullptr);
 };

@@ -80,13 +80,13 @@ void listFolder(const std::string &folder, UninstallItem::Source source, bool fo
 
 } // namespace
 
-void DesktopExtensions::widgets(const UninstallerContext &context, const Found &found)
+void DesktopExtensions::widgets(const UninstallerDeps &context, const Found &found)
 {
     for (const char *folder : {"/gnome-shell/extensions", "/plasma/plasmoids", "/cinnamon/applets", "/cinnamon/desklets"})
         listFolder(context.dataHome + folder, UninstallItem::Source::Widget, true, found);
 }
 
-void DesktopExtensions::plugins(const UninstallerContext &context, const Found &found)
+void DesktopExtensions::plugins(const UninstallerDeps &context, const Found &found)
 {
     listFolder(context.home + "/.mozilla/plugins", UninstallItem::Source::Plugin, false, found);
 }

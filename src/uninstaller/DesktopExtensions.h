@@ -1,7 +1,7 @@
 #pragma once
 
 #include "uninstaller/UninstallItem.h"
-#include "uninstaller/UninstallerContext.h"
+#include "uninstaller/UninstallerDeps.h"
 
 #include <functional>
 
@@ -14,6 +14,6 @@ public:
 
     DesktopExtensions() = delete;
 
-    static void widgets(const UninstallerContext &context, const Found &found);
-    static void plugins(const UninstallerContext &context, const Found &found);
+    static void widgets(const UninstallerDeps &context, const Found &found);
+    static void plugins(const UninstallerDeps &context, const Found &found);
 };

@@ -129,7 +129,7 @@ private:
 };
 
 // The user's icons named after the application's Icon key, in every theme and size.
-void addIcons(Group &group, const UninstallItem &application, const UninstallerContext &context)
+void addIcons(Group &group, const UninstallItem &application, const UninstallerDeps &context)
 {
     const QString icon = application.image;
     if (icon.isEmpty())
@@ -226,7 +226,7 @@ bool RelatedAppFilesScanner::nameMatches(const QString &name, const QStringList 
 }
 
 std::vector<AppItem> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(const UninstallItem &application,
-                                                                             const UninstallerContext &context,
+                                                                             const UninstallerDeps &context,
                                                                              const PackageDatabase &packages,
                                                                              const std::vector<QStringList> &others)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "uninstaller/UninstallItem.h"
-#include "uninstaller/UninstallerContext.h"
+#include "uninstaller/UninstallerDeps.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,7 +48,7 @@ public:
     // begin with one followed by a separator. Never a shared XDG folder, nothing a package
     // owns, nothing whose name a word of another listed application (`others`) also matches.
     static std::vector<AppItem> relatedFilesToApplicationAtPath(const UninstallItem &application,
-                                                                const UninstallerContext &context,
+                                                                const UninstallerDeps &context,
                                                                 const PackageDatabase &packages,
                                                                 const std::vector<QStringList> &others);
 

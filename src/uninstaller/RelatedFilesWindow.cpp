@@ -69,12 +69,13 @@ private:
     const QPointer<RelatedFilesWindow> window_;
 };
 
-RelatedFilesWindow::RelatedFilesWindow(std::vector<std::vector<AppItem>> groups, QWidget *parent)
+RelatedFilesWindow::RelatedFilesWindow(std::vector<std::vector<AppItem>> groups, UninstallerDeps deps, QWidget *parent)
     : ShellDialog(parent),
       model_(new RelatedFilesOutlineModel(std::move(groups), this)),
       outlineView_(new CustomOutlineView(contentView())),
       cancelButton_(new TextImageButton(contentView())),
-      uninstallButton_(new TextImageButton(contentView()))
+      uninstallButton_(new TextImageButton(contentView())),
+      deps_(std::move(deps))
 {
     windowDidLoad();
 }
@@ -175,7 +176,7 @@ void RelatedFilesWindow::doRemove()
     if (selected.empty())
         return;
     if (!deleteExecutor_) {
-        deleteExecutor_ = std::make_shared<UninstallRemover>();
+        deleteExecutor_ = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, deps_);
         reports_ = std::make_shared<Reports>(this);
         deleteExecutor_->setDelegate(reports_);
     }

@@ -6,6 +6,7 @@
 #include "uninstaller/UninstallProgressWindow.h"
 #include "uninstaller/UninstallSummary.h"
 #include "uninstaller/UninstallTally.h"
+#include "uninstaller/UninstallerDeps.h"
 
 #include <memory>
 #include <vector>
@@ -28,7 +29,7 @@ class RelatedFilesWindow : public platform::ShellDialog,
 public:
     static constexpr int removeDelayMs = 500;
 
-    RelatedFilesWindow(std::vector<std::vector<AppItem>> groups, QWidget *parent = nullptr);
+    RelatedFilesWindow(std::vector<std::vector<AppItem>> groups, UninstallerDeps deps, QWidget *parent = nullptr);
     ~RelatedFilesWindow() override;
 
     void setDelegate(RelatedFilesCleanDelegate *delegate) { delegate_ = delegate; }
@@ -66,6 +67,7 @@ private:
     TextImageButton *cancelButton_;
     TextImageButton *uninstallButton_;
     RelatedFilesCleanDelegate *delegate_ = nullptr;
+    UninstallerDeps deps_;
     std::shared_ptr<UninstallRemover> deleteExecutor_;
     std::shared_ptr<Reports> reports_;
     std::unique_ptr<UninstallProgressWindow> uninstallPWC_;

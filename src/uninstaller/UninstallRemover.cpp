@@ -26,7 +26,7 @@ QString lastLine(const QByteArray &output)
 
 } // namespace
 
-UninstallRemover::UninstallRemover(PlainRemoval plain, UninstallerContext context)
+UninstallRemover::UninstallRemover(PlainRemoval plain, UninstallerDeps context)
     : plain_(std::move(plain)), context_(std::move(context))
 {
 }

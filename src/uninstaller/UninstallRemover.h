@@ -3,7 +3,7 @@
 #include "platform/Run.h"
 #include "shared/AdminSession.h"
 #include "uninstaller/UninstallItem.h"
-#include "uninstaller/UninstallerContext.h"
+#include "uninstaller/UninstallerDeps.h"
 
 #include <QString>
 
@@ -42,7 +42,7 @@ public:
     };
 
     explicit UninstallRemover(PlainRemoval plain = &UninstallRemover::removeWithOwnRights,
-                              UninstallerContext context = UninstallerContext::current());
+                              UninstallerDeps context = {});
     ~UninstallRemover();
     UninstallRemover(const UninstallRemover &) = delete;
     UninstallRemover &operator=(const UninstallRemover &) = delete;
@@ -67,7 +67,7 @@ private:
     Outcome removeWithTool(const QString &program, const QStringList &arguments);
 
     PlainRemoval plain_;
-    UninstallerContext context_;
+    UninstallerDeps context_;
     std::shared_ptr<UninstallRemoverDelegate> delegate_;
     AdminSession authorization_;
     platform::RunSlot run_;

@@ -43,7 +43,7 @@ bool pathRemains(const std::string &path)
 
 } // namespace
 
-UninstallerPage::UninstallerPage(QObject *parent) : QObject(parent)
+UninstallerPage::UninstallerPage(UninstallerDeps deps, QObject *parent) : QObject(parent), deps_(std::move(deps))
 {
     loadUninstallViewController();
     awakeFromNib();
@@ -178,7 +178,7 @@ void UninstallerPage::listTypes(std::vector<int> types)
     const bool applications = std::find(types.begin(), types.end(), int(UninstallLists::Applications)) != types.end();
     const bool widgets = std::find(types.begin(), types.end(), int(UninstallLists::Widgets)) != types.end();
     const bool plugins = std::find(types.begin(), types.end(), int(UninstallLists::Plugins)) != types.end();
-    platform::Run::global(run, [page, applications, widgets, plugins, context = UninstallerContext::current()](platform::Run &current) {
+    platform::Run::global(run, [page, applications, widgets, plugins, context = deps_](platform::Run &current) {
         const uint64_t generation = current.generation();
         std::shared_ptr<const PackageDatabase> packages;
         if (applications) {
@@ -237,7 +237,8 @@ void UninstallerPage::sizeItem(const AppItem &item)
 {
     const std::string path = item->sizePath.empty() ? item->path : item->sizePath;
     QPointer<UninstallerPage> page(this);
-    platform::Dispatch::global([page, item, path] {
+    // Each row's size is its own run: none supersedes another.
+    platform::Run::global(std::make_shared<platform::Run>(), [page, item, path](platform::Run &) {
         const QString size = RelatedAppFilesScanner::getFileSizeItem(path);
         platform::Dispatch::mainAsync([page, item, size] {
             item->size = size;
@@ -366,7 +367,7 @@ void UninstallerPage::searchRelatedFiles(std::vector<AppItem> applications)
     const std::shared_ptr<platform::Run> run = search_.start();
     QPointer<UninstallerPage> page(this);
     platform::Run::global(run, [page, applications, others = std::move(others), packages,
-                                context = UninstallerContext::current()](platform::Run &current) {
+                                context = deps_](platform::Run &current) {
         std::vector<std::vector<AppItem>> groups;
         for (size_t i = 0; i < applications.size(); ++i) {
             if (current.isStopped())
@@ -388,7 +389,7 @@ void UninstallerPage::showRelatedFiles(std::vector<std::vector<AppItem>> groups)
     setControlsEnabled(true);
     changeSelectAllButtonState();
     relatedFilesWinController_.reset();
-    relatedFilesWinController_ = std::make_unique<RelatedFilesWindow>(std::move(groups), view_->window());
+    relatedFilesWinController_ = std::make_unique<RelatedFilesWindow>(std::move(groups), deps_, view_->window());
     relatedFilesWinController_->setDelegate(this);
     emit relatedFilesReady();
     relatedFilesWinController_->runModal();

@@ -5,6 +5,7 @@
 #include "platform/Run.h"
 #include "uninstaller/RelatedFilesCleanDelegate.h"
 #include "uninstaller/UninstallLists.h"
+#include "uninstaller/UninstallerDeps.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,7 +36,7 @@ public:
     static constexpr int viewID = 1;
     static constexpr int rowHeight = 50;
 
-    explicit UninstallerPage(QObject *parent = nullptr);
+    explicit UninstallerPage(UninstallerDeps deps = {}, QObject *parent = nullptr);
     ~UninstallerPage() override;
 
     QWidget *getView() override { return view_; }
@@ -100,6 +101,7 @@ private:
     UninstallLists lists_;
     platform::RunSlot listing_;
     platform::RunSlot search_;
+    UninstallerDeps deps_;
     bool isScan_ = false;
     int aTableColumn_ = -1;
     // The package database of the last listing of applications.

@@ -24,10 +24,11 @@ protected:
     AppDelegateTest() { QApplication::setQuitOnLastWindowClosed(false); }
     ~AppDelegateTest() override { QApplication::setQuitOnLastWindowClosed(true); }
 
-    // A factory that has controllers for some tools only and notes what it was asked.
-    AppDelegate::ToolFactory factoryFor(std::vector<int> existing)
+    // Controllers for some tools only, noting what was asked.
+    AppDeps toolsFor(std::vector<int> existing)
     {
-        return [this, existing](int id) -> std::unique_ptr<ToolPage> {
+        AppDeps deps;
+        deps.tools = [this, existing](int id) -> std::unique_ptr<ToolPage> {
             asked.push_back(id);
             fontsStoredFirst.push_back(platform::PropertyList::read(platform::LinuxSettingsList::userPath())
                                            .toMap()
@@ -36,6 +37,7 @@ protected:
                 return nullptr;
             return std::make_unique<FakeTool>(id);
         };
+        return deps;
     }
 
     ServicesScope scope;
@@ -46,7 +48,7 @@ protected:
 
 TEST_F(AppDelegateTest, PagesAreMadeInIdOrderAndFillTheAreaRightOfTheColumn)
 {
-    AppDelegate delegate(&man, factoryFor({0, 3, 8}));
+    AppDelegate delegate(&man, toolsFor({0, 3, 8}));
     delegate.awakeFromNib();
 
     EXPECT_EQ(asked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
@@ -72,7 +74,7 @@ TEST_F(AppDelegateTest, PagesAreMadeInIdOrderAndFillTheAreaRightOfTheColumn)
 
 TEST_F(AppDelegateTest, FontsAreStoredInTheSettingsList)
 {
-    AppDelegate delegate(&man, factoryFor({}));
+    AppDelegate delegate(&man, toolsFor({}));
     delegate.awakeFromNib();
     const QVariantMap written = platform::PropertyList::read(platform::LinuxSettingsList::userPath()).toMap();
     for (const char *key : {"FontLight", "FontRegular", "FontBold"})
@@ -97,7 +99,7 @@ TEST_F(AppDelegateTest, WelcomePageOpensOnTheFirstLaunchOnly)
             platform::UserDefaults::setValue("FristLoad", c.stored);
         for (int run = 0; run < 2; ++run) {
             PageSwitcher runMan;
-            AppDelegate delegate(&runMan, factoryFor({}));
+            AppDelegate delegate(&runMan, toolsFor({}));
             delegate.awakeFromNib();
             delegate.applicationDidFinishLaunching();
         }
@@ -114,7 +116,7 @@ TEST_F(AppDelegateTest, WelcomePageOpensOnTheFirstLaunchOnly)
 // Every page the menu names is shipped with the program, so no item leads nowhere.
 TEST_F(AppDelegateTest, MenuPagesOpenPagesOfTheBundle)
 {
-    AppDelegate delegate(&man, factoryFor({}));
+    AppDelegate delegate(&man, toolsFor({}));
     delegate.awakeFromNib();
     delegate.applicationDidFinishLaunching();
     QStringList opened;
@@ -135,7 +137,7 @@ TEST_F(AppDelegateTest, MenuPagesOpenPagesOfTheBundle)
 
 TEST_F(AppDelegateTest, ToggleFollowsTheWindowsRealVisibility)
 {
-    AppDelegate delegate(&man, factoryFor({0}));
+    AppDelegate delegate(&man, toolsFor({0}));
     delegate.awakeFromNib();
     delegate.applicationDidFinishLaunching();
     ASSERT_TRUE(delegate.window()->isVisible());
@@ -158,7 +160,7 @@ TEST_F(AppDelegateTest, ToggleFollowsTheWindowsRealVisibility)
 
 TEST_F(AppDelegateTest, LaterLaunchNeverClosesTheWindowWhileClosingWouldQuit)
 {
-    AppDelegate delegate(&man, factoryFor({0}));
+    AppDelegate delegate(&man, toolsFor({0}));
     delegate.awakeFromNib();
     delegate.applicationDidFinishLaunching();
 

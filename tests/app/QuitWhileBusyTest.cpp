@@ -60,14 +60,16 @@ protected:
             asked = ask ? ask->messageLabel()->text() : QString("another dialog");
             return answer;
         };
-        delegate = std::make_unique<AppDelegate>(&man, [this](int id) -> std::unique_ptr<ToolPage> {
+        AppDeps app;
+        app.tools = [this](int id) -> std::unique_ptr<ToolPage> {
             if (id != 0)
                 return nullptr;
             auto page = std::make_unique<JunkCleanerPage>(deps);
             junk = page.get();
             return page;
-        });
-        delegate->setQuitter([this] { ++quits; });
+        };
+        app.quit = [this] { ++quits; };
+        delegate = std::make_unique<AppDelegate>(&man, std::move(app));
         delegate->awakeFromNib();
         delegate->window()->show();
     }

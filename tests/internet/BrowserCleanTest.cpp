@@ -30,16 +30,16 @@ protected:
     int notices = 0;
     bool safariWritable = true;
 
-    BrowserList scan() { return BrowserScan(fixture.sources()).getBrowserArr(); }
+    BrowserList scan() { return BrowserScan(fixture.deps()).getBrowserArr(); }
     void clean(BrowserList &list)
     {
-        BrowserCleaner::Seams seams;
-        seams.writable = [this](const std::string &folder) {
+        InternetCleanupDeps deps = fixture.deps();
+        deps.writable = [this](const std::string &folder) {
             EXPECT_EQ(folder, fixture.at("Library/Safari"));
             return safariWritable;
         };
-        seams.safariNotice = [this] { ++notices; };
-        BrowserCleaner(KindRules(fixture.sources().home), seams).cleanBrowserFiles(list);
+        deps.safariNotice = [this] { ++notices; };
+        BrowserCleaner(KindRules(deps.home), deps).cleanBrowserFiles(list);
     }
 };
 

@@ -66,14 +66,16 @@ void BrowserFixture::entry(const std::string &relative, const std::string &name)
                                       "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + name + "\nIcon=web-browser\n");
 }
 
-BrowserScan::Sources BrowserFixture::sources() const
+InternetCleanupDeps BrowserFixture::deps() const
 {
-    BrowserScan::Sources sources;
-    sources.applicationFolders = {applications};
-    sources.eraserHistory =
-        platform::PropertyList::read(platform::Bundle::resourcePath("EraserHistory", "plist")).toMap();
-    sources.home = {tree.root() + "/home", "u"};
-    return sources;
+    InternetCleanupDeps deps;
+    deps.applicationFolders = {applications};
+    deps.home = {tree.root() + "/home", "u"};
+    deps.running = [] { return std::vector<platform::RunningApplication>{}; };
+    deps.holders = nullptr;
+    deps.end = nullptr;
+    deps.isRunning = nullptr;
+    return deps;
 }
 
 BrowserNode *findNode(const BrowserList &list, const QString &name)

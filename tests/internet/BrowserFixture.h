@@ -17,8 +17,9 @@ public:
     std::string home;         // <tree>/home/u
     std::string applications; // <tree>/apps
 
-    // The shipped path list, this home and the applications folder.
-    BrowserScan::Sources sources() const;
+    // The shipped path list, this home and the applications folder; no running applications,
+    // and none asked about.
+    InternetCleanupDeps deps() const;
     std::string at(const std::string &relative) const { return home + "/" + relative; }
     // A desktop entry of an application of that name in the applications folder.
     void entry(const std::string &relative, const std::string &name) const;

@@ -66,10 +66,10 @@ TEST(BrowserDiscovery, FindsBrowsersByNameInEveryFolderOnce)
     for (const Case &c : cases) {
         TempTree tree;
         c.make(tree);
-        BrowserScan::Sources sources;
-        sources.applicationFolders = {tree.path("a"), tree.path("b"), tree.path("missing")};
-        sources.home = {tree.root(), "u"};
-        const BrowserList found = BrowserScan(sources).getBrowserArr();
+        InternetCleanupDeps deps;
+        deps.applicationFolders = {tree.path("a"), tree.path("b"), tree.path("missing")};
+        deps.home = {tree.root(), "u"};
+        const BrowserList found = BrowserScan(deps).getBrowserArr();
         EXPECT_EQ(names(found), c.expected) << c.name;
         for (const auto &browser : found)
             EXPECT_EQ(browser->isSelect, 1) << c.name;
@@ -79,7 +79,7 @@ TEST(BrowserDiscovery, FindsBrowsersByNameInEveryFolderOnce)
 TEST(BrowserValues, EveryKindOfAFullHome)
 {
     BrowserFixture fixture;
-    const BrowserList found = BrowserScan(fixture.sources()).getBrowserArr();
+    const BrowserList found = BrowserScan(fixture.deps()).getBrowserArr();
     ASSERT_EQ(names(found), QStringList({"Safari.app", "Google Chrome", "Opera", "Firefox ESR"}));
     const std::string places = fixture.at(".mozilla/firefox/zzz.default-esr/places.sqlite");
     const std::map<QString, std::map<QString, QString>> expected = {
@@ -119,7 +119,7 @@ TEST(BrowserValues, FirefoxWithoutAProfileNamesNothing)
     fixture.tree.sizedFile("home/u/.mozilla/firefox/cookies.sqlite", 999);
     for (const char *folder : {".mozilla/firefox/zzz.default-esr", ".mozilla/firefox/aaa.default", ".cache/mozilla"})
         ASSERT_TRUE(QDir(QString::fromStdString(fixture.at(folder))).removeRecursively());
-    const BrowserList found = BrowserScan(fixture.sources()).getBrowserArr();
+    const BrowserList found = BrowserScan(fixture.deps()).getBrowserArr();
     const BrowserNode *firefox = findNode(found, "Firefox ESR");
     ASSERT_NE(firefox, nullptr);
     for (const auto &kind : firefox->chrArr) {

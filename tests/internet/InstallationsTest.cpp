@@ -39,19 +39,19 @@ struct Desktop {
     Desktop() { tree.sizedFile("canary/keep", 64); }
 
     std::string at(const std::string &relative) const { return home + "/" + relative; }
-    BrowserScan::Sources sources() const
+    InternetCleanupDeps deps() const
     {
-        BrowserScan::Sources sources = BrowserFixture(false).sources();
-        sources.applicationFolders = {applications, snapApplications, flatpakApplications};
-        sources.home = {tree.root() + "/home", "u"};
-        return sources;
+        InternetCleanupDeps deps = BrowserFixture(false).deps();
+        deps.applicationFolders = {applications, snapApplications, flatpakApplications};
+        deps.home = {tree.root() + "/home", "u"};
+        return deps;
     }
-    BrowserList scan() const { return BrowserScan(sources()).getBrowserArr(); }
+    BrowserList scan() const { return BrowserScan(deps()).getBrowserArr(); }
     QStringList clean(BrowserList &list) const
     {
-        BrowserCleaner::Seams seams;
-        seams.writable = [](const std::string &) { return true; };
-        return BrowserCleaner(KindRules(sources().home), seams).cleanBrowserFiles(list);
+        InternetCleanupDeps cleaning = deps();
+        cleaning.writable = [](const std::string &) { return true; };
+        return BrowserCleaner(KindRules(cleaning.home), cleaning).cleanBrowserFiles(list);
     }
 };
 
@@ -264,15 +264,15 @@ TEST(Installations, TheSearchFollowsNoLinkAndEntersNoPseudoFileSystem)
         desktop.tree.file("home/u/Applications/tools/firefox.desktop", entryText("Firefox"));
         desktop.tree.link("home/u/Applications/root", "/");
         desktop.tree.link("home/u/Applications/tools/up", desktop.tree.root());
-        FakeMountTable mounts;
+        auto mounts = std::make_shared<FakeMountTable>();
         if (c.pseudo)
-            mounts.addPseudo(desktop.tree.path("home/u/Applications/tools"));
-        BrowserScan::Sources sources = desktop.sources();
-        sources.applicationFolders = {desktop.at("Applications")};
-        sources.pseudo = platform::PseudoFileSystems(mounts);
+            mounts->addPseudo(desktop.tree.path("home/u/Applications/tools"));
+        InternetCleanupDeps deps = desktop.deps();
+        deps.applicationFolders = {desktop.at("Applications")};
+        deps.mounts = mounts;
         QElapsedTimer took;
         took.start();
-        EXPECT_EQ(BrowserScan(sources).getBrowserArr().size(), c.found) << c.name;
+        EXPECT_EQ(BrowserScan(deps).getBrowserArr().size(), c.found) << c.name;
         EXPECT_LT(took.elapsed(), 5000) << c.name;
     }
 }

@@ -5,6 +5,7 @@
 #include "support/FakeProc.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -25,26 +26,25 @@ struct Doubles {
     std::mutex mutex;
     std::set<int> asked;
 
-    InternetCleanup::Seams seams(const BrowserFixture &fixture)
+    InternetCleanupDeps depsFor(const BrowserFixture &fixture)
     {
-        InternetCleanup::Seams seams;
-        seams.scanSources = [&fixture] { return fixture.sources(); };
-        seams.running = [this] { return running; };
-        seams.askClose = [this](const QString &note) {
+        InternetCleanupDeps deps = fixture.deps();
+        deps.running = [this] { return running; };
+        deps.askClose = [this](const QString &note) {
             notes << note;
             return answer;
         };
-        seams.end = [this](const platform::RunningApplication &a) {
+        deps.end = [this](const platform::RunningApplication &a) {
             ended.push_back(a.pid);
             return a.pid == 666 ? platform::RunningApplications::Quit::Reused : platform::RunningApplications::Quit::Sent;
         };
         // Each ended browser is still there the first time it is asked about.
-        seams.isRunning = [this](const platform::RunningApplication &a) {
+        deps.isRunning = [this](const platform::RunningApplication &a) {
             std::lock_guard lock(mutex);
             return asked.insert(a.pid).second;
         };
-        seams.writable = [](const std::string &) { return true; };
-        return seams;
+        deps.writable = [](const std::string &) { return true; };
+        return deps;
     }
 };
 
@@ -77,7 +77,7 @@ TEST(RunningBrowserCheck, BeforeAScan)
         Doubles doubles;
         doubles.running = c.running;
         doubles.answer = c.answer;
-        InternetCleanup cleanup(doubles.seams(fixture));
+        InternetCleanup cleanup(doubles.depsFor(fixture));
         QSignalSpy ended(&cleanup, &InternetCleanup::scanEnded);
         cleanup.checkOpenBrowser();
         EXPECT_EQ(doubles.notes, c.note.isEmpty() ? QStringList() : QStringList{c.note}) << c.name;
@@ -112,7 +112,7 @@ TEST(RunningBrowserCheck, BeforeACleaning)
         ServicesScope services;
         BrowserFixture fixture(false);
         Doubles doubles;
-        InternetCleanup cleanup(doubles.seams(fixture));
+        InternetCleanup cleanup(doubles.depsFor(fixture));
         QSignalSpy scanned(&cleanup, &InternetCleanup::scanEnded);
         cleanup.checkOpenBrowser();
         ASSERT_TRUE(scanned.wait(10000));
@@ -140,10 +140,10 @@ TEST(RunningBrowserCheck, NavigationIsHeldWhileEndedBrowsersAreAwaited)
     ServicesScope services;
     BrowserFixture fixture(false);
     Doubles doubles;
-    InternetCleanup::Seams seams = doubles.seams(fixture);
+    InternetCleanupDeps deps = doubles.depsFor(fixture);
     std::atomic<bool> release{false};
-    seams.isRunning = [&release](const platform::RunningApplication &) { return !release.load(); };
-    InternetCleanup cleanup(seams);
+    deps.isRunning = [&release](const platform::RunningApplication &) { return !release.load(); };
+    InternetCleanup cleanup(deps);
     QSignalSpy scanned(&cleanup, &InternetCleanup::scanEnded);
     cleanup.checkOpenBrowser();
     ASSERT_TRUE(scanned.wait(10000));
@@ -210,11 +210,11 @@ TEST(RunningBrowserCheck, ABrowserStillRunningAfterTheWaitIsNotCleaned)
     proc.tree.link("proc/4242/exe", "/usr/lib/firefox-esr/firefox-esr");
     proc.tree.link("proc/4242/fd/9", profile + "/cookies.sqlite");
     Doubles doubles;
-    InternetCleanup::Seams seams = doubles.seams(fixture);
-    seams.holders = InternetCleanup::Seams::lockHolders(proc.procRoot(), "thishost");
-    seams.isRunning = [](const platform::RunningApplication &) { return true; }; // it ignores the signal
-    seams.waitMs = 50;
-    InternetCleanup cleanup(seams);
+    InternetCleanupDeps deps = doubles.depsFor(fixture);
+    deps.holders = InternetCleanupDeps::lockHolders(proc.procRoot(), "thishost");
+    deps.isRunning = [](const platform::RunningApplication &) { return true; }; // it ignores the signal
+    deps.waitMs = 50;
+    InternetCleanup cleanup(deps);
     QSignalSpy scanned(&cleanup, &InternetCleanup::scanEnded);
     cleanup.checkOpenBrowser();
     ASSERT_TRUE(scanned.wait(10000));
@@ -231,4 +231,29 @@ TEST(RunningBrowserCheck, ABrowserStillRunningAfterTheWaitIsNotCleaned)
     EXPECT_EQ(::access((profile + "/cookies.sqlite").c_str(), F_OK), 0);
     EXPECT_EQ(cleanup.left(), QStringList{"Firefox ESR is still running: its data was not cleaned."});
     EXPECT_EQ(findNode(cleanup.browserArr(), "Google Chrome")->isSelect, 0);
+}
+
+TEST(RunningBrowserCheck, QuitStopsTheWaitForEndedBrowsersAndDropsWhatFollows)
+{
+    ServicesScope services;
+    BrowserFixture fixture(false);
+    Doubles doubles;
+    doubles.running = {app(41, "Opera")};
+    InternetCleanupDeps deps = doubles.depsFor(fixture);
+    deps.isRunning = [](const platform::RunningApplication &) { return true; }; // it ignores the signal
+    deps.waitMs = 60000;
+    InternetCleanup cleanup(deps);
+    QSignalSpy started(&cleanup, &InternetCleanup::scanStarted);
+    cleanup.checkOpenBrowser();
+    const std::shared_ptr<platform::Run> wait = cleanup.waits().current();
+    ASSERT_TRUE(wait);
+
+    platform::Run::stopAll();
+    ASSERT_TRUE(wait->waitFinished(std::chrono::seconds(5)));
+    // The main thread's queue runs in order: once this has run, so has the wait's hand-over.
+    bool drained = false;
+    platform::Dispatch::mainAsync([&drained] { drained = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&drained] { return drained; }, 5000));
+    EXPECT_EQ(started.count(), 0) << "no scan follows a stopped wait";
+    EXPECT_FALSE(cleanup.scans().current());
 }

@@ -28,16 +28,15 @@ protected:
 
     void SetUp() override
     {
-        InternetCleanup::Seams seams;
-        seams.scanSources = [this] { return fixture.sources(); };
-        seams.running = [this] { return running; };
-        seams.end = [this](const platform::RunningApplication &app) {
+        InternetCleanupDeps deps = fixture.deps();
+        deps.running = [this] { return running; };
+        deps.end = [this](const platform::RunningApplication &app) {
             ended.push_back(app.pid);
             return platform::RunningApplications::Quit::Sent;
         };
-        seams.isRunning = [](const platform::RunningApplication &) { return false; };
-        seams.writable = [this](const std::string &) { return safariWritable; };
-        page = std::make_unique<InternetCleanupPage>(seams);
+        deps.isRunning = [](const platform::RunningApplication &) { return false; };
+        deps.writable = [this](const std::string &) { return safariWritable; };
+        page = std::make_unique<InternetCleanupPage>(deps);
     }
 
     void scan()

@@ -1,10 +1,12 @@
 #include "platform/Clock.h"
+#include "platform/Dispatch.h"
 #include "support/ManualClock.h"
 
 #include <QObject>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using platform::Repeat;
@@ -81,4 +83,39 @@ TEST(Clock, QtRepeatEndsWithItsContext)
     ASSERT_TRUE(QTest::qWaitFor([&] { return later; }, 5000));
     EXPECT_EQ(ticks, seen);
     repeat.stop(); // after its timer went with the context
+}
+
+TEST(Clock, QtSleepWaitsItsTimeOrEndsOnAStop)
+{
+    platform::QtClock clock;
+    std::atomic<bool> stop{false};
+    qint64 start = clock.now();
+    clock.sleep(30, stop);
+    EXPECT_GE(clock.now() - start, 30);
+
+    // A stop set while it waits ends the wait within a step.
+    std::atomic<bool> asleep{false};
+    std::atomic<bool> woke{false};
+    platform::Dispatch::thread([&] {
+        asleep = true;
+        clock.sleep(60000, stop);
+        woke = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asleep.load(); }, 5000));
+    start = clock.now();
+    stop = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return woke.load(); }, 5000));
+    EXPECT_LT(clock.now() - start, 5000);
+}
+
+TEST(Clock, ManualSleepMovesTheTimeOnAndRunsNothing)
+{
+    ManualClock clock;
+    int ran = 0;
+    clock.after(100, nullptr, [&] { ++ran; });
+    const qint64 start = clock.now();
+    std::atomic<bool> stop{false};
+    clock.sleep(1000, stop);
+    EXPECT_EQ(clock.now() - start, 1000);
+    EXPECT_EQ(ran, 0);
 }

@@ -49,14 +49,14 @@ QuitAppsHarness::QuitAppsHarness()
     proc.file("meminfo", "MemTotal: 16777216 kB\nMemFree: 1048576 kB\nMemAvailable: 6291456 kB\nInactive: 5242880 kB\n");
     proc.file("vmstat", "pgpgin 1\n");
 
-    platform::services().clock = clock;
-    QuitAppsPage::Sources sources;
-    sources.applications = [shared = shared] {
+    QuitAppsDeps deps;
+    deps.clock = clock;
+    deps.applications = [shared = shared] {
         std::lock_guard lock(shared->mutex);
         return shared->running;
     };
-    sources.residentBytes = [](int pid) { return uint64_t(pid) * 1000000; };
-    sources.forceQuit = [shared = shared](const TaskManagerInfo &row) {
+    deps.residentBytes = [](int pid) { return uint64_t(pid) * 1000000; };
+    deps.forceQuit = [shared = shared](const TaskManagerInfo &row) {
         std::lock_guard lock(shared->mutex);
         if (shared->refusing.count(row.pID))
             return platform::RunningApplications::Quit::Refused;
@@ -66,14 +66,14 @@ QuitAppsHarness::QuitAppsHarness()
             shared->killed.push_back(process.pid);
         return platform::RunningApplications::Quit::Sent;
     };
-    sources.cpuMonitor = std::make_shared<CpuMonitor>(proc.root());
-    sources.memoryMonitor = std::make_shared<MemoryMonitor>(proc.root());
-    sources.smartAttribute = std::make_shared<SmartAttribute>([shared = shared](const std::string &) {
+    deps.cpuMonitor = std::make_shared<CpuMonitor>(proc.root());
+    deps.memoryMonitor = std::make_shared<MemoryMonitor>(proc.root());
+    deps.smartAttribute = std::make_shared<SmartAttribute>([shared = shared](const std::string &) {
         std::lock_guard lock(shared->mutex);
         ++shared->opens;
         return shared->temperature < -128 ? nullptr : std::make_unique<FakeDisk>(shared);
     });
-    page = std::make_unique<QuitAppsPage>(std::move(sources));
+    page = std::make_unique<QuitAppsPage>(std::move(deps));
     settle();
 }
 

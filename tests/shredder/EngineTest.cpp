@@ -60,10 +60,11 @@ std::vector<std::string> urls(const std::vector<ShredItem> &items)
 class Engine : public ::testing::Test {
 protected:
     // Runs the items to the end of the run.
-    void run(std::vector<ShredItem> items)
+    void run(std::vector<ShredItem> items) { run(std::move(items), engine); }
+    void run(std::vector<ShredItem> items, SecureEraser &with)
     {
-        engine.setDelegate(&delegate);
-        engine.benginToTraskWithArr(std::move(items));
+        with.setDelegate(&delegate);
+        with.benginToTraskWithArr(std::move(items));
         ASSERT_TRUE(waitFor([this] { return delegate.ends > 0; }));
         QCoreApplication::processEvents();
     }
@@ -249,15 +250,13 @@ TEST_F(Engine, ANameThatIsNotTextReachesTheToolOnItsStandardInput)
 
 TEST_F(Engine, AToolPastItsTimeLimitIsStoppedAndTheRunGoesOn)
 {
-    const SecureEraser::TimeLimit before = SecureEraser::timeLimit();
-    SecureEraser::timeLimit() = {300};
+    SecureEraser impatient(ShredderDeps{.eraseQuietMs = 300});
     tool.sleepSeconds(30); // silent: no progress at all
     const std::string slow = dir.sizedFile("slow", 10);
     const std::string blank = dir.file("blank");
     QElapsedTimer took;
     took.start();
-    run({item(slow), item(blank)});
-    SecureEraser::timeLimit() = before;
+    run({item(slow), item(blank)}, impatient);
     EXPECT_LT(took.elapsed(), 5000);
     EXPECT_EQ(delegate.failures, 1);
     EXPECT_EQ(delegate.handled, 2u);

@@ -31,8 +31,7 @@ protected:
         mounts->add("/", "ext4");
         mounts->add(dir.folder("win"), "ntfs3");
         platform::services().mounts = mounts;
-        page = std::make_unique<ShredderPage>();
-        page->setDeviceProbe({});
+        page = std::make_unique<ShredderPage>(ShredderDeps{.deviceProbe = {}});
         page->getView()->show();
     }
 

@@ -22,10 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<LoginItem> list()
+std::vector<LoginItem> list(const AutostartFolders &folders)
 {
     std::optional<std::vector<LoginItem>> items;
-    EXPECT_EQ(copyAutostartItems(items), 0);
+    EXPECT_EQ(copyAutostartItems(folders, items), 0);
     return items.value_or(std::vector<LoginItem>{});
 }
 
@@ -54,7 +54,7 @@ protected:
 TEST_F(AutostartEntries, MissingFolderIsAnEmptyList)
 {
     std::optional<std::vector<LoginItem>> items;
-    EXPECT_EQ(copyAutostartItems(items), 0);
+    EXPECT_EQ(copyAutostartItems(fixture.folders, items), 0);
     ASSERT_TRUE(items.has_value());
     EXPECT_TRUE(items->empty());
 }
@@ -84,7 +84,7 @@ TEST_F(AutostartEntries, ListsWellFormedEntriesInFileNameOrder)
     ASSERT_EQ(::mkfifo(t.path("pipe").c_str(), 0600), 0);
     t.link("config/autostart/i-pipe-link.desktop", t.path("pipe"));
 
-    const std::vector<LoginItem> items = list();
+    const std::vector<LoginItem> items = list(fixture.folders);
     ASSERT_EQ(items.size(), 5u);
     const std::vector<std::pair<std::string, bool>> expected = {
         {vendorFile, false}, {missing, false}, {vendorFile, true}, {fixture.autostart("g-own.desktop"), false},
@@ -116,14 +116,14 @@ TEST_F(AutostartEntries, AddedPathsReadBackExactlyAndStartTheRightProgram)
         if (c.executable)
             ::chmod(path.c_str(), 0755);
         const QStringList before = fixture.entries();
-        ASSERT_EQ(addAutostartUrlAtEnd(autostartFileUrl(path), false), 0);
+        ASSERT_EQ(addAutostartUrlAtEnd(fixture.folders, autostartFileUrl(path), false), 0);
         QStringList added = fixture.entries();
         for (const QString &name : before)
             added.removeOne(name);
         ASSERT_EQ(added.size(), 1);
         const std::string file = fixture.autostart(added.first().toStdString());
 
-        const std::vector<LoginItem> items = list();
+        const std::vector<LoginItem> items = list(fixture.folders);
         ASSERT_FALSE(items.empty());
         const auto found = std::find_if(items.begin(), items.end(),
                                         [&](const LoginItem &item) { return item.fileName == added.first().toStdString(); });
@@ -150,13 +150,13 @@ TEST_F(AutostartEntries, ChosenApplicationEntryIsCopiedAndReadsBackAsItself)
         "system/applications/org.example.Editor.desktop",
         "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %F\nHidden=false\n\n[Desktop Action new]\nName=New\n"
         "Exec=editor --new\n");
-    ASSERT_EQ(addAutostartUrlAtEnd(autostartFileUrl(editor), true), 0);
+    ASSERT_EQ(addAutostartUrlAtEnd(fixture.folders, autostartFileUrl(editor), true), 0);
     ASSERT_EQ(fixture.entries(), QStringList{"org.example.Editor.desktop"});
     const platform::DesktopEntry copy = entryAt(fixture.autostart("org.example.Editor.desktop"));
     EXPECT_EQ(copy.value("Exec"), "editor %F");
     EXPECT_TRUE(copy.value("Hidden").isEmpty());
     EXPECT_NE(read(fixture.autostart("org.example.Editor.desktop")).find("[Desktop Action new]"), std::string::npos);
-    const std::vector<LoginItem> items = list();
+    const std::vector<LoginItem> items = list(fixture.folders);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(autostartPath(items[0].URL), editor);
     EXPECT_TRUE(items[0].Hidden);
@@ -164,8 +164,8 @@ TEST_F(AutostartEntries, ChosenApplicationEntryIsCopiedAndReadsBackAsItself)
 
 TEST_F(AutostartEntries, MissingPathIsNotFoundAndWritesNothing)
 {
-    EXPECT_EQ(addAutostartUrlAtEnd(autostartFileUrl(fixture.tree.path("nothing-here")), false), -43);
-    EXPECT_EQ(addAutostartUrlAtEnd(QUrl("https://example.org/app"), false), -43);
+    EXPECT_EQ(addAutostartUrlAtEnd(fixture.folders, autostartFileUrl(fixture.tree.path("nothing-here")), false), -43);
+    EXPECT_EQ(addAutostartUrlAtEnd(fixture.folders, QUrl("https://example.org/app"), false), -43);
     EXPECT_FALSE(fs::exists(fixture.autostart()));
 }
 
@@ -174,8 +174,8 @@ TEST_F(AutostartEntries, AddingNeverOverwrites)
     const std::string own = fixture.tree.file("config/autostart/tool.desktop", "[Desktop Entry]\nType=Application\nName=Mine\nExec=mine\n");
     const std::string before = read(own);
     const std::string path = fixture.tree.file("bin/tool", "x");
-    ASSERT_EQ(addAutostartPathAtEnd(path, false), 0);
-    ASSERT_EQ(addAutostartPathAtEnd(path, false), 0);
+    ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false), 0);
+    ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false), 0);
     EXPECT_EQ(fixture.entries(), (QStringList{"tool-2.desktop", "tool-3.desktop", "tool.desktop"}));
     EXPECT_EQ(read(own), before);
     // No temporary file is left behind.
@@ -192,37 +192,37 @@ TEST_F(AutostartEntries, RemovesTheListedFileOnly)
     const std::string target = t.file("outside/linked.desktop", entry);
     t.link("config/autostart/d.desktop", target);
 
-    EXPECT_EQ(removeAutostartItemAt(1), 0);
+    EXPECT_EQ(removeAutostartItemAt(fixture.folders, 1), 0);
     EXPECT_EQ(fixture.entries(), (QStringList{"a.desktop", "c.desktop", "d.desktop"}));
-    EXPECT_EQ(removeAutostartItemAt(7), -1728);
+    EXPECT_EQ(removeAutostartItemAt(fixture.folders, 7), -1728);
 
     // The link goes, never what it points to.
-    std::vector<LoginItem> items = list();
+    std::vector<LoginItem> items = list(fixture.folders);
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(removeAutostartItem(items[2]), 0);
+    EXPECT_EQ(removeAutostartItem(fixture.folders, items[2]), 0);
     EXPECT_TRUE(fs::exists(target));
 
     // An entry replaced after the listing is not the one listed: it stays.
     fs::remove(fixture.autostart("c.desktop"));
     t.file("config/autostart/c.desktop", entry + "Comment=new\n");
-    EXPECT_EQ(removeAutostartItem(items[1]), -43);
+    EXPECT_EQ(removeAutostartItem(fixture.folders, items[1]), -43);
     EXPECT_TRUE(fs::exists(fixture.autostart("c.desktop")));
     // So is an autostart folder that another took the place of.
     fs::rename(fixture.autostart(), t.path("config/old-autostart"));
     t.file("config/autostart/a.desktop", entry);
-    EXPECT_EQ(removeAutostartItem(items[0]), -43);
+    EXPECT_EQ(removeAutostartItem(fixture.folders, items[0]), -43);
     EXPECT_TRUE(fs::exists(fixture.autostart("a.desktop")));
 }
 
 TEST_F(AutostartEntries, WatcherMergesABurstIntoOneReport)
 {
     fixture.tree.folder("config");
-    LoginItemsWatcher watcher;
+    LoginItemsWatcher watcher(fixture.deps());
     QSignalSpy reports(&watcher, &LoginItemsWatcher::loginItemsListDidChange);
     const std::string path = fixture.tree.file("bin/a", "x");
-    ASSERT_EQ(addAutostartPathAtEnd(path, false), 0); // creates the folder too
-    ASSERT_EQ(addAutostartPathAtEnd(path, false), 0);
-    ASSERT_EQ(addAutostartPathAtEnd(path, false), 0);
+    ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false), 0); // creates the folder too
+    ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false), 0);
+    ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false), 0);
     ASSERT_TRUE(reports.wait(3000));
     // A later change gives the next report; the burst gave one.
     fixture.tree.file("config/autostart/a.desktop", "[Desktop Entry]\nType=Application\nName=A\nExec=b\n");
@@ -276,7 +276,7 @@ TEST_F(AutostartEntries, TheEffectiveSetIsTheSystemsWithTheUsersOverridingByFile
         if (!c.user.empty())
             t.file("config/autostart/" + c.id + ".desktop", c.user);
     }
-    const std::vector<LoginItem> items = list();
+    const std::vector<LoginItem> items = list(fixture.folders);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         const auto found = std::find_if(items.begin(), items.end(),
@@ -319,11 +319,11 @@ TEST_F(AutostartEntries, RemovingNeverSwitchesTheSystemsEntryBackOn)
     }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
-        const std::vector<LoginItem> items = list();
+        const std::vector<LoginItem> items = list(fixture.folders);
         const auto found = std::find_if(items.begin(), items.end(),
                                         [&](const LoginItem &item) { return item.fileName == c.id + ".desktop"; });
         ASSERT_NE(found, items.end());
-        EXPECT_EQ(removeAutostartItem(*found), 0);
+        EXPECT_EQ(removeAutostartItem(fixture.folders, *found), 0);
         const std::string user = fixture.autostart(c.id + ".desktop");
         EXPECT_EQ(fs::exists(user), !c.expectedUser.empty());
         if (!c.expectedUser.empty()) {
@@ -333,7 +333,7 @@ TEST_F(AutostartEntries, RemovingNeverSwitchesTheSystemsEntryBackOn)
             EXPECT_EQ(read(fixture.systemAutostart(c.id + ".desktop")), c.system) << "the system's entry is never touched";
         }
         // Read again from the files, it stays off.
-        const std::vector<LoginItem> after = list();
+        const std::vector<LoginItem> after = list(fixture.folders);
         EXPECT_TRUE(std::none_of(after.begin(), after.end(), [&](const LoginItem &item) { return item.fileName == c.id + ".desktop"; }));
     }
     EXPECT_EQ(QDir(QString::fromStdString(fixture.autostart())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -342,10 +342,10 @@ TEST_F(AutostartEntries, RemovingNeverSwitchesTheSystemsEntryBackOn)
 
     // A system entry changed since it was listed is not the one the user chose.
     t.file("etc/xdg/autostart/later.desktop", named("Later"));
-    const std::vector<LoginItem> items = list();
+    const std::vector<LoginItem> items = list(fixture.folders);
     ASSERT_EQ(items.size(), 1u);
     t.file("etc/xdg/autostart/later.desktop", named("Later", "Comment=new\n"));
-    EXPECT_EQ(removeAutostartItem(items[0]), -43);
+    EXPECT_EQ(removeAutostartItem(fixture.folders, items[0]), -43);
     EXPECT_FALSE(fs::exists(fixture.autostart("later.desktop")));
 }
 
@@ -355,11 +355,11 @@ TEST_F(AutostartEntries, ARefusedChangeChangesNothingAndSaysSo)
     fixture.tree.file("config/autostart/mine.desktop", plain + "Name=Mine\n");
     const auto refused = [&] {
         ::chmod(fixture.autostart().c_str(), 0555);
-        const std::vector<LoginItem> items = list();
+        const std::vector<LoginItem> items = list(fixture.folders);
         bool ok = items.size() == 2;
         for (const LoginItem &item : items)
-            ok = ok && removeAutostartItem(item) == -54;
-        ok = ok && fixture.entries() == QStringList{"mine.desktop"} && list().size() == 2;
+            ok = ok && removeAutostartItem(fixture.folders, item) == -54;
+        ok = ok && fixture.entries() == QStringList{"mine.desktop"} && list(fixture.folders).size() == 2;
         ::chmod(fixture.autostart().c_str(), 0755);
         return ok;
     };

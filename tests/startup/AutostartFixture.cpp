@@ -17,12 +17,18 @@ AutostartFixture::AutostartFixture()
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(tree.path("data")));
     qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(tree.path("system")));
     qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
-    setAutostartFolders(AutostartFolders{tree.path("config/autostart"), {tree.path("etc/xdg/autostart"), tree.path("usr/etc/xdg/autostart")}});
+    folders = {tree.path("config/autostart"), {tree.path("etc/xdg/autostart"), tree.path("usr/etc/xdg/autostart")}, {}};
+}
+
+StartupItemsDeps AutostartFixture::deps() const
+{
+    StartupItemsDeps deps;
+    deps.folders = folders;
+    return deps;
 }
 
 AutostartFixture::~AutostartFixture()
 {
-    setAutostartFolders(std::nullopt);
     for (const auto &[name, value] : saved_) {
         if (value.first)
             qputenv(name, value.second);

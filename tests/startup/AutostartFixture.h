@@ -1,5 +1,6 @@
 #pragma once
 
+#include "startup/StartupItemsDeps.h"
 #include "support/Doubles.h"
 #include "support/TempTree.h"
 
@@ -26,8 +27,12 @@ public:
     // The .desktop files of the autostart folder, sorted.
     QStringList entries() const;
 
+    // The real store over the tree's folders.
+    StartupItemsDeps deps() const;
+
     TempTree tree;
     ServicesScope services;
+    AutostartFolders folders;
 
 private:
     std::map<const char *, std::pair<bool, QByteArray>> saved_;

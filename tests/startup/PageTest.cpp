@@ -11,9 +11,11 @@
 
 #include <QFileDialog>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
 namespace {
 
@@ -119,7 +121,7 @@ protected:
     void SetUp() override
     {
         registry.listPaths({"/opt/a", "/opt/b", "/opt/c"});
-        page = std::make_unique<StartupItemsPage>();
+        page = std::make_unique<StartupItemsPage>(registry.deps());
         ASSERT_TRUE(merged());
     }
 
@@ -250,7 +252,7 @@ TEST(PageIntegration, AddAndRemoveThroughTheAutostartFolder)
     AutostartFixture fixture;
     fixture.tree.file("config/autostart/old.desktop", "[Desktop Entry]\nType=Application\nName=Old\nExec=old\n");
     const std::string script = fixture.tree.file("bin/start me.sh", "#!/bin/sh\n");
-    StartupItemsPage page;
+    StartupItemsPage page(fixture.deps());
     QSignalSpy merges(&page, &StartupItemsPage::listMerged);
     const auto waitForRows = [&](int rows) {
         for (int i = 0; i < 10 && page.model()->rowCount() != rows; ++i)
@@ -275,4 +277,32 @@ TEST(PageIntegration, AddAndRemoveThroughTheAutostartFolder)
     ASSERT_TRUE(waitForRows(0));
     EXPECT_TRUE(fixture.entries().isEmpty());
     EXPECT_TRUE(std::filesystem::exists(script));
+}
+
+TEST(PageRuns, QuitStopsTheListingAndDropsItsResult)
+{
+    AutostartFixture fixture;
+    RegistryDouble registry;
+    registry.listPaths({"/opt/a"});
+    std::promise<void> release;
+    StartupItemsDeps deps = registry.deps();
+    deps.copyLoginItems = [read = deps.copyLoginItems, released = release.get_future().share()](
+                              const AutostartFolders &folders, std::optional<std::vector<LoginItem>> &items) {
+        released.wait();
+        return read(folders, items);
+    };
+    StartupItemsPage page(deps);
+    QSignalSpy merges(&page, &StartupItemsPage::listMerged);
+    const std::shared_ptr<platform::Run> listing = page.listings().current();
+    ASSERT_TRUE(listing);
+
+    platform::Run::stopAll();
+    release.set_value();
+    ASSERT_TRUE(listing->waitFinished(std::chrono::seconds(5)));
+    // The main thread's queue runs in order: once this has run, so has the listing's hand-over.
+    bool drained = false;
+    platform::Dispatch::mainAsync([&drained] { drained = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&drained] { return drained; }, 5000));
+    EXPECT_EQ(merges.count(), 0);
+    EXPECT_TRUE(page.items().allItems().empty());
 }

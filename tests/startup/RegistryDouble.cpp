@@ -1,9 +1,10 @@
 #include "RegistryDouble.h"
 
-RegistryDouble::RegistryDouble()
+StartupItemsDeps RegistryDouble::deps()
 {
-    LoginItemRegistry::Backend &backend = LoginItemRegistry::backend();
-    backend.copyLoginItems = [this](std::optional<std::vector<LoginItem>> &out) {
+    StartupItemsDeps deps;
+    deps.clock = clock;
+    deps.copyLoginItems = [this](const AutostartFolders &, std::optional<std::vector<LoginItem>> &out) {
         ++reads;
         const OSStatus status = statuses.front();
         if (statuses.size() > 1)
@@ -12,24 +13,19 @@ RegistryDouble::RegistryDouble()
             out = items;
         return status;
     };
-    backend.addURLAtEnd = [this](const QUrl &url, bool hide) {
+    deps.addURLAtEnd = [this](const AutostartFolders &, const QUrl &url, bool hide) {
         added.emplace_back(url, hide);
         return OSStatus(0);
     };
-    backend.remove = [this](int64_t index) {
+    deps.remove = [this](const AutostartFolders &, int64_t index) {
         removedIndexes.push_back(index);
         return OSStatus(0);
     };
-    backend.removeItem = [this](const LoginItem &item) {
+    deps.removeItem = [this](const AutostartFolders &, const LoginItem &item) {
         removedItems.push_back(item);
         return removeStatus;
     };
-    backend.sleepOneSecond = [this] { ++sleeps; };
-}
-
-RegistryDouble::~RegistryDouble()
-{
-    LoginItemRegistry::resetBackend();
+    return deps;
 }
 
 void RegistryDouble::listPaths(const std::vector<std::string> &paths)

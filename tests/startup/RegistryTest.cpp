@@ -9,7 +9,8 @@ namespace {
 class Registry : public ::testing::Test {
 protected:
     ServicesScope services;
-    RegistryDouble registry;
+    RegistryDouble double_;
+    LoginItemRegistry registry{double_.deps()};
 
     int linesWith(const QString &text) const { return services.log->lines().filter(text).size(); }
 };
@@ -35,10 +36,10 @@ TEST(RegistryReads, RetryOnlyATimeOut)
         RegistryDouble double_;
         double_.statuses = c.statuses;
         double_.listPaths({"/usr/bin/tool"});
-        const auto items = LoginItemRegistry::allLoginItems();
+        const auto items = LoginItemRegistry(double_.deps()).allLoginItems();
         EXPECT_EQ(items.has_value(), c.listed) << c.reads;
         EXPECT_EQ(double_.reads, c.reads);
-        EXPECT_EQ(double_.sleeps, c.sleeps);
+        EXPECT_EQ(double_.sleeps(), c.sleeps);
         const QStringList lines = scope.log->lines();
         EXPECT_EQ(lines.filter("occur.").size(), c.occurLines);
         EXPECT_EQ(lines.isEmpty() ? QString() : lines.last(), c.lastLine);
@@ -47,32 +48,34 @@ TEST(RegistryReads, RetryOnlyATimeOut)
 
 TEST_F(Registry, FindsAndRemovesByPathWithOneRead)
 {
-    registry.listPaths({"/opt/a", "/opt/b", "/opt/b"});
-    EXPECT_EQ(LoginItemRegistry::indexForLoginItemWithPath("/opt/b"), 1);
-    EXPECT_EQ(LoginItemRegistry::indexForLoginItemWithPath("/opt/c"), -1);
-    registry.reads = 0;
+    double_.listPaths({"/opt/a", "/opt/b", "/opt/b"});
+    EXPECT_EQ(registry.indexForLoginItemWithPath("/opt/b"), 1);
+    EXPECT_EQ(registry.indexForLoginItemWithPath("/opt/c"), -1);
+    double_.reads = 0;
 
-    EXPECT_TRUE(LoginItemRegistry::removeLoginItemWithPath("/opt/b"));
-    EXPECT_EQ(registry.reads, 1);
-    ASSERT_EQ(registry.removedItems.size(), 1u);
-    EXPECT_EQ(registry.removedItems[0].URL, autostartFileUrl("/opt/b"));
+    EXPECT_TRUE(registry.removeLoginItemWithPath("/opt/b"));
+    EXPECT_EQ(double_.reads, 1);
+    ASSERT_EQ(double_.removedItems.size(), 1u);
+    EXPECT_EQ(double_.removedItems[0].URL, autostartFileUrl("/opt/b"));
 
-    EXPECT_FALSE(LoginItemRegistry::removeLoginItemWithPath("/opt/unlisted"));
-    EXPECT_EQ(registry.reads, 2);
-    EXPECT_EQ(registry.removedItems.size(), 1u);
+    EXPECT_FALSE(registry.removeLoginItemWithPath("/opt/unlisted"));
+    EXPECT_EQ(double_.reads, 2);
+    EXPECT_EQ(double_.removedItems.size(), 1u);
 
-    registry.statuses = {-600};
-    EXPECT_FALSE(LoginItemRegistry::removeLoginItemWithPath("/opt/a"));
-    EXPECT_EQ(registry.removedItems.size(), 1u);
-    EXPECT_TRUE(registry.removedIndexes.empty());
+    double_.statuses = {-600};
+    EXPECT_FALSE(registry.removeLoginItemWithPath("/opt/a"));
+    EXPECT_EQ(double_.removedItems.size(), 1u);
+    EXPECT_TRUE(double_.removedIndexes.empty());
 }
 
 TEST_F(Registry, FailuresAreLogged)
 {
-    LoginItemRegistry::backend().addURLAtEnd = [](const QUrl &, bool) { return OSStatus(-43); };
-    LoginItemRegistry::backend().remove = [](int64_t) { return OSStatus(-1728); };
-    EXPECT_FALSE(LoginItemRegistry::addLoginItemWithURL(QUrl("file:///gone"), false));
-    EXPECT_FALSE(LoginItemRegistry::removeLoginItemAtIndex(3));
+    StartupItemsDeps deps = double_.deps();
+    deps.addURLAtEnd = [](const AutostartFolders &, const QUrl &, bool) { return OSStatus(-43); };
+    deps.remove = [](const AutostartFolders &, int64_t) { return OSStatus(-1728); };
+    const LoginItemRegistry failing(deps);
+    EXPECT_FALSE(failing.addLoginItemWithURL(QUrl("file:///gone"), false));
+    EXPECT_FALSE(failing.removeLoginItemAtIndex(3));
     EXPECT_EQ(linesWith("Couldn't add login item error -43"), 1);
     EXPECT_EQ(linesWith("Couldn't remove login item error -1728"), 1);
 }

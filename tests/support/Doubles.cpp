@@ -162,17 +162,20 @@ TestDefaults::TestDefaults()
     roots.cacheHome = roots.home + "/.cache";
     roots.dataHome = roots.home + "/.local/share";
     roots.dataDirs = {root + "/system/usr/share"};
+    roots.configHome = roots.home + "/.config";
+    roots.stateHome = roots.home + "/.local/state";
+    roots.configDirs = {root + "/system/etc/xdg"};
     roots.downloadDir = roots.home + "/Downloads";
     roots.systemRoot = root + "/system";
     roots.externalVolumeRoots = {root + "/media/u"};
     QDir().mkpath(home());
     // Qt's own lookups (QDir::homePath, QStandardPaths) land in the fixture too.
     qputenv("HOME", QFile::encodeName(home()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home() + "/.config"));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(roots.configHome));
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(roots.cacheHome));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(roots.dataHome));
     qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(roots.dataDirs.front()));
-    qputenv("XDG_CONFIG_DIRS", QByteArray::fromStdString(roots.systemRoot + "/etc/xdg"));
+    qputenv("XDG_CONFIG_DIRS", QByteArray::fromStdString(roots.configDirs.front()));
 
     platform::Services &s = platform::services();
     s.log = log();

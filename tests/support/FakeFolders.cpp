@@ -70,6 +70,9 @@ FakeFolders::FakeFolders(const TempTree &tree) : mounts(std::make_shared<FakeMou
     roots.cacheHome = roots.home + "/.cache";
     roots.dataHome = roots.home + "/.local/share";
     roots.dataDirs = {tree.path("system/usr/local/share"), tree.path("system/usr/share")};
+    roots.configHome = roots.home + "/.config";
+    roots.stateHome = roots.home + "/.local/state";
+    roots.configDirs = {tree.path("system/etc/xdg")};
     roots.downloadDir = roots.home + "/Downloads";
     roots.tmpDir = tree.path("tmp");
     roots.systemRoot = tree.path("system");

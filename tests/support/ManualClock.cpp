@@ -17,6 +17,11 @@ platform::Repeat ManualClock::every(int ms, QObject *context, std::function<void
     return repeat;
 }
 
+void ManualClock::sleep(int ms, const std::atomic<bool> &)
+{
+    now_ += ms;
+}
+
 size_t ManualClock::pending() const
 {
     return size_t(std::count_if(pending_.begin(), pending_.end(), [](const Delay &d) { return d.isLive(); }));
@@ -24,7 +29,7 @@ size_t ManualClock::pending() const
 
 void ManualClock::advance(qint64 ms)
 {
-    const qint64 until = now_ + ms;
+    const qint64 until = now_.load() + ms;
     for (;;) {
         // A task may add delays of its own; take the earliest due each time.
         auto next = std::min_element(pending_.begin(), pending_.end(),

@@ -32,7 +32,8 @@ TEST(BacklightTest, ReadsTheFirstDisplayThatAnswersAndWritesThemAll)
     backlight(scope.sysfs(), "acpi_video0", "3", nullptr); // no maximum: it does not answer
     backlight(scope.sysfs(), "intel_backlight", "600\n", "1200\n");
     backlight(scope.sysfs(), "nv_backlight", "10", "20");
-    const Backlight &light = *panelServices().backlight;
+    const std::shared_ptr<Backlight> shared = scope.deps().backlight;
+    const Backlight &light = *shared;
 
     EXPECT_FLOAT_EQ(light.get_brightness(), 0.5f);
     const QString displays = scope.sysfs() + "/class/backlight";
@@ -53,12 +54,12 @@ TEST(BacklightTest, ReadsTheFirstDisplayThatAnswersAndWritesThemAll)
 TEST(BacklightTest, NoDisplayReadsMinusOne)
 {
     PanelScope scope;
-    EXPECT_EQ(panelServices().backlight->get_brightness(), -1);
+    EXPECT_EQ(scope.deps().backlight->get_brightness(), -1);
     EXPECT_EQ(scope.log->lines(), QStringList{"cannot get list of displays (error 2): " + scope.sysfs()
                                               + "/class/backlight: No such file or directory"});
     QDir().mkpath(scope.sysfs() + "/class/backlight");
-    EXPECT_EQ(panelServices().backlight->get_brightness(), -1);
-    panelServices().backlight->set_brightness(1);
+    EXPECT_EQ(scope.deps().backlight->get_brightness(), -1);
+    scope.deps().backlight->set_brightness(1);
     EXPECT_TRUE(scope.brightness->sets.isEmpty());
 }
 
@@ -94,7 +95,8 @@ TEST(BacklightTest, NeverWritesALevelThatSwitchesTheBacklightOffAndRefusesNonsen
 
     PanelScope scope;
     backlight(scope.sysfs(), "intel_backlight", "600", "1200");
-    const Backlight &light = *panelServices().backlight;
+    const std::shared_ptr<Backlight> shared = scope.deps().backlight;
+    const Backlight &light = *shared;
     for (float refused : {std::numeric_limits<float>::quiet_NaN(), -1.0f, 2.0f})
         light.set_brightness(refused);
     EXPECT_TRUE(scope.brightness->sets.isEmpty());

@@ -65,7 +65,7 @@ TEST(GnomeTogglesTest, EachToggleChangesTheKeyTheDesktopReadsAndShowsWhatItReads
         SCOPED_TRACE(c.name);
         PanelScope scope("ubuntu:GNOME");
         c.desktop(*scope.commands);
-        QuickToggles toggles(panelServices());
+        QuickToggles toggles(scope.deps());
         const T::State before = toggles.read(c.toggle);
         EXPECT_TRUE(before.enabled);
         EXPECT_EQ(before.on, !c.on);
@@ -83,7 +83,7 @@ TEST(GnomeTogglesTest, WhatCannotWorkIsDisabledWithTheReasonAndARefusedWriteIsSh
     {
         PanelScope scope("GNOME");
         gnomeDesktop(*scope.commands, false);
-        const T::State icons = QuickToggles(panelServices()).read(T::DesktopIcons);
+        const T::State icons = QuickToggles(scope.deps()).read(T::DesktopIcons);
         EXPECT_FALSE(icons.enabled);
         EXPECT_EQ(icons.toolTip, "GNOME shows desktop icons only with the Desktop Icons NG extension, which is not "
                                  "installed");
@@ -94,7 +94,7 @@ TEST(GnomeTogglesTest, WhatCannotWorkIsDisabledWithTheReasonAndARefusedWriteIsSh
         PanelScope scope("GNOME");
         gnomeDesktop(*scope.commands);
         scope.commands->readOnly = {"org.gnome.desktop.interface color-scheme"};
-        const T::Outcome outcome = QuickToggles(panelServices()).change(T::DarkMode);
+        const T::Outcome outcome = QuickToggles(scope.deps()).change(T::DarkMode);
         EXPECT_TRUE(outcome.failed);
         EXPECT_FALSE(outcome.shown.on);
         EXPECT_TRUE(outcome.shown.enabled);
@@ -104,7 +104,7 @@ TEST(GnomeTogglesTest, WhatCannotWorkIsDisabledWithTheReasonAndARefusedWriteIsSh
         PanelScope scope("GNOME");
         gnomeDesktop(*scope.commands);
         scope.commands->readOnly = {"org.gtk.Settings.FileChooser show-hidden"};
-        EXPECT_TRUE(QuickToggles(panelServices()).change(T::HiddenFiles).failed);
+        EXPECT_TRUE(QuickToggles(scope.deps()).change(T::HiddenFiles).failed);
     }
 }
 

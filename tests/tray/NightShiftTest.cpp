@@ -63,7 +63,7 @@ protected:
 TEST_F(NightShiftTest, ClicksTurnTheNightLightOnAndOffAndShowWhatTheDesktopHas)
 {
     writeTool(0);
-    QuickToggles toggles(panelServices());
+    QuickToggles toggles(scope_.deps());
     EXPECT_FALSE(toggles.read(QuickToggles::NightShift).on);
 
     QuickToggles::Outcome outcome = toggles.change(QuickToggles::NightShift);
@@ -86,7 +86,7 @@ TEST_F(NightShiftTest, ClicksTurnTheNightLightOnAndOffAndShowWhatTheDesktopHas)
 TEST_F(NightShiftTest, ANightLightThatCannotBeSetIsNotRememberedAsSet)
 {
     writeTool(3);
-    QuickToggles toggles(panelServices());
+    QuickToggles toggles(scope_.deps());
     const QuickToggles::Outcome outcome = toggles.change(QuickToggles::NightShift);
     EXPECT_TRUE(outcome.failed);
     EXPECT_FALSE(outcome.shown.on);
@@ -111,12 +111,12 @@ TEST_F(NightShiftTest, WhereNshiftCannotWorkTheToggleIsDisabledAndSaysWhy)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.toolTip);
-        panelServices().desktop = c.desktop;
+        scope_.desktop = c.desktop;
         if (!c.tool)
             QFile::remove(tools_.path() + "/nshift");
         if (!c.schema)
             scope_.commands->answer("gsettings", {"get", colour}, FakeCommandRunner::output("No such schema\n", 1));
-        QuickToggles toggles(panelServices());
+        QuickToggles toggles(scope_.deps());
         const QuickToggles::State state = toggles.read(QuickToggles::NightShift);
         EXPECT_FALSE(state.enabled);
         EXPECT_EQ(state.toolTip, c.toolTip);

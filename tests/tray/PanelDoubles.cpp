@@ -170,18 +170,25 @@ int FakeBrightnessBus::setBrightness(const QString &subsystem, const QString &na
     return name == failing ? 13 : 0;
 }
 
-PanelScope::PanelScope(const QString &desktop)
+PanelScope::PanelScope(const QString &desktopName)
     : commands(std::make_shared<FakeCommandRunner>()),
       screenSaver(std::make_shared<FakeScreenSaver>()),
       audio(std::make_shared<FakeAudioDevice>()),
       brightness(std::make_shared<FakeBrightnessBus>()),
-      saved_(panelServices())
+      state(std::make_shared<QuickToggleState>()),
+      desktop(desktopName)
 {
-    panelServices() = PanelServices{commands, screenSaver, audio, std::make_shared<Backlight>(sysfs(), brightness),
-                                    std::make_shared<QuickToggleState>(), desktop};
 }
 
-PanelScope::~PanelScope()
+TrayDeps PanelScope::deps() const
 {
-    panelServices() = saved_;
+    TrayDeps deps;
+    deps.commands = commands;
+    deps.screenSaver = screenSaver;
+    deps.audio = audio;
+    deps.backlight = std::make_shared<Backlight>(sysfs(), brightness);
+    deps.state = state;
+    deps.desktop = desktop;
+    deps.clock = platform::services().clock;
+    return deps;
 }

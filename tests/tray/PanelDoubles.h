@@ -3,7 +3,7 @@
 #include "tray/AudioDevice.h"
 #include "tray/BrightnessBus.h"
 #include "tray/CommandRunner.h"
-#include "tray/PanelServices.h"
+#include "tray/TrayDeps.h"
 #include "tray/ScreenSaverBus.h"
 #include "support/Doubles.h"
 
@@ -107,21 +107,23 @@ public:
     int setBrightness(const QString &subsystem, const QString &name, quint32 value) override;
 };
 
-// The panel's services as doubles (desktop "GNOME", an empty sysfs) and the platform's as
-// ServicesScope has them, both put back when it goes.
+// The panel's dependencies as doubles (desktop "GNOME", an empty sysfs), and the platform's
+// services as ServicesScope has them, put back when it goes.
 class PanelScope : public ServicesScope {
 public:
-    explicit PanelScope(const QString &desktop = "GNOME");
-    ~PanelScope();
+    explicit PanelScope(const QString &desktopName = "GNOME");
 
     QString sysfs() const { return sysfs_.path(); }
+    // The doubles, one toggles' state for all, and the services' clock as it is now.
+    TrayDeps deps() const;
 
     std::shared_ptr<FakeCommandRunner> commands;
     std::shared_ptr<FakeScreenSaver> screenSaver;
     std::shared_ptr<FakeAudioDevice> audio;
     std::shared_ptr<FakeBrightnessBus> brightness;
+    std::shared_ptr<QuickToggleState> state;
+    QString desktop;
 
 private:
     QTemporaryDir sysfs_;
-    PanelServices saved_;
 };

@@ -31,9 +31,14 @@ protected:
     PanelTest()
     {
         platform::services().clock = clock;
+        makeBar(scope.deps());
+    }
+
+    void makeBar(TrayDeps deps)
+    {
         auto tray = std::make_unique<FakeTrayHost>();
         host = tray.get();
-        bar = std::make_unique<StatusBarView>(std::move(tray));
+        bar = std::make_unique<StatusBarView>(std::move(tray), std::move(deps));
         bar->setDelegate(&delegate);
         bar->setTabBarIconImage("menuBar");
         bar->changeTabarIconImage();
@@ -286,7 +291,9 @@ TEST_F(PanelTest, ThePanelOpensWithoutWaitingForTheDesktopAndFillsTheTogglesAsRe
     auto gated = std::make_shared<GatedRunner>();
     gated->answer("gsettings", {"get"}, FakeCommandRunner::output("true\n"));
     gated->answer("gsettings", {"get", "org.gnome.desktop.interface"}, FakeCommandRunner::output("'prefer-dark'\n"));
-    panelServices().commands = gated;
+    TrayDeps deps = scope.deps();
+    deps.commands = gated;
+    makeBar(deps);
 
     QElapsedTimer timer;
     timer.start();
@@ -315,6 +322,7 @@ TEST_F(PanelTest, UnsupportedTogglesShowOffDisabledAndSayWhy)
 {
     PanelScope kde("KDE");
     platform::services().clock = clock;
+    makeBar(kde.deps());
     host->click();
     QuickTogglesView *toggles = bar->statusView()->quickToggles();
     QTRY_VERIFY(!toggles->button(QuickToggles::DarkMode)->toolTip().isEmpty());

@@ -62,7 +62,7 @@ TEST(QuickTogglesTest, ReadingShowsTheDesktopsState)
         PanelScope scope(c.desktop);
         if (c.program)
             scope.commands->answer(c.program, c.prefix, c.answer);
-        const T::State state = QuickToggles(panelServices()).read(c.toggle);
+        const T::State state = QuickToggles(scope.deps()).read(c.toggle);
         SCOPED_TRACE(std::string(c.desktop) + " toggle " + std::to_string(c.toggle));
         EXPECT_EQ(state.on, c.on);
         EXPECT_EQ(state.enabled, c.enabled);
@@ -99,7 +99,7 @@ TEST(QuickTogglesTest, AClickWritesTheOppositeOfAFreshReading)
             if (arguments == c.write.split(' ').mid(1))
                 runner.answer(c.program, c.read, FakeCommandRunner::output(arguments.last().toUtf8()));
         };
-        const T::Outcome outcome = QuickToggles(panelServices()).change(c.toggle);
+        const T::Outcome outcome = QuickToggles(scope.deps()).change(c.toggle);
         EXPECT_FALSE(outcome.failed);
         EXPECT_EQ(outcome.shown.on, c.shownOn);
         EXPECT_TRUE(scope.commands->lines().contains(c.write));
@@ -111,7 +111,7 @@ TEST(QuickTogglesTest, AFailedWriteShowsTheStateAsItIs)
     PanelScope scope("GNOME");
     scope.commands->answer("gsettings", {"get"}, FakeCommandRunner::output("'default'\n"));
     scope.commands->answer("gsettings", {"set"}, FakeCommandRunner::output("Permission denied", 1));
-    const T::Outcome outcome = QuickToggles(panelServices()).change(T::DarkMode);
+    const T::Outcome outcome = QuickToggles(scope.deps()).change(T::DarkMode);
     EXPECT_TRUE(outcome.failed);
     EXPECT_FALSE(outcome.shown.on);
     EXPECT_TRUE(outcome.shown.enabled);
@@ -120,16 +120,16 @@ TEST(QuickTogglesTest, AFailedWriteShowsTheStateAsItIs)
 TEST(QuickTogglesTest, PreventSleepHoldsOneInhibitionUntilTurnedOff)
 {
     PanelScope scope;
-    QuickToggles toggles(panelServices());
+    QuickToggles toggles(scope.deps());
     EXPECT_FALSE(toggles.read(T::PreventSleep).on);
 
     EXPECT_TRUE(toggles.change(T::PreventSleep).shown.on);
     EXPECT_EQ(scope.screenSaver->held(), std::vector<quint32>{7});
     EXPECT_TRUE(scope.log->lines().contains("prevent sleep!"));
     // A second set of toggles (the next panel) sees the same hold.
-    EXPECT_TRUE(QuickToggles(panelServices()).read(T::PreventSleep).on);
+    EXPECT_TRUE(QuickToggles(scope.deps()).read(T::PreventSleep).on);
 
-    EXPECT_FALSE(QuickToggles(panelServices()).change(T::PreventSleep).shown.on);
+    EXPECT_FALSE(QuickToggles(scope.deps()).change(T::PreventSleep).shown.on);
     EXPECT_TRUE(scope.screenSaver->held().empty());
 }
 
@@ -137,7 +137,7 @@ TEST(QuickTogglesTest, AFailedSleepInhibitionLeavesTheToggleOff)
 {
     PanelScope scope;
     scope.screenSaver->refuse = true;
-    QuickToggles toggles(panelServices());
+    QuickToggles toggles(scope.deps());
     const T::Outcome outcome = toggles.change(T::PreventSleep);
     EXPECT_TRUE(outcome.failed);
     EXPECT_FALSE(outcome.shown.on);
@@ -166,7 +166,7 @@ TEST(QuickTogglesTest, ScreenSaverTriesTheBusThenLogindAndSaysWhenNothingStarted
         PanelScope scope;
         scope.screenSaver->refuse = c.busRefuses;
         scope.commands->answer("loginctl", {"lock-session"}, c.lock);
-        const T::Outcome outcome = QuickToggles(panelServices()).change(T::ScreenSaver);
+        const T::Outcome outcome = QuickToggles(scope.deps()).change(T::ScreenSaver);
         EXPECT_EQ(scope.screenSaver->activations(), 1);
         EXPECT_EQ(scope.commands->lines().contains("loginctl lock-session"), c.lockRuns);
         EXPECT_EQ(outcome.failed, c.failed);
@@ -178,11 +178,11 @@ TEST(QuickTogglesTest, ScreenSaverTriesTheBusThenLogindAndSaysWhenNothingStarted
 TEST(QuickTogglesTest, DockIsRememberedForTheRun)
 {
     PanelScope scope;
-    QuickToggles toggles(panelServices());
+    QuickToggles toggles(scope.deps());
 
     EXPECT_FALSE(toggles.read(T::Dock).on);
     EXPECT_TRUE(toggles.change(T::Dock).shown.on);
-    EXPECT_TRUE(QuickToggles(panelServices()).read(T::Dock).on);
+    EXPECT_TRUE(QuickToggles(scope.deps()).read(T::Dock).on);
     EXPECT_TRUE(scope.commands->calls().empty()); // the desktop's own dock is left alone
 }
 
@@ -190,7 +190,7 @@ TEST(QuickTogglesTest, NightShiftBeforeItsVersionIsDisabled)
 {
     PanelScope scope;
     scope.systemVersion->numbers = {10, 13, 6};
-    const T::State state = QuickToggles(panelServices()).read(T::NightShift);
+    const T::State state = QuickToggles(scope.deps()).read(T::NightShift);
     EXPECT_FALSE(state.enabled);
     EXPECT_FALSE(state.on);
 }

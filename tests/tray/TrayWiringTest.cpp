@@ -27,14 +27,25 @@ protected:
             ++asked;
             return answer;
         };
-        delegate.setQuitter([this] { ++quits; });
-        delegate.setTrayFactory([this]() -> std::unique_ptr<TrayHost> {
+    }
+
+    AppDeps deps()
+    {
+        AppDeps deps;
+        deps.tools = [this](int id) -> std::unique_ptr<ToolPage> {
+            return id == 0 ? std::make_unique<FakeTool>(0, &busy) : nullptr;
+        };
+        deps.trayHost = [this]() -> std::unique_ptr<TrayHost> {
             if (!trayUp)
                 return nullptr;
             auto tray = std::make_unique<FakeTrayHost>();
             host = tray.get();
             return tray;
-        });
+        };
+        deps.quit = [this] { ++quits; };
+        deps.tray = scope.deps();
+        deps.tray.clock = clock;
+        return deps;
     }
     ~TrayWiringTest() override { QApplication::setQuitOnLastWindowClosed(true); }
 
@@ -49,14 +60,12 @@ protected:
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     PageSwitcher man;
     bool busy = false;
-    AppDelegate delegate{&man, [this](int id) -> std::unique_ptr<ToolPage> {
-                             return id == 0 ? std::make_unique<FakeTool>(0, &busy) : nullptr;
-                         }};
     bool trayUp = true;
     FakeTrayHost *host = nullptr;
     int answer = QDialog::Rejected;
     int asked = 0;
     int quits = 0;
+    AppDelegate delegate{&man, deps()};
 };
 
 TEST_F(TrayWiringTest, WithATrayClosingTheWindowKeepsPumicorAndThePanelOpensTheWindow)

@@ -10,7 +10,7 @@
 #include "uninstaller/RelatedFilesOutlineModel.h"
 #include "uninstaller/UninstallTableModel.h"
 #include "uninstaller/UninstallerPage.h"
-#include "uninstaller/UninstallerContext.h"
+#include "uninstaller/UninstallerDeps.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -38,9 +38,10 @@ protected:
     ~UninstallPage() override { platform::services().clock = savedClock; }
 
     // The page once its first listing has ended.
-    std::unique_ptr<UninstallerPage> listedPage()
+    std::unique_ptr<UninstallerPage> listedPage() { return listedPage(f.context); }
+    std::unique_ptr<UninstallerPage> listedPage(const UninstallerDeps &deps)
     {
-        auto page = std::make_unique<UninstallerPage>();
+        auto page = std::make_unique<UninstallerPage>(deps);
         if (page->isScan()) {
             QSignalSpy finished(page.get(), &UninstallerPage::listingFinished);
             EXPECT_TRUE(finished.wait(10000));
@@ -207,7 +208,7 @@ TEST_F(UninstallPage, RelatedFilesWindowTicks)
         made->size = "1.00 KB";
         return made;
     };
-    RelatedFilesWindow window({{item("A"), item("a1"), item("a2")}, {item("B")}});
+    RelatedFilesWindow window({{item("A"), item("a1"), item("a2")}, {item("B")}}, f.context);
     RelatedFilesOutlineModel *model = window.model();
     const QModelIndex groupA = model->index(0, 0);
     EXPECT_EQ(model->selectDeletePath().size(), 4u);
@@ -237,10 +238,9 @@ TEST_F(UninstallPage, StopAndCloseEndAfterTheItemInHandWhichTheLabelNames)
     ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
     const std::string tool = f.tree.file("tools/slow-snap", "#!/bin/sh\nread line < '" + gate + "'\nexit 0\n");
     chmod(tool.c_str(), 0755);
-    UninstallerContext context = f.context;
+    UninstallerDeps context = f.context;
     context.snapProgram = QString::fromStdString(tool);
-    UninstallerContext::set(context);
-    auto page = listedPage();
+    auto page = listedPage(context);
     ASSERT_EQ(page->lists().showListArr().size(), 1u);
     EXPECT_EQ(page->model()->index(0, UninstallTableModel::AppName).data(Qt::UserRole).toString(), "Snap \u00b7 firefox_firefox");
 

@@ -115,7 +115,7 @@ TEST_F(UninstallRemoval, ReportsEveryItemOnceAndTheTruth)
     auto executor = std::make_shared<UninstallRemover>([&](const UninstallItem &item) {
         ++plainCalls;
         return item.path == kept ? EIO : UninstallRemover::removeWithOwnRights(item);
-    });
+    }, f.context);
     executor->setDelegate(reports);
     executor->executeDelete({items});
 
@@ -133,7 +133,7 @@ TEST_F(UninstallRemoval, TheRightIsAskedOncePerUninstallAndAgainAfterARefusal)
     fakeHelper();
     std::vector<AppItem> items = files(5);
     {
-        UninstallRemover executor(&UninstallRemoval::refused);
+        UninstallRemover executor(&UninstallRemoval::refused, f.context);
         f.scope.elevation->refuse = true;
         const UninstallRemover::Outcome refused = executor.removeTrahFile(*items[0]);
         EXPECT_FALSE(refused.removed);
@@ -146,7 +146,7 @@ TEST_F(UninstallRemoval, TheRightIsAskedOncePerUninstallAndAgainAfterARefusal)
         EXPECT_EQ(f.scope.elevation->prompts, 2);
         EXPECT_TRUE(executor.authorization().isValidAuth());
     }
-    UninstallRemover next(&UninstallRemoval::refused);
+    UninstallRemover next(&UninstallRemoval::refused, f.context);
     EXPECT_TRUE(next.removeTrahFile(*items[3]).removed);
     EXPECT_TRUE(next.removeTrahFile(*items[4]).removed);
     EXPECT_EQ(f.scope.elevation->prompts, 3) << "the next uninstall asks for a right of its own";
@@ -168,7 +168,7 @@ TEST_F(UninstallRemoval, RemovesAnApplicationAndItsFilesButNothingOutside)
     ASSERT_EQ(group.size(), 3u);
 
     auto reports = std::make_shared<Reports>();
-    auto executor = std::make_shared<UninstallRemover>();
+    auto executor = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, f.context);
     executor->setDelegate(reports);
     executor->executeDelete({group});
 
@@ -273,7 +273,7 @@ TEST_F(UninstallRemoval, EachSourceIsRemovedByItsOwnManager)
         SCOPED_TRACE(c.what);
         auto packageKit = std::make_shared<RecordingPackageKit>();
         packageKit->answer = c.packageKit;
-        UninstallerContext context = f.context;
+        UninstallerDeps context = f.context;
         context.packageKit = packageKit;
         const std::string tool = c.item->source == Source::Flatpak ? "flatpak" : "snap";
         f.tree.file("tools/" + tool + ".argv", "");
@@ -324,7 +324,7 @@ TEST_F(UninstallRemoval, StopEndsAfterTheItemInHandAndSaysWhatStayed)
     const std::string script = "#!/bin/sh\ntouch '" + started + "'\nread line < '" + gate + "'\nexit 0\n";
     const std::string tool = f.tree.file("tools/slow-snap", script);
     chmod(tool.c_str(), 0755);
-    UninstallerContext context = f.context;
+    UninstallerDeps context = f.context;
     context.snapProgram = QString::fromStdString(tool);
     auto reports = std::make_shared<Reports>();
     auto executor = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, context);

@@ -107,7 +107,7 @@ private:
 
 // One listed application uninstalled on the global queue, as the page runs it: whether the
 // remover reported it removed; nothing when it did not end within `limitMs`.
-std::optional<bool> uninstall(const UninstallerContext &context, const AppItem &listed, int limitMs)
+std::optional<bool> uninstall(const UninstallerDeps &context, const AppItem &listed, int limitMs)
 {
     struct Reports : UninstallRemoverDelegate {
         std::atomic<bool> ended{false};
@@ -171,7 +171,7 @@ TEST(UninstallRoundTrip, ADebianPackageThroughPackageKit)
         QStringLiteral("Resolve"), {QVariant::fromValue(PackageKitBus::filterInstalled), QStringList{QStringLiteral("dpkg")}});
     if (!reachable.busError.isEmpty())
         GTEST_SKIP() << "PackageKit does not answer on the system bus: " << reachable.busError.toStdString();
-    UninstallerContext context = f.context;
+    UninstallerDeps context = f.context;
     context.dpkgRoot = "/";
     context.dataDirs = {"/usr/share/"};
     context.packageKit = packageKit;
@@ -237,7 +237,7 @@ TEST(UninstallRoundTrip, AFlatpakOfTheUsersInstallation)
     ASSERT_TRUE(listedByFlatpak());
 
     // The fixture's data folders hold the user installation's exports.
-    UninstallerContext context = f.context;
+    UninstallerDeps context = f.context;
     context.flatpakProgram = QStringLiteral("flatpak");
     AppItem listed;
     DesktopApplications::list(context, PackageDatabase::read(context.dpkgRoot), [&](AppItem item) {

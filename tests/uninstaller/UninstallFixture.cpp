@@ -74,12 +74,6 @@ UninstallFixture::UninstallFixture()
     context.snapProgram = fakeTool("snap", 0);
     context.packageKit = packageKit;
     tree.folder("home/u/.config");
-    UninstallerContext::set(context);
-}
-
-UninstallFixture::~UninstallFixture()
-{
-    UninstallerContext::set(std::nullopt);
 }
 
 std::string UninstallFixture::bundle(const std::string &relative, const QString &identifier, const QString &name,

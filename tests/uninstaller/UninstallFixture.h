@@ -5,7 +5,7 @@
 #include "support/TempTree.h"
 #include "uninstaller/PackageKitBus.h"
 #include "uninstaller/UninstallItem.h"
-#include "uninstaller/UninstallerContext.h"
+#include "uninstaller/UninstallerDeps.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,7 +40,6 @@ private:
 class UninstallFixture {
 public:
     UninstallFixture();
-    ~UninstallFixture();
 
     std::string home(const std::string &relative) const { return folders.roots.home + '/' + relative; }
 
@@ -63,7 +62,7 @@ public:
     TempTree tree;
     FakeFolders folders{tree};
     std::shared_ptr<RecordingPackageKit> packageKit = std::make_shared<RecordingPackageKit>();
-    UninstallerContext context;
+    UninstallerDeps context;
 
 private:
     std::string status_;

@@ -10,10 +10,17 @@ class CommandRunner;
 class QuickToggleState;
 class ScreenSaverBus;
 
+namespace platform {
+class Clock;
+}
+
 // The machine as the tray panel reaches it: the desktop's settings tools, the screen saver,
-// the mixer and the backlight, and the toggles' state for the whole run. The program uses the
-// Linux ones; tests put doubles in place before a panel is made. A worker copies what it needs.
-struct PanelServices {
+// the mixer and the backlight, the toggles' state for the whole run, and the clock of the
+// panel's delays. Made once by the application, which hands it to every panel it opens; by
+// default the Linux ones. A worker copies what it needs.
+struct TrayDeps {
+    TrayDeps();
+
     std::shared_ptr<CommandRunner> commands;
     std::shared_ptr<ScreenSaverBus> screenSaver;
     std::shared_ptr<AudioDevice> audio;
@@ -21,7 +28,5 @@ struct PanelServices {
     std::shared_ptr<QuickToggleState> state;
     // As in $XDG_CURRENT_DESKTOP ("ubuntu:GNOME").
     QString desktop;
+    std::shared_ptr<platform::Clock> clock;
 };
-
-// Made with the Linux services at the first call; lives until the process ends.
-PanelServices &panelServices();

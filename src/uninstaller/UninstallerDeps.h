@@ -4,16 +4,17 @@
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 class PackageKitBus;
 
 // Where the Uninstaller looks and what it talks to: the XDG folders of the user, the data
-// folders, the package databases and the programs of Flatpak and Snap. The machine's own by
-// default; tests put a fixture in its place.
-struct UninstallerContext {
+// folders, the package databases and the programs of Flatpak and Snap. By default those of
+// the services' standard folders and this machine; tests put a fixture in its place.
+struct UninstallerDeps {
+    UninstallerDeps();
+
     std::string home;
     std::string configHome; // $XDG_CONFIG_HOME
     std::string dataHome;   // $XDG_DATA_HOME
@@ -28,10 +29,6 @@ struct UninstallerContext {
     QString flatpakProgram = QStringLiteral("flatpak");
     QString snapProgram = QStringLiteral("snap");
     std::shared_ptr<PackageKitBus> packageKit;
-
-    // The context set for tests, else the one of this machine and the standard folders' home.
-    static UninstallerContext current();
-    static void set(std::optional<UninstallerContext> context);
 
     // $XDG_DATA_HOME/flatpak, the user's Flatpak installation.
     std::string flatpakUser() const { return dataHome + "/flatpak"; }

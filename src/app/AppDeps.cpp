@@ -1,0 +1,10 @@
+#include "app/AppDeps.h"
+
+#include "app/AppDelegate.h"
+#include "tray/TrayHost.h"
+
+#include <QCoreApplication>
+
+AppDeps::AppDeps() : tools(&AppDelegate::createViewWith), trayHost(&AppDelegate::systemTray), quit(&QCoreApplication::quit)
+{
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "tray/TrayDeps.h"
+
+#include <functional>
+#include <memory>
+
+class ToolPage;
+class TrayHost;
+
+// What the application delegate reaches outside itself; by default the program's own: every
+// tool's controller, the desktop's tray, the application's quit and the Linux tray panel.
+struct AppDeps {
+    AppDeps();
+
+    // Makes the controller of a tool id, or null when that tool has none.
+    std::function<std::unique_ptr<ToolPage>(int id)> tools;
+    // Where the tray icon goes now; no host, no tray icon.
+    std::function<std::unique_ptr<TrayHost>()> trayHost;
+    // What a confirmed Quit calls once the work is told to stop.
+    std::function<void()> quit;
+    // Made once, so that the toggles' state lasts for the whole run whichever panel shows it.
+    TrayDeps tray;
+};
