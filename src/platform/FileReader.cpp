@@ -77,13 +77,13 @@ int regularFile(int fd, OpenedFile &opened)
 
 // Opens `relative` (shorter than PATH_MAX) below `folder` without passing a link or leaving
 // the folder: in one call where the kernel resolves that way, else one part at a time.
-int openStrictly(int folder, const std::string &relative, int flags, bool inOneCall)
+int openStrictly(int folder, const char *relative, int flags, bool inOneCall)
 {
     if (inOneCall && resolveWorks.load(std::memory_order_relaxed)) {
         open_how how{};
         how.flags = static_cast<uint64_t>(flags | O_NOFOLLOW);
         how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-        const long fd = syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof how);
+        const long fd = syscall(SYS_openat2, folder, relative, &how, sizeof how);
         if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
             return static_cast<int>(fd);
         resolveWorks = false; // no openat2 here (or a filter refuses it)
@@ -121,7 +121,7 @@ int LinuxFileReader::openBelow(int folder, const std::string &relative, OpenedFi
             errno = ENAMETOOLONG;
             break;
         }
-        const int next = openStrictly(at, relative.substr(start, cut - start), kFolderFlags, inOneCall_);
+        const int next = openStrictly(at, relative.substr(start, cut - start).c_str(), kFolderFlags, inOneCall_);
         const int saved = errno;
         if (at != folder)
             ::close(at);
@@ -131,7 +131,7 @@ int LinuxFileReader::openBelow(int folder, const std::string &relative, OpenedFi
         at = next;
         start = cut + 1;
     }
-    const int fd = relative.size() - start >= PATH_MAX ? -1 : openStrictly(at, relative.substr(start), kFileFlags, inOneCall_);
+    const int fd = relative.size() - start >= PATH_MAX ? -1 : openStrictly(at, relative.c_str() + start, kFileFlags, inOneCall_);
     const int saved = errno;
     if (at != folder)
         ::close(at);
@@ -142,18 +142,20 @@ int LinuxFileReader::openBelow(int folder, const std::string &relative, OpenedFi
 int LinuxFileReader::track(int fd, const OpenedFile &opened)
 {
     if (fd >= 0) {
-        std::lock_guard lock(mutex_);
-        files_[fd] = Tracked{opened.size, kCached};
+        Shard &shard = shardOf(fd);
+        std::lock_guard lock(shard.mutex);
+        shard.files[fd] = Tracked{opened.size, kCached};
     }
     return fd;
 }
 
 bool LinuxFileReader::fromDisk(int fd, uint64_t offset, size_t length, uint64_t &since)
 {
+    Shard &shard = shardOf(fd);
     uint64_t size = 0;
     {
-        std::lock_guard lock(mutex_);
-        Tracked &file = files_[fd];
+        std::lock_guard lock(shard.mutex);
+        Tracked &file = shard.files[fd];
         if (file.since != kCached) {
             since = file.since;
             return true;
@@ -163,8 +165,8 @@ bool LinuxFileReader::fromDisk(int fd, uint64_t offset, size_t length, uint64_t 
         size = file.size;
     }
     const auto fromHere = [&] {
-        std::lock_guard lock(mutex_);
-        files_[fd].since = since = offset;
+        std::lock_guard lock(shard.mutex);
+        shard.files[fd].since = since = offset;
         return true;
     };
     const uint64_t end = std::min<uint64_t>(offset + length, size);
@@ -188,8 +190,8 @@ bool LinuxFileReader::fromDisk(int fd, uint64_t offset, size_t length, uint64_t 
     };
     const auto [restCached, restPages] = cachedPages(size);
     if (restCached >= restPages) {
-        std::lock_guard lock(mutex_);
-        files_[fd].restCached = true;
+        std::lock_guard lock(shard.mutex);
+        shard.files[fd].restCached = true;
         return false;
     }
     // With none of the rest cached, neither is the range: a file read cold is asked about once.
@@ -224,8 +226,9 @@ ssize_t LinuxFileReader::read(int fd, void *buffer, size_t length, uint64_t offs
         letGo(fd, since, offset + done); // everything since the first page not cached
         // Past a short read, the end of the file, there is nothing a hint could have brought in.
         const uint64_t through = done < length ? UINT64_MAX : (offset + done + pageSize() - 1) / pageSize() * pageSize();
-        std::lock_guard lock(mutex_);
-        uint64_t &letGoTo = files_[fd].letGoTo;
+        Shard &shard = shardOf(fd);
+        std::lock_guard lock(shard.mutex);
+        uint64_t &letGoTo = shard.files[fd].letGoTo;
         letGoTo = std::max(letGoTo, through);
     }
     return static_cast<ssize_t>(done);
@@ -237,8 +240,9 @@ void LinuxFileReader::willNeed(int fd, uint64_t offset, uint64_t length)
     if (!fromDisk(fd, offset, length, since))
         return; // in place already
     {
-        std::lock_guard lock(mutex_);
-        uint64_t &hinted = files_[fd].hinted;
+        Shard &shard = shardOf(fd);
+        std::lock_guard lock(shard.mutex);
+        uint64_t &hinted = shard.files[fd].hinted;
         hinted = std::max(hinted, offset + length);
     }
     posix_fadvise(fd, off_t(offset), off_t(length), POSIX_FADV_WILLNEED);
@@ -250,12 +254,13 @@ void LinuxFileReader::close(int fd)
     uint64_t hinted = 0;
     uint64_t letGoTo = 0;
     {
-        std::lock_guard lock(mutex_);
-        if (const auto file = files_.find(fd); file != files_.end()) {
+        Shard &shard = shardOf(fd);
+        std::lock_guard lock(shard.mutex);
+        if (const auto file = shard.files.find(fd); file != shard.files.end()) {
             since = file->second.since;
             hinted = file->second.hinted;
             letGoTo = file->second.letGoTo;
-            files_.erase(file);
+            shard.files.erase(file);
         }
     }
     // What was asked for but never read (a stop, a read error) goes as well.
