@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -182,11 +183,25 @@ void Digester::digestBlock(Stream &stream, const char *block, size_t n, uint64_t
 bool Digester::compareContents(DigestTarget &probe, const std::vector<DigestTarget *> &others, std::vector<char> &same)
 {
     same.assign(others.size(), 0);
-    const size_t blockSize = std::clamp<uint64_t>(probe.fileSize + 1, std::min<uint64_t>(kSmallestBlock, blocks_->blockSize()),
-                                                  blocks_->blockSize());
-    const ReadBlocks::Lease lease = blocks_->take(others.empty() ? 1 : 2);
-    char *const probeBlock = lease[0];
-    char *const otherBlock = others.empty() ? nullptr : lease[1];
+    size_t blockSize = kSmallestBlock;
+    char *probeBlock = nullptr;
+    char *otherBlock = nullptr;
+    std::optional<ReadBlocks::Lease> lease;
+    if (probe.fileSize < kSmallestBlock && blocks_->blockSize() >= kSmallestBlock) {
+        // A small file is read whole into the digester's own blocks, as large as a shared one
+        // would be for it: taking the shared ones would make the threads queue on their lock
+        // file after file.
+        if (!smallBlocks_)
+            smallBlocks_.reset(new char[2 * kSmallestBlock]); // untouched until read into
+        probeBlock = smallBlocks_.get();
+        otherBlock = probeBlock + kSmallestBlock;
+    } else {
+        blockSize = std::clamp<uint64_t>(probe.fileSize + 1, std::min<uint64_t>(kSmallestBlock, blocks_->blockSize()),
+                                         blocks_->blockSize());
+        lease.emplace(blocks_->take(others.empty() ? 1 : 2));
+        probeBlock = (*lease)[0];
+        otherBlock = others.empty() ? nullptr : (*lease)[1];
+    }
     size_t first = 0;
     do {
         Stream p{&probe};
