@@ -91,6 +91,6 @@ private:
     DigestLimits limits_;
     std::shared_ptr<ReadBlocks> blocks_;
     std::array<char, kPrefixBytes> prefix_;
-    std::unique_ptr<char[]> smallBlocks_; // the probe's and another's, for files shorter than a shared block
+    std::unique_ptr<char[]> smallBlocks_; // the probe's and another's, for small files
     std::vector<std::pair<DigestTarget *, int>> askedHeads_;
 };
