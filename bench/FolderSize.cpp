@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 
+#include <fstream>
+
 #include <sys/statvfs.h>
 
 namespace {
@@ -53,7 +55,9 @@ int main(int argc, char **argv)
             std::printf("skipped: %s is no folder\n", root.c_str());
             return 0;
         }
-        sizeByFolderWalk(root, &entries);
+        // A tree that bench/largefiles.sh made says how many entries it holds; others are counted.
+        if (std::ifstream marker(root + "/.entries"); !(marker >> entries))
+            sizeByFolderWalk(root, &entries);
     } else {
         const size_t folders = argc > 1 ? std::stoul(argv[1]) : 3000;
         const size_t perFolder = argc > 2 ? std::stoul(argv[2]) : 100;
