@@ -6,10 +6,13 @@
 # (root), the same two tables again with a cold cache: the median of $COLD_RUNS runs, the cache
 # dropped before each. With --entries N, a tree of N entries instead (10 million, say), made
 # once and kept: time and peak memory per entry there, against those of the default tree, show
-# whether the scan grows faster than the tree. It is made only where the file system has free
-# inodes for it twice over (the machine is shared); elsewhere the run is skipped with a message.
+# whether the scan grows faster than the tree. In bench/out it is made only where the file
+# system has free inodes for it twice over (the machine is shared); a TREE given elsewhere (a
+# file system of its own, see bench/tree-image.sh) needs them only once. Where neither holds, the
+# run is skipped with a message.
 # Usage: bench/largefiles.sh [--cpus N] [--no-cold] [--entries N] [TREE]
 #   (default bench/out/largefiles-tree, or bench/out/largefiles-tree-N; generated when missing)
+#   RUNS and COLD_RUNS (3 unless set) choose the number of rounds.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,6 +30,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 tree=${1:-$here/out/largefiles-tree${entries:+-$entries}}
+share=2 # the default place is shared with everything else on the file system
+[ $# -ge 1 ] && share=1
 runs=${RUNS:-3}
 cold_runs=${COLD_RUNS:-$runs}
 build=${BUILD_DIR:-$repo/build-bench}
@@ -40,8 +45,8 @@ if [ ! -f "$tree/.entries" ]; then
   mkdir -p "$(dirname "$tree")"
   if [ -n "$entries" ]; then
     free=$(df --output=iavail "$(dirname "$tree")" | tail -1 | tr -d ' ')
-    if [ "$free" -lt $((2 * entries)) ]; then
-      echo "skipped: a tree of $entries entries needs $entries inodes and $(dirname "$tree") has $free free; it is made only where twice that many are free"
+    if [ "$free" -lt $((share * entries + 1000)) ]; then
+      echo "skipped: a tree of $entries entries needs $entries inodes and $(dirname "$tree") has $free free; it is made only where $share times that many are free (bench/tree-image.sh makes a file system that holds it)"
       exit 0
     fi
     python3 "$here/make-largefiles-tree.py" --entries "$entries" "$tree"

@@ -10,11 +10,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 // Blocks are no larger than the file needs, but not so small that reads become many.
 constexpr uint64_t kSmallestBlock = 64 * 1024;
+// Files shorter than this are compared in blocks of the digester's own, of this size.
+constexpr size_t kSmallBlock = 16 * 1024;
 // Blocks of a shared pool are at least this large, even when many threads share it.
 constexpr size_t kSmallestSharedBlock = 128 * 1024;
 
@@ -186,11 +189,25 @@ void Digester::digestBlock(Stream &stream, const char *block, size_t n, uint64_t
 bool Digester::compareContents(DigestTarget &probe, const std::vector<DigestTarget *> &others, std::vector<char> &same)
 {
     same.assign(others.size(), 0);
-    const size_t blockSize = std::clamp<uint64_t>(probe.fileSize + 1, std::min<uint64_t>(kSmallestBlock, blocks_->blockSize()),
-                                                  blocks_->blockSize());
-    const ReadBlocks::Lease lease = blocks_->take(others.empty() ? 1 : 2);
-    char *const probeBlock = lease[0];
-    char *const otherBlock = others.empty() ? nullptr : lease[1];
+    size_t blockSize = kSmallBlock;
+    char *probeBlock = nullptr;
+    char *otherBlock = nullptr;
+    std::optional<ReadBlocks::Lease> lease;
+    if (probe.fileSize < kSmallBlock && blocks_->blockSize() >= kSmallestBlock) {
+        // A small file is read whole, in one read as from a shared block, into the digester's
+        // own blocks: taking the shared ones would make the threads queue on their lock file
+        // after file.
+        if (!smallBlocks_)
+            smallBlocks_.reset(new char[2 * kSmallBlock]);
+        probeBlock = smallBlocks_.get();
+        otherBlock = probeBlock + kSmallBlock;
+    } else {
+        blockSize = std::clamp<uint64_t>(probe.fileSize + 1, std::min<uint64_t>(kSmallestBlock, blocks_->blockSize()),
+                                         blocks_->blockSize());
+        lease.emplace(blocks_->take(others.empty() ? 1 : 2));
+        probeBlock = (*lease)[0];
+        otherBlock = others.empty() ? nullptr : (*lease)[1];
+    }
     size_t first = 0;
     do {
         Stream p{&probe};

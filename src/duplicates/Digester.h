@@ -21,7 +21,8 @@ struct DigestLimits {
     size_t blockSize = 4 * 1024 * 1024;
     uint64_t reopenBound = 0x3FFFFFFF;
     // The blocks of all threads of a search together; with many threads each block is
-    // smaller. Larger blocks were no faster, warm or cold, on two to eight processors.
+    // smaller. Larger blocks were no faster, warm or cold, on two to eight processors. Files
+    // under 16 KiB are compared outside it, in 32 KiB each digester has of its own.
     size_t poolBytes = 1024 * 1024;
 };
 
@@ -92,5 +93,6 @@ private:
     DigestLimits limits_;
     std::shared_ptr<ReadBlocks> blocks_;
     std::array<char, kPrefixBytes> prefix_;
+    std::unique_ptr<char[]> smallBlocks_; // the probe's and another's, for small files
     std::vector<std::pair<DigestTarget *, int>> askedHeads_;
 };

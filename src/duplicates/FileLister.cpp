@@ -288,7 +288,7 @@ void FileLister::full(Listing &listing)
 void FileList::reset(std::string top)
 {
     top_ = std::move(top);
-    folders_.assign(1, Folder{0, 0});
+    folders_.assign(1, Folder{0, 0, 0});
     files_.clear();
     names_.assign(1, '\0');
 }
@@ -297,7 +297,7 @@ bool FileList::addFolder(uint32_t parent, const std::string &name, uint32_t &ind
 {
     if (names_.size() + name.size() + 1 > kMostNameBytes || folders_.size() >= UINT32_MAX)
         return false;
-    folders_.push_back(Folder{parent, uint32_t(names_.size())});
+    folders_.push_back(Folder{parent, uint32_t(names_.size()), uint32_t(name.size())});
     names_.append(name.c_str(), name.size() + 1);
     index = uint32_t(folders_.size() - 1);
     return true;
@@ -367,7 +367,7 @@ std::string FileList::pathBelow(uint32_t folder, std::string_view leaf) const
     // Put together from the end, each part once: a parent is known only from its child.
     size_t length = leaf.size();
     for (uint32_t f = folder; f != 0; f = folders_[f].parent)
-        length += std::strlen(folderName(f)) + 1;
+        length += folders_[f].length + 1;
     if (leaf.empty() && length > 0)
         --length; // no slash after the folder itself
     std::string path(length, '/');
@@ -380,7 +380,7 @@ std::string FileList::pathBelow(uint32_t folder, std::string_view leaf) const
     if (!leaf.empty())
         put(leaf);
     for (uint32_t f = folder; f != 0; f = folders_[f].parent)
-        put(folderName(f));
+        put({folderName(f), folders_[f].length});
     return path;
 }
 

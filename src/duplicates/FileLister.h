@@ -23,6 +23,7 @@ public:
     struct Folder {
         uint32_t parent; // the chosen folder, index 0, is its own
         uint32_t name;   // offset of its NUL-terminated name
+        uint32_t length; // of the name: a path is put together for every file opened
     };
     struct File {
         uint64_t size;

@@ -98,18 +98,20 @@ int LinuxFileReader::openBelow(int folder, const std::string &relative, OpenedFi
 int LinuxFileReader::track(int fd, const OpenedFile &opened)
 {
     if (fd >= 0) {
-        std::lock_guard lock(mutex_);
-        files_[fd] = Tracked{opened.size, kCached};
+        Shard &shard = shardOf(fd);
+        std::lock_guard lock(shard.mutex);
+        shard.files[fd] = Tracked{opened.size, kCached};
     }
     return fd;
 }
 
 bool LinuxFileReader::fromDisk(int fd, uint64_t offset, size_t length, uint64_t &since)
 {
+    Shard &shard = shardOf(fd);
     uint64_t size = 0;
     {
-        std::lock_guard lock(mutex_);
-        Tracked &file = files_[fd];
+        std::lock_guard lock(shard.mutex);
+        Tracked &file = shard.files[fd];
         if (file.since != kCached) {
             since = file.since;
             return true;
@@ -119,8 +121,8 @@ bool LinuxFileReader::fromDisk(int fd, uint64_t offset, size_t length, uint64_t 
         size = file.size;
     }
     const auto fromHere = [&] {
-        std::lock_guard lock(mutex_);
-        files_[fd].since = since = offset;
+        std::lock_guard lock(shard.mutex);
+        shard.files[fd].since = since = offset;
         return true;
     };
     const uint64_t end = std::min<uint64_t>(offset + length, size);
@@ -144,8 +146,8 @@ bool LinuxFileReader::fromDisk(int fd, uint64_t offset, size_t length, uint64_t 
     };
     const auto [restCached, restPages] = cachedPages(size);
     if (restCached >= restPages) {
-        std::lock_guard lock(mutex_);
-        files_[fd].restCached = true;
+        std::lock_guard lock(shard.mutex);
+        shard.files[fd].restCached = true;
         return false;
     }
     // With none of the rest cached, neither is the range: a file read cold is asked about once.
@@ -180,8 +182,9 @@ ssize_t LinuxFileReader::read(int fd, void *buffer, size_t length, uint64_t offs
         letGo(fd, since, offset + done); // everything since the first page not cached
         // Past a short read, the end of the file, there is nothing a hint could have brought in.
         const uint64_t through = done < length ? UINT64_MAX : (offset + done + pageSize() - 1) / pageSize() * pageSize();
-        std::lock_guard lock(mutex_);
-        uint64_t &letGoTo = files_[fd].letGoTo;
+        Shard &shard = shardOf(fd);
+        std::lock_guard lock(shard.mutex);
+        uint64_t &letGoTo = shard.files[fd].letGoTo;
         letGoTo = std::max(letGoTo, through);
     }
     return static_cast<ssize_t>(done);
@@ -193,8 +196,9 @@ void LinuxFileReader::willNeed(int fd, uint64_t offset, uint64_t length)
     if (!fromDisk(fd, offset, length, since))
         return; // in place already
     {
-        std::lock_guard lock(mutex_);
-        uint64_t &hinted = files_[fd].hinted;
+        Shard &shard = shardOf(fd);
+        std::lock_guard lock(shard.mutex);
+        uint64_t &hinted = shard.files[fd].hinted;
         hinted = std::max(hinted, offset + length);
     }
     posix_fadvise(fd, off_t(offset), off_t(length), POSIX_FADV_WILLNEED);
@@ -206,12 +210,13 @@ void LinuxFileReader::close(int fd)
     uint64_t hinted = 0;
     uint64_t letGoTo = 0;
     {
-        std::lock_guard lock(mutex_);
-        if (const auto file = files_.find(fd); file != files_.end()) {
+        Shard &shard = shardOf(fd);
+        std::lock_guard lock(shard.mutex);
+        if (const auto file = shard.files.find(fd); file != shard.files.end()) {
             since = file->second.since;
             hinted = file->second.hinted;
             letGoTo = file->second.letGoTo;
-            files_.erase(file);
+            shard.files.erase(file);
         }
     }
     // What was asked for but never read (a stop, a read error) goes as well.

@@ -2,6 +2,7 @@
 
 #include "platform/OpenBelow.h"
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -68,9 +69,17 @@ private:
         uint64_t hinted = 0; // the end of the furthest range asked for from disk
         uint64_t letGoTo = 0; // reads have let go of everything from `since` to here
     };
+    // Many threads open, read and close files at once, each its own: the descriptors are
+    // spread over locks of their own, so that they seldom wait for one another.
+    struct alignas(64) Shard {
+        std::mutex mutex;
+        std::unordered_map<int, Tracked> files;
+    };
+    static constexpr unsigned kShards = 64;
+    Shard &shardOf(int fd) { return shards_[unsigned(fd) % kShards]; }
+
     const Resolve resolve_;
-    std::mutex mutex_;
-    std::unordered_map<int, Tracked> files_;
+    std::array<Shard, kShards> shards_;
 };
 
 } // namespace platform
