@@ -18,7 +18,9 @@ double gigabytesPerSecond(uint64_t bytes, double seconds)
 
 bool onPath(const char *tool)
 {
-    return QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v %1 >/dev/null").arg(tool)}) == 0;
+    return QProcess::execute(QStringLiteral("sh"),
+                             {QStringLiteral("-c"), QStringLiteral("command -v %1 >/dev/null").arg(tool)})
+           == 0;
 }
 
 } // namespace
@@ -48,14 +50,19 @@ int main(int argc, char **argv)
     uint64_t sink = 0;
     if (Crc64::runs(Crc64::Method::WideFolding))
         tools.push_back({"CRC-64, folding 64 bytes at a time (AVX-512)",
-                         [&] { sink ^= Crc64::update(Crc64::Method::WideFolding, ~0ull, data.data(), data.size()); }, {}});
+                         [&] { sink ^= Crc64::update(Crc64::Method::WideFolding, ~0ull, data.data(), data.size()); },
+                         {}});
     if (Crc64::runs(Crc64::Method::Folding))
         tools.push_back({"CRC-64, folding 16 bytes at a time",
-                         [&] { sink ^= Crc64::update(Crc64::Method::Folding, ~0ull, data.data(), data.size()); }, {}});
-    tools.push_back({"CRC-64, table", [&] { sink ^= Crc64::update(Crc64::Method::Table, ~0ull, data.data(), data.size()); }, {}});
+                         [&] { sink ^= Crc64::update(Crc64::Method::Folding, ~0ull, data.data(), data.size()); },
+                         {}});
+    tools.push_back(
+        {"CRC-64, table", [&] { sink ^= Crc64::update(Crc64::Method::Table, ~0ull, data.data(), data.size()); }, {}});
     const QStringList onFile{QString::fromStdString(file)};
     if (onPath("xxhsum"))
-        tools.push_back({"xxhsum -H3 (warm file)", [&] { bench::runTool(QStringLiteral("xxhsum"), QStringList{"-H3"} + onFile); }, {}});
+        tools.push_back({"xxhsum -H3 (warm file)",
+                         [&] { bench::runTool(QStringLiteral("xxhsum"), QStringList{"-H3"} + onFile); },
+                         {}});
     else
         std::printf("xxhsum is missing (package xxhash): left out\n");
     if (onPath("cksum"))

@@ -11,9 +11,9 @@
 // system of its own), in fewer rounds where it is large.
 #include "BenchSupport.h"
 
-#include "shared/CommonUtilities.h"
 #include "platform/FolderWalk.h"
 #include "platform/Services.h"
+#include "shared/CommonUtilities.h"
 
 #include <QCoreApplication>
 
@@ -85,7 +85,8 @@ int main(int argc, char **argv)
     unsigned long long walked = 0;
     std::vector<double> ourTimes, duTimes, walkTimes;
     for (int round = 0; round < rounds; ++round) {
-        ourTimes.push_back(bench::secondsOf([&] { ours = CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(root)); }));
+        ourTimes.push_back(
+            bench::secondsOf([&] { ours = CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(root)); }));
         duTimes.push_back(bench::secondsOf([&] { theirs = bench::runTool("du", duArguments); }));
         walkTimes.push_back(bench::secondsOf([&] { walked = sizeByFolderWalk(root); }));
     }

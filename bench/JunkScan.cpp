@@ -2,11 +2,11 @@
 //   bench/run JunkScan [cache-folders] [files-per-folder]
 #include "BenchSupport.h"
 
-#include "shared/CommonUtilities.h"
 #include "junk/JunkScanner.h"
 #include "platform/MountTable.h"
 #include "platform/Services.h"
 #include "platform/StandardFolders.h"
+#include "shared/CommonUtilities.h"
 
 #include <QCoreApplication>
 
@@ -83,8 +83,9 @@ int main(int argc, char **argv)
         ourTimes.push_back(bench::secondsOf(scan));
         duTimes.push_back(bench::secondsOf([&] { theirs = bench::runTool("du", duArguments); }));
     }
-    std::printf("\ncache entries: %zu in %zu items, plus one trash entry; %d rounds each, alternating, after one warm-up\n",
-                entries, items, rounds);
+    std::printf(
+        "\ncache entries: %zu in %zu items, plus one trash entry; %d rounds each, alternating, after one warm-up\n",
+        entries, items, rounds);
     bench::printConditions();
     std::printf("| tool | bytes | median s | fastest s |\n|---|---|---|---|\n");
     std::printf("| junk scan (beginScan) | %llu (from the item texts) | %.3f | %.3f |\n", (unsigned long long)ours,

@@ -45,9 +45,9 @@ int main(int argc, char **argv)
     std::filesystem::remove_all(root);
     const std::string proc = root + "/proc", apps = root + "/applications";
     for (int i = 0; i < 300; ++i)
-        write(apps + "/app" + std::to_string(i) + ".desktop",
-              "[Desktop Entry]\nType=Application\nName=Application " + std::to_string(i) + "\nExec=app" + std::to_string(i)
-                  + " %U\nIcon=app" + std::to_string(i) + "\n");
+        write(apps + "/app" + std::to_string(i) + ".desktop", "[Desktop Entry]\nType=Application\nName=Application "
+                                                                  + std::to_string(i) + "\nExec=app" + std::to_string(i)
+                                                                  + " %U\nIcon=app" + std::to_string(i) + "\n");
     // 50 applications with four helper children each; the rest are daemons and shells.
     int pid = 1000;
     for (int a = 0; a < 50; ++a) {
@@ -66,9 +66,8 @@ int main(int argc, char **argv)
     size_t listed = 0;
     for (int run = 0; run < 15; ++run) {
         platform::RunningApplications running(roots);
-        firstCpu.push_back(cpuSecondsOf([&] {
-            first.push_back(bench::secondsOf([&] { listed = running.list().size(); }));
-        }));
+        firstCpu.push_back(
+            cpuSecondsOf([&] { first.push_back(bench::secondsOf([&] { listed = running.list().size(); })); }));
         tick.push_back(bench::secondsOf([&] { running.list(); }));
     }
     bench::printConditions();

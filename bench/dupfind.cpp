@@ -5,8 +5,8 @@
 // program's window services, and the interface libraries they bring, out of this binary,
 // as they would be out of any command-line duplicate finder. The engine needs no event loop,
 // so there is no application object either.
-#include "duplicates/DuplicateSearchSession.h"
 #include "duplicates/DuplicateSearch.h"
+#include "duplicates/DuplicateSearchSession.h"
 #include "platform/Catalog.h"
 #include "platform/FileReader.h"
 #include "platform/Log.h"

@@ -1,8 +1,8 @@
 // Scans a folder with the Large File Cleaner's engine, as the list page starts it, and
 // prints the number of entries and the total size once the scan reports 100 %, and the peak
 // memory the scan added, per entry, beyond the bytes of the names.
-#include "largefiles/FolderScan.h"
 #include "largefiles/FileTree.h"
+#include "largefiles/FolderScan.h"
 #include "platform/Run.h"
 
 #include <QCoreApplication>

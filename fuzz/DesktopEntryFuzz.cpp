@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString value = QString::fromUtf8(text);
     if (value.isEmpty())
         return 0;
-    const QByteArray written = "[Desktop Entry]\nType=Application\nName="
-        + platform::DesktopEntry::escapeValue(value).toUtf8() + "\nExec="
+    const QByteArray written =
+        "[Desktop Entry]\nType=Application\nName=" + platform::DesktopEntry::escapeValue(value).toUtf8() + "\nExec="
         + platform::DesktopEntry::escapeValue(platform::DesktopEntry::quoteExecArgument(value)).toUtf8() + "\n";
     const auto back = platform::DesktopEntry::parse(written);
     if (!back || back->value("Name") != value)

@@ -2,10 +2,10 @@
 // readers must hold whatever those files say. The input is the texts in turn, each ended by
 // an 0x1E byte: /proc/stat, /proc/meminfo, /proc/vmstat, /proc/<pid>/stat, a hwmon
 // temperature, and a second /proc/stat.
-#include "quitapps/CpuMonitor.h"
-#include "quitapps/MemoryMonitor.h"
 #include "platform/HwmonSmartDevice.h"
 #include "platform/RunningApplications.h"
+#include "quitapps/CpuMonitor.h"
+#include "quitapps/MemoryMonitor.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
+#include "app/PageSwitcher.h"
 #include "app/PumicorApplication.h"
 #include "app/SingleInstance.h"
-#include "app/PageSwitcher.h"
 #include "platform/DesktopServices.h"
 #include "platform/ModalRunner.h"
 #include "platform/Services.h"
@@ -18,7 +18,8 @@ int main(int argc, char **argv)
     platform::addDesktopServices(platform::services());
     AppDelegate delegate(PageSwitcher::returnViewMan());
     delegate.awakeFromNib();
-    QObject::connect(&instance, &SingleInstance::toggleRequested, &delegate, &AppDelegate::applicationShouldHandleReopen);
+    QObject::connect(&instance, &SingleInstance::toggleRequested, &delegate,
+                     &AppDelegate::applicationShouldHandleReopen);
     instance.listen();
     delegate.applicationDidFinishLaunching();
     return app.exec();

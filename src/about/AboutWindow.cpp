@@ -1,12 +1,12 @@
 #include "about/AboutWindow.h"
 
 #include "about/WebAddresses.h"
-#include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "platform/Bundle.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "shared/CommonUtilities.h"
 
 #include <QCoreApplication>
 #include <QLabel>

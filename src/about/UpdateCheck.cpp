@@ -1,10 +1,10 @@
 #include "about/UpdateCheck.h"
 
 #include "about/WebAddresses.h"
-#include "shared/CommonUtilities.h"
-#include "shared/HttpGet.h"
 #include "platform/PropertyList.h"
 #include "platform/SettingsList.h"
+#include "shared/CommonUtilities.h"
+#include "shared/HttpGet.h"
 
 #include <QHostAddress>
 
@@ -17,19 +17,20 @@ bool mayFetchFrom(const QUrl &address)
     // Plain http never leaves the machine, so nobody between can change the answer.
     const QString host = address.host();
     return address.scheme() == QLatin1String("http")
-        && (host == QLatin1String("localhost") || QHostAddress(host).isLoopback());
+           && (host == QLatin1String("localhost") || QHostAddress(host).isLoopback());
 }
 
 } // namespace
 
 UpdateAnswer UpdateCheck::getVersionChange()
 {
-    return versionChangeAt(WebAddresses::GetUrl("IniURL"), [] { return CommonUtilities::isCanBeUseNetWork(); },
-                            versionNumber(platform::SettingsList::value("VersionCheck")));
+    return versionChangeAt(
+        WebAddresses::GetUrl("IniURL"), [] { return CommonUtilities::isCanBeUseNetWork(); },
+        versionNumber(platform::SettingsList::value("VersionCheck")));
 }
 
 UpdateAnswer UpdateCheck::versionChangeAt(const QString &address, const std::function<bool()> &reachable,
-                                           qint64 localVersion)
+                                          qint64 localVersion)
 {
     // Builds for a distribution ship without an address: their updates come from its packages.
     if (address.isEmpty()) {
@@ -64,7 +65,8 @@ UpdateAnswer UpdateCheck::whatIsNewVersionDiff(const QVariant &remote, qint64 lo
         return answer;
     }
     answer.panel = UpdateAnswer::NewVersion;
-    answer.version = list.value("Version").typeId() == QMetaType::QString ? list.value("Version").toString() : QString();
+    answer.version =
+        list.value("Version").typeId() == QMetaType::QString ? list.value("Version").toString() : QString();
     // The notes are numbered from 1; the first gap or a value that is not text ends them.
     for (int j = 1;; ++j) {
         const QVariant note = list.value(QString::number(j));

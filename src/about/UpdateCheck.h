@@ -28,7 +28,7 @@ public:
     // The check against the list at `address` (empty: this build has none), asking `reachable`
     // first whether its site answers at all.
     static UpdateAnswer versionChangeAt(const QString &address, const std::function<bool()> &reachable,
-                                         qint64 localVersion);
+                                        qint64 localVersion);
 
     // The remote list at `address` as a dictionary, or an invalid value when it cannot be
     // fetched or read. Only https is used, and plain http to this machine itself.

@@ -1,12 +1,12 @@
 #include "about/UpdateWindow.h"
 
 #include "about/WebAddresses.h"
-#include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "platform/Run.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "shared/CommonUtilities.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -91,7 +91,8 @@ void UpdateWindow::windowDidLoad()
 
     noNetworkView_ = makePanel();
     makeText(noNetworkView_, tr("Unable to reach the update list."), QRect(40, 90, 400, 24), 15);
-    makeText(noNetworkView_, tr("Please check your network connection and try again later."), QRect(40, 120, 400, 40), 12);
+    makeText(noNetworkView_, tr("Please check your network connection and try again later."), QRect(40, 120, 400, 40),
+             12);
     makeCloseButton(noNetworkView_, false);
 
     noUpdateView_ = makePanel();

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
-AppDeps::AppDeps() : tools(&AppDelegate::createViewWith), trayHost(&AppDelegate::systemTray), quit(&QCoreApplication::quit)
+AppDeps::AppDeps()
+    : tools(&AppDelegate::createViewWith), trayHost(&AppDelegate::systemTray), quit(&QCoreApplication::quit)
 {
 }

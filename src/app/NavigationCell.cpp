@@ -1,12 +1,12 @@
 #include "app/NavigationCell.h"
 
-#include "shared/CommonUtilities.h"
-#include "app/NavigationItem.h"
-#include "app/NavigationCellView.h"
 #include "app/NavigationCellDelegate.h"
+#include "app/NavigationCellView.h"
+#include "app/NavigationItem.h"
 #include "app/PageSwitcher.h"
 #include "platform/Bundle.h"
 #include "platform/FontName.h"
+#include "shared/CommonUtilities.h"
 
 #include <QApplication>
 #include <QLabel>

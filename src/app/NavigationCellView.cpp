@@ -1,7 +1,7 @@
 #include "app/NavigationCellView.h"
 
-#include "app/NavigationItem.h"
 #include "app/MouseEvent.h"
+#include "app/NavigationItem.h"
 
 #include <QMouseEvent>
 

@@ -1,11 +1,11 @@
 #include "app/NavigationColumn.h"
 
-#include "shared/CommonUtilities.h"
-#include "kit/ToolPage.h"
-#include "app/NavigationItem.h"
-#include "app/NavigationCellView.h"
 #include "app/NavigationCell.h"
+#include "app/NavigationCellView.h"
+#include "app/NavigationItem.h"
 #include "app/PageSwitcher.h"
+#include "kit/ToolPage.h"
+#include "shared/CommonUtilities.h"
 
 #include <QApplication>
 #include <QLabel>

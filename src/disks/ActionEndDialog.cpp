@@ -1,9 +1,9 @@
 #include "disks/ActionEndDialog.h"
 
 #include "disks/DiskDialogButton.h"
-#include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
+#include "shared/CommonUtilities.h"
 
 namespace {
 
@@ -12,8 +12,7 @@ constexpr int contentHeight = 150;
 
 } // namespace
 
-ActionEndDialog::ActionEndDialog(const QString &title, const QString &detail, QWidget *parent)
-    : ShellDialog(parent)
+ActionEndDialog::ActionEndDialog(const QString &title, const QString &detail, QWidget *parent) : ShellDialog(parent)
 {
     setContentSize(QSize(contentWidth, contentHeight));
     setTitleBarImage("bg_title_bar", QSize(contentWidth, 22));

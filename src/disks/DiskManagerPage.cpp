@@ -1,16 +1,15 @@
 #include "disks/DiskManagerPage.h"
 
-#include "disks/VolumeManager.h"
+#include "disks/ActionEndDialog.h"
 #include "disks/DiskUtilRunner.h"
 #include "disks/FirstAidRun.h"
-#include "disks/ActionEndDialog.h"
-#include "disks/RepairDiskCell.h"
 #include "disks/MountWatcher.h"
+#include "disks/RepairDiskCell.h"
 #include "disks/VolumeIconTitleCell.h"
+#include "disks/VolumeManager.h"
 #include "disks/VolumeTextCell.h"
-#include "shared/CommonUtilities.h"
-#include "kit/RoundedTextImageButton.h"
 #include "kit/PlainLabel.h"
+#include "kit/RoundedTextImageButton.h"
 #include "kit/ToolPanel.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
@@ -18,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "shared/CommonUtilities.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,8 +30,7 @@ constexpr int tableTop = 84;
 
 // A dialog in hand may still be inside its modal session: the one it replaces goes once
 // control is back in the event loop.
-template <typename Dialog>
-void replaceDialog(std::unique_ptr<Dialog> &slot, Dialog *fresh)
+template <typename Dialog> void replaceDialog(std::unique_ptr<Dialog> &slot, Dialog *fresh)
 {
     if (slot)
         slot.release()->deleteLater();
@@ -80,7 +79,8 @@ void DiskManagerPage::loadDiskViewController()
     auto *title = PlainLabel::make(panel, QRect(margin, 22, 400, 30), 22, getColor(51, 51, 51, 1));
     title->setText(tr("Disk Manager"));
     PlainLabel::style(title, 22, getColor(51, 51, 51, 1), QFont::Bold);
-    PlainLabel::make(panel, QRect(margin, 54, 600, 20), 13, getColor(123, 133, 148, 1), Qt::AlignLeft | Qt::AlignVCenter,
+    PlainLabel::make(panel, QRect(margin, 54, 600, 20), 13, getColor(123, 133, 148, 1),
+                     Qt::AlignLeft | Qt::AlignVCenter,
                      tr("Open, mount, eject, rename, format and check your disks and volumes."));
     parTableView_ = new VolumeTableView(panel);
     parTableView_->setGeometry(10, tableTop, kToolPageWidth - 20, kToolPageHeight - tableTop - 10);
@@ -241,9 +241,9 @@ std::vector<bool> DiskManagerPage::buttonStates(const VolumeRecord &volume)
 
 QString DiskManagerPage::iconName(const VolumeRecord &volume)
 {
-    return volume.bCanEject ? QStringLiteral("ic_disk_out")
-        : volume.volumeMountPoint == "/" ? QStringLiteral("ic_disk_os")
-                                         : QStringLiteral("ic_disk");
+    return volume.bCanEject                 ? QStringLiteral("ic_disk_out")
+           : volume.volumeMountPoint == "/" ? QStringLiteral("ic_disk_os")
+                                            : QStringLiteral("ic_disk");
 }
 
 void DiskManagerPage::fillVolumeRow(RepairDiskCell *view, const VolumeRecord &volume, bool selected)
@@ -254,8 +254,10 @@ void DiskManagerPage::fillVolumeRow(RepairDiskCell *view, const VolumeRecord &vo
     view->typeField()->setText(volume.diskType);
     view->typeField()->setToolTip(volume.diskType);
     // Both are size texts of our own making, never names: safe to set as markup.
-    view->sizeField()->setText(QStringLiteral("<span style=\"color:#7b8594\"><span style=\"font-size:13px; color:#333333\">%1</span> / %2</span>")
-                                   .arg(volume.volumeFreeSize, volume.volumeTotalSize));
+    view->sizeField()->setText(
+        QStringLiteral(
+            "<span style=\"color:#7b8594\"><span style=\"font-size:13px; color:#333333\">%1</span> / %2</span>")
+            .arg(volume.volumeFreeSize, volume.volumeTotalSize));
     view->sizeField()->setToolTip(QStringLiteral("%1 / %2").arg(volume.volumeFreeSize, volume.volumeTotalSize));
     if (!selected)
         return;
@@ -416,11 +418,12 @@ void DiskManagerPage::makeSureToChangeName(const QString &name)
             showEndNotice(tr("The volume could not be renamed."), failure);
         else if (cut)
             showEndNotice(tr("The name was shortened."),
-                (inBytes ? tr("A %1 volume's name holds at most %2 bytes, so the volume is now named '%3'.")
-                         : tr("A %1 volume's name holds at most %2 characters, so the volume is now named '%3'."))
-                    .arg(fileSystem)
-                    .arg(limit)
-                    .arg(given));
+                          (inBytes
+                               ? tr("A %1 volume's name holds at most %2 bytes, so the volume is now named '%3'.")
+                               : tr("A %1 volume's name holds at most %2 characters, so the volume is now named '%3'."))
+                              .arg(fileSystem)
+                              .arg(limit)
+                              .arg(given));
         emit actionEnded(ok);
         getallVolumes();
     });

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "disks/VolumeTableView.h"
 #include "disks/FirstAidDialog.h"
+#include "disks/FirstAidOutputDialog.h"
 #include "disks/FormatDialog.h"
 #include "disks/RenameDialog.h"
-#include "disks/FirstAidOutputDialog.h"
 #include "disks/VolumeCommands.h"
 #include "disks/VolumeRecord.h"
+#include "disks/VolumeTableView.h"
 #include "kit/ToolPage.h"
 #include "platform/Run.h"
 
@@ -24,7 +24,6 @@ class RepairDiskCell;
 class ActionEndDialog;
 class MountWatcher;
 
-
 // Tool 4, Disk Manager: the disks and volumes in two sections, "Internal" and "External",
 // rebuilt from the disk utility at start-up, on every mount and unmount and after the page's
 // own actions. The selected row grows and offers Rename, Format, Eject, Open, Mount and
@@ -33,13 +32,13 @@ class MountWatcher;
 // the main thread; a refresh asked for while one runs, or within two seconds of the last
 // start, is made once afterwards.
 class DiskManagerPage : public QObject,
-                           public ToolPage,
-                           public VolumeTableDataSource,
-                           public VolumeTableMenuDelegate,
-                           public RenameDialogDelegate,
-                           public FormatDialogDelegate,
-                           public FirstAidDialogDelegate,
-                           public FirstAidOutputDialogDelegate {
+                        public ToolPage,
+                        public VolumeTableDataSource,
+                        public VolumeTableMenuDelegate,
+                        public RenameDialogDelegate,
+                        public FormatDialogDelegate,
+                        public FirstAidDialogDelegate,
+                        public FirstAidOutputDialogDelegate {
     Q_OBJECT
 public:
     static constexpr int viewID = 4;
@@ -54,7 +53,7 @@ public:
 
     // `mountInfoPath` is the file the mount watcher listens to.
     explicit DiskManagerPage(const QString &mountInfoPath = QStringLiteral("/proc/self/mountinfo"),
-                                QObject *parent = nullptr);
+                             QObject *parent = nullptr);
     ~DiskManagerPage() override;
 
     QWidget *getView() override { return view_; }

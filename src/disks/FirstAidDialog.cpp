@@ -1,9 +1,9 @@
 #include "disks/FirstAidDialog.h"
 
 #include "disks/DiskDialogButton.h"
-#include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
+#include "shared/CommonUtilities.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ FirstAidDialog::FirstAidDialog(QWidget *parent) : ShellDialog(parent)
 
     const int top = contentHeight - 20 - 32;
     cancelBut_ = makeDialogButton(contentView(), QRect(24, top, 96, 32), tr("Cancel"), false);
-    checkBut_ = makeDialogButton(contentView(), QRect(contentWidth - 24 - 96 - 12 - 96, top, 96, 32), tr("Verify"), false);
+    checkBut_ =
+        makeDialogButton(contentView(), QRect(contentWidth - 24 - 96 - 12 - 96, top, 96, 32), tr("Verify"), false);
     repairBut_ = makeDialogButton(contentView(), QRect(contentWidth - 24 - 96, top, 96, 32), tr("Run"), true);
     connect(cancelBut_, &QAbstractButton::clicked, this, &FirstAidDialog::closeWindow);
     connect(checkBut_, &QAbstractButton::clicked, this, &FirstAidDialog::checkButAction);

@@ -1,10 +1,10 @@
 #include "disks/FirstAidOutputDialog.h"
 
 #include "disks/DiskDialogButton.h"
-#include "shared/CommonUtilities.h"
-#include "kit/PlainLabel.h"
 #include "disks/FirstAidProgressView.h"
+#include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
+#include "shared/CommonUtilities.h"
 
 #include <QListWidget>
 #include <QScrollBar>
@@ -53,8 +53,9 @@ FirstAidOutputDialog::FirstAidOutputDialog(const QString &volumeName, QWidget *p
     completeBut_->setButtonEnabled(false);
     connect(completeBut_, &QAbstractButton::clicked, this, &FirstAidOutputDialog::completeButAction);
 
-    unmountBut_ = makeDialogButton(contentView(),
-        QRect(contentWidth - 20 - 96 - 12 - 150, contentHeight - 20 - 32, 150, 32), tr("Unmount and Verify"), false);
+    unmountBut_ =
+        makeDialogButton(contentView(), QRect(contentWidth - 20 - 96 - 12 - 150, contentHeight - 20 - 32, 150, 32),
+                         tr("Unmount and Verify"), false);
     unmountBut_->hide();
     connect(unmountBut_, &QAbstractButton::clicked, this, [this] {
         ShellDialog::closeWindow();

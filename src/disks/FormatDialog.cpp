@@ -4,13 +4,13 @@
 #include "disks/FormatProgressView.h"
 #include "disks/VolumeCommands.h"
 #include "kit/ArrowPopupWindow.h"
-#include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
 #include "kit/RoundedBox.h"
 #include "kit/TextImageButton.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
+#include "shared/CommonUtilities.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,8 +60,9 @@ FormatDialog::FormatDialog(QWidget *parent)
     typeSelectBut_ = new QPushButton(makeSureView_);
     typeSelectBut_->setGeometry(fieldLeft, typeTop, typeWidth, 30);
     typeSelectBut_->setFocusPolicy(Qt::NoFocus);
-    typeSelectBut_->setStyleSheet(QStringLiteral("QPushButton { background: #3d496e; border: none; border-radius: 4px; }"
-                                                 "QPushButton:disabled { background: #9aa1b8; }"));
+    typeSelectBut_->setStyleSheet(
+        QStringLiteral("QPushButton { background: #3d496e; border: none; border-radius: 4px; }"
+                       "QPushButton:disabled { background: #9aa1b8; }"));
     typeSelectBut_->setCursor(Qt::PointingHandCursor);
     connect(typeSelectBut_, &QPushButton::clicked, this, &FormatDialog::openMenuAction);
     typeLabel_ = PlainLabel::make(typeSelectBut_, QRect(10, 0, typeWidth - 34, 30), 13, Qt::white);
@@ -71,8 +72,8 @@ FormatDialog::FormatDialog(QWidget *parent)
     openImageV_->setPixmap(platform::Bundle::image("ic_type_arrow", QSize(12, 12)));
     openImageV_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    noButton_ = makeDialogButton(makeSureView_, QRect(contentWidth - 24 - 96 - 12 - 96, contentHeight - 20 - 32, 96, 32),
-                                 tr("Cancel"), false);
+    noButton_ = makeDialogButton(
+        makeSureView_, QRect(contentWidth - 24 - 96 - 12 - 96, contentHeight - 20 - 32, 96, 32), tr("Cancel"), false);
     okButton_ = makeDialogButton(makeSureView_, QRect(contentWidth - 24 - 96, contentHeight - 20 - 32, 96, 32),
                                  tr("Format"), true);
     connect(okButton_, &QAbstractButton::clicked, this, &FormatDialog::okButtonAction);
@@ -154,7 +155,8 @@ void FormatDialog::openMenuAction()
     formatTypeList_ = new FormatTypeList;
     formatTypeList_->setDelegate(this);
     // The point (280, 70) measured from the dialog's bottom-left corner.
-    sortAttachedWindow_ = ArrowPopupWindow::create(formatTypeList_, QPointF(280, height() - 70), this, ArrowPopupWindow::Right, 0, 1.0f);
+    sortAttachedWindow_ =
+        ArrowPopupWindow::create(formatTypeList_, QPointF(280, height() - 70), this, ArrowPopupWindow::Right, 0, 1.0f);
     if (sortAttachedWindow_)
         sortAttachedWindow_->show();
     platform::services().clock->after(listCloseMilliseconds, this, [this] { closeMattachedWindow(); });

@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-FormatProgressView::FormatProgressView(QWidget *parent) : QWidget(parent), bar_(new RoundedBox(4, getColor(206, 229, 210, 1), getColor(85, 190, 101, 0.5f), this))
+FormatProgressView::FormatProgressView(QWidget *parent)
+    : QWidget(parent), bar_(new RoundedBox(4, getColor(206, 229, 210, 1), getColor(85, 190, 101, 0.5f), this))
 {
     bar_->setGeometry(0, 0, 0, barHeight);
 }

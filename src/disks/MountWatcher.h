@@ -18,7 +18,7 @@ public:
     // Watches `mountInfoPath` for changes; the mounts themselves come from the services'
     // mount table.
     explicit MountWatcher(const QString &mountInfoPath = QStringLiteral("/proc/self/mountinfo"),
-                               QObject *parent = nullptr);
+                          QObject *parent = nullptr);
     ~MountWatcher() override;
 
     // Compares the mount table with the one seen last and posts what changed.

@@ -1,10 +1,10 @@
 #include "disks/RenameDialog.h"
 
 #include "disks/DiskDialogButton.h"
-#include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
 #include "kit/RoundedBox.h"
 #include "kit/TextImageButton.h"
+#include "shared/CommonUtilities.h"
 
 #include <QLineEdit>
 
@@ -30,8 +30,8 @@ RenameDialog::RenameDialog(QWidget *parent) : ShellDialog(parent)
     inputName_->setFrame(false);
     inputName_->setStyleSheet(QStringLiteral("background: transparent; color: #333333; font-size: 14px;"));
 
-    noButton_ = makeDialogButton(contentView(), QRect(contentWidth - 24 - 96 - 12 - 96, contentHeight - 24 - 32, 96, 32),
-                                 tr("Cancel"), false);
+    noButton_ = makeDialogButton(
+        contentView(), QRect(contentWidth - 24 - 96 - 12 - 96, contentHeight - 24 - 32, 96, 32), tr("Cancel"), false);
     okButton_ = makeDialogButton(contentView(), QRect(contentWidth - 24 - 96, contentHeight - 24 - 32, 96, 32),
                                  tr("Continue"), true);
     connect(okButton_, &QAbstractButton::clicked, this, &RenameDialog::okButtonAction);

@@ -3,9 +3,9 @@
 #include "disks/VolumeDetailView.h"
 #include "disks/VolumeIconTitleCell.h"
 #include "disks/VolumeTextCell.h"
-#include "shared/CommonUtilities.h"
-#include "kit/RoundedTextImageButton.h"
 #include "kit/PlainLabel.h"
+#include "kit/RoundedTextImageButton.h"
+#include "shared/CommonUtilities.h"
 
 #include <QPainter>
 
@@ -61,7 +61,8 @@ RepairDiskCell *RepairDiskCell::volume(int width, bool selected)
         for (int n = 0; n < ButtonCount; ++n) {
             auto *button = new RoundedTextImageButton(view->detail_);
             button->setGeometry(n * (buttonWidth + buttonGap), 4, buttonWidth, buttonHeight);
-            button->setImageFromFileNormalName("btn_format", "btn_format_press", "btn_format_hover", "btn_format_disable");
+            button->setImageFromFileNormalName("btn_format", "btn_format_press", "btn_format_hover",
+                                               "btn_format_disable");
             view->buttons_[n] = button;
         }
     }

@@ -47,8 +47,8 @@ int VolumeCommands::nameLimit(const QString &fileSystem, bool *inBytes)
         bool bytes;
     };
     // What each label tool takes before it cuts or refuses.
-    static const Limit limits[] = {{"MS-DOS", 11, false}, {"ExFAT", 15, false}, {"ext2", 16, true}, {"ext3", 16, true},
-        {"ext4", 16, true}, {"NTFS", 128, false}};
+    static const Limit limits[] = {{"MS-DOS", 11, false}, {"ExFAT", 15, false}, {"ext2", 16, true},
+                                   {"ext3", 16, true},    {"ext4", 16, true},   {"NTFS", 128, false}};
     for (const Limit &limit : limits) {
         if (fileSystem.startsWith(QLatin1String(limit.fileSystem), Qt::CaseInsensitive)) {
             *inBytes = limit.bytes;
@@ -101,7 +101,8 @@ VolumeCommands::Plan VolumeCommands::erase(const VolumeRecord &volume, const QSt
 {
     const bool ntfs = volume.diskType.contains(QLatin1String("ntfs"), Qt::CaseInsensitive);
     if (!ntfs && volume.diskType.contains(QLatin1String("apfs"), Qt::CaseInsensitive)) {
-        return {{{QStringLiteral("rename"), volume.diskUUID, typedName}, {QStringLiteral("reformat"), volume.volumePath}},
+        return {
+            {{QStringLiteral("rename"), volume.diskUUID, typedName}, {QStringLiteral("reformat"), volume.volumePath}},
             DiskUtilRunner::eraseLimit};
     }
     const QString target = ntfs ? fat32 : type;

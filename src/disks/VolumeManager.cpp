@@ -123,7 +123,8 @@ VolumeManager::Drop VolumeManager::listingDrop(const QVariantMap &p)
     return Drop::None;
 }
 
-VolumeManager::Drop VolumeManager::partitionDrop(const QVariantMap &p, const QVariantMap &i, DiskIds &ids, QVariantMap &volume)
+VolumeManager::Drop VolumeManager::partitionDrop(const QVariantMap &p, const QVariantMap &i, DiskIds &ids,
+                                                 QVariantMap &volume)
 {
     if (const Drop drop = listingDrop(p); drop != Drop::None)
         return drop;

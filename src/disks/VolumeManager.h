@@ -24,15 +24,15 @@ public:
         DiskImage,
         InfoBootContent,
         NotMountedFixed, // no mount point and not ejectable
-        NamelessFixed, // an empty name on a fixed disk with a size
+        NamelessFixed,   // an empty name on a fixed disk with a size
         InfoCaseSensitiveApfs,
         InfoUpdateMnt1,
         InfoUpdate,
         InfoDataMount,
         InfoVMMount,
-        TooSmall, // 1 to 29,999,999 bytes
+        TooSmall,      // 1 to 29,999,999 bytes
         SupportVolume, // iSCPreboot, xART, Hardware on a fixed disk
-        SystemHelper, // Preboot, Recovery or VM that is unmounted or the disk's own
+        SystemHelper,  // Preboot, Recovery or VM that is unmounted or the disk's own
         DiskArbitrationName,
     };
 

@@ -10,7 +10,7 @@
 // mount point are handed to tools and opened, so they stay bytes.
 struct VolumeRecord {
     QString volumeName;
-    QString volumePath; // device identifier ("sdb1")
+    QString volumePath;     // device identifier ("sdb1")
     std::string volRootDir; // device node ("/dev/sdb1")
     QString diskUUID;
     std::string volumeMountPoint;

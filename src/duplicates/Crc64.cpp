@@ -47,10 +47,9 @@ inline uint64_t load64(const unsigned char *p)
 
 inline uint64_t fold8(uint64_t v, int base)
 {
-    return kTables[base + 7][v & 0xFF] ^ kTables[base + 6][(v >> 8) & 0xFF] ^
-           kTables[base + 5][(v >> 16) & 0xFF] ^ kTables[base + 4][(v >> 24) & 0xFF] ^
-           kTables[base + 3][(v >> 32) & 0xFF] ^ kTables[base + 2][(v >> 40) & 0xFF] ^
-           kTables[base + 1][(v >> 48) & 0xFF] ^ kTables[base][v >> 56];
+    return kTables[base + 7][v & 0xFF] ^ kTables[base + 6][(v >> 8) & 0xFF] ^ kTables[base + 5][(v >> 16) & 0xFF]
+           ^ kTables[base + 4][(v >> 24) & 0xFF] ^ kTables[base + 3][(v >> 32) & 0xFF]
+           ^ kTables[base + 2][(v >> 40) & 0xFF] ^ kTables[base + 1][(v >> 48) & 0xFF] ^ kTables[base][v >> 56];
 }
 
 uint64_t tableUpdate(uint64_t value, const unsigned char *p, uint64_t size)
@@ -218,7 +217,10 @@ FOLDING_TARGET uint64_t foldingUpdate(uint64_t value, const unsigned char *p, ui
 
 // Without a carry-less multiplier only the table runs.
 constexpr auto foldingUpdate = tableUpdate;
-bool hasFolding() { return false; }
+bool hasFolding()
+{
+    return false;
+}
 
 #endif
 
@@ -227,19 +229,20 @@ bool hasFolding() { return false; }
 // The same folding four lanes at a time in 64-byte registers, 256 bytes a step.
 inline __attribute__((target("avx512f,vpclmulqdq"))) __m512i foldOnto(__m512i x, __m512i constants, __m512i next)
 {
-    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, constants, 0x00), _mm512_clmulepi64_epi128(x, constants, 0x11),
-                                     next, 0x96); // a ^ b ^ c
+    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, constants, 0x00),
+                                     _mm512_clmulepi64_epi128(x, constants, 0x11), next, 0x96); // a ^ b ^ c
 }
 
-__attribute__((target("avx512f,vpclmulqdq,pclmul,sse2"))) uint64_t wideFoldingUpdate(uint64_t value, const unsigned char *p,
-                                                                                   uint64_t size)
+__attribute__((target("avx512f,vpclmulqdq,pclmul,sse2"))) uint64_t
+wideFoldingUpdate(uint64_t value, const unsigned char *p, uint64_t size)
 {
     constexpr size_t kStep = 4 * 64;
     if (size < kStep)
         return foldingUpdate(value, p, size);
     constexpr auto high2048 = static_cast<long long>(powerOfX(2047)), low2048 = static_cast<long long>(powerOfX(2111));
     constexpr auto high512 = static_cast<long long>(powerOfX(511)), low512 = static_cast<long long>(powerOfX(575));
-    const __m512i over2048 = _mm512_set_epi64(high2048, low2048, high2048, low2048, high2048, low2048, high2048, low2048);
+    const __m512i over2048 =
+        _mm512_set_epi64(high2048, low2048, high2048, low2048, high2048, low2048, high2048, low2048);
     const __m512i over512 = _mm512_set_epi64(high512, low512, high512, low512, high512, low512, high512, low512);
     constexpr uint64_t low128 = powerOfX(191), high128 = powerOfX(127);
     const Lane over128 = laneOf(low128, high128);
@@ -278,7 +281,10 @@ bool hasWideFolding()
 #else
 
 constexpr auto wideFoldingUpdate = tableUpdate;
-bool hasWideFolding() { return false; }
+bool hasWideFolding()
+{
+    return false;
+}
 
 #endif
 

@@ -1,7 +1,7 @@
 #include "duplicates/Digester.h"
 
-#include "duplicates/ReadBlocks.h"
 #include "duplicates/Crc64.h"
+#include "duplicates/ReadBlocks.h"
 #include "platform/DisplayPath.h"
 #include "platform/FileReader.h"
 #include "platform/Log.h"
@@ -44,12 +44,14 @@ struct Digester::Stream {
     uint64_t through = 0; // bytes read through it
     uint64_t value = 0;   // the CRC of what was read, where it is kept
     bool ended = false;
-    bool same = true;     // every byte so far is the probe's
+    bool same = true; // every byte so far is the probe's
 };
 
 Digester::Digester(const std::atomic<bool> *stop, DigestLimits limits, std::shared_ptr<ReadBlocks> blocks,
                    const DuplicateCleanerDeps &deps)
-    : reader_(deps.fileReader), stop_(stop), limits_(limits),
+    : reader_(deps.fileReader),
+      stop_(stop),
+      limits_(limits),
       blocks_(blocks ? std::move(blocks) : sharedBlocks(limits, 1))
 {
 }
@@ -81,7 +83,8 @@ void Digester::askForHeads(const std::vector<DigestTarget *> &targets, size_t fr
 
 int Digester::takeAsked(const DigestTarget &target)
 {
-    const auto asked = std::find_if(askedHeads_.begin(), askedHeads_.end(), [&](const auto &a) { return a.first == &target; });
+    const auto asked =
+        std::find_if(askedHeads_.begin(), askedHeads_.end(), [&](const auto &a) { return a.first == &target; });
     if (asked == askedHeads_.end())
         return -1;
     const int fd = asked->second;
@@ -276,7 +279,7 @@ bool Digester::compareContents(DigestTarget &probe, const std::vector<DigestTarg
 }
 
 bool Digester::getDuplicateFile(DigestTarget &probe, const std::vector<DigestTarget *> &sameSize,
-                                 std::vector<size_t> &copies)
+                                std::vector<size_t> &copies)
 {
     if (sameSize.empty())
         return false;
@@ -284,7 +287,7 @@ bool Digester::getDuplicateFile(DigestTarget &probe, const std::vector<DigestTar
 }
 
 bool Digester::findFileWithCrc(const std::vector<DigestTarget *> &candidates, std::vector<size_t> &copies,
-                                DigestTarget &probe)
+                               DigestTarget &probe)
 {
     // Heads are asked for a share at a time, before the first of the share is read.
     struct Asked {
@@ -307,7 +310,8 @@ bool Digester::findFileWithCrc(const std::vector<DigestTarget *> &candidates, st
             continue;
         // Whole-file CRCs that differ prove different contents without a read; equal ones
         // prove nothing.
-        if (candidate.headCrc != probe.headCrc || (candidate.crc != 0 && probe.crc != 0 && candidate.crc != probe.crc)) {
+        if (candidate.headCrc != probe.headCrc
+            || (candidate.crc != 0 && probe.crc != 0 && candidate.crc != probe.crc)) {
             closeAsked(candidate);
             continue;
         }

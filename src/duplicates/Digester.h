@@ -65,8 +65,10 @@ public:
     // order: the positions in `sameSize` of the files with equal contents, in order. Equal
     // CRCs are not trusted alone: every copy is compared with the probe byte for byte. No
     // when there is no other file of its size or the probe cannot be read.
-    bool getDuplicateFile(DigestTarget &probe, const std::vector<DigestTarget *> &sameSize, std::vector<size_t> &copies);
-    bool findFileWithCrc(const std::vector<DigestTarget *> &candidates, std::vector<size_t> &copies, DigestTarget &probe);
+    bool getDuplicateFile(DigestTarget &probe, const std::vector<DigestTarget *> &sameSize,
+                          std::vector<size_t> &copies);
+    bool findFileWithCrc(const std::vector<DigestTarget *> &candidates, std::vector<size_t> &copies,
+                         DigestTarget &probe);
 
 private:
     struct Stream;

@@ -6,8 +6,10 @@
 #include "duplicates/DuplicateStartPage.h"
 
 DuplicateCleanerPage::DuplicateCleanerPage(DuplicateCleanerDeps deps)
-    : model_(std::make_unique<DuplicatePageModel>(std::move(deps))), view_(new QWidget),
-      start_(new DuplicateStartPage(view_, *model_)), progress_(new DuplicateProgressPage(view_, *model_)),
+    : model_(std::make_unique<DuplicatePageModel>(std::move(deps))),
+      view_(new QWidget),
+      start_(new DuplicateStartPage(view_, *model_)),
+      progress_(new DuplicateProgressPage(view_, *model_)),
       review_(new DuplicateReviewPage(view_, *model_))
 {
     view_->resize(kToolPageWidth, kToolPageHeight);

@@ -1,7 +1,7 @@
 #include "duplicates/DuplicateOutlineModel.h"
 
-#include "shared/CommonUtilities.h"
 #include "platform/DisplayPath.h"
+#include "shared/CommonUtilities.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -107,7 +107,8 @@ QIcon DuplicateOutlineModel::typeIcon(const QString &type) const
         icon = QIcon::fromTheme("application-x-executable", provider.icon(QFileIconProvider::Folder));
     } else {
         const QMimeType mime = QMimeDatabase().mimeTypeForFile("x." + type, QMimeDatabase::MatchExtension);
-        icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), provider.icon(QFileIconProvider::File)));
+        icon = QIcon::fromTheme(mime.iconName(),
+                                QIcon::fromTheme(mime.genericIconName(), provider.icon(QFileIconProvider::File)));
     }
     typeIcons_.insert(type, icon);
     return icon;
@@ -125,7 +126,9 @@ QVariant DuplicateOutlineModel::data(const QModelIndex &index, int role) const
     switch (index.column()) {
     case Checkbox:
         if (role == Qt::DecorationRole)
-            return QString(node.selectNum == 2 ? "checkbox-halfchecked" : node.selectNum == 1 ? "checkbox-checked" : "checkbox-unsel");
+            return QString(node.selectNum == 2   ? "checkbox-halfchecked"
+                           : node.selectNum == 1 ? "checkbox-checked"
+                                                 : "checkbox-unsel");
         break;
     case NameColumn:
         if (role == Qt::DisplayRole)

@@ -6,8 +6,7 @@
 #include <QFileInfo>
 
 DuplicatePageModel::DuplicatePageModel(DuplicateCleanerDeps deps, QObject *parent)
-    : QObject(parent), deps_(std::move(deps)), search_(deps_), deletion_(deps_.remove),
-      searchPath_(deps_.home)
+    : QObject(parent), deps_(std::move(deps)), search_(deps_), deletion_(deps_.remove), searchPath_(deps_.home)
 {
 }
 

@@ -26,7 +26,8 @@ inline TextImageButton *button(QWidget *parent, const char *name, const QString 
     auto *button = new TextImageButton(parent);
     button->setObjectName(name);
     button->setGeometry(geometry);
-    button->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press", "new_btn_scan_disable");
+    button->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
+                                       "new_btn_scan_disable");
     button->setTextWithName(text);
     button->setButtonEnabled(true);
     return button;

@@ -81,7 +81,8 @@ void DuplicateReviewPage::buildHeader()
     deletingImage_ = new QLabel(deletingView_);
     deletingImage_->setGeometry(0, 3, 32, 32);
     deletingImage_->setScaledContents(true);
-    deletingPath_ = PlainLabel::make(deletingView_, 13, DuplicatePageStyle::greyText(), Qt::AlignLeft | Qt::AlignVCenter, "");
+    deletingPath_ =
+        PlainLabel::make(deletingView_, 13, DuplicatePageStyle::greyText(), Qt::AlignLeft | Qt::AlignVCenter, "");
     deletingPath_->setGeometry(40, 0, 420, 38);
     deletingView_->hide();
 
@@ -197,9 +198,10 @@ void DuplicateReviewPage::showTicks()
 {
     const auto state = model_.headerState();
     selectAll_->setChecked(state != DuplicateSelection::HeaderState::Off);
-    selectAll_->setIcon(platform::Bundle::image(state == DuplicateSelection::HeaderState::Off       ? "checkbox-unsel"
-                                                : state == DuplicateSelection::HeaderState::Checked ? "checkbox-checked"
-                                                                                                   : "checkbox-halfchecked"));
+    selectAll_->setIcon(platform::Bundle::image(state == DuplicateSelection::HeaderState::Off ? "checkbox-unsel"
+                                                : state == DuplicateSelection::HeaderState::Checked
+                                                    ? "checkbox-checked"
+                                                    : "checkbox-halfchecked"));
     deleteButton_->setButtonEnabled(model_.canDelete());
     rows_->reload();
     outline_->viewport()->update();
@@ -218,9 +220,11 @@ void DuplicateReviewPage::showTitle()
     QFont bold = platform::fontWithName(CommonUtilities::getBoldFontName(), 14);
     bold.setBold(true);
     title_->setTextFormat(Qt::RichText);
-    title_->setText(QStringLiteral("%1, selected <span style=\"font-family:'%2'; font-size:14px; font-weight:bold\">%3</span> %4 in All.")
-                        .arg(model_.filesPart().toHtmlEscaped(), bold.family().toHtmlEscaped(), QString::number(ticked),
-                             ticked == 0 ? "file" : "files"));
+    title_->setText(
+        QStringLiteral(
+            "%1, selected <span style=\"font-family:'%2'; font-size:14px; font-weight:bold\">%3</span> %4 in All.")
+            .arg(model_.filesPart().toHtmlEscaped(), bold.family().toHtmlEscaped(), QString::number(ticked),
+                 ticked == 0 ? "file" : "files"));
     title_->setToolTip(model_.filesPart());
 }
 

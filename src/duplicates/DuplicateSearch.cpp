@@ -2,8 +2,8 @@
 
 #include "duplicates/DuplicateAppFinder.h"
 #include "platform/Catalog.h"
-#include "platform/DisplayPath.h"
 #include "platform/Dispatch.h"
+#include "platform/DisplayPath.h"
 #include "platform/FileReader.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -12,8 +12,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <span>
 #include <fcntl.h>
+#include <span>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -44,12 +44,12 @@ struct DuplicateSearch::SizeClass {
     struct Found {
         uint32_t probe;
         std::vector<uint32_t> members; // list indices, the probe last
-        uint64_t crc, headCrc;          // the same for all of them
+        uint64_t crc, headCrc;         // the same for all of them
     };
     std::span<const uint32_t> members; // list indices, a run of one array for all sizes
     std::vector<Found> found;
-    uint32_t nextFound = 0;     // the file phase's place in `found`
-    bool done = false;          // guarded by the file phase's lock
+    uint32_t nextFound = 0; // the file phase's place in `found`
+    bool done = false;      // guarded by the file phase's lock
 };
 
 // A listed file as the digester reads it: opened below the held chosen folder, never through a
@@ -239,9 +239,9 @@ bool DuplicateSearch::filePhase()
     struct stat st {};
     if (!top_.ok() || fstat(top_.get(), &st) != 0 || st.st_dev != m_allFileArray.topDevice()
         || st.st_ino != m_allFileArray.topInode()) {
-        platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
-                          .arg(QString::fromLocal8Bit(std::strerror(top_.ok() ? ESTALE : errno)),
-                               platform::displayPath(m_path)));
+        platform::log(
+            QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
+                .arg(QString::fromLocal8Bit(std::strerror(top_.ok() ? ESTALE : errno)), platform::displayPath(m_path)));
         return false;
     }
 
@@ -285,7 +285,8 @@ bool DuplicateSearch::filePhase()
     for (uint32_t c = 0; c < classes.size(); ++c)
         work[c] = c;
     // In the order the probes will need them: by first member.
-    std::sort(work.begin(), work.end(), [&](uint32_t a, uint32_t b) { return classes[a].members[0] < classes[b].members[0]; });
+    std::sort(work.begin(), work.end(),
+              [&](uint32_t a, uint32_t b) { return classes[a].members[0] < classes[b].members[0]; });
     // The few sizes that take longest are started first so that they do not end the phase
     // on one thread; the rest follow in the order the probes will need them.
     auto bytes = [&](uint32_t c) { return m_allFileArray[classes[c].members[0]].size * classes[c].members.size(); };
@@ -337,7 +338,8 @@ bool DuplicateSearch::filePhase()
                 if (!sizeClass.done)
                     break;
                 lock.unlock();
-                if (sizeClass.nextFound < sizeClass.found.size() && sizeClass.found[sizeClass.nextFound].probe == cursor) {
+                if (sizeClass.nextFound < sizeClass.found.size()
+                    && sizeClass.found[sizeClass.nextFound].probe == cursor) {
                     FileGroup group;
                     const SizeClass::Found &found = sizeClass.found[sizeClass.nextFound];
                     group.reserve(found.members.size());

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "duplicates/AppRecord.h"
-#include "duplicates/DuplicateCleanerDeps.h"
 #include "duplicates/Digester.h"
+#include "duplicates/DuplicateCleanerDeps.h"
 #include "duplicates/FileLister.h"
 #include "platform/Fd.h"
 

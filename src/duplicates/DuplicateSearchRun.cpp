@@ -4,8 +4,7 @@
 
 #include <QPointer>
 
-DuplicateSearchRun::DuplicateSearchRun(const DuplicateCleanerDeps &deps, QObject *parent)
-    : QObject(parent), deps_(deps)
+DuplicateSearchRun::DuplicateSearchRun(const DuplicateCleanerDeps &deps, QObject *parent) : QObject(parent), deps_(deps)
 {
 }
 

@@ -25,7 +25,8 @@ void DuplicateSearchSession::beginSearchAtPath(const std::string &path, uint64_t
                               .arg(platform::displayPath(path)));
             return;
         }
-        platform::log(QStringLiteral(" -INFO:search Path:%1  limitedsize:%2").arg(QString::fromStdString(path)).arg(limitSize));
+        platform::log(
+            QStringLiteral(" -INFO:search Path:%1  limitedsize:%2").arg(QString::fromStdString(path)).arg(limitSize));
         m_CurrentSearchPath = path;
         engine = std::make_shared<DuplicateSearch>(deps_);
         engine->setSearchOption(m_bSearchHiddenFile, m_bSearchSystemDirectory);
@@ -128,9 +129,9 @@ bool DuplicateSearchSession::getDuplicateFiles(TreeNodePtr &root)
         std::vector<TreeNodePtr> copies;
         for (size_t i = 1; i <= group.size(); ++i) {
             const FileRecord &item = *group[i % group.size()];
-            copies.push_back(copyNode(item.filePathName, item.fileSize, item.ModificationDate,
-                                      platform::ItemIdentity {item.device, item.inode, item.fileSize, S_IFREG,
-                                                              item.modified, item.changed}));
+            copies.push_back(copyNode(
+                item.filePathName, item.fileSize, item.ModificationDate,
+                platform::ItemIdentity{item.device, item.inode, item.fileSize, S_IFREG, item.modified, item.changed}));
         }
         const std::string name = group.front()->fileName();
         all->appendChild(groupNode(name, extensionOf(name), copies));

@@ -6,23 +6,27 @@ namespace {
 
 const QStringList &extensionsOf(int fileType)
 {
-    static const QStringList kLists[] = {
-        {"doc", "docx", "xls", "xlsx", "mpp", "ppt", "pptx", "txt", "rtf", "pdf", "odt", "ott", "ods", "odg",
-         "odf", "odb", "odp", "htm", "html", "xml", "pages", "key"},
-        {"wav", "aiff", "au", "mp3", "midi", "wma", "acc", "ape", "ra", "aac"},
-        {"avi", "rmvb", "rm", "3gp", "3g2", "flv", "mpeg", "mpg", "qt", "qtm", "qtx", "mov", "mpe", "mp4", "m4v",
-         "mkv", "wmv", "ogg"},
-        {"zip", "rar", "tar", "tar.gz", "tar.bz2"},
-        {"bmp", "jpg", "png", "ico", "gif", "tiff", "jpeg", "tga", "exif", "fpx", "svg", "psd", "cdr", "pcd",
-         "dxf", "ufo", "eps"},
-        {}};
+    static const QStringList kLists[] = {{"doc", "docx", "xls",  "xlsx", "mpp",   "ppt", "pptx", "txt",
+                                          "rtf", "pdf",  "odt",  "ott",  "ods",   "odg", "odf",  "odb",
+                                          "odp", "htm",  "html", "xml",  "pages", "key"},
+                                         {"wav", "aiff", "au", "mp3", "midi", "wma", "acc", "ape", "ra", "aac"},
+                                         {"avi", "rmvb", "rm", "3gp", "3g2", "flv", "mpeg", "mpg", "qt", "qtm", "qtx",
+                                          "mov", "mpe", "mp4", "m4v", "mkv", "wmv", "ogg"},
+                                         {"zip", "rar", "tar", "tar.gz", "tar.bz2"},
+                                         {"bmp", "jpg", "png", "ico", "gif", "tiff", "jpeg", "tga", "exif", "fpx",
+                                          "svg", "psd", "cdr", "pcd", "dxf", "ufo", "eps"},
+                                         {}};
     return kLists[fileType - 1];
 }
 
 // Segment order differs from type order: Videos comes before Music.
-constexpr int kTypeOfSegment[] = {0, DuplicateTypeTrees::Documents, DuplicateTypeTrees::Videos,
-                                  DuplicateTypeTrees::Music, DuplicateTypeTrees::Archives,
-                                  DuplicateTypeTrees::Pictures, DuplicateTypeTrees::Others};
+constexpr int kTypeOfSegment[] = {0,
+                                  DuplicateTypeTrees::Documents,
+                                  DuplicateTypeTrees::Videos,
+                                  DuplicateTypeTrees::Music,
+                                  DuplicateTypeTrees::Archives,
+                                  DuplicateTypeTrees::Pictures,
+                                  DuplicateTypeTrees::Others};
 
 void destroyTree(const TreeNodePtr &root)
 {

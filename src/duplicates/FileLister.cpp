@@ -76,7 +76,7 @@ struct FileLister::Gathered {
     const uint32_t index; // in the list's folders
     std::vector<Piece> pieces;
     std::vector<std::unique_ptr<Gathered>> folders;
-    std::string bundleNames; // of files named like a bundle, which are that bundle
+    std::string bundleNames;   // of files named like a bundle, which are that bundle
     std::atomic<int> error{0}; // of the first failed open or read
     const bool bundled;        // inside a bundle: its files are the bundle's
     bool bundleTaken = false;  // ... and one of them is large enough for the bundle to count
@@ -89,7 +89,11 @@ class FileLister::Gatherer : private platform::ParallelWalk::Visitor {
 public:
     Gatherer(FileLister &owner, Listing &listing, uint64_t limit, platform::PseudoFileSystems pseudo,
              platform::IdentitySet &seen)
-        : owner_(owner), listing_(listing), top_(listing.files.top()), limit_(limit), hiddenTop_(isHiddenPath(top_)),
+        : owner_(owner),
+          listing_(listing),
+          top_(listing.files.top()),
+          limit_(limit),
+          hiddenTop_(isHiddenPath(top_)),
           walk_(*this, std::move(pseudo), seen)
     {
     }
@@ -166,7 +170,8 @@ private:
         }
         FileList &files = listing_.files;
         const auto at = uint32_t(files.size());
-        const FileList::File file{entry.size, entry.device, entry.inode, entry.modified, entry.changed, 0, gathered.index};
+        const FileList::File file{entry.size, entry.device,  entry.inode, entry.modified, entry.changed,
+                                  0,          gathered.index};
         if (!files.addFile(file, entry.name.c_str())) {
             owner_.full(listing_);
             return;
@@ -264,9 +269,9 @@ std::string FileLister::bundlePathOf(const std::string &path)
 
 bool FileLister::isSystemFolderName(const std::string &name)
 {
-    static const char *const kNames[] = {
-        "Library", "Developer", "System", "Volumes", "bin", "sbin", "usr", "etc", "boot", "dev",
-        "proc", "sys", "run", "var", "media", "mnt", "opt", "srv", "snap", "tmp", "lost+found"};
+    static const char *const kNames[] = {"Library", "Developer", "System", "Volumes", "bin",  "sbin", "usr",
+                                         "etc",     "boot",      "dev",    "proc",    "sys",  "run",  "var",
+                                         "media",   "mnt",       "opt",    "srv",     "snap", "tmp",  "lost+found"};
     if (strncasecmp(name.c_str(), "lib", 3) == 0) // lib, lib32, lib64, libx32
         return true;
     for (const char *n : kNames)
@@ -389,15 +394,16 @@ std::string FileList::path(const File &file) const
     return platform::joinPath(top_, relativePath(file));
 }
 
-bool FileLister::getListAtPath(const std::string &path, FileList &files, std::vector<std::string> &bundles, uint64_t limit)
+bool FileLister::getListAtPath(const std::string &path, FileList &files, std::vector<std::string> &bundles,
+                               uint64_t limit)
 {
     m_bStopSearch = false;
     files.reset(path);
     // The chosen folder may be a link: it is resolved here, once. Nothing below is followed.
     auto top = m_Manager->open(path, true);
     const int openError = top ? ENOTDIR : errno;
-    const platform::PseudoFileSystems pseudo = m_Mounts ? platform::PseudoFileSystems(*m_Mounts)
-                                                        : platform::PseudoFileSystems();
+    const platform::PseudoFileSystems pseudo =
+        m_Mounts ? platform::PseudoFileSystems(*m_Mounts) : platform::PseudoFileSystems();
     if (!top || pseudo.contains(top->device())) {
         platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
                           .arg(platform::errnoText(openError), platform::displayPath(path)));

@@ -2,8 +2,7 @@
 
 namespace {
 
-template <typename T>
-int order(const T &a, const T &b)
+template <typename T> int order(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }

@@ -45,12 +45,30 @@ void TreeNode::sortWith(int (TreeNodeData::*compare)(const TreeNodeData &) const
         child->sortWith(compare);
 }
 
-void TreeNode::acendingSortName() { sortWith(&TreeNodeData::compareName); }
-void TreeNode::acendingSortSize() { sortWith(&TreeNodeData::compareSize); }
-void TreeNode::acendingSortDate() { sortWith(&TreeNodeData::compareDate); }
-void TreeNode::decendingSortName() { sortWith(&TreeNodeData::compareNameR); }
-void TreeNode::decendingSortSize() { sortWith(&TreeNodeData::compareSizeR); }
-void TreeNode::decendingSortDate() { sortWith(&TreeNodeData::compareDateR); }
+void TreeNode::acendingSortName()
+{
+    sortWith(&TreeNodeData::compareName);
+}
+void TreeNode::acendingSortSize()
+{
+    sortWith(&TreeNodeData::compareSize);
+}
+void TreeNode::acendingSortDate()
+{
+    sortWith(&TreeNodeData::compareDate);
+}
+void TreeNode::decendingSortName()
+{
+    sortWith(&TreeNodeData::compareNameR);
+}
+void TreeNode::decendingSortSize()
+{
+    sortWith(&TreeNodeData::compareSizeR);
+}
+void TreeNode::decendingSortDate()
+{
+    sortWith(&TreeNodeData::compareDateR);
+}
 
 QString TreeNode::description() const
 {

@@ -111,13 +111,25 @@ bool BrowserDatabase::toDeleteDownloadWith(const std::string &path, QString *why
     return empty(path, {"delete from downloads", "delete from downloads_url_chains"}, why);
 }
 
-bool BrowserDatabase::toDeleteHistoryWith(const std::string &path, QString *why) const { return empty(path, {"delete from urls"}, why); }
+bool BrowserDatabase::toDeleteHistoryWith(const std::string &path, QString *why) const
+{
+    return empty(path, {"delete from urls"}, why);
+}
 
-bool BrowserDatabase::toDeleteGoogleCookiesWith(const std::string &path, QString *why) const { return empty(path, {"delete from cookies"}, why); }
+bool BrowserDatabase::toDeleteGoogleCookiesWith(const std::string &path, QString *why) const
+{
+    return empty(path, {"delete from cookies"}, why);
+}
 
-bool BrowserDatabase::toDeletePasswordWith(const std::string &path, QString *why) const { return empty(path, {"delete from logins"}, why); }
+bool BrowserDatabase::toDeletePasswordWith(const std::string &path, QString *why) const
+{
+    return empty(path, {"delete from logins"}, why);
+}
 
-bool BrowserDatabase::firefoxDeleteDownloadWith(const std::string &path, QString *why) const { return empty(path, {"delete from moz_annos"}, why); }
+bool BrowserDatabase::firefoxDeleteDownloadWith(const std::string &path, QString *why) const
+{
+    return empty(path, {"delete from moz_annos"}, why);
+}
 
 bool BrowserDatabase::firefoxDeleteHistoryWith(const std::string &path, QString *why) const
 {
@@ -155,7 +167,10 @@ int32_t BrowserDatabase::getGoogleDownloadItems(const std::string &path) const
     return count(path, "select count(*) from downloads");
 }
 
-int32_t BrowserDatabase::getGoogleHistoryItems(const std::string &path) const { return count(path, "select count(*) from urls"); }
+int32_t BrowserDatabase::getGoogleHistoryItems(const std::string &path) const
+{
+    return count(path, "select count(*) from urls");
+}
 
 int32_t BrowserDatabase::getGoogleCookiesItems(const std::string &path) const
 {
@@ -172,7 +187,10 @@ int32_t BrowserDatabase::getOperaDownloadItems(const std::string &path) const
     return count(path, "select count(*) from downloads");
 }
 
-int32_t BrowserDatabase::getOperaHistoryItems(const std::string &path) const { return count(path, "select count(*) from urls"); }
+int32_t BrowserDatabase::getOperaHistoryItems(const std::string &path) const
+{
+    return count(path, "select count(*) from urls");
+}
 
 int32_t BrowserDatabase::getOperaPasswordItems(const std::string &path) const
 {

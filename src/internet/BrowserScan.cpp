@@ -15,7 +15,8 @@ namespace {
 // from installation to either; none when the installation has no place for the kind.
 QStringList formatsFor(const QVariant &value, const QString &installation)
 {
-    const QVariant forInstallation = value.typeId() == QMetaType::QVariantMap ? value.toMap().value(installation) : value;
+    const QVariant forInstallation =
+        value.typeId() == QMetaType::QVariantMap ? value.toMap().value(installation) : value;
     if (forInstallation.typeId() == QMetaType::QVariantList)
         return forInstallation.toStringList();
     if (forInstallation.typeId() == QMetaType::QString)
@@ -108,7 +109,8 @@ void BrowserScan::applicationsInPath(const std::string &folder, BrowserList &bro
         const auto entry = platform::DesktopEntry::read(path);
         if (entry && entry->value("Type") == "Application" && !entry->boolean("Hidden"))
             addApplication(entry->value("Name"), path, entry->value("Icon"),
-                           installationOf(path, entry->value("X-Flatpak"), entry->value("X-SnapInstanceName")), browsers);
+                           installationOf(path, entry->value("X-Flatpak"), entry->value("X-SnapInstanceName")),
+                           browsers);
     }
 }
 

@@ -11,7 +11,8 @@ BrowserTableModel::BrowserTableModel(Rows kind, std::function<const BrowserList 
     : ListTableModel(kind == Rows::Browsers ? QStringList{QString(), tr("Browser")}
                                             : QStringList{QString(), tr("Name"), tr("Size")},
                      parent),
-      kind_(kind), rows_(std::move(rows))
+      kind_(kind),
+      rows_(std::move(rows))
 {
 }
 
@@ -30,14 +31,21 @@ BrowserNode *BrowserTableModel::node(int row) const
 QString BrowserTableModel::checkImage(int32_t state)
 {
     switch (state) {
-    case 0: return "checkbox-unsel";
-    case 1: return "checkbox-checked";
-    case 2: return "checkbox-halfchecked";
-    default: return {};
+    case 0:
+        return "checkbox-unsel";
+    case 1:
+        return "checkbox-checked";
+    case 2:
+        return "checkbox-halfchecked";
+    default:
+        return {};
     }
 }
 
-QString BrowserTableModel::listedName(const QString &name) { return QString(name).replace(".app", " "); }
+QString BrowserTableModel::listedName(const QString &name)
+{
+    return QString(name).replace(".app", " ");
+}
 
 // The desktop entry's icon from the icon theme or its own file, the file manager's icon of
 // an .app folder, else the program's generic one.

@@ -1,8 +1,8 @@
 #include "internet/CleaningLeftNotice.h"
 
-#include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
+#include "shared/CommonUtilities.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -21,9 +21,9 @@ CleaningLeftNotice::CleaningLeftNotice(const QStringList &lines, QWidget *parent
     : ShellDialog(parent), lines_(new QLabel), okButton_(new TextImageButton(contentView()))
 {
     setWindowTitle(QStringLiteral("Pumicor"));
-    QLabel *title = PlainLabel::make(contentView(), QRect(margin, 18, contentWidth - 2 * margin, 22), 15,
-                                     getColor(51, 51, 51, 1), Qt::AlignLeft | Qt::AlignVCenter,
-                                     tr("Some browser data could not be cleaned."));
+    QLabel *title =
+        PlainLabel::make(contentView(), QRect(margin, 18, contentWidth - 2 * margin, 22), 15, getColor(51, 51, 51, 1),
+                         Qt::AlignLeft | Qt::AlignVCenter, tr("Some browser data could not be cleaned."));
     PlainLabel::style(title, 15, getColor(51, 51, 51, 1), QFont::Bold);
 
     // Paths and database messages are shown as they are, never as markup.

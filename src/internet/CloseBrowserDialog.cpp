@@ -1,8 +1,8 @@
 #include "internet/CloseBrowserDialog.h"
 
-#include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
+#include "shared/CommonUtilities.h"
 
 #include <QLabel>
 

@@ -86,19 +86,18 @@ void InternetCleanup::endAndThen(const RunningBrowsers &browsers, std::function<
             ended.push_back(app);
     }
     QPointer<InternetCleanup> self(this);
-    platform::Run::global(waits_.start(), [self, slot = &waits_, ended, all = browsers.apps, deps = deps_, then](platform::Run &run) {
-        const auto &isRunning = deps->isRunning;
-        const qint64 start = deps->clock->now();
-        const auto anyRunning = [&] {
-            return isRunning && std::any_of(ended.begin(), ended.end(), isRunning);
-        };
-        while (anyRunning() && deps->clock->now() - start < deps->waitMs && !run.isStopped())
-            deps->clock->sleep(50, run.stopFlag());
-        QStringList stillRunning;
-        // One that refused the signal runs on as well as one that ignored it.
-        for (const auto &app : all)
-            if (isRunning && isRunning(app) && !stillRunning.contains(app.name))
-                stillRunning << app.name;
-        slot->deliver(run, self, [then, stillRunning] { then(stillRunning); });
-    });
+    platform::Run::global(
+        waits_.start(), [self, slot = &waits_, ended, all = browsers.apps, deps = deps_, then](platform::Run &run) {
+            const auto &isRunning = deps->isRunning;
+            const qint64 start = deps->clock->now();
+            const auto anyRunning = [&] { return isRunning && std::any_of(ended.begin(), ended.end(), isRunning); };
+            while (anyRunning() && deps->clock->now() - start < deps->waitMs && !run.isStopped())
+                deps->clock->sleep(50, run.stopFlag());
+            QStringList stillRunning;
+            // One that refused the signal runs on as well as one that ignored it.
+            for (const auto &app : all)
+                if (isRunning && isRunning(app) && !stillRunning.contains(app.name))
+                    stillRunning << app.name;
+            slot->deliver(run, self, [then, stillRunning] { then(stillRunning); });
+        });
 }

@@ -1,10 +1,10 @@
 #include "internet/InternetCleanupDeps.h"
 
 #include "internet/RunningBrowsers.h"
-#include "shared/CommonUtilities.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 #include "platform/Services.h"
+#include "shared/CommonUtilities.h"
 
 #include <csignal>
 #include <unistd.h>

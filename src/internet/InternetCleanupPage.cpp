@@ -1,20 +1,20 @@
 #include "internet/InternetCleanupPage.h"
 
-#include "internet/CleaningLeftNotice.h"
-#include "internet/SafariSkippedNotice.h"
+#include "internet/BrowserCell.h"
 #include "internet/BrowserTableModel.h"
 #include "internet/BrowserTableView.h"
-#include "internet/BrowserCell.h"
+#include "internet/CleaningLeftNotice.h"
 #include "internet/CloseBrowserDialog.h"
-#include "shared/CommonUtilities.h"
+#include "internet/SafariSkippedNotice.h"
 #include "kit/Geometry.h"
+#include "kit/PlainImageButton.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "kit/ToolPanel.h"
-#include "kit/PlainImageButton.h"
 #include "platform/Bundle.h"
 #include "platform/ModalRunner.h"
 #include "platform/Services.h"
+#include "shared/CommonUtilities.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -89,9 +89,12 @@ void InternetCleanupPage::loadInternetViewController()
         return list;
     };
     leftTableView_ = makeList(QRect(margin, listTop, leftWidth, listHeight), 52);
-    rightTableView_ = makeList(QRect(margin + leftWidth + 16, listTop, pageWidth - 2 * margin - leftWidth - 16, listHeight), 44);
-    leftModel_ = new BrowserTableModel(BrowserTableModel::Rows::Browsers, [this] { return &cleanup_->browserArr(); }, this);
-    rightModel_ = new BrowserTableModel(BrowserTableModel::Rows::Kinds, [this] { return chosenKinds(); }, this);
+    rightTableView_ =
+        makeList(QRect(margin + leftWidth + 16, listTop, pageWidth - 2 * margin - leftWidth - 16, listHeight), 44);
+    leftModel_ = new BrowserTableModel(
+        BrowserTableModel::Rows::Browsers, [this] { return &cleanup_->browserArr(); }, this);
+    rightModel_ = new BrowserTableModel(
+        BrowserTableModel::Rows::Kinds, [this] { return chosenKinds(); }, this);
     leftTableView_->setModel(leftModel_);
     rightTableView_->setModel(rightModel_);
     for (BrowserTableView *list : {leftTableView_, rightTableView_}) {
@@ -116,7 +119,8 @@ void InternetCleanupPage::loadInternetViewController()
 void InternetCleanupPage::awakeFromNib()
 {
     for (TextImageButton *button : {cleanButton_, scanButton_})
-        button->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press", "new_btn_scan_disable");
+        button->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
+                                           "new_btn_scan_disable");
     cleanButton_->setTextWithName(tr("Clean"));
     cleanButton_->setButtonEnabled(true);
     connect(cleanButton_, &QAbstractButton::clicked, this, &InternetCleanupPage::cleanButtonAction);
@@ -148,7 +152,10 @@ void InternetCleanupPage::showState(State state)
     }
 }
 
-void InternetCleanupPage::checkOpenBrowser() { cleanup_->checkOpenBrowser(); }
+void InternetCleanupPage::checkOpenBrowser()
+{
+    cleanup_->checkOpenBrowser();
+}
 
 void InternetCleanupPage::cleanButtonAction()
 {

@@ -1,9 +1,8 @@
 #include "internet/KindRules.h"
 
-#include "internet/BrowserFiles.h"
 #include "internet/BrowserDatabase.h"
+#include "internet/BrowserFiles.h"
 #include "internet/FirefoxProfile.h"
-#include "shared/CommonUtilities.h"
 #include "platform/DisplayPath.h"
 #include "platform/Fd.h"
 #include "platform/FileMarks.h"
@@ -14,6 +13,7 @@
 #include "platform/RegularFile.h"
 #include "platform/Services.h"
 #include "platform/StandardFolders.h"
+#include "shared/CommonUtilities.h"
 
 #include <QFile>
 #include <QObject>
@@ -55,7 +55,10 @@ KindTarget rows(std::vector<std::string> databases, Count count, Empty empty)
     return target;
 }
 
-std::string bytesOf(const QString &text) { return QFile::encodeName(text).toStdString(); }
+std::string bytesOf(const QString &text)
+{
+    return QFile::encodeName(text).toStdString();
+}
 
 // Clears the immutable flag of the item itself: its parents are walked without following
 // links and a link at its own name is left alone.
@@ -67,7 +70,8 @@ void clearImmutableAt(const std::string &path)
         return;
     // Only files and folders are opened: opening a device or a pipe can have effects of its own.
     struct stat st {};
-    if (fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+    if (fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0
+        || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
         return;
     platform::Fd item(platform::openBelow(parent.get(), name, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     if (!item.ok())
@@ -89,11 +93,15 @@ KindRules::Home KindRules::Home::current()
     // A home outside the users folder (root's, say) still holds the user's browsers.
     const std::string ownName = '/' + roots.userName;
     const bool homeNamedAfterUser = roots.home.size() > ownName.size() && roots.home.ends_with(ownName);
-    const std::string users = homeNamedAfterUser ? roots.home.substr(0, roots.home.size() - ownName.size()) : roots.usersFolder;
+    const std::string users =
+        homeNamedAfterUser ? roots.home.substr(0, roots.home.size() - ownName.size()) : roots.usersFolder;
     return {users, QString::fromStdString(roots.userName)};
 }
 
-std::string KindRules::Home::userHome() const { return usersFolder + '/' + bytesOf(userName); }
+std::string KindRules::Home::userHome() const
+{
+    return usersFolder + '/' + bytesOf(userName);
+}
 
 std::string KindRules::Home::resolve(const QString &format) const
 {
@@ -161,8 +169,8 @@ KindTarget KindRules::chrome(const QString &kind, const std::vector<std::string>
 
 KindTarget KindRules::firefox(const QString &kind, const std::vector<std::string> &p) const
 {
-    const bool known = kind == "Caches" || kind == "Cookies" || kind == "Browsing History" ||
-                       kind == "Download History" || kind == "Save Password" || kind == "Session";
+    const bool known = kind == "Caches" || kind == "Cookies" || kind == "Browsing History" || kind == "Download History"
+                       || kind == "Save Password" || kind == "Session";
     if (!known)
         return {};
     const FirefoxProfile found = FirefoxProfile::in(p.front());
@@ -188,7 +196,7 @@ KindTarget KindRules::firefox(const QString &kind, const std::vector<std::string
         target = bytes({profile + "/places.sqlite"}, false);
         target.databases = {profile + "/places.sqlite"};
         target.emptiedText = zeroItems;
-        target.empty = kind == "Browsing History" ? &BrowserDatabase::firefoxDeleteHistoryWith
+        target.empty = kind == "Browsing History"   ? &BrowserDatabase::firefoxDeleteHistoryWith
                        : kind == "Download History" ? &BrowserDatabase::firefoxDeleteDownloadWith
                                                     : &BrowserDatabase::firefoxDeletePasswordWith;
     }
@@ -218,7 +226,8 @@ KindTarget KindRules::safari(const QString &kind, const std::string &p) const
     if (kind == "Caches")
         return bytes({p + "Metadata", p + "com.apple.Safari"});
     if (kind == "Browsing History") {
-        KindTarget history = rows({p}, &BrowserDatabase::getSafariBrowsingHistoryItems, &BrowserDatabase::safariDeleteHistoryWith);
+        KindTarget history =
+            rows({p}, &BrowserDatabase::getSafariBrowsingHistoryItems, &BrowserDatabase::safariDeleteHistoryWith);
         history.paths = {library + "/Safari/RecentlyClosedTabs.plist"};
         history.removesPaths = true;
         return history;
@@ -226,9 +235,9 @@ KindTarget KindRules::safari(const QString &kind, const std::string &p) const
     if (kind == "Downloads History" || kind == "Cookies") {
         KindTarget target;
         target.measure = kind == "Cookies" ? KindTarget::Measure::FolderEntries : KindTarget::Measure::PlistEntries;
-        target.paths = kind == "Cookies"
-                           ? std::vector<std::string>{library + "/Safari/LocalStorage/", library + "/WebKit/LocalStorage/"}
-                           : std::vector<std::string>{library + "/Safari/Downloads.plist"};
+        target.paths = kind == "Cookies" ? std::vector<std::string>{library + "/Safari/LocalStorage/",
+                                                                    library + "/WebKit/LocalStorage/"}
+                                         : std::vector<std::string>{library + "/Safari/Downloads.plist"};
         target.removesPaths = true;
         target.plural = true;
         target.emptiedText = zeroItems;
@@ -242,7 +251,8 @@ QString KindRules::measure(const KindTarget &target) const
     const BrowserDatabase &db = BrowserDatabase::returnToGetDB();
     int64_t value = 0;
     switch (target.measure) {
-    case KindTarget::Measure::None: return {};
+    case KindTarget::Measure::None:
+        return {};
     case KindTarget::Measure::Bytes:
         for (const std::string &path : target.paths)
             value += BrowserFiles::fileSizeWithPath(path);
@@ -265,7 +275,8 @@ QString KindRules::measure(const KindTarget &target) const
     }
     case KindTarget::Measure::FolderEntries:
         for (const std::string &path : target.paths)
-            value += static_cast<int64_t>(BrowserFiles::getAllFileWithPath(path).value_or(std::vector<std::string>{}).size());
+            value += static_cast<int64_t>(
+                BrowserFiles::getAllFileWithPath(path).value_or(std::vector<std::string>{}).size());
         break;
     }
     return itemsText(value, target.plural);

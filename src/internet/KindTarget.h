@@ -24,11 +24,11 @@ struct KindTarget {
     };
     Measure measure = Measure::None;
     std::vector<std::string> paths;
-    bool removesPaths = false; // cleaning removes `paths`
+    bool removesPaths = false;          // cleaning removes `paths`
     std::vector<std::string> databases; // each one that exists is counted and emptied
     int32_t (BrowserDatabase::*count)(const std::string &) const = nullptr;
     bool (BrowserDatabase::*empty)(const std::string &, QString *why) const = nullptr;
-    bool plural = false;               // "%d Items" also for 0
+    bool plural = false;                // "%d Items" also for 0
     std::optional<QString> emptiedText; // none: cleaning leaves the kind as it is
     // The link a running browser keeps in the folder it holds (Firefox's profile "lock",
     // the Chromium family's "SingletonLock"); empty when the kind has none.

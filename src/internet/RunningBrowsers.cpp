@@ -34,7 +34,8 @@ int lockedBy(const ProfileLock &lock, const std::string &hostName)
             return 0;
         pid = target.substr(plus + 2);
     }
-    if (pid.empty() || pid.size() > 9 || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (pid.empty() || pid.size() > 9
+        || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return 0;
     return std::atoi(pid.c_str());
 }
@@ -119,16 +120,16 @@ std::vector<ProfileLock> RunningBrowsers::locksOf(const BrowserList &browsers)
     return locks;
 }
 
-std::optional<platform::RunningApplication> RunningBrowsers::holder(const ProfileLock &lock, const std::string &procRoot,
-                                                                    const std::string &hostName)
+std::optional<platform::RunningApplication>
+RunningBrowsers::holder(const ProfileLock &lock, const std::string &procRoot, const std::string &hostName)
 {
     const int pid = lockedBy(lock, hostName);
     if (pid <= 0)
         return std::nullopt;
     const std::string process = procRoot + "/" + std::to_string(pid);
     const platform::ProcStat stat = platform::ProcStat::read(procRoot, pid);
-    if (!stat.ok || stat.state == 'Z' || stat.state == 'X' || linkTarget(process + "/exe").empty() ||
-        !holdsBelow(process + "/fd", lock.folder))
+    if (!stat.ok || stat.state == 'Z' || stat.state == 'X' || linkTarget(process + "/exe").empty()
+        || !holdsBelow(process + "/fd", lock.folder))
         return std::nullopt;
     return platform::RunningApplication{pid, stat.startTime, lock.browser, {}, {}};
 }

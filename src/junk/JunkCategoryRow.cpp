@@ -1,12 +1,12 @@
 #include "junk/JunkCategoryRow.h"
 
-#include "shared/CommonUtilities.h"
-#include "kit/SpinningImage.h"
-#include "kit/PlainImageButton.h"
-#include "kit/PanelBackdrop.h"
 #include "junk/JunkCategoryRowDelegate.h"
+#include "kit/PanelBackdrop.h"
+#include "kit/PlainImageButton.h"
 #include "kit/PlainLabel.h"
+#include "kit/SpinningImage.h"
 #include "platform/Bundle.h"
+#include "shared/CommonUtilities.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -30,7 +30,8 @@ JunkCategoryRow::JunkCategoryRow(QWidget *parent)
       iconImageView_(new QLabel(this)),
       titleLabel_(PlainLabel::make(this, QRect(72, 14, 391, 20), 16, getColor(51, 51, 51, 1))),
       subTitleLabel_(PlainLabel::make(this, QRect(72, 40, 420, 18), 12, getColor(153, 153, 153, 1))),
-      sizeLabel_(PlainLabel::make(this, QRect(480, 26, 150, 20), 15, getColor(78, 187, 71, 1), Qt::AlignRight | Qt::AlignVCenter)),
+      sizeLabel_(PlainLabel::make(this, QRect(480, 26, 150, 20), 15, getColor(78, 187, 71, 1),
+                                  Qt::AlignRight | Qt::AlignVCenter)),
       checkBox_(new PlainImageButton(this)),
       detailButton_(new PlainImageButton(this)),
       loadingView_(new PanelBackdrop(this)),

@@ -2,9 +2,9 @@
 
 #include "junk/JunkFileNode.h"
 #include "junk/JunkScanner.h"
-#include "shared/AdminSession.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
+#include "shared/AdminSession.h"
 
 #include <memory>
 

@@ -1,20 +1,20 @@
 #include "junk/JunkCleanerPage.h"
 
-#include "shared/CommonUtilities.h"
+#include "junk/JunkCategoryRow.h"
+#include "junk/JunkFileListModel.h"
 #include "kit/AlertWindow.h"
+#include "kit/BarProgressView.h"
 #include "kit/CustomTableView.h"
 #include "kit/Geometry.h"
 #include "kit/ImageAndTextCell.h"
-#include "kit/BarProgressView.h"
-#include "kit/TextImageButton.h"
-#include "kit/PlainImageButton.h"
 #include "kit/PanelBackdrop.h"
-#include "junk/JunkFileListModel.h"
-#include "junk/JunkCategoryRow.h"
+#include "kit/PlainImageButton.h"
 #include "kit/PlainLabel.h"
 #include "kit/ProgressCreep.h"
+#include "kit/TextImageButton.h"
 #include "kit/ToolPanel.h"
 #include "platform/Bundle.h"
+#include "shared/CommonUtilities.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -65,18 +65,20 @@ void JunkCleanerPage::loadFastCleanViewController(std::shared_ptr<platform::Cloc
     imageLabel(mainView_, QRect(290, 80, 160, 160), "junk_main");
     PlainLabel::make(mainView_, QRect(0, 268, pageWidth, 34), 26, dark, Qt::AlignCenter, tr("Junk Cleaner"));
     PlainLabel::make(mainView_, QRect(0, 310, pageWidth, 20), 14, grey, Qt::AlignCenter,
-               tr("Find caches, logs, trash and other junk files, and free up space on your disk."));
+                     tr("Find caches, logs, trash and other junk files, and free up space on your disk."));
 
     scanView_ = new PanelBackdrop(view_);
     scanView_->setObjectName("scanning");
     scanView_->setGeometry(0, 0, pageWidth, pageHeight);
     scanView_->hide();
     imageLabel(scanView_, QRect(290, 80, 160, 160), "junk_main");
-    PlainLabel::make(scanView_, QRect(0, 268, pageWidth, 34), 22, dark, Qt::AlignCenter, tr("Scanning for junk files..."));
+    PlainLabel::make(scanView_, QRect(0, 268, pageWidth, 34), 22, dark, Qt::AlignCenter,
+                     tr("Scanning for junk files..."));
     progressView_ = new BarProgressView(scanView_);
     progressView_->setGeometry(flippedRect(pageHeight, 153, 177, 400, 4));
-    scanCreep_ = new ProgressCreep(std::move(clock), [bar = progressView_](float value) { bar->changeProgressValue(value); },
-                                   creepIntervalMs, this);
+    scanCreep_ = new ProgressCreep(
+        std::move(clock), [bar = progressView_](float value) { bar->changeProgressValue(value); }, creepIntervalMs,
+        this);
     pathLabel_ = PlainLabel::make(scanView_, QRect(153, 432, 400, 18), 12, grey, Qt::AlignCenter);
     pathLabel_->setObjectName("scanPath");
     stopBut_ = new TextImageButton(scanView_);
@@ -89,7 +91,7 @@ void JunkCleanerPage::loadFastCleanViewController(std::shared_ptr<platform::Cloc
     backHomeButton_->setObjectName("backHome");
     backHomeButton_->move(14, 22);
     completedLabel_ = PlainLabel::make(detailView_, QRect(0, 462, pageWidth, 20), 14, getColor(108, 200, 121, 1),
-                                 Qt::AlignCenter, tr("Done! Your disk has room to breathe again."));
+                                       Qt::AlignCenter, tr("Done! Your disk has room to breathe again."));
     completedLabel_->setObjectName("done");
     completedLabel_->hide();
     totalSizeLabel_ = new QLabel(detailView_);
@@ -127,13 +129,15 @@ void JunkCleanerPage::awakeFromNib()
 {
     scanBut_->setGeometry(flippedRect(pageHeight, 310, 164, 120, 32));
     scanBut_->setButtonEnabled(true);
-    scanBut_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press", "new_btn_scan_disable");
+    scanBut_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
+                                         "new_btn_scan_disable");
     scanBut_->setTextWithName(tr("Scan"));
     connect(scanBut_, &QAbstractButton::clicked, this, &JunkCleanerPage::beginScanFile);
 
     cleanBut_->setGeometry(flippedRect(pageHeight, 310, 40, 120, 32));
     cleanBut_->setButtonEnabled(true);
-    cleanBut_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press", "new_btn_scan_disable");
+    cleanBut_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
+                                          "new_btn_scan_disable");
     cleanBut_->setTextWithName(tr("Clean"));
     connect(cleanBut_, &QAbstractButton::clicked, &model_, &JunkPageModel::clean);
 
@@ -172,7 +176,8 @@ void JunkCleanerPage::tableViewTitleCheckBox()
     QHeaderView *header = subDetailTableView_->horizontalHeader();
     selectAllButton_ = new PlainImageButton(header);
     selectAllButton_->setObjectName("selectAll");
-    selectAllButton_->setImageFromFileNormalName("checkbox-checked", "checkbox-checked", "checkbox-checked", "checkbox-checked");
+    selectAllButton_->setImageFromFileNormalName("checkbox-checked", "checkbox-checked", "checkbox-checked",
+                                                 "checkbox-checked");
     selectAllButton_->setGeometry(23, (header->sizeHint().height() - 16) / 2, 16, 16);
     connect(selectAllButton_, &QAbstractButton::clicked, &model_, &JunkPageModel::tickAllItems);
 }

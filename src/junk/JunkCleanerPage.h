@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kit/CheckButtonCell.h"
-#include "kit/ToolPage.h"
 #include "junk/JunkCategoryRowDelegate.h"
 #include "junk/JunkCleanerDeps.h"
 #include "junk/JunkPageModel.h"
+#include "kit/CheckButtonCell.h"
+#include "kit/ToolPage.h"
 
 #include <QObject>
 #include <QPointer>

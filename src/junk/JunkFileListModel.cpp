@@ -4,10 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-JunkFileListModel::JunkFileListModel(QObject *parent)
-    : ListTableModel({QString(), tr("Name"), tr("Size")}, parent)
-{
-}
+JunkFileListModel::JunkFileListModel(QObject *parent) : ListTableModel({QString(), tr("Name"), tr("Size")}, parent) {}
 
 void JunkFileListModel::setCategory(std::shared_ptr<JunkNode> category)
 {

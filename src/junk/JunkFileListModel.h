@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/ListTableModel.h"
 #include "junk/JunkNode.h"
+#include "kit/ListTableModel.h"
 
 #include <QFileIconProvider>
 #include <QHash>

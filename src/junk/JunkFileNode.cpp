@@ -1,7 +1,7 @@
 #include "junk/JunkFileNode.h"
 
-#include "shared/AdminSession.h"
 #include "platform/StandardFolders.h"
+#include "shared/AdminSession.h"
 
 JunkFileNode::JunkFileNode(std::shared_ptr<platform::StandardFolders> folders, AdminSession &session)
     : folders_(std::move(folders)), session_(session)

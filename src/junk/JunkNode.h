@@ -21,10 +21,10 @@ struct JunkNode {
     std::shared_ptr<const platform::RemovalRoot> root;
     // Who the item was when the scan saw it: a clean removes it only while it still is.
     platform::ItemIdentity identity;
-    int32_t selectState = 1; // 1 ticked, 0 not
-    QString title;    // the category's title, or the entry's name
-    QString subTitle; // the category's subtitle
-    std::vector<std::string> children;                    // a category's item paths, in scan order
+    int32_t selectState = 1;                               // 1 ticked, 0 not
+    QString title;                                         // the category's title, or the entry's name
+    QString subTitle;                                      // the category's subtitle
+    std::vector<std::string> children;                     // a category's item paths, in scan order
     std::vector<std::shared_ptr<JunkNode>> detailChildren; // a category's items, in scan order
 };
 

@@ -1,9 +1,9 @@
 #include "junk/JunkPageModel.h"
 
+#include "platform/Dispatch.h"
+#include "platform/DisplayPath.h"
 #include "shared/CommonUtilities.h"
 #include "shared/RemovalFailures.h"
-#include "platform/DisplayPath.h"
-#include "platform/Dispatch.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #include "junk/JunkScanner.h"
 
-#include "shared/CommonUtilities.h"
-#include "platform/Dispatch.h"
 #include "platform/Catalog.h"
+#include "platform/Dispatch.h"
+#include "shared/CommonUtilities.h"
 
 #include <sys/stat.h>
 #include <utility>
@@ -27,7 +27,7 @@ void JunkScanner::categoryFolders(int64_t index, std::vector<Folder> &folders)
 
 QStringList JunkScanner::getIcon() const
 {
-    return {"icon_system@2x.png", "icon_app@2x.png", "icon_email@2x.png",
+    return {"icon_system@2x.png", "icon_app@2x.png",   "icon_email@2x.png",
             "icon_itunes@2x.png", "icon_trash@2x.png", "ic_xcode@2x.png"};
 }
 
@@ -46,8 +46,7 @@ QStringList JunkScanner::subName() const
             "Remove junk files of Xcode."};
 }
 
-JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop,
-                                         std::shared_ptr<JunkScannerDelegate> listener) const
+JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop, std::shared_ptr<JunkScannerDelegate> listener) const
 {
     const QStringList icons = getIcon(), names = getName(), subNames = subName();
     platform::Catalog &catalog = *catalog_;
@@ -93,8 +92,10 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop,
                         if (!ref.entry.isDirectory())
                             item->identity.size = ref.entry.size;
                         item->size = CommonUtilities::convertVolSpace(bytes);
-                        item->title = owner.isEmpty() ? QString::fromStdString(ref.entry.name)
-                                                      : QStringLiteral("%1 \u203A %2").arg(owner, QString::fromStdString(ref.entry.name));
+                        item->title =
+                            owner.isEmpty()
+                                ? QString::fromStdString(ref.entry.name)
+                                : QStringLiteral("%1 \u203A %2").arg(owner, QString::fromStdString(ref.entry.name));
                         item->selectState = index < tickedCategories ? 1 : 0;
                         total += bytes;
                         category->children.push_back(item->path);

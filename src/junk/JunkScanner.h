@@ -54,8 +54,7 @@ public:
     // Scans the six categories on the calling thread (a worker) and returns their nodes in
     // index order. The scan's own stop flag is looked at before each category; the categories
     // after it come back empty. Callbacks go to `listener` on the main thread, if there is one.
-    JunkNodes beginScan(const std::atomic<bool> &stop,
-                          std::shared_ptr<JunkScannerDelegate> listener = nullptr) const;
+    JunkNodes beginScan(const std::atomic<bool> &stop, std::shared_ptr<JunkScannerDelegate> listener = nullptr) const;
 
 private:
     std::shared_ptr<platform::Catalog> catalog_;

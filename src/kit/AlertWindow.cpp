@@ -1,10 +1,10 @@
 #include "kit/AlertWindow.h"
 
-#include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "platform/ModalRunner.h"
 #include "platform/Services.h"
+#include "shared/CommonUtilities.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "kit/ArrowPopupWindow.h"
 
-#include "shared/CommonUtilities.h"
 #include "platform/Compositor.h"
+#include "shared/CommonUtilities.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -107,10 +107,18 @@ QRectF ArrowPopupWindow::frameFor(int side, QRectF *bubbleInWindow) const
     // The window holds the bubble, the arrow up to the point's distance, and the shadow.
     QRectF frame = bubble;
     switch (side) {
-    case Above: frame.setBottom(frame.bottom() + arrow); break;
-    case Left: frame.setRight(frame.right() + arrow); break;
-    case Right: frame.setLeft(frame.left() - arrow); break;
-    default: frame.setTop(frame.top() - arrow); break;
+    case Above:
+        frame.setBottom(frame.bottom() + arrow);
+        break;
+    case Left:
+        frame.setRight(frame.right() + arrow);
+        break;
+    case Right:
+        frame.setLeft(frame.left() - arrow);
+        break;
+    default:
+        frame.setTop(frame.top() - arrow);
+        break;
     }
     const float pad = shadowPad();
     frame.adjust(-pad, -pad, pad, pad);

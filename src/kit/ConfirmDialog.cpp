@@ -1,8 +1,8 @@
 #include "kit/ConfirmDialog.h"
 
-#include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
+#include "shared/CommonUtilities.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "kit/CustomHeaderCell.h"
 
-#include "shared/CommonUtilities.h"
 #include "platform/FontName.h"
+#include "shared/CommonUtilities.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -48,8 +48,8 @@ void CustomHeaderCell::paintSection(QPainter *painter, const QRect &rect, int lo
     QRect title = rect.translated(0, 6);
     if (state.priority == 0)
         title.setWidth(title.width() - 8);
-    const QVariant alignment = model() ? model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole)
-                                       : QVariant();
+    const QVariant alignment =
+        model() ? model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole) : QVariant();
     const Qt::Alignment horizontal =
         (alignment.isValid() ? Qt::Alignment(alignment.toInt()) : defaultAlignment()) & Qt::AlignHorizontal_Mask;
     const QString text = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();

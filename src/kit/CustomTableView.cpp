@@ -51,8 +51,8 @@ void CustomTableView::paintEvent(QPaintEvent *event)
     if (model()) {
         QPainter painter(viewport());
         const int first = std::max(0, rowAt(0));
-        const int last = rowAt(viewport()->height() - 1) < 0 ? model()->rowCount(rootIndex()) - 1
-                                                              : rowAt(viewport()->height() - 1);
+        const int last =
+            rowAt(viewport()->height() - 1) < 0 ? model()->rowCount(rootIndex()) - 1 : rowAt(viewport()->height() - 1);
         for (int row = first; row <= last; ++row) {
             if (isRowHidden(row))
                 continue;

@@ -46,7 +46,8 @@ QRect ImageAndTextCell::imageFrameForCellFrame(const QRect &cellFrame, const QMo
 QRectF ImageAndTextCell::titleRectForBounds(const QRectF &bounds, const QStyleOptionViewItem &option) const
 {
     const qreal textHeight = option.fontMetrics.height();
-    return QRectF(bounds.x() + metrics_.titleInset, bounds.y() + metrics_.titleShift + (bounds.height() - textHeight) / 2,
+    return QRectF(bounds.x() + metrics_.titleInset,
+                  bounds.y() + metrics_.titleShift + (bounds.height() - textHeight) / 2,
                   bounds.width() - metrics_.titleInset, textHeight);
 }
 
@@ -61,8 +62,8 @@ void ImageAndTextCell::paint(QPainter *painter, const QStyleOptionViewItem &opti
         const QRect strip(frame.x(), frame.y(), metrics_.stripWidth, frame.height());
         if (opt.backgroundBrush.style() != Qt::NoBrush)
             painter->fillRect(strip, opt.backgroundBrush);
-        const int y = strip.y() - metrics_.iconDrop
-            + int(std::ceil((frame.height() + metrics_.iconSize.height()) / 2.0));
+        const int y =
+            strip.y() - metrics_.iconDrop + int(std::ceil((frame.height() + metrics_.iconSize.height()) / 2.0));
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawPixmap(QRect(QPoint(strip.x() + metrics_.iconOffset, y), metrics_.iconSize), image);
         frame.setLeft(frame.left() + metrics_.stripWidth);

@@ -15,9 +15,7 @@ ImageButton::ImageButton(QWidget *parent) : QAbstractButton(parent)
 void ImageButton::setImageFromFileNormalName(const QString &normal, const QString &active, const QString &hover,
                                              const QString &disable)
 {
-    const auto load = [](const QString &name) {
-        return name.isEmpty() ? QPixmap() : platform::Bundle::image(name);
-    };
+    const auto load = [](const QString &name) { return name.isEmpty() ? QPixmap() : platform::Bundle::image(name); };
     normalName_ = normal;
     normalImage_ = load(normal);
     activeImage_ = load(active);
@@ -64,9 +62,8 @@ void ImageButton::paintEvent(QPaintEvent *)
         image = isTracking_ ? &activeImage_ : isFocus_ ? &hoverImage_ : &normalImage_;
     if (!image->isNull()) {
         const qreal ratio = image->devicePixelRatio();
-        const QRectF source = drawsFromSourceRect()
-            ? QRectF(srcRect_.topLeft() * ratio, srcRect_.size() * ratio)
-            : QRectF(image->rect());
+        const QRectF source =
+            drawsFromSourceRect() ? QRectF(srcRect_.topLeft() * ratio, srcRect_.size() * ratio) : QRectF(image->rect());
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawPixmap(dstRect_, *image, source);
     }

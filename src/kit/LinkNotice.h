@@ -16,7 +16,7 @@ public:
         QString text;
         int textHeight;
         QString link;
-        QString page; // below the bundle's "web" folder
+        QString page;   // below the bundle's "web" folder
         bool primaryOk; // the OK button in the primary look, else the secondary one
     };
 

@@ -1,13 +1,13 @@
 #include "kit/PermissionPrompt.h"
 
-#include "shared/CommonUtilities.h"
+#include "kit/ClickSwallowingImage.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
-#include "kit/ClickSwallowingImage.h"
 #include "platform/Bundle.h"
 #include "platform/Services.h"
 #include "platform/TitleBar.h"
 #include "platform/Workspace.h"
+#include "shared/CommonUtilities.h"
 
 #include <QLabel>
 

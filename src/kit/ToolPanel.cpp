@@ -1,8 +1,8 @@
 #include "kit/ToolPanel.h"
 
-#include "shared/CommonUtilities.h"
 #include "kit/PlainLabel.h"
 #include "kit/ToolPage.h"
+#include "shared/CommonUtilities.h"
 
 #include <QWidget>
 
@@ -25,7 +25,7 @@ QLabel *ToolPanel::addTitle(QWidget *panel, const QString &title, const QString 
     QFont bold = label->font();
     bold.setWeight(QFont::Bold);
     label->setFont(bold);
-    PlainLabel::make(panel, QRect(margin, 54, 560, 20), 13, getColor(123, 133, 148, 1), Qt::AlignLeft | Qt::AlignVCenter,
-                     subtitle);
+    PlainLabel::make(panel, QRect(margin, 54, 560, 20), 13, getColor(123, 133, 148, 1),
+                     Qt::AlignLeft | Qt::AlignVCenter, subtitle);
     return label;
 }

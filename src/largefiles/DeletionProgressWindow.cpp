@@ -1,11 +1,11 @@
 #include "largefiles/DeletionProgressWindow.h"
 
-#include "shared/CommonUtilities.h"
+#include "kit/BarProgressView.h"
 #include "kit/PlainLabel.h"
 #include "kit/ProgressCreep.h"
-#include "kit/BarProgressView.h"
 #include "kit/TextImageButton.h"
 #include "platform/Services.h"
+#include "shared/CommonUtilities.h"
 
 #include <QLabel>
 

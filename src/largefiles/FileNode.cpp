@@ -1,8 +1,8 @@
 #include "largefiles/FileNode.h"
 
 #include "largefiles/SystemFolder.h"
-#include "platform/DisplayPath.h"
 #include "platform/Catalog.h"
+#include "platform/DisplayPath.h"
 
 #include <QFile>
 
@@ -94,7 +94,8 @@ void *allocate(size_t bytes)
         void *memory = mapChunk();
         release(filling.chunk);
         filling.chunk = new (memory) Chunk;
-        filling.next = static_cast<char *>(memory) + ((sizeof(Chunk) + alignof(FileNode) - 1) & ~(alignof(FileNode) - 1));
+        filling.next =
+            static_cast<char *>(memory) + ((sizeof(Chunk) + alignof(FileNode) - 1) & ~(alignof(FileNode) - 1));
         filling.end = static_cast<char *>(memory) + kChunkBytes;
         POISON(filling.next, size_t(filling.end - filling.next));
     }

@@ -40,7 +40,7 @@ std::optional<platform::ItemIdentity> FileTree::seen(const FileNode &node) const
     const mode_t type = node.type();
     if (!device || !node.inode())
         return std::nullopt;
-    platform::ItemIdentity identity {*device, node.inode(), std::nullopt, type};
+    platform::ItemIdentity identity{*device, node.inode(), std::nullopt, type};
     // A second name of a file counts 0 bytes in the tree: its size is then not known here.
     if (!node.isDirectory() && node.size() > 0)
         identity.size = node.size();
@@ -100,8 +100,8 @@ void FileTree::merge(FileNode::Children &list, FileNode::Children batch)
     FileNode::Children merged;
     merged.reserve(list.size() + batch.size());
     std::merge(std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()),
-               std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()),
-               std::back_inserter(merged), larger);
+               std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()), std::back_inserter(merged),
+               larger);
     list = std::move(merged);
     renumber(list, 0, list.size());
 }

@@ -5,9 +5,9 @@
 #include "largefiles/FileNode.h"
 
 #include <mutex>
-#include <vector>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The root list of one scan: the top-level nodes of the chosen folder and the lock that
 // guards the shape of the whole tree (lists, sizes, rows). The scan writes under the lock

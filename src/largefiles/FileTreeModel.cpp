@@ -1,8 +1,8 @@
 #include "largefiles/FileTreeModel.h"
 
 #include "largefiles/FileTree.h"
-#include "shared/CommonUtilities.h"
 #include "platform/Bundle.h"
+#include "shared/CommonUtilities.h"
 
 #include <QFileIconProvider>
 #include <QMimeDatabase>

@@ -17,8 +17,8 @@ FolderScan::~FolderScan() = default;
 void FolderScan::enumerateRootFileNodes(std::shared_ptr<FileTree> tree)
 {
     rootNodeArr_ = std::move(tree);
-    treeOperator_ = std::make_unique<NodeTreeOperator>(
-        rootNodeArr_, mounts_ ? platform::PseudoFileSystems(*mounts_) : platform::PseudoFileSystems());
+    treeOperator_ = std::make_unique<NodeTreeOperator>(rootNodeArr_, mounts_ ? platform::PseudoFileSystems(*mounts_)
+                                                                             : platform::PseudoFileSystems());
     isStopScan_ = false;
     unlistable_ = false;
     allFileCount_ = 0;

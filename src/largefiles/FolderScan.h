@@ -9,7 +9,7 @@ class NodeTreeOperator;
 namespace platform {
 class Catalog;
 class MountTable;
-}
+} // namespace platform
 
 // One scan of a chosen folder: lists its entries and sizes each top-level folder, filling
 // the tree. Runs on the global queue; the scan holds the tree and itself for as long as it

@@ -1,10 +1,10 @@
 #include "largefiles/LargeFileSelection.h"
 
-#include "largefiles/FolderScan.h"
 #include "largefiles/FileTree.h"
+#include "largefiles/FolderScan.h"
 #include "largefiles/ScanPauseGate.h"
-#include "platform/DisplayPath.h"
 #include "platform/Dispatch.h"
+#include "platform/DisplayPath.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
@@ -35,7 +35,7 @@ struct LargeFileSelection::Removal {
     std::shared_ptr<FileTree> tree;
     std::vector<Item> items;
     std::vector<FileNode *> failed; // stay in the tree, ticked
-    RemovalFailures failures {QStringLiteral("scan")};
+    RemovalFailures failures{QStringLiteral("scan")};
     std::shared_ptr<platform::Run> run;
     Remover remover;
     // Nodes taken out of the tree live until the page has reloaded: rows on display may
@@ -300,7 +300,7 @@ void LargeFileSelection::runRemoval(const std::shared_ptr<Removal> &removal)
         // A folder that could not be recorded matches no folder: only its being gone
         // altogether lets an entry count as removed.
         const platform::RemovalRoot root =
-            removal->tree->removalRoot().value_or(platform::RemovalRoot {removal->tree->folder()});
+            removal->tree->removalRoot().value_or(platform::RemovalRoot{removal->tree->folder()});
         if (const int error = removal->remover(root, item.path, item.seen)) {
             platform::log("--delete file error ---::" + QString::fromLocal8Bit(std::strerror(error)) + ": "
                           + platform::displayPath(item.path));

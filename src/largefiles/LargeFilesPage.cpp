@@ -2,8 +2,7 @@
 
 #include <QWidget>
 
-LargeFilesPage::LargeFilesPage()
-    : view_(new QWidget), largeFilesWork_(new LargeFilesWork(view_, view_))
+LargeFilesPage::LargeFilesPage() : view_(new QWidget), largeFilesWork_(new LargeFilesWork(view_, view_))
 {
     view_->resize(kToolPageWidth, kToolPageHeight);
     largeFilesWork_->setDetagate(this);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "largefiles/LargeFilesWork.h"
 #include "kit/ToolPage.h"
+#include "largefiles/LargeFilesWork.h"
 
 #include <QPointer>
 #include <QWidget>

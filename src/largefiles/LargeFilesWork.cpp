@@ -1,26 +1,26 @@
 #include "largefiles/LargeFilesWork.h"
 
-#include "largefiles/HoverImageView.h"
-#include "largefiles/FileTree.h"
-#include "largefiles/FileTreeModel.h"
-#include "largefiles/ScanPauseGate.h"
 #include "kit/AlertWindow.h"
-#include "shared/CommonUtilities.h"
+#include "kit/BarProgressView.h"
 #include "kit/Geometry.h"
 #include "kit/NewOutlineView.h"
 #include "kit/OpenPanel.h"
+#include "kit/PanelBackdrop.h"
+#include "kit/PlainImageButton.h"
 #include "kit/PlainLabel.h"
-#include "kit/BarProgressView.h"
 #include "kit/TextImageButton.h"
 #include "kit/ToolPage.h"
-#include "kit/PlainImageButton.h"
-#include "kit/PanelBackdrop.h"
-#include "platform/DisplayPath.h"
+#include "largefiles/FileTree.h"
+#include "largefiles/FileTreeModel.h"
+#include "largefiles/HoverImageView.h"
+#include "largefiles/ScanPauseGate.h"
 #include "platform/Bundle.h"
 #include "platform/Catalog.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
+#include "platform/DisplayPath.h"
 #include "platform/Services.h"
+#include "shared/CommonUtilities.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -112,7 +112,7 @@ void LargeFilesWork::loadStartPage(QWidget *host)
     addFileBut_ = new TextImageButton(aLoadView_);
     addFileBut_->setGeometry(flippedRect(pageHeight, QRect(310, 164, 120, 32)));
     addFileBut_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
-                                           "new_btn_scan_disable");
+                                            "new_btn_scan_disable");
     addFileBut_->setTextWithName(tr("Add"));
     addFileBut_->setButtonEnabled(true);
     connect(addFileBut_, &QAbstractButton::clicked, this, [this] { selectFileButtonAction(nullptr); });
@@ -192,7 +192,7 @@ void LargeFilesWork::loadListPage(QWidget *host)
     deleteButton_ = new TextImageButton(selectLabelView_);
     deleteButton_->setGeometry(pageWidth - 24 - 120, 19, 120, 32);
     deleteButton_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
-                                             "new_btn_scan_disable");
+                                              "new_btn_scan_disable");
     deleteButton_->setTextWithName(tr("Delete"));
     deleteButton_->setButtonEnabled(false);
     connect(deleteButton_, &QAbstractButton::clicked, this, &LargeFilesWork::deleteFiles);

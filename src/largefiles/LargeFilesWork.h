@@ -1,10 +1,10 @@
 #pragma once
 
-#include "largefiles/LargeFileSelection.h"
-#include "largefiles/DeletionProgressWindow.h"
 #include "kit/CheckButtonCell.h"
-#include "kit/DragOneFileView.h"
 #include "kit/DeleteConfirmWindow.h"
+#include "kit/DragOneFileView.h"
+#include "largefiles/DeletionProgressWindow.h"
+#include "largefiles/LargeFileSelection.h"
 #include "platform/Clock.h"
 
 #include <QObject>
@@ -38,11 +38,11 @@ public:
 // chosen or dropped, and the list page, where the folder's entries are shown largest first
 // while the scan runs, ticked, revealed and deleted.
 class LargeFilesWork : public QObject,
-                               public DragOneFileViewDelegate,
-                               public LargeFileSelectionDelegate,
-                               public DeletionProgressWindowDelegate,
-                               public DeleteConfirmWindowDelegate,
-                               public CheckButtonCellDelegate {
+                       public DragOneFileViewDelegate,
+                       public LargeFileSelectionDelegate,
+                       public DeletionProgressWindowDelegate,
+                       public DeleteConfirmWindowDelegate,
+                       public CheckButtonCellDelegate {
     Q_OBJECT
 public:
     // How often the list is refreshed during a scan, and the pause before a confirmed

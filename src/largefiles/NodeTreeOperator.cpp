@@ -2,8 +2,8 @@
 
 #include "largefiles/FileTree.h"
 #include "largefiles/ScanPauseGate.h"
-#include "platform/DisplayPath.h"
 #include "platform/Dispatch.h"
+#include "platform/DisplayPath.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -34,7 +34,8 @@ NodeTreeOperator::NodeTreeOperator(std::shared_ptr<FileTree> tree, platform::Pse
 
 NodeTreeOperator::~NodeTreeOperator() = default;
 
-void NodeTreeOperator::add(std::shared_ptr<platform::Catalog::Folder> parent, platform::Catalog::Entry entry, FileNode &node)
+void NodeTreeOperator::add(std::shared_ptr<platform::Catalog::Folder> parent, platform::Catalog::Entry entry,
+                           FileNode &node)
 {
     walk_.add(std::move(parent), std::move(entry), std::make_unique<Sizing>(node));
 }

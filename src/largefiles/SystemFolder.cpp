@@ -1,7 +1,7 @@
 #include "largefiles/SystemFolder.h"
 
-#include "platform/DisplayPath.h"
 #include "platform/Bundle.h"
+#include "platform/DisplayPath.h"
 #include "platform/PropertyList.h"
 
 #include <QFile>

@@ -27,7 +27,7 @@ std::array<uint8_t, 16> AtaSmartDevice::cdb(Feature feature)
 {
     const bool reads = feature != EnableOperations;
     std::array<uint8_t, 16> command{};
-    command[0] = 0x85;                   // ATA PASS-THROUGH (16)
+    command[0] = 0x85;                    // ATA PASS-THROUGH (16)
     command[1] = reads ? 4 << 1 : 3 << 1; // protocol: PIO data-in, or non-data
     // Reads: the transfer goes to us, its length is counted in blocks, given in the count field.
     command[2] = reads ? 0x0E : 0x00;

@@ -28,7 +28,9 @@ QPixmap Bundle::image(const QString &name, const QSize &size)
     const QString base = imageBaseName(name);
     const QString folder = resourcesDir();
     // Keyed by the folder too: a test may put another bundle in place.
-    const QString key = folder + '/' + (size.isValid() ? QStringLiteral("%1@%2x%3").arg(base).arg(size.width()).arg(size.height()) : base);
+    const QString key =
+        folder + '/'
+        + (size.isValid() ? QStringLiteral("%1@%2x%3").arg(base).arg(size.width()).arg(size.height()) : base);
     auto &cache = imageCache();
     const auto found = cache.constFind(key);
     if (found != cache.constEnd())
@@ -38,7 +40,8 @@ QPixmap Bundle::image(const QString &name, const QSize &size)
     QSvgRenderer renderer(folder + "/images/" + base + ".svg");
     if (renderer.isValid()) {
         const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-        const QSize drawn = size.isValid() ? renderer.defaultSize().scaled(size, Qt::KeepAspectRatio) : renderer.defaultSize();
+        const QSize drawn =
+            size.isValid() ? renderer.defaultSize().scaled(size, Qt::KeepAspectRatio) : renderer.defaultSize();
         pixmap = QPixmap(drawn * ratio);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,9 +13,18 @@
 
 namespace platform {
 
-bool Catalog::Entry::isDirectory() const { return S_ISDIR(mode); }
-bool Catalog::Entry::isSymlink() const { return S_ISLNK(mode); }
-bool Catalog::Entry::isRegular() const { return S_ISREG(mode); }
+bool Catalog::Entry::isDirectory() const
+{
+    return S_ISDIR(mode);
+}
+bool Catalog::Entry::isSymlink() const
+{
+    return S_ISLNK(mode);
+}
+bool Catalog::Entry::isRegular() const
+{
+    return S_ISREG(mode);
+}
 
 namespace {
 

@@ -17,9 +17,9 @@ namespace platform {
 class Catalog {
 public:
     struct Entry {
-        std::string name;     // the entry's name inside its folder
-        uint64_t size = 0;    // logical size (st_size); 0 for folders
-        mode_t mode = 0;      // st_mode, link not followed
+        std::string name;  // the entry's name inside its folder
+        uint64_t size = 0; // logical size (st_size); 0 for folders
+        mode_t mode = 0;   // st_mode, link not followed
         dev_t device = 0;
         ino_t inode = 0;
         nlink_t links = 1;    // names of the inode (st_nlink)
@@ -89,7 +89,10 @@ private:
 // Who a file or folder is, whatever its path: walks keep a set of these to count each once.
 using Identity = std::pair<dev_t, ino_t>;
 struct IdentityHash {
-    size_t operator()(const Identity &id) const { return std::hash<uint64_t>()(uint64_t(id.first) * 1000003u ^ id.second); }
+    size_t operator()(const Identity &id) const
+    {
+        return std::hash<uint64_t>()(uint64_t(id.first) * 1000003u ^ id.second);
+    }
 };
 using IdentitySet = std::unordered_set<Identity, IdentityHash>;
 

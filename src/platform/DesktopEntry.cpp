@@ -124,12 +124,25 @@ QString DesktopEntry::value(const QString &key) const
             continue;
         }
         switch (raw[++i].unicode()) {
-        case 's': text += ' '; break;
-        case 'n': text += '\n'; break;
-        case 't': text += '\t'; break;
-        case 'r': text += '\r'; break;
-        case '\\': text += '\\'; break;
-        default: text += '\\'; text += raw[i]; break; // not a string escape: kept for the reader of the value
+        case 's':
+            text += ' ';
+            break;
+        case 'n':
+            text += '\n';
+            break;
+        case 't':
+            text += '\t';
+            break;
+        case 'r':
+            text += '\r';
+            break;
+        case '\\':
+            text += '\\';
+            break;
+        default:
+            text += '\\';
+            text += raw[i];
+            break; // not a string escape: kept for the reader of the value
         }
     }
     return text;
@@ -141,15 +154,24 @@ QString DesktopEntry::escapeValue(const QString &text)
     escaped.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         switch (text[i].unicode()) {
-        case '\\': escaped += QLatin1String("\\\\"); break;
-        case '\n': escaped += QLatin1String("\\n"); break;
-        case '\t': escaped += QLatin1String("\\t"); break;
-        case '\r': escaped += QLatin1String("\\r"); break;
+        case '\\':
+            escaped += QLatin1String("\\\\");
+            break;
+        case '\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case '\t':
+            escaped += QLatin1String("\\t");
+            break;
+        case '\r':
+            escaped += QLatin1String("\\r");
+            break;
         case ' ':
             // Spaces around the value are trimmed by readers unless escaped.
             escaped += i == 0 ? QLatin1String("\\s") : QLatin1String(" ");
             break;
-        default: escaped += text[i];
+        default:
+            escaped += text[i];
         }
     }
     return escaped;

@@ -229,18 +229,17 @@ bool Dispatch::mainSync(const Task &task)
             return false;
         state.waiters.insert(waiter);
     }
-    mainQueue().push(
-        [waiter, task] {
-            {
-                std::lock_guard lock(waiter->mutex);
-                if (waiter->abandoned)
-                    return;
-            }
-            task();
+    mainQueue().push([waiter, task] {
+        {
             std::lock_guard lock(waiter->mutex);
-            waiter->finished = true;
-            waiter->done.notify_all();
-        });
+            if (waiter->abandoned)
+                return;
+        }
+        task();
+        std::lock_guard lock(waiter->mutex);
+        waiter->finished = true;
+        waiter->done.notify_all();
+    });
     bool finished;
     {
         std::unique_lock lock(waiter->mutex);
@@ -273,8 +272,8 @@ unsigned Dispatch::processorCount()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-void Dispatch::parallelFor(size_t count, const std::function<void(size_t)> &body,
-                           const std::atomic<bool> *stop, unsigned width)
+void Dispatch::parallelFor(size_t count, const std::function<void(size_t)> &body, const std::atomic<bool> *stop,
+                           unsigned width)
 {
     // Shared with the helpers: one that starts after the caller has returned finds no index
     // left and touches nothing else.

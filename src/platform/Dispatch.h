@@ -23,8 +23,7 @@ public:
     // The same, but the task is dropped when `context` is gone by the time it would run. A
     // worker passes a guard made on the main thread when its run started: a raw pointer
     // could be deleted on the main thread meanwhile, and cannot be looked at from a worker.
-    template <typename T>
-    static void mainAsync(Task task, QPointer<T> context)
+    template <typename T> static void mainAsync(Task task, QPointer<T> context)
     {
         mainAsync([task = std::move(task), context = std::move(context)] {
             if (context)

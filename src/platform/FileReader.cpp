@@ -92,7 +92,8 @@ int LinuxFileReader::open(const std::string &path, OpenedFile &opened, bool foll
 int LinuxFileReader::openBelow(int folder, const std::string &relative, OpenedFile &opened)
 {
     // The file was listed below the folder, which a search walks across mounts.
-    return track(regularFile(platform::openBelow(folder, relative, kFileFlags, Mounts::Cross, resolve_), opened), opened);
+    return track(regularFile(platform::openBelow(folder, relative, kFileFlags, Mounts::Cross, resolve_), opened),
+                 opened);
 }
 
 int LinuxFileReader::track(int fd, const OpenedFile &opened)
@@ -181,7 +182,8 @@ ssize_t LinuxFileReader::read(int fd, void *buffer, size_t length, uint64_t offs
     if (disk && done > 0) {
         letGo(fd, since, offset + done); // everything since the first page not cached
         // Past a short read, the end of the file, there is nothing a hint could have brought in.
-        const uint64_t through = done < length ? UINT64_MAX : (offset + done + pageSize() - 1) / pageSize() * pageSize();
+        const uint64_t through =
+            done < length ? UINT64_MAX : (offset + done + pageSize() - 1) / pageSize() * pageSize();
         Shard &shard = shardOf(fd);
         std::lock_guard lock(shard.mutex);
         uint64_t &letGoTo = shard.files[fd].letGoTo;

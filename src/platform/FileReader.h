@@ -64,10 +64,10 @@ private:
 
     struct Tracked {
         uint64_t size = 0;
-        uint64_t since = 0; // where reads first found the file out of the cache (all of an unknown one)
+        uint64_t since = 0;      // where reads first found the file out of the cache (all of an unknown one)
         bool restCached = false; // all from where it was first read on is cached
-        uint64_t hinted = 0; // the end of the furthest range asked for from disk
-        uint64_t letGoTo = 0; // reads have let go of everything from `since` to here
+        uint64_t hinted = 0;     // the end of the furthest range asked for from disk
+        uint64_t letGoTo = 0;    // reads have let go of everything from `since` to here
     };
     // Many threads open, read and close files at once, each its own: the descriptors are
     // spread over locks of their own, so that they seldom wait for one another.

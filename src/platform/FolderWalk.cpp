@@ -63,9 +63,10 @@ int FolderWalk::enter()
     Level &holder = levels_.back();
     auto child = holder.folder ? holder.folder->openChild(entry_) : nullptr;
     const int error = !holder.folder ? ESTALE
-        : !child ? (errno ? errno : EIO)
-        : child->device() != entry_.device || child->inode() != entry_.inode ? ESTALE // swapped after the listing
-                                                                              : 0;
+                      : !child       ? (errno ? errno : EIO)
+                      : child->device() != entry_.device || child->inode() != entry_.inode
+                          ? ESTALE // swapped after the listing
+                          : 0;
     if (error) {
         fail(error, path());
         return error;
@@ -156,8 +157,8 @@ bool FolderWalk::leaveOne()
         // Found again from below through "..", only if it is still the folder entered.
         std::unique_ptr<Catalog::Folder> parent = gone.folder ? gone.folder->openParent() : nullptr;
         const int error = !parent ? (gone.folder && errno ? errno : ESTALE)
-            : parent->device() != up.device || parent->inode() != up.inode ? ESTALE
-                                                                            : 0;
+                          : parent->device() != up.device || parent->inode() != up.inode ? ESTALE
+                                                                                         : 0;
         if (error) {
             fail(error, path_.substr(0, up.pathLength));
             broken_ = true;

@@ -190,7 +190,7 @@ public:
     }
 
 private:
-        // One folder of the item; opens its sub-folders the removal's way.
+    // One folder of the item; opens its sub-folders the removal's way.
     class Folder : public Catalog::Folder {
     public:
         Folder(FolderRemoval &removal, std::unique_ptr<Catalog::Folder> inner)
@@ -304,7 +304,7 @@ private:
 
     const bool fixOwn_;
     const std::function<void(int)> &onFixFailure_;
-    const LinuxCatalog catalog_ {Mounts::Stay};
+    const LinuxCatalog catalog_{Mounts::Stay};
     std::map<Identity, mode_t> changed_; // modes the removal changed, by folder
     bool abandoned_ = false;
     int first_ = 0;
@@ -317,7 +317,7 @@ std::optional<RemovalRoot> RemovalRoot::fromFd(int fd, std::string path)
     Status identity;
     if (fd < 0 || !identify(fd, identity) || !S_ISDIR(identity.mode))
         return std::nullopt;
-    return RemovalRoot {std::move(path), identity.device, identity.inode, identity.mountId};
+    return RemovalRoot{std::move(path), identity.device, identity.inode, identity.mountId};
 }
 
 std::optional<RemovalRoot> RemovalRoot::open(const std::string &path)
@@ -351,8 +351,9 @@ int64_t nanoseconds(const struct timespec &time)
 bool ItemIdentity::matches(const struct stat &now) const
 {
     return now.st_dev == device && now.st_ino == inode && (!type || (now.st_mode & S_IFMT) == type)
-        && (!size || S_ISDIR(now.st_mode) || uint64_t(now.st_size) == *size)
-        && (!modified || nanoseconds(now.st_mtim) == *modified) && (!changed || nanoseconds(now.st_ctim) == *changed);
+           && (!size || S_ISDIR(now.st_mode) || uint64_t(now.st_size) == *size)
+           && (!modified || nanoseconds(now.st_mtim) == *modified)
+           && (!changed || nanoseconds(now.st_ctim) == *changed);
 }
 
 void ItemRemover::makeOwnFoldersDeletable(std::function<void(int)> onFailure)

@@ -37,8 +37,8 @@ struct RemovalRoot {
 struct ItemIdentity {
     dev_t device = 0;
     ino_t inode = 0;
-    std::optional<uint64_t> size; // files only
-    mode_t type = 0;              // the S_IFMT bits seen; 0 when not recorded
+    std::optional<uint64_t> size;    // files only
+    mode_t type = 0;                 // the S_IFMT bits seen; 0 when not recorded
     std::optional<int64_t> modified; // last modification, nanoseconds since the epoch
     std::optional<int64_t> changed;  // last status change, nanoseconds since the epoch
 

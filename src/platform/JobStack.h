@@ -13,8 +13,7 @@ namespace platform {
 // Jobs that may add more jobs (the folders of a walk), worked through by several threads
 // at once. The job added last is taken first, so that a walk goes deep before it goes wide
 // and few folders stay open; jobs added together are taken in the order given.
-template <typename Job>
-class JobStack {
+template <typename Job> class JobStack {
 public:
     void push(std::vector<Job> jobs)
     {
@@ -41,8 +40,7 @@ public:
     // Runs `run` on every job, those it adds included, on up to `width` threads (the caller's
     // among them), each with a scratch of its own that lasts while it works; returns when none
     // is queued and none runs that could queue more.
-    template <typename Scratch>
-    void work(unsigned width, const std::function<void(Job &, Scratch &)> &run)
+    template <typename Scratch> void work(unsigned width, const std::function<void(Job &, Scratch &)> &run)
     {
         Dispatch::parallelFor(width, [&](size_t) {
             Scratch scratch;

@@ -1,8 +1,8 @@
 #include "platform/MountTable.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,17 +51,17 @@ std::string MountTable::unescape(const std::string &field)
 bool MountTable::isNetworkFileSystem(const std::string &fsType)
 {
     static const std::array<const char *, 14> kinds = {
-        "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p", "ceph", "glusterfs",
-        "fuse.sshfs", "davfs", "fuse.davfs2", "fuse.glusterfs"};
+        "nfs", "nfs4", "cifs",      "smb3",       "smbfs", "ncpfs",       "afs",
+        "9p",  "ceph", "glusterfs", "fuse.sshfs", "davfs", "fuse.davfs2", "fuse.glusterfs"};
     return std::find(kinds.begin(), kinds.end(), fsType) != kinds.end();
 }
 
 bool MountTable::isPseudoFileSystem(const std::string &fsType)
 {
     static const std::array<const char *, 21> kinds = {
-        "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "securityfs", "debugfs",
-        "tracefs", "pstore", "bpf", "mqueue", "hugetlbfs", "configfs", "fusectl", "autofs",
-        "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs", "selinuxfs"};
+        "proc",    "sysfs",   "devtmpfs",    "devpts",   "cgroup",     "cgroup2",   "securityfs",
+        "debugfs", "tracefs", "pstore",      "bpf",      "mqueue",     "hugetlbfs", "configfs",
+        "fusectl", "autofs",  "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs",      "selinuxfs"};
     return std::find(kinds.begin(), kinds.end(), fsType) != kinds.end();
 }
 
@@ -134,7 +134,8 @@ MountTable::Disk LinuxMountTable::disk(unsigned major, unsigned minor) const
 {
     Disk disk;
     std::error_code error;
-    fs::path device = fs::canonical(sysRoot_ + "/dev/block/" + std::to_string(major) + ':' + std::to_string(minor), error);
+    fs::path device =
+        fs::canonical(sysRoot_ + "/dev/block/" + std::to_string(major) + ':' + std::to_string(minor), error);
     if (error)
         return disk;
     if (fs::exists(device / "partition", error))
@@ -144,7 +145,8 @@ MountTable::Disk LinuxMountTable::disk(unsigned major, unsigned minor) const
     disk.optical = device.filename().string().rfind("sr", 0) == 0 || firstLine(device / "device/type") == "5";
     const std::string where = device.string();
     disk.externalBus = where.find("/usb") != std::string::npos || where.find("/firewire") != std::string::npos
-        || where.find("/ieee1394") != std::string::npos || where.find("/thunderbolt") != std::string::npos;
+                       || where.find("/ieee1394") != std::string::npos
+                       || where.find("/thunderbolt") != std::string::npos;
     return disk;
 }
 

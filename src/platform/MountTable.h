@@ -21,7 +21,7 @@ public:
     };
     struct Space {
         uint64_t total = 0;
-        uint64_t free = 0; // what the user may use
+        uint64_t free = 0;    // what the user may use
         uint64_t entries = 0; // files and folders on it; 0 where the file system does not say
     };
     // The whole disk under a block device.

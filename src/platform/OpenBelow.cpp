@@ -72,12 +72,12 @@ struct MountOf {
 int inOneCall(int folder, const std::string &relative, int flags, Mounts mounts)
 {
 #ifdef SYS_openat2
-    open_how how {};
+    open_how how{};
     // RESOLVE_NO_SYMLINKS refuses a link at the end as well, unless O_PATH|O_NOFOLLOW asks
     // for the link itself.
     how.flags = static_cast<uint64_t>((flags & ~O_NOFOLLOW) | O_CLOEXEC);
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS
-        | (mounts == Mounts::Stay ? RESOLVE_NO_XDEV : 0);
+    how.resolve =
+        RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | (mounts == Mounts::Stay ? RESOLVE_NO_XDEV : 0);
     return static_cast<int>(syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof how));
 #else
     (void)folder;
@@ -126,7 +126,8 @@ int partByPart(int folder, const std::string &relative, int flags, Mounts mounts
         const bool last = next >= relative.size();
         // A trailing slash asks for a folder, as it does of the kernel.
         const int partFlags = !last ? O_PATH | O_DIRECTORY : end < relative.size() ? flags | O_DIRECTORY : flags;
-        Fd opened(openedNoLink(at.get(), part.c_str(), openat(at.get(), part.c_str(), partFlags | O_NOFOLLOW | O_CLOEXEC)));
+        Fd opened(
+            openedNoLink(at.get(), part.c_str(), openat(at.get(), part.c_str(), partFlags | O_NOFOLLOW | O_CLOEXEC)));
         if (!opened.ok())
             return -1;
         if (mounts == Mounts::Stay) {
@@ -171,8 +172,9 @@ int openParentBelow(int folder, const std::string &relative, std::string &name, 
     const size_t end = relative.find_last_not_of('/');
     const size_t slash = relative.find_last_of('/', end);
     const size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const int fd = slash == std::string::npos ? fcntl(folder, F_DUPFD_CLOEXEC, 0)
-                                              : openBelow(folder, relative.substr(0, start), O_PATH | O_DIRECTORY, mounts);
+    const int fd = slash == std::string::npos
+                       ? fcntl(folder, F_DUPFD_CLOEXEC, 0)
+                       : openBelow(folder, relative.substr(0, start), O_PATH | O_DIRECTORY, mounts);
     if (fd >= 0)
         name = relative.substr(start, end + 1 - start);
     return fd;

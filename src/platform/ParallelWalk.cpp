@@ -156,7 +156,7 @@ std::shared_ptr<Catalog::Folder> ParallelWalk::counted(std::unique_ptr<Catalog::
 void ParallelWalk::walkDeep(Folder &top, std::shared_ptr<Catalog::Folder> opened, Scratch &scratch)
 {
     struct Level {
-        Folder *folder; // the walk's until its sub-folders are done
+        Folder *folder;                          // the walk's until its sub-folders are done
         std::shared_ptr<Catalog::Folder> opened; // null once given up
         Identity identity;
         std::vector<Found> pending; // sub-folders not walked yet, the next one last
@@ -289,7 +289,8 @@ int ParallelWalk::read(Catalog::Folder &opened, std::vector<Catalog::Entry> &bat
     const size_t hands = std::min<size_t>(width_ - 1, (looking->count - 1) / kPart);
     if (alone_) {
         // Before the walk's threads start: hands from the global queue.
-        Dispatch::parallelFor(hands + 1, [&](size_t) { look(*looking); }, nullptr, width_);
+        Dispatch::parallelFor(
+            hands + 1, [&](size_t) { look(*looking); }, nullptr, width_);
     } else {
         // The walk's threads are busy or wait for jobs: hands through its own queue, taken
         // by whichever thread is free.

@@ -189,9 +189,9 @@ QVariant PropertyList::read(const QString &path, QString *error)
     QFile file;
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (error)
-            *error = fd >= 0         ? file.errorString()
-                : errno == EINVAL ? QStringLiteral("not a regular file")
-                                  : QString::fromLocal8Bit(std::strerror(errno));
+            *error = fd >= 0           ? file.errorString()
+                     : errno == EINVAL ? QStringLiteral("not a regular file")
+                                       : QString::fromLocal8Bit(std::strerror(errno));
         if (fd >= 0)
             ::close(fd);
         return {};

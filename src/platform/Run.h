@@ -76,8 +76,7 @@ public:
     // which holds this slot, lives and `run` is still the slot's latest run and not stopped.
     // A stopped or superseded run's result is dropped there. `owner` is a guard made on the
     // main thread when the run started.
-    template <typename T>
-    void deliver(const Run &run, QPointer<T> owner, Dispatch::Task take) const
+    template <typename T> void deliver(const Run &run, QPointer<T> owner, Dispatch::Task take) const
     {
         Dispatch::mainAsync(
             [this, generation = run.generation(), take = std::move(take)] {

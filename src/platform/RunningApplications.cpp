@@ -56,20 +56,49 @@ std::string baseName(const std::string &path)
 // which process is the application, and matching them would list every shell.
 bool isLauncher(const std::string &program)
 {
-    static const std::set<std::string> launchers = {
-        "sh", "bash", "dash", "zsh", "fish", "env", "flatpak", "snap", "gio", "xdg-open", "kioclient",
-        "kioclient5", "python", "python3", "perl", "ruby", "java", "gjs", "node", "wine", "mono", "pkexec", "sudo"};
+    static const std::set<std::string> launchers = {"sh",      "bash",    "dash", "zsh",      "fish",      "env",
+                                                    "flatpak", "snap",    "gio",  "xdg-open", "kioclient", "kioclient5",
+                                                    "python",  "python3", "perl", "ruby",     "java",      "gjs",
+                                                    "node",    "wine",    "mono", "pkexec",   "sudo"};
     return launchers.count(program) > 0;
 }
 
 // The desktop's own processes, listed never even when an entry names them.
 bool isSessionProgram(const std::string &program)
 {
-    static const std::set<std::string> session = {
-        "Xorg", "Xwayland", "X", "gnome-shell", "gnome-session-binary", "gnome-session", "plasmashell", "kwin_x11",
-        "kwin_wayland", "ksmserver", "xfce4-session", "xfce4-panel", "xfwm4", "xfdesktop", "lxsession", "lxpanel",
-        "lxqt-panel", "lxqt-session", "openbox", "mate-session", "mate-panel", "marco", "cinnamon", "cinnamon-session",
-        "budgie-panel", "budgie-wm", "mutter", "weston", "sway", "fluxbox", "icewm", "dbus-daemon", "systemd"};
+    static const std::set<std::string> session = {"Xorg",
+                                                  "Xwayland",
+                                                  "X",
+                                                  "gnome-shell",
+                                                  "gnome-session-binary",
+                                                  "gnome-session",
+                                                  "plasmashell",
+                                                  "kwin_x11",
+                                                  "kwin_wayland",
+                                                  "ksmserver",
+                                                  "xfce4-session",
+                                                  "xfce4-panel",
+                                                  "xfwm4",
+                                                  "xfdesktop",
+                                                  "lxsession",
+                                                  "lxpanel",
+                                                  "lxqt-panel",
+                                                  "lxqt-session",
+                                                  "openbox",
+                                                  "mate-session",
+                                                  "mate-panel",
+                                                  "marco",
+                                                  "cinnamon",
+                                                  "cinnamon-session",
+                                                  "budgie-panel",
+                                                  "budgie-wm",
+                                                  "mutter",
+                                                  "weston",
+                                                  "sway",
+                                                  "fluxbox",
+                                                  "icewm",
+                                                  "dbus-daemon",
+                                                  "systemd"};
     return session.count(program) > 0;
 }
 
@@ -468,7 +497,8 @@ std::vector<RunningApplication> RunningApplications::list()
             return a.startTime != b.startTime ? a.startTime < b.startTime : a.pid < b.pid;
         });
         const Entry &e = entries_[size_t(entry)];
-        apps.push_back({processes.front().pid, processes.front().startTime, e.name, e.icon, e.path, std::move(processes)});
+        apps.push_back(
+            {processes.front().pid, processes.front().startTime, e.name, e.icon, e.path, std::move(processes)});
     }
     std::sort(apps.begin(), apps.end(), [](const RunningApplication &a, const RunningApplication &b) {
         return a.startTime != b.startTime ? a.startTime < b.startTime : a.pid < b.pid;
@@ -505,8 +535,8 @@ RunningApplications::Quit RunningApplications::forceQuit(const ProcessId &app, i
     else if (now.startTime != app.startTime)
         result = Quit::Reused;
     else {
-        const long sent = pidfd >= 0 ? ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0)
-                                     : long(::kill(app.pid, signal));
+        const long sent =
+            pidfd >= 0 ? ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) : long(::kill(app.pid, signal));
         result = sent == 0 ? Quit::Sent : (errno == ESRCH ? Quit::Gone : Quit::Refused);
     }
     if (pidfd >= 0)

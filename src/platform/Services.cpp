@@ -2,16 +2,16 @@
 
 #include "platform/Bundle.h"
 #include "platform/Catalog.h"
-#include "platform/ConfigDir.h"
-#include "platform/SettingsList.h"
-#include "platform/UserDefaults.h"
 #include "platform/Clock.h"
-#include "platform/FileReader.h"
+#include "platform/ConfigDir.h"
 #include "platform/Elevation.h"
+#include "platform/FileReader.h"
 #include "platform/Log.h"
 #include "platform/MountTable.h"
+#include "platform/SettingsList.h"
 #include "platform/StandardFolders.h"
 #include "platform/SystemVersion.h"
+#include "platform/UserDefaults.h"
 
 namespace platform {
 

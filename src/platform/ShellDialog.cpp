@@ -105,8 +105,8 @@ void ShellDialog::paintEvent(QPaintEvent *event)
         for (int ring = shadowPad_; ring > 0; --ring) {
             const int alpha = 3 + 36 * (shadowPad_ - ring) / shadowPad_ / 2;
             painter.setBrush(QColor(0, 0, 0, alpha));
-            painter.drawRoundedRect(QRectF(body.adjusted(-ring, -ring + 3, ring, ring + 3)).adjusted(0.5, 0.5, -0.5, -0.5),
-                                    ring, ring);
+            painter.drawRoundedRect(
+                QRectF(body.adjusted(-ring, -ring + 3, ring, ring + 3)).adjusted(0.5, 0.5, -0.5, -0.5), ring, ring);
         }
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.fillRect(body, Qt::white);

@@ -129,7 +129,8 @@ const Mount *mountHolding(const std::vector<Mount> &mounts, const std::string &f
     const Mount *best = nullptr;
     for (const Mount &mount : mounts) {
         const std::string &point = mount.root;
-        const bool holds = folder == point || point == "/"
+        const bool holds =
+            folder == point || point == "/"
             || (folder.rfind(point, 0) == 0 && folder.size() > point.size() && folder[point.size()] == '/');
         if (&mount != &besides && holds && (!best || point.size() >= best->root.size()))
             best = &mount;
@@ -192,7 +193,8 @@ std::string SmartDiskPath::wholeDisk(const std::string &sysRoot, unsigned major,
     return toWholeDisk(device).string();
 }
 
-std::string SmartDiskPath::rootDisk(const std::string &mountInfo, const std::string &sysRoot, const std::string &udevData)
+std::string SmartDiskPath::rootDisk(const std::string &mountInfo, const std::string &sysRoot,
+                                    const std::string &udevData)
 {
     const std::vector<Mount> mounts = LinuxMountTable(mountInfo, sysRoot).mounts();
     // The last mount on "/" is the one that is seen.
@@ -209,7 +211,8 @@ std::string SmartDiskPath::hwmonInput(const std::string &diskDir)
     for (const fs::path &parent : {fs::path(diskDir) / "device" / "hwmon", fs::path(diskDir) / "device"}) {
         std::vector<fs::path> inputs;
         for (const auto &item : fs::directory_iterator(parent, error))
-            if (item.path().filename().string().rfind("hwmon", 0) == 0 && fs::exists(item.path() / "temp1_input", error))
+            if (item.path().filename().string().rfind("hwmon", 0) == 0
+                && fs::exists(item.path() / "temp1_input", error))
                 inputs.push_back(item.path() / "temp1_input");
         if (!inputs.empty())
             return std::min_element(inputs.begin(), inputs.end())->string();

@@ -1,8 +1,8 @@
 #include "platform/StandardFolders.h"
 
 #include "platform/Fd.h"
-#include "platform/OpenBelow.h"
 #include "platform/Log.h"
+#include "platform/OpenBelow.h"
 
 #include <QString>
 
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <fstream>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -69,7 +69,7 @@ std::string downloadFolder(const std::string &home, const std::string &configHom
 bool isBelowOrAt(const std::string &path, const std::string &folder)
 {
     return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0
-        && (path.size() == folder.size() || path[folder.size()] == '/');
+           && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
 } // namespace
@@ -116,36 +116,59 @@ std::vector<std::string> StandardFolders::search(Kind kind, unsigned domains) co
     const std::string &home = roots_.home;
     if (domains & UserDomain) {
         switch (kind) {
-        case Kind::Library: found.push_back(home + "/Library"); break;
-        case Kind::Caches: found.push_back(roots_.cacheHome); break;
-        case Kind::ApplicationSupport: found.push_back(roots_.dataHome); break;
+        case Kind::Library:
+            found.push_back(home + "/Library");
+            break;
+        case Kind::Caches:
+            found.push_back(roots_.cacheHome);
+            break;
+        case Kind::ApplicationSupport:
+            found.push_back(roots_.dataHome);
+            break;
         case Kind::Applications:
             found.push_back(home + "/Applications");
             found.push_back(roots_.dataHome + "/applications");
             break;
-        case Kind::Downloads: found.push_back(roots_.downloadDir); break;
-        case Kind::DeveloperApplications: break;
+        case Kind::Downloads:
+            found.push_back(roots_.downloadDir);
+            break;
+        case Kind::DeveloperApplications:
+            break;
         }
     }
     if (domains & LocalDomain) {
         switch (kind) {
-        case Kind::Library: found.push_back(systemPath("/Library")); break;
-        case Kind::Caches: found.push_back(systemPath("/Library/Caches")); break;
-        case Kind::ApplicationSupport: found.push_back(systemPath("/Library/Application Support")); break;
+        case Kind::Library:
+            found.push_back(systemPath("/Library"));
+            break;
+        case Kind::Caches:
+            found.push_back(systemPath("/Library/Caches"));
+            break;
+        case Kind::ApplicationSupport:
+            found.push_back(systemPath("/Library/Application Support"));
+            break;
         case Kind::Applications:
             found.push_back(systemPath("/Applications"));
             for (const std::string &dir : roots_.dataDirs)
                 found.push_back(dir + "/applications");
             break;
-        case Kind::DeveloperApplications: found.push_back(systemPath("/Developer/Applications")); break;
-        case Kind::Downloads: break;
+        case Kind::DeveloperApplications:
+            found.push_back(systemPath("/Developer/Applications"));
+            break;
+        case Kind::Downloads:
+            break;
         }
     }
     if (domains & NetworkDomain) {
         switch (kind) {
-        case Kind::Library: found.push_back(systemPath("/Network/Library")); break;
-        case Kind::Applications: found.push_back(systemPath("/Network/Applications")); break;
-        default: break;
+        case Kind::Library:
+            found.push_back(systemPath("/Network/Library"));
+            break;
+        case Kind::Applications:
+            found.push_back(systemPath("/Network/Applications"));
+            break;
+        default:
+            break;
         }
     }
     return found;
@@ -182,7 +205,8 @@ Found look(const std::string &path, struct stat &st)
 
 void logSkipped(const std::string &trash, const char *why)
 {
-    platform::log(QStringLiteral("Trash skipped: %1 (%2)").arg(QString::fromLocal8Bit(trash.c_str()), QLatin1String(why)));
+    platform::log(
+        QStringLiteral("Trash skipped: %1 (%2)").arg(QString::fromLocal8Bit(trash.c_str()), QLatin1String(why)));
 }
 
 // One folder of a trash's path below its anchor, and what its rule asks of it.
@@ -226,7 +250,7 @@ std::optional<TrashFolder> openTrash(const std::string &anchor, const std::vecto
     auto root = RemovalRoot::fromFd(at.get(), path);
     if (!root)
         return std::nullopt;
-    return TrashFolder {path, std::move(*root)};
+    return TrashFolder{path, std::move(*root)};
 }
 
 } // namespace

@@ -27,17 +27,17 @@ public:
     // Every root the lookup hangs from; tests point them into a temporary folder.
     struct Roots {
         std::string home;
-        std::string cacheHome;              // $XDG_CACHE_HOME
-        std::string dataHome;               // $XDG_DATA_HOME
-        std::vector<std::string> dataDirs;  // $XDG_DATA_DIRS
-        std::string configHome;             // $XDG_CONFIG_HOME
-        std::string stateHome;              // $XDG_STATE_HOME
-        std::vector<std::string> configDirs; // $XDG_CONFIG_DIRS
-        std::vector<std::string> programFolders; // $PATH
-        std::string downloadDir;            // the XDG download folder
-        std::string tmpDir;                 // $TMPDIR, else /tmp
-        std::string systemRoot;             // "" on the real machine: "/Library", "/Applications"
-        std::string usersFolder;            // the folder of the users' homes
+        std::string cacheHome;                        // $XDG_CACHE_HOME
+        std::string dataHome;                         // $XDG_DATA_HOME
+        std::vector<std::string> dataDirs;            // $XDG_DATA_DIRS
+        std::string configHome;                       // $XDG_CONFIG_HOME
+        std::string stateHome;                        // $XDG_STATE_HOME
+        std::vector<std::string> configDirs;          // $XDG_CONFIG_DIRS
+        std::vector<std::string> programFolders;      // $PATH
+        std::string downloadDir;                      // the XDG download folder
+        std::string tmpDir;                           // $TMPDIR, else /tmp
+        std::string systemRoot;                       // "" on the real machine: "/Library", "/Applications"
+        std::string usersFolder;                      // the folder of the users' homes
         std::vector<std::string> externalVolumeRoots; // where removable volumes are mounted
         std::string userName;
         uid_t uid = 0;

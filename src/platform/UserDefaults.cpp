@@ -1,8 +1,8 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/ConfigDir.h"
-#include "platform/UserPropertyList.h"
 #include "platform/Services.h"
+#include "platform/UserPropertyList.h"
 
 #include <QLocale>
 #include <QMutex>
@@ -30,8 +30,8 @@ QVariant UserDefaults::value(const QString &key)
     if (stored.typeId() == QMetaType::QStringList && !stored.toStringList().isEmpty())
         return stored;
     const QVariantList list = stored.typeId() == QMetaType::QVariantList ? stored.toList() : QVariantList();
-    const bool allText = std::all_of(list.begin(), list.end(),
-                                     [](const QVariant &item) { return item.typeId() == QMetaType::QString; });
+    const bool allText =
+        std::all_of(list.begin(), list.end(), [](const QVariant &item) { return item.typeId() == QMetaType::QString; });
     return !list.isEmpty() && allText ? stored : QVariant(QLocale::system().uiLanguages());
 }
 

@@ -21,15 +21,9 @@ struct SettingsApp {
 
 // In order of preference when the desktop is unknown.
 constexpr SettingsApp settingsApps[] = {
-    {"GNOME", "gnome-control-center"},
-    {"Unity", "gnome-control-center"},
-    {"KDE", "systemsettings"},
-    {"KDE", "systemsettings5"},
-    {"XFCE", "xfce4-settings-manager"},
-    {"X-Cinnamon", "cinnamon-settings"},
-    {"Cinnamon", "cinnamon-settings"},
-    {"MATE", "mate-control-center"},
-    {"Budgie", "budgie-control-center"},
+    {"GNOME", "gnome-control-center"}, {"Unity", "gnome-control-center"},  {"KDE", "systemsettings"},
+    {"KDE", "systemsettings5"},        {"XFCE", "xfce4-settings-manager"}, {"X-Cinnamon", "cinnamon-settings"},
+    {"Cinnamon", "cinnamon-settings"}, {"MATE", "mate-control-center"},    {"Budgie", "budgie-control-center"},
     {"LXQt", "lxqt-config"},
 };
 
@@ -89,9 +83,8 @@ QString LinuxWorkspace::settingsProgram(const QString &currentDesktop,
 
 bool LinuxWorkspace::openSystemSettings()
 {
-    const QString program =
-        settingsProgram(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
-                        [](const QString &name) { return QStandardPaths::findExecutable(name); });
+    const QString program = settingsProgram(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                                            [](const QString &name) { return QStandardPaths::findExecutable(name); });
     if (program.isEmpty()) {
         log("No settings application found");
         return false;

@@ -36,8 +36,7 @@ public:
     static QUrl fileUrl(const std::string &path);
     // The settings program of the desktops named in $XDG_CURRENT_DESKTOP ("ubuntu:GNOME"),
     // else the first known one that `find` locates; empty when none is installed.
-    static QString settingsProgram(const QString &currentDesktop,
-                                   const std::function<QString(const QString &)> &find);
+    static QString settingsProgram(const QString &currentDesktop, const std::function<QString(const QString &)> &find);
 };
 
 } // namespace platform

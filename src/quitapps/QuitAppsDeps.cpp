@@ -1,9 +1,9 @@
 #include "quitapps/QuitAppsDeps.h"
 
+#include "platform/Services.h"
 #include "quitapps/CpuMonitor.h"
 #include "quitapps/MemoryMonitor.h"
 #include "quitapps/SmartAttribute.h"
-#include "platform/Services.h"
 
 QuitAppsDeps::QuitAppsDeps()
     : cpuMonitor(std::make_shared<CpuMonitor>()),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quitapps/TaskManagerInfo.h"
 #include "platform/RunningApplications.h"
+#include "quitapps/TaskManagerInfo.h"
 
 #include <cstdint>
 #include <functional>

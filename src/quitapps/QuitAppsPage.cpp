@@ -1,19 +1,19 @@
 #include "quitapps/QuitAppsPage.h"
 
 #include "kit/ListTableView.h"
-#include "shared/CommonUtilities.h"
+#include "kit/PlainImageButton.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "kit/ToolPanel.h"
-#include "kit/PlainImageButton.h"
-#include "quitapps/SmartAttribute.h"
-#include "quitapps/QuitAppTextCell.h"
-#include "quitapps/CpuMonitor.h"
-#include "quitapps/MemoryMonitor.h"
-#include "quitapps/TaskManagerListModel.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "quitapps/CpuMonitor.h"
+#include "quitapps/MemoryMonitor.h"
+#include "quitapps/QuitAppTextCell.h"
+#include "quitapps/SmartAttribute.h"
+#include "quitapps/TaskManagerListModel.h"
+#include "shared/CommonUtilities.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -172,7 +172,8 @@ void QuitAppsPage::getAllProcess()
             row.pID = app.pid;
             row.startTime = app.startTime;
             row.desktopFile = app.desktopFile;
-            row.processes = app.processes.empty() ? std::vector<platform::ProcessId>{{app.pid, app.startTime}} : app.processes;
+            row.processes =
+                app.processes.empty() ? std::vector<platform::ProcessId>{{app.pid, app.startTime}} : app.processes;
             uint64_t bytes = 0;
             if (deps.residentBytes)
                 for (const platform::ProcessId &process : row.processes)
@@ -226,7 +227,8 @@ void QuitAppsPage::updateSysStat()
         return;
     sampling_ = true;
     QPointer<QuitAppsPage> page(this);
-    platform::Run::global(samples_.start(), [page, slot = &samples_, cpu = deps_.cpuMonitor, memory = deps_.memoryMonitor](platform::Run &run) {
+    platform::Run::global(samples_.start(), [page, slot = &samples_, cpu = deps_.cpuMonitor,
+                                             memory = deps_.memoryMonitor](platform::Run &run) {
         std::optional<float> load;
         if (cpu)
             if (const auto loads = cpu->monitorCPU())
@@ -252,18 +254,19 @@ void QuitAppsPage::setiTemperature()
     const bool first = !smartOpened_;
     smartOpened_ = true;
     QPointer<QuitAppsPage> page(this);
-    platform::Run::global(temperatures_.start(), [page, slot = &temperatures_, reader = deps_.smartAttribute, first](platform::Run &run) {
-        if (first)
-            reader->GetSmartAttribute("disk0");
-        else
-            reader->readThresholds();
-        const int32_t degrees = reader->GetTemperature();
-        slot->deliver(run, page, [page, degrees] {
-            page->readingTemperature_ = false;
-            platform::log(QStringLiteral("---------%1° (the disk's temperature as SMART reports it)").arg(degrees));
-            page->TemperatureLabel_->setText(QStringLiteral("%1°").arg(degrees));
+    platform::Run::global(
+        temperatures_.start(), [page, slot = &temperatures_, reader = deps_.smartAttribute, first](platform::Run &run) {
+            if (first)
+                reader->GetSmartAttribute("disk0");
+            else
+                reader->readThresholds();
+            const int32_t degrees = reader->GetTemperature();
+            slot->deliver(run, page, [page, degrees] {
+                page->readingTemperature_ = false;
+                platform::log(QStringLiteral("---------%1° (the disk's temperature as SMART reports it)").arg(degrees));
+                page->TemperatureLabel_->setText(QStringLiteral("%1°").arg(degrees));
+            });
         });
-    });
 }
 
 void QuitAppsPage::clickButtonAction(CheckButtonCell *, const QModelIndex &index)

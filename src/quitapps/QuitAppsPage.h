@@ -2,10 +2,10 @@
 
 #include "kit/CheckButtonCell.h"
 #include "kit/ToolPage.h"
-#include "quitapps/QuitAppsDeps.h"
-#include "quitapps/TaskManagerInfo.h"
 #include "platform/Clock.h"
 #include "platform/Run.h"
+#include "quitapps/QuitAppsDeps.h"
+#include "quitapps/TaskManagerInfo.h"
 
 #include <QObject>
 #include <QPointer>

@@ -37,7 +37,10 @@ public:
     bool isOpened() const { return device_ != nullptr; }
 
     // Hears the temperature as decimal text after each re-read that found one.
-    void setUpdateTemperature(std::function<void(const QString &)> listener) { updateTemperature_ = std::move(listener); }
+    void setUpdateTemperature(std::function<void(const QString &)> listener)
+    {
+        updateTemperature_ = std::move(listener);
+    }
 
 private:
     // Reads data, then thresholds; parses the data only when both succeed.

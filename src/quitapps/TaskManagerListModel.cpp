@@ -1,7 +1,7 @@
 #include "quitapps/TaskManagerListModel.h"
 
-#include "shared/CommonUtilities.h"
 #include "platform/Bundle.h"
+#include "shared/CommonUtilities.h"
 
 #include <QFileInfo>
 

@@ -2,11 +2,10 @@
 
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
-#include "platform/Elevation.h"
 #include "platform/DisplayPath.h"
+#include "platform/Elevation.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
-
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -35,10 +34,12 @@ QByteArray identityField(const AdminSession::Expected &expected)
 {
     if (!expected)
         return {};
-    const auto optional = [](const auto &value) { return value ? QByteArray::number(qlonglong(*value)) : QByteArray("-"); };
-    return QByteArray::number(qulonglong(expected->device)) + ' ' + QByteArray::number(qulonglong(expected->inode)) + ' '
-        + optional(expected->size) + ' ' + QByteArray::number(uint(expected->type)) + ' ' + optional(expected->modified)
-        + ' ' + optional(expected->changed);
+    const auto optional = [](const auto &value) {
+        return value ? QByteArray::number(qlonglong(*value)) : QByteArray("-");
+    };
+    return QByteArray::number(qulonglong(expected->device)) + ' ' + QByteArray::number(qulonglong(expected->inode))
+           + ' ' + optional(expected->size) + ' ' + QByteArray::number(uint(expected->type)) + ' '
+           + optional(expected->modified) + ' ' + optional(expected->changed);
 }
 
 // One request of the helper's protocol (tools/authhelper/main.cpp).
@@ -47,7 +48,7 @@ QByteArray request(const platform::RemovalRoot &root, const std::string &path, c
     QByteArray bytes(root.path.data(), qsizetype(root.path.size()));
     bytes += '\0';
     bytes += QByteArray::number(qulonglong(root.device)) + ' ' + QByteArray::number(qulonglong(root.inode)) + ' '
-        + QByteArray::number(qulonglong(root.mountId));
+             + QByteArray::number(qulonglong(root.mountId));
     bytes += '\0';
     bytes += QByteArray(path.data(), qsizetype(path.size()));
     bytes += '\0';
@@ -186,8 +187,9 @@ public:
         }
         QByteArray line;
         if (!readLine(timeoutMs, line)) {
-            platform::log(QStringLiteral("Removal with the administrator right gave no answer; the helper ended with %1")
-                              .arg(process_->state() == QProcess::NotRunning ? process_->exitCode() : -1));
+            platform::log(
+                QStringLiteral("Removal with the administrator right gave no answer; the helper ended with %1")
+                    .arg(process_->state() == QProcess::NotRunning ? process_->exitCode() : -1));
             discard();
             return -1;
         }
@@ -201,7 +203,8 @@ public:
         if (!process_)
             return;
         process_->closeWriteChannel();
-        if (!process_->waitForFinished(5000) || process_->exitStatus() != QProcess::NormalExit || process_->exitCode() != 0)
+        if (!process_->waitForFinished(5000) || process_->exitStatus() != QProcess::NormalExit
+            || process_->exitCode() != 0)
             platform::log(QStringLiteral("Free Rights failed: %1: the helper holding the administrator right did not "
                                          "end cleanly (%2)")
                               .arg(process_->exitCode())
@@ -258,7 +261,7 @@ void AdminSession::setTimeouts(int authorizationMs, int removalMs)
 }
 
 bool AdminSession::synFastRemovePath(const platform::RemovalRoot &root, const std::string &path,
-                                        const Expected &expected)
+                                     const Expected &expected)
 {
     return removePath(root, path, expected) == 0;
 }
@@ -283,8 +286,7 @@ bool AdminSession::removeItemAtPath(const platform::RemovalRoot &root, const std
     return shareQvAuthorization().removeWithRight(root, path);
 }
 
-bool AdminSession::removeWithRight(const platform::RemovalRoot &root, const std::string &path,
-                                      const Expected &expected)
+bool AdminSession::removeWithRight(const platform::RemovalRoot &root, const std::string &path, const Expected &expected)
 {
     return removeWithRightStatus(root, path, expected) == 0;
 }

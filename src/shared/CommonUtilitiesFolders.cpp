@@ -1,10 +1,10 @@
 #include "shared/CommonUtilities.h"
 
-#include "shared/XcodeJunkFolders.h"
-#include "shared/DiskVolumes.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Services.h"
 #include "platform/StandardFolders.h"
+#include "shared/DiskVolumes.h"
+#include "shared/XcodeJunkFolders.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -90,8 +90,8 @@ QString desktopName(const std::vector<std::string> &ids)
 {
     const platform::StandardFolders::Roots &roots = folders().roots();
     std::vector<std::string> places{roots.dataHome + "/flatpak/exports/share/applications",
-        folders().systemPath("/var/lib/flatpak/exports/share/applications"),
-        folders().systemPath("/var/lib/snapd/desktop/applications")};
+                                    folders().systemPath("/var/lib/flatpak/exports/share/applications"),
+                                    folders().systemPath("/var/lib/snapd/desktop/applications")};
     for (const std::string &dir : roots.dataDirs)
         places.push_back(dir + "/applications");
     for (const std::string &id : ids) {
@@ -197,7 +197,8 @@ std::string CommonUtilities::userName()
 std::vector<std::string> CommonUtilities::applicationPaths()
 {
     std::vector<std::string> paths;
-    appendOnce(paths, search(Kind::Applications, StandardFolders::UserDomain | StandardFolders::LocalDomain | StandardFolders::NetworkDomain));
+    appendOnce(paths, search(Kind::Applications, StandardFolders::UserDomain | StandardFolders::LocalDomain
+                                                     | StandardFolders::NetworkDomain));
     appendOnce(paths, search(Kind::DeveloperApplications, StandardFolders::LocalDomain));
     return paths;
 }

@@ -1,17 +1,17 @@
 #include "shared/CommonUtilities.h"
 
-#include "platform/DisplayPath.h"
 #include "platform/Dispatch.h"
-#include "platform/ParallelWalk.h"
+#include "platform/DisplayPath.h"
 #include "platform/Log.h"
 #include "platform/MountTable.h"
+#include "platform/ParallelWalk.h"
 #include "platform/Services.h"
 
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -169,7 +169,8 @@ uint64_t CommonUtilities::sizeOfFileRef(const platform::FileRef &ref, platform::
     return sizeOfFileRef(ref, catalog, counted);
 }
 
-uint64_t CommonUtilities::sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog, platform::IdentitySet &counted)
+uint64_t CommonUtilities::sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog,
+                                        platform::IdentitySet &counted)
 {
     if (ref.isNull())
         return 0;

@@ -140,9 +140,9 @@ bool CommonUtilities::isCanBeUseNetWork(const QUrl &address, int timeoutMs)
     return answer.finished && !answer.body.isEmpty();
 }
 
-QString CommonUtilities::setStringFontWithMainStr(const QString &mainStr, const QColor &mainColor, const QString &changeStr,
-                                          const QColor &changeColor, const QFont &font, const QFont &normalFont,
-                                          float fontFloat)
+QString CommonUtilities::setStringFontWithMainStr(const QString &mainStr, const QColor &mainColor,
+                                                  const QString &changeStr, const QColor &changeColor,
+                                                  const QFont &font, const QFont &normalFont, float fontFloat)
 {
     const QString normalStyle = "color:" + cssColor(mainColor) + "; " + cssFont(normalFont, pixelSizeOf(normalFont));
     const qsizetype at = changeStr.isEmpty() ? -1 : mainStr.indexOf(changeStr);

@@ -1,7 +1,7 @@
 #include "shared/DiskVolumes.h"
 
-#include "shared/CommonUtilities.h"
 #include "platform/Services.h"
+#include "shared/CommonUtilities.h"
 
 using platform::MountTable;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shared/VolumeDetail.h"
 #include "platform/MountTable.h"
+#include "shared/VolumeDetail.h"
 
 #include <vector>
 

@@ -55,7 +55,8 @@ QString RemovalFailures::detail() const
 {
     QStringList lines;
     for (size_t i = 0; i < failures_.size() && i < kLinesShown; ++i)
-        lines.append(QStringLiteral("%1: %2").arg(platform::displayPath(failures_[i].path), reason(failures_[i].error)));
+        lines.append(
+            QStringLiteral("%1: %2").arg(platform::displayPath(failures_[i].path), reason(failures_[i].error)));
     if (failures_.size() > kLinesShown)
         lines.append(QStringLiteral("and %1 more").arg(failures_.size() - kLinesShown));
     return lines.join('\n');

@@ -13,7 +13,7 @@ struct VolumeDetail {
     uint64_t volType = 0;
     bool bIsDefaultVol = false; // mounted on "/"
     QString volumeName;
-    QString freeSpace;  // size texts of nFreeSize and nTotalSize
+    QString freeSpace; // size texts of nFreeSize and nTotalSize
     QString totalSpace;
     std::string volRootDir;
     bool bCanEject = false;

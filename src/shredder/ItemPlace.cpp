@@ -64,8 +64,9 @@ int ItemPlace::openFolder(const std::string &path, std::string &name, struct sta
 
 std::string ItemPlace::toolOption() const
 {
-    return "--in=" + std::to_string(folderDevice) + ':' + std::to_string(folderInode) + ':' + std::to_string(folderMount)
-        + ':' + std::to_string(device) + ':' + std::to_string(inode) + ':' + std::to_string(mount);
+    return "--in=" + std::to_string(folderDevice) + ':' + std::to_string(folderInode) + ':'
+           + std::to_string(folderMount) + ':' + std::to_string(device) + ':' + std::to_string(inode) + ':'
+           + std::to_string(mount);
 }
 
 std::optional<ItemPlace> ItemPlace::fromToolOption(const std::string &option)
@@ -73,7 +74,8 @@ std::optional<ItemPlace> ItemPlace::fromToolOption(const std::string &option)
     uintmax_t fields[6];
     char extra = 0;
     if (std::sscanf(option.c_str(), "--in=%ju:%ju:%ju:%ju:%ju:%ju%c", &fields[0], &fields[1], &fields[2], &fields[3],
-                    &fields[4], &fields[5], &extra) != 6)
+                    &fields[4], &fields[5], &extra)
+        != 6)
         return std::nullopt;
     return ItemPlace{static_cast<dev_t>(fields[0]), static_cast<ino_t>(fields[1]), fields[2],
                      static_cast<dev_t>(fields[3]), static_cast<ino_t>(fields[4]), fields[5]};

@@ -2,8 +2,8 @@
 
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
-#include "platform/Fd.h"
 #include "platform/DisplayPath.h"
+#include "platform/Fd.h"
 #include "platform/ItemRemover.h"
 #include "platform/Log.h"
 #include "platform/Run.h"
@@ -12,8 +12,8 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,12 +33,17 @@ bool endsWithApp(const std::string &path)
 QString unreachable(int error)
 {
     switch (error) {
-    case ENOENT: return QObject::tr("gone before its turn");
-    case ESTALE: return QObject::tr("changed since it was added");
-    case EXDEV: return QObject::tr("another file system is mounted there now");
+    case ENOENT:
+        return QObject::tr("gone before its turn");
+    case ESTALE:
+        return QObject::tr("changed since it was added");
+    case EXDEV:
+        return QObject::tr("another file system is mounted there now");
     case ELOOP:
-    case ENOTDIR: return QObject::tr("a link now stands among its folders");
-    default: return QString::fromLocal8Bit(strerror(error));
+    case ENOTDIR:
+        return QObject::tr("a link now stands among its folders");
+    default:
+        return QString::fromLocal8Bit(strerror(error));
     }
 }
 
@@ -90,10 +95,14 @@ int32_t SecureEraser::getEraserTimes()
 QString SecureEraser::eraserOption(int32_t passes)
 {
     switch (passes) {
-    case 35: return "-fvrz";
-    case 7: return "-fmvrz";
-    case 3: return "-fEvrz";
-    default: return "-fsvrz";
+    case 35:
+        return "-fvrz";
+    case 7:
+        return "-fmvrz";
+    case 3:
+        return "-fEvrz";
+    default:
+        return "-fsvrz";
     }
 }
 
@@ -146,8 +155,9 @@ bool SecureEraser::runTaskWithPath()
         if (error == 0 && goneFrom(folder.get(), name))
             finishItem(ShredOutcome::Shredded);
         else
-            finishItem(ShredOutcome::Failed, error == ENOTEMPTY || error == EEXIST ? tr("something in it was not shredded")
-                                                                                    : unreachable(error));
+            finishItem(ShredOutcome::Failed, error == ENOTEMPTY || error == EEXIST
+                                                 ? tr("something in it was not shredded")
+                                                 : unreachable(error));
         return true;
     }
     if (S_ISREG(st.st_mode) && st.st_nlink > 1) {

@@ -60,7 +60,6 @@ public:
     // The erase tool's option for a pass count.
     static QString eraserOption(int32_t passes);
 
-
 private:
     // Handles the current item; false when there is none left.
     bool runTaskWithPath();

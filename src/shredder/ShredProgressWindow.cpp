@@ -1,11 +1,11 @@
 #include "shredder/ShredProgressWindow.h"
 
-#include "shared/CommonUtilities.h"
+#include "kit/BarProgressView.h"
 #include "kit/Geometry.h"
 #include "kit/PlainLabel.h"
-#include "kit/BarProgressView.h"
 #include "kit/TextImageButton.h"
 #include "platform/TitleBar.h"
+#include "shared/CommonUtilities.h"
 
 #include <QLabel>
 
@@ -48,8 +48,7 @@ QWidget *ShredProgressWindow::makeView()
     return view;
 }
 
-TextImageButton *ShredProgressWindow::makeButton(QWidget *view, int right, const QString &image,
-                                                           const QString &text)
+TextImageButton *ShredProgressWindow::makeButton(QWidget *view, int right, const QString &image, const QString &text)
 {
     auto *button = new TextImageButton(view);
     button->setGeometry(contentWidth - right - buttonWidth, contentHeight - 24 - buttonHeight, buttonWidth,
@@ -76,11 +75,11 @@ void ShredProgressWindow::windowDidLoad()
     textLabel(makeSureView_, QRect(24, 132, 130, 20), tr("Overwrite passes:"), 13, dark);
     eraserType_ = textLabel(makeSureView_, QRect(154, 132, 60, 20), "1", 13, dark, QFont::Bold);
 
-    textLabel(successBlowView_, QRect(24, 24, contentWidth - 48, 22), tr("The checked items have been shredded."),
-              15, dark, QFont::Bold);
-    failedNodeLable_ = textLabel(failBlowView_, QRect(24, 24, contentWidth - 48, 44),
-                                 tr("Some items could not be shredded. They are still on the disk."), 15, dark,
-                                 QFont::Bold);
+    textLabel(successBlowView_, QRect(24, 24, contentWidth - 48, 22), tr("The checked items have been shredded."), 15,
+              dark, QFont::Bold);
+    failedNodeLable_ =
+        textLabel(failBlowView_, QRect(24, 24, contentWidth - 48, 44),
+                  tr("Some items could not be shredded. They are still on the disk."), 15, dark, QFont::Bold);
     successNoteLabel_ = textLabel(successBlowView_, QRect(24, 52, contentWidth - 48, 84), {}, 12, grey);
     failNoteLabel_ = textLabel(failBlowView_, QRect(24, 72, contentWidth - 48, 64), {}, 12, grey);
 
@@ -103,8 +102,8 @@ void ShredProgressWindow::windowDidLoad()
     progressView_->setFocusPolicy(Qt::NoFocus);
     progressView_->changeProgressValue(10);
     progressValue_ = 10;
-    pathLabel_ = textLabel(progressBlowView_, QRect(24, progressView_->geometry().bottom() + 10, 392, 20), {}, 12,
-                           grey);
+    pathLabel_ =
+        textLabel(progressBlowView_, QRect(24, progressView_->geometry().bottom() + 10, 392, 20), {}, 12, grey);
     pathLabel_->setWordWrap(false);
     cancelNodeLabel_->hide();
     stopButton_ = makeButton(progressBlowView_, 24, "btn_sec", tr("Stop"));

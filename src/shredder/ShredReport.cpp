@@ -1,7 +1,7 @@
 #include "shredder/ShredReport.h"
 
-#include "shared/CommonUtilities.h"
 #include "platform/DisplayPath.h"
+#include "shared/CommonUtilities.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -28,8 +28,8 @@ QString firstNames(const QStringList &names)
 
 const ShredItem *resultFor(const std::string &path, const std::vector<ShredItem> &results)
 {
-    const auto found = std::find_if(results.begin(), results.end(),
-                                    [&path](const ShredItem &item) { return item.url == path; });
+    const auto found =
+        std::find_if(results.begin(), results.end(), [&path](const ShredItem &item) { return item.url == path; });
     return found == results.end() ? nullptr : &*found;
 }
 

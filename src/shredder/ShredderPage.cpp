@@ -1,23 +1,23 @@
 #include "shredder/ShredderPage.h"
 
-#include "shredder/FileAndFolderPanel.h"
-#include "shredder/ShredderTableModel.h"
-#include "shredder/NtfsRefusedNotice.h"
-#include "shredder/ShredReport.h"
-#include "shredder/ShredSequence.h"
-#include "shared/CommonUtilities.h"
 #include "kit/CustomTableView.h"
 #include "kit/Geometry.h"
 #include "kit/ImageAndTextCell.h"
+#include "kit/PlainImageButton.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "kit/ToolPanel.h"
-#include "kit/PlainImageButton.h"
 #include "platform/Bundle.h"
 #include "platform/DisplayPath.h"
 #include "platform/Log.h"
 #include "platform/ModalRunner.h"
 #include "platform/Services.h"
+#include "shared/CommonUtilities.h"
+#include "shredder/FileAndFolderPanel.h"
+#include "shredder/NtfsRefusedNotice.h"
+#include "shredder/ShredReport.h"
+#include "shredder/ShredSequence.h"
+#include "shredder/ShredderTableModel.h"
 
 #include <QApplication>
 #include <QFile>
@@ -93,8 +93,8 @@ ShredderPage::~ShredderPage()
 void ShredderPage::loadDragPage()
 {
     dragView_ = ToolPanel::make(view_);
-    QLabel *title = PlainLabel::make(dragView_, QRect(0, 40, pageWidth, 30), 22, dark, Qt::AlignCenter,
-                                     tr("File Shredder"));
+    QLabel *title =
+        PlainLabel::make(dragView_, QRect(0, 40, pageWidth, 30), 22, dark, Qt::AlignCenter, tr("File Shredder"));
     PlainLabel::style(title, 22, dark, QFont::Bold);
     PlainLabel::make(dragView_, QRect(0, 76, pageWidth, 20), 13, grey, Qt::AlignCenter,
                      tr("Drop files and folders here, or click Add. Shredded items cannot be recovered."));
@@ -154,8 +154,8 @@ void ShredderPage::awakeFromNib()
     header->setSectionsClickable(false);
     const int widths[ShredderTableModel::ColumnCount] = {56, 180, 0, 90, 70};
     for (int column = 0; column < ShredderTableModel::ColumnCount; ++column) {
-        header->setSectionResizeMode(column, column == ShredderTableModel::Path ? QHeaderView::Stretch
-                                                                                   : QHeaderView::Fixed);
+        header->setSectionResizeMode(column,
+                                     column == ShredderTableModel::Path ? QHeaderView::Stretch : QHeaderView::Fixed);
         if (widths[column])
             header->resizeSection(column, widths[column]);
     }
@@ -174,7 +174,7 @@ void ShredderPage::awakeFromNib()
     listDragView_->setDragDelegate(this);
 
     eraserFileButton_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
-                                                 "new_btn_scan_disable");
+                                                  "new_btn_scan_disable");
     eraserFileButton_->setTextWithName(tr("Shred"));
     eraserFileButton_->setButtonEnabled(true);
     connect(eraserFileButton_, &QAbstractButton::clicked, this, &ShredderPage::erasreButtonAction);
@@ -189,7 +189,7 @@ void ShredderPage::awakeFromNib()
     connect(backHome_, &QAbstractButton::clicked, this, &ShredderPage::backHomeButtonAction);
 
     addFileBut_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
-                                           "new_btn_scan_disable");
+                                            "new_btn_scan_disable");
     addFileBut_->setTextWithName(tr("Add"));
     addFileBut_->setButtonEnabled(true);
     connect(addFileBut_, &QAbstractButton::clicked, this, [this] { selectFileButtonAction(nullptr); });
@@ -254,8 +254,8 @@ bool ShredderPage::takePaths(const std::vector<std::string> &paths)
             platform::log("not added, nothing there: " + platform::displayPath(chosen));
             continue;
         }
-        const bool listed = std::any_of(valueArr_.begin(), valueArr_.end(),
-                                        [&path](const ShredItem &row) { return row.url == path; });
+        const bool listed =
+            std::any_of(valueArr_.begin(), valueArr_.end(), [&path](const ShredItem &row) { return row.url == path; });
         if (listed)
             continue;
         struct stat st {};
@@ -307,11 +307,13 @@ void ShredderPage::setHeaderImage(const QString &name)
 
 void ShredderPage::changeHeaderState()
 {
-    const auto checked = std::count_if(valueArr_.begin(), valueArr_.end(), [](const ShredItem &row) { return row.isSelect; });
+    const auto checked =
+        std::count_if(valueArr_.begin(), valueArr_.end(), [](const ShredItem &row) { return row.isSelect; });
     aSelectAllState_ = checked == 0 ? 0 : checked == qsizetype(valueArr_.size()) ? 2 : 1;
     eraserFileButton_->setButtonEnabled(aSelectAllState_ != 0);
-    setHeaderImage(aSelectAllState_ == 2 ? "checkbox-checked" : aSelectAllState_ == 1 ? "checkbox-halfchecked"
-                                                                                       : "checkbox-unsel");
+    setHeaderImage(aSelectAllState_ == 2   ? "checkbox-checked"
+                   : aSelectAllState_ == 1 ? "checkbox-halfchecked"
+                                           : "checkbox-unsel");
     model_->reload();
 }
 
@@ -422,7 +424,8 @@ void ShredderPage::removeObjEnd(const std::vector<ShredItem> &results)
     }
     // The rows done leave the list; whatever is still on the disk stays, ticked, as do the
     // unchecked rows.
-    std::erase_if(valueArr_, [&results](const ShredItem &row) { return row.isSelect && ShredReport::isDone(row, results); });
+    std::erase_if(valueArr_,
+                  [&results](const ShredItem &row) { return row.isSelect && ShredReport::isDone(row, results); });
     changeHeaderState();
     // The drop page waits for the next add, unless rows are left to be seen.
     if (aSelectAllState_ == 0)

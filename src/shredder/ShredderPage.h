@@ -1,13 +1,13 @@
 #pragma once
 
-#include "shredder/ShredDropView.h"
-#include "shredder/ShredItem.h"
-#include "shredder/SecureEraser.h"
-#include "shredder/ShredProgressWindow.h"
-#include "shredder/VolumeFormat.h"
 #include "kit/CheckButtonCell.h"
 #include "kit/ToolPage.h"
+#include "shredder/SecureEraser.h"
+#include "shredder/ShredDropView.h"
+#include "shredder/ShredItem.h"
+#include "shredder/ShredProgressWindow.h"
 #include "shredder/ShredderDeps.h"
+#include "shredder/VolumeFormat.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,11 +26,11 @@ class PlainImageButton;
 // with check boxes, and the checked ones overwritten and removed in a run shown by a modal
 // window. Two faces: the drop page, and the list page once something is listed.
 class ShredderPage : public QObject,
-                            public ToolPage,
-                            public ShredDropViewDelegate,
-                            public CheckButtonCellDelegate,
-                            public ShredProgressWindowDelegate,
-                            public SecureEraserDelegate {
+                     public ToolPage,
+                     public ShredDropViewDelegate,
+                     public CheckButtonCellDelegate,
+                     public ShredProgressWindowDelegate,
+                     public SecureEraserDelegate {
     Q_OBJECT
 public:
     static constexpr int viewID = 8;

@@ -1,7 +1,7 @@
 #include "shredder/ShredderTableModel.h"
 
-#include "shared/CommonUtilities.h"
 #include "platform/DisplayPath.h"
+#include "shared/CommonUtilities.h"
 
 ShredderTableModel::ShredderTableModel(const std::vector<ShredItem> &rows, QObject *parent)
     : QAbstractTableModel(parent), rows_(rows)
@@ -46,7 +46,8 @@ QVariant ShredderTableModel::data(const QModelIndex &index, int role) const
         break;
     case Size:
         if (role == Qt::DisplayRole)
-            return row.isDir ? QString("--") : CommonUtilities::convertVolSpace(uint64_t(std::max<int64_t>(row.size, 0)));
+            return row.isDir ? QString("--")
+                             : CommonUtilities::convertVolSpace(uint64_t(std::max<int64_t>(row.size, 0)));
         break;
     case Type:
         if (role == Qt::DisplayRole)
@@ -61,11 +62,16 @@ QVariant ShredderTableModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case Name: return tr("Name");
-    case Path: return tr("Path");
-    case Size: return tr("Size");
-    case Type: return tr("Type");
-    default: return QString();
+    case Name:
+        return tr("Name");
+    case Path:
+        return tr("Path");
+    case Size:
+        return tr("Size");
+    case Type:
+        return tr("Type");
+    default:
+        return QString();
     }
 }
 

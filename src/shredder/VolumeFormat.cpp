@@ -51,7 +51,7 @@ std::string VolumeFormat::lsblk(const std::string &device)
 {
     platform::ProgramRunner::Options options;
     options.limit = lsblkTimeLimit;
-    const platform::ProgramRunner::Result result = platform::ProgramRunner::run(
-        "lsblk", {"-no", "FSTYPE", "--", platform::displayPath(device)}, options);
+    const platform::ProgramRunner::Result result =
+        platform::ProgramRunner::run("lsblk", {"-no", "FSTYPE", "--", platform::displayPath(device)}, options);
     return result.ok() ? result.out.trimmed().toStdString() : std::string();
 }

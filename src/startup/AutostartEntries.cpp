@@ -11,15 +11,15 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <set>
-#include <atomic>
-#include <cerrno>
-#include <cctype>
-#include <dirent.h>
-#include <climits>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,10 +36,10 @@ constexpr OSStatus cannotMake = -4960;
 // An autostart entry larger than this is not a desktop entry anyone wrote.
 constexpr off_t maxEntrySize = 1 << 20;
 
-#define AUTOSTART_REQUIRE(condition)                                                                                    \
-    do {                                                                                                           \
-        if (!(condition))                                                                                          \
-            qFatal("%s: %s:%d: assertion failed: %s", __func__, __FILE__, __LINE__, #condition);                   \
+#define AUTOSTART_REQUIRE(condition)                                                                                   \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            qFatal("%s: %s:%d: assertion failed: %s", __func__, __FILE__, __LINE__, #condition);                       \
     } while (false)
 
 OSStatus statusFor(int error)
@@ -81,7 +81,8 @@ bool makeFolders(const std::string &folder)
     }
 }
 
-std::optional<QByteArray> readEntry(int folder, const std::string &name, platform::LastLink link = platform::LastLink::Follow)
+std::optional<QByteArray> readEntry(int folder, const std::string &name,
+                                    platform::LastLink link = platform::LastLink::Follow)
 {
     // Through the regular-file reader, so that a FIFO linked in as an entry cannot hold the read.
     platform::Fd file(platform::openRegularFile(name, link, folder));
@@ -143,7 +144,8 @@ std::string baseNameFor(const std::string &path, bool isApplicationEntry)
 
 // The entry with `keys` at the top of its [Desktop Entry] group, in place of the lines there
 // whose key `replaced` names; every other line stays as it was.
-QByteArray withKeys(const QByteArray &original, const QByteArray &keys, const std::function<bool(const QByteArray &)> &replaced)
+QByteArray withKeys(const QByteArray &original, const QByteArray &keys,
+                    const std::function<bool(const QByteArray &)> &replaced)
 {
     QByteArray copy;
     bool inEntry = false;
@@ -170,7 +172,8 @@ QByteArray withKeys(const QByteArray &original, const QByteArray &keys, const st
 // is deleted.
 QByteArray copiedEntry(const QByteArray &original, const QByteArray &ourKeys)
 {
-    return withKeys(original, ourKeys, [](const QByteArray &key) { return key == "Hidden" || key.startsWith("X-Pumicor-"); });
+    return withKeys(original, ourKeys,
+                    [](const QByteArray &key) { return key == "Hidden" || key.startsWith("X-Pumicor-"); });
 }
 
 // The text of the new autostart entry for `path`, and the base of its file name.
@@ -199,8 +202,8 @@ OSStatus entryFor(const std::string &path, const struct stat &info, bool hideIt,
     const bool executable = S_ISREG(info.st_mode) && (info.st_mode & 0111);
     const QString exec = executable ? quoted : QStringLiteral("xdg-open ") + quoted;
     text = "[Desktop Entry]\nType=Application\nName="
-        + platform::DesktopEntry::escapeValue(QString::fromUtf8(lastComponent(path))).toUtf8() + "\nExec="
-        + platform::DesktopEntry::escapeValue(exec).toUtf8() + '\n' + ourKeys;
+           + platform::DesktopEntry::escapeValue(QString::fromUtf8(lastComponent(path))).toUtf8()
+           + "\nExec=" + platform::DesktopEntry::escapeValue(exec).toUtf8() + '\n' + ourKeys;
     base = baseNameFor(path, false);
     return noErr;
 }
@@ -301,7 +304,8 @@ const char *whyOff(const platform::DesktopEntry &entry, const std::vector<std::s
 }
 
 // The .desktop names of a folder, opened as `dir`; a missing folder has none.
-OSStatus desktopNames(const std::string &folder, platform::Fd &dir, struct stat &folderInfo, std::vector<std::string> &names)
+OSStatus desktopNames(const std::string &folder, platform::Fd &dir, struct stat &folderInfo,
+                      std::vector<std::string> &names)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)

@@ -46,8 +46,8 @@ struct LoginItem {
 // Where autostart entries lie, most important first, and where a TryExec program's name is
 // looked for.
 struct AutostartFolders {
-    std::string user;                // $XDG_CONFIG_HOME/autostart, ~/.config/autostart
-    std::vector<std::string> system; // $XDG_CONFIG_DIRS/autostart, /etc/xdg/autostart
+    std::string user;                  // $XDG_CONFIG_HOME/autostart, ~/.config/autostart
+    std::vector<std::string> system;   // $XDG_CONFIG_DIRS/autostart, /etc/xdg/autostart
     std::vector<std::string> programs; // $PATH
     static AutostartFolders of(const platform::StandardFolders &folders);
 };

@@ -16,7 +16,8 @@ std::vector<LoginItemList::Item> LoginItemList::itemsFor(const std::vector<Login
 void LoginItemList::merge(const std::vector<Item> &listing)
 {
     const auto listed = [&listing](const Item &row) {
-        return std::any_of(listing.begin(), listing.end(), [&row](const Item &entry) { return entry->path == row->path; });
+        return std::any_of(listing.begin(), listing.end(),
+                           [&row](const Item &entry) { return entry->path == row->path; });
     };
     std::erase_if(allItems_, [&](const Item &row) { return !listed(row); });
     std::erase_if(deleteItems_, [&](const Item &row) { return !listed(row); });

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "startup/LoginStartItem.h"
 #include "startup/AutostartEntries.h"
+#include "startup/LoginStartItem.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "startup/LoginItemsWatcher.h"
 
-#include "startup/StartupItemsDeps.h"
 #include "platform/DisplayPath.h"
+#include "startup/StartupItemsDeps.h"
 
 #include <QDir>
 #include <QFileSystemWatcher>

@@ -12,12 +12,12 @@ QRect StartupItemCell::imageRect(const QRect &cell)
 
 QRect StartupItemCell::textRect(const QRect &cell)
 {
-    return QRect(QPoint(cell.x() + imageInset + imageSide + textGap, cell.y() + (cell.height() - textSize.height()) / 2),
-                 textSize);
+    return QRect(
+        QPoint(cell.x() + imageInset + imageSide + textGap, cell.y() + (cell.height() - textSize.height()) / 2),
+        textSize);
 }
 
-void StartupItemCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                      const QModelIndex &index) const
+void StartupItemCell::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);

@@ -2,19 +2,19 @@
 
 #include "kit/AlertWindow.h"
 #include "kit/ListTableView.h"
-#include "shared/CommonUtilities.h"
 #include "kit/OpenPanel.h"
+#include "kit/PlainImageButton.h"
 #include "kit/TextImageButton.h"
 #include "kit/ToolPanel.h"
-#include "kit/PlainImageButton.h"
-#include "startup/LoginItemRegistry.h"
-#include "startup/LoginItemsWatcher.h"
-#include "startup/StartupItemCell.h"
-#include "startup/StartupItemsModel.h"
 #include "platform/Bundle.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DisplayPath.h"
 #include "platform/Services.h"
+#include "shared/CommonUtilities.h"
+#include "startup/LoginItemRegistry.h"
+#include "startup/LoginItemsWatcher.h"
+#include "startup/StartupItemCell.h"
+#include "startup/StartupItemsModel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,7 +65,8 @@ void StartupItemsPage::loadStartupItemsViewController()
     view_->resize(pageWidth, pageHeight);
     QWidget *panel = ToolPanel::make(view_);
 
-    ToolPanel::addTitle(panel, tr("Startup Items"), tr("Applications and files that open by themselves when you log in."));
+    ToolPanel::addTitle(panel, tr("Startup Items"),
+                        tr("Applications and files that open by themselves when you log in."));
 
     addBut_ = new PlainImageButton(panel);
     removeBut_ = new TextImageButton(panel);
@@ -123,8 +124,7 @@ void StartupItemsPage::setSelectAllImage(const QString &name)
 void StartupItemsPage::getAllItmes()
 {
     loginItems_ = new LoginItemsWatcher(registry_->deps(), this);
-    connect(loginItems_, &LoginItemsWatcher::loginItemsListDidChange, this,
-            &StartupItemsPage::updateLoginItemsList);
+    connect(loginItems_, &LoginItemsWatcher::loginItemsListDidChange, this, &StartupItemsPage::updateLoginItemsList);
     updateLoginItemsList();
 }
 

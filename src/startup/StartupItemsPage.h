@@ -2,9 +2,9 @@
 
 #include "kit/CheckButtonCell.h"
 #include "kit/ToolPage.h"
+#include "platform/Run.h"
 #include "startup/LoginItemList.h"
 #include "startup/StartupItemsDeps.h"
-#include "platform/Run.h"
 
 #include <QObject>
 #include <QPointer>

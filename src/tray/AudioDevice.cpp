@@ -28,8 +28,8 @@ public:
         if (snd_mixer_open(&mixer, 0) < 0)
             return;
         mixer_.reset(mixer);
-        if (snd_mixer_attach(mixer, cardName) < 0 || snd_mixer_selem_register(mixer, nullptr, nullptr) < 0 ||
-            snd_mixer_load(mixer) < 0)
+        if (snd_mixer_attach(mixer, cardName) < 0 || snd_mixer_selem_register(mixer, nullptr, nullptr) < 0
+            || snd_mixer_load(mixer) < 0)
             return;
         snd_mixer_selem_id_t *id = nullptr;
         snd_mixer_selem_id_alloca(&id);
@@ -91,8 +91,8 @@ bool AlsaAudioDevice::getVolume(quint32 device, float &volume)
     long min = 0;
     long max = 0;
     long value = 0;
-    if (snd_mixer_selem_get_playback_volume_range(master.element(), &min, &max) < 0 || max <= min ||
-        snd_mixer_selem_get_playback_volume(master.element(), SND_MIXER_SCHN_FRONT_LEFT, &value) < 0)
+    if (snd_mixer_selem_get_playback_volume_range(master.element(), &min, &max) < 0 || max <= min
+        || snd_mixer_selem_get_playback_volume(master.element(), SND_MIXER_SCHN_FRONT_LEFT, &value) < 0)
         return false;
     volume = float(double(value - min) / double(max - min));
     return true;

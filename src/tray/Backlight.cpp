@@ -1,7 +1,7 @@
 #include "tray/Backlight.h"
 
-#include "tray/BrightnessBus.h"
 #include "platform/Log.h"
+#include "tray/BrightnessBus.h"
 
 #include <QDir>
 #include <QFile>

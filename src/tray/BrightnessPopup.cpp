@@ -1,10 +1,10 @@
 #include "tray/BrightnessPopup.h"
 
 #include "kit/PlainImageButton.h"
+#include "platform/Log.h"
 #include "tray/Backlight.h"
 #include "tray/CustomSlider.h"
 #include "tray/TrayDeps.h"
-#include "platform/Log.h"
 
 BrightnessPopup::BrightnessPopup(const TrayDeps &deps, BrightnessPopupDelegate *delegate, QWidget *parent)
     : SliderPopup(1, "Lowest brightness", parent), delegate_(delegate), backlight_(deps.backlight)

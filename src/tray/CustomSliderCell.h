@@ -20,6 +20,5 @@ public:
     // coordinates by the value's share of the slider's height.
     static QRectF progressRect(const QRectF &r, double value, double minimum, double maximum, double sliderHeight);
     // Draws the bar, its width set to 4, and the progress over it.
-    void drawBar(QPainter &painter, const QRectF &r, double value, double minimum, double maximum,
-                 double sliderHeight);
+    void drawBar(QPainter &painter, const QRectF &r, double value, double minimum, double maximum, double sliderHeight);
 };

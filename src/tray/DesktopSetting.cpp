@@ -107,8 +107,8 @@ std::optional<QString> DesktopSetting::readValue(CommandRunner &runner, QString 
         if (result.exitCode != 0)
             return unknown(requiredWhy_);
     }
-    const QStringList arguments = tool_ == Tool::GSettings ? QStringList{"get", group_, key_}
-                                                           : QStringList{"-c", group_, "-p", key_};
+    const QStringList arguments =
+        tool_ == Tool::GSettings ? QStringList{"get", group_, key_} : QStringList{"-c", group_, "-p", key_};
     const CommandRunner::Result result = runner.run(program(), arguments, timeoutMs);
     if (!result.started || result.timedOut)
         return failed(result);

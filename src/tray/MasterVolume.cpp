@@ -1,7 +1,7 @@
 #include "tray/MasterVolume.h"
 
-#include "tray/AudioDevice.h"
 #include "platform/Log.h"
+#include "tray/AudioDevice.h"
 
 namespace {
 

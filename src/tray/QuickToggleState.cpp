@@ -1,7 +1,7 @@
 #include "tray/QuickToggleState.h"
 
-#include "tray/ScreenSaverBus.h"
 #include "platform/Log.h"
+#include "tray/ScreenSaverBus.h"
 
 bool QuickToggleState::isNotSeelp() const
 {

@@ -1,13 +1,13 @@
 #include "tray/QuickToggles.h"
 
-#include "shared/CommonUtilities.h"
-#include "tray/CommandRunner.h"
-#include "tray/QuickToggleState.h"
-#include "tray/ScreenSaverBus.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/SettingsList.h"
+#include "shared/CommonUtilities.h"
+#include "tray/CommandRunner.h"
+#include "tray/QuickToggleState.h"
+#include "tray/ScreenSaverBus.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "tray/QuickTogglesView.h"
 
-#include "shared/CommonUtilities.h"
-#include "kit/PlainImageButton.h"
 #include "kit/AppearancePrompt.h"
+#include "kit/PlainImageButton.h"
 #include "platform/Bundle.h"
+#include "shared/CommonUtilities.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -21,14 +21,10 @@ struct ToggleLook {
 
 // In the order of QuickToggles::Toggle.
 constexpr ToggleLook looks[QuickToggles::count] = {
-    {"ic_hide_desktop", "ic_desktop", "Hide Icons"},
-    {"ic_dark", "ic_light", "Dark Mode"},
-    {"ic_unhide", "ic_hide", "Hidden Files"},
-    {"ic_screensaver", "ic_screensaver", "Screen Saver"},
-    {"ic_nosleep", "ic_nosleep", "Stay Awake"},
-    {"ic_notice_close", "ic_notice", "Do Not Disturb"},
-    {"ic_Nighton", "ic_Night", "Night Shift"},
-    {"ic_hidedock", "ic_dock", "Hide Dock"},
+    {"ic_hide_desktop", "ic_desktop", "Hide Icons"}, {"ic_dark", "ic_light", "Dark Mode"},
+    {"ic_unhide", "ic_hide", "Hidden Files"},        {"ic_screensaver", "ic_screensaver", "Screen Saver"},
+    {"ic_nosleep", "ic_nosleep", "Stay Awake"},      {"ic_notice_close", "ic_notice", "Do Not Disturb"},
+    {"ic_Nighton", "ic_Night", "Night Shift"},       {"ic_hidedock", "ic_dock", "Hide Dock"},
 };
 
 constexpr int cellWidth = QuickTogglesView::viewWidth / 4;
@@ -94,20 +90,21 @@ void QuickTogglesView::awakeFromNib()
         readOnWorker(toggle);
 }
 
-template <typename Work, typename Then>
-void QuickTogglesView::onWorker(Toggle toggle, Work work, Then then)
+template <typename Work, typename Then> void QuickTogglesView::onWorker(Toggle toggle, Work work, Then then)
 {
     QPointer<QuickTogglesView> self(this);
-    platform::Run::global(runs_[toggle].start(), [self, slot = &runs_[toggle], toggles = toggles_, work, then](platform::Run &run) {
-        const auto result = work(*toggles);
-        slot->deliver(run, self, [self, then, result] { then(*self, result); });
-    });
+    platform::Run::global(runs_[toggle].start(),
+                          [self, slot = &runs_[toggle], toggles = toggles_, work, then](platform::Run &run) {
+                              const auto result = work(*toggles);
+                              slot->deliver(run, self, [self, then, result] { then(*self, result); });
+                          });
 }
 
 void QuickTogglesView::readOnWorker(Toggle toggle)
 {
-    onWorker(toggle, [toggle](QuickToggles &toggles) { return toggles.read(toggle); },
-             [toggle](QuickTogglesView &self, const QuickToggles::State &state) { self.show(toggle, state); });
+    onWorker(
+        toggle, [toggle](QuickToggles &toggles) { return toggles.read(toggle); },
+        [toggle](QuickTogglesView &self, const QuickToggles::State &state) { self.show(toggle, state); });
 }
 
 QString QuickTogglesView::buttonImage(Toggle toggle) const
@@ -147,10 +144,9 @@ void QuickTogglesView::clicked(Toggle toggle)
     // The toggles that flip at once; dark mode waits for the desktop, the screen saver never shows on.
     if (toggle != QuickToggles::DarkMode && toggle != QuickToggles::ScreenSaver)
         setLook(toggle, buttonImage(toggle) != QLatin1String("Active"));
-    onWorker(toggle, [toggle](QuickToggles &toggles) { return toggles.change(toggle); },
-             [toggle](QuickTogglesView &self, const QuickToggles::Outcome &outcome) {
-                 self.changed(toggle, outcome);
-             });
+    onWorker(
+        toggle, [toggle](QuickToggles &toggles) { return toggles.change(toggle); },
+        [toggle](QuickTogglesView &self, const QuickToggles::Outcome &outcome) { self.changed(toggle, outcome); });
 }
 
 void QuickTogglesView::changed(Toggle toggle, const QuickToggles::Outcome &outcome)

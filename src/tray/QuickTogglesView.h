@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tray/QuickToggles.h"
 #include "platform/Run.h"
+#include "tray/QuickToggles.h"
 
 #include <QWidget>
 
@@ -39,8 +39,7 @@ private:
     void awakeFromNib();
     // Runs `work` on the toggles as the toggle's run and hands its result to `then` on the main
     // thread, unless this panel is gone or the run was stopped by then.
-    template <typename Work, typename Then>
-    void onWorker(QuickToggles::Toggle toggle, Work work, Then then);
+    template <typename Work, typename Then> void onWorker(QuickToggles::Toggle toggle, Work work, Then then);
     void readOnWorker(QuickToggles::Toggle toggle);
     void clicked(QuickToggles::Toggle toggle);
     void changed(QuickToggles::Toggle toggle, const QuickToggles::Outcome &outcome);

@@ -23,8 +23,8 @@ QDBusMessage call(const QString &method, const QVariantList &arguments,
 
 bool DBusScreenSaver::setActive(bool active, QString *why)
 {
-    if (call("SetActive", {active}, "org.gnome.ScreenSaver", "/org/gnome/ScreenSaver").type() ==
-        QDBusMessage::ReplyMessage)
+    if (call("SetActive", {active}, "org.gnome.ScreenSaver", "/org/gnome/ScreenSaver").type()
+        == QDBusMessage::ReplyMessage)
         return true;
     const QDBusMessage reply = call("SetActive", {active});
     if (reply.type() == QDBusMessage::ReplyMessage)

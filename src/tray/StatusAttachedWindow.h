@@ -18,8 +18,7 @@ class StatusAttachedWindow : public ArrowPopupWindow {
     Q_OBJECT
 public:
     // Null without a view.
-    static StatusAttachedWindow *create(QWidget *view, const QPointF &point, QWidget *window, int side,
-                                        float distance);
+    static StatusAttachedWindow *create(QWidget *view, const QPointF &point, QWidget *window, int side, float distance);
 
     StatusAttachedWindowDelegate *delegate() const { return delegate_; }
     void setMattachedWDelegate(StatusAttachedWindowDelegate *delegate) { delegate_ = delegate; }

@@ -1,8 +1,8 @@
 #include "tray/StatusBarView.h"
 
-#include "tray/TrayHost.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
+#include "tray/TrayHost.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -54,7 +54,8 @@ StatusBarView::Placement StatusBarView::anchor(const QRect &icon, const QPoint &
                                                const QSize &panel)
 {
     Placement placed;
-    placed.point = icon.isEmpty() ? QPointF(pointer) : QPointF(icon.x() + icon.width() / 2.0 - 3, icon.y() + icon.height());
+    placed.point =
+        icon.isEmpty() ? QPointF(pointer) : QPointF(icon.x() + icon.width() / 2.0 - 3, icon.y() + icon.height());
     placed.side = ArrowPopupWindow::Below;
     if (screen.isEmpty())
         return placed;

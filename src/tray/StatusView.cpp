@@ -1,16 +1,16 @@
 #include "tray/StatusView.h"
 
 #include "kit/ButtonAdditions.h"
-#include "shared/CommonUtilities.h"
 #include "kit/Geometry.h"
-#include "kit/TextImageButton.h"
 #include "kit/PlainImageButton.h"
-#include "tray/CommandRunner.h"
-#include "tray/PopupBackdrop.h"
-#include "tray/MasterVolume.h"
+#include "kit/TextImageButton.h"
 #include "platform/Bundle.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "shared/CommonUtilities.h"
+#include "tray/CommandRunner.h"
+#include "tray/MasterVolume.h"
+#include "tray/PopupBackdrop.h"
 
 namespace {
 
@@ -91,8 +91,8 @@ void StatusView::addQuickTogglesView()
             commands->run(isOpen, {}, QuickToggles::toolTimeoutMs);
         });
     quickToggles_ = new QuickTogglesView(deps_, this, this);
-    quickToggles_->setGeometry(flippedRect(viewHeight, 0, 57, QuickTogglesView::viewWidth,
-                                          QuickTogglesView::viewHeight));
+    quickToggles_->setGeometry(
+        flippedRect(viewHeight, 0, 57, QuickTogglesView::viewWidth, QuickTogglesView::viewHeight));
 }
 
 void StatusView::openMainWindowAction()
@@ -115,8 +115,7 @@ PopupBackdrop *StatusView::addBackdrop(int x)
     return backdrop;
 }
 
-template <typename Popup>
-Popup *StatusView::openPopup(QPointer<PopupBackdrop> &backdrop, int x)
+template <typename Popup> Popup *StatusView::openPopup(QPointer<PopupBackdrop> &backdrop, int x)
 {
     delete backdrop;
     backdrop = addBackdrop(x);

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "tray/QuickTogglesView.h"
-#include "tray/BrightnessPopup.h"
-#include "tray/VolumePopup.h"
-#include "tray/PopupBackdrop.h"
-#include "tray/TrayDeps.h"
 #include "platform/Run.h"
+#include "tray/BrightnessPopup.h"
+#include "tray/PopupBackdrop.h"
+#include "tray/QuickTogglesView.h"
+#include "tray/TrayDeps.h"
+#include "tray/VolumePopup.h"
 
 #include <QPointer>
 #include <QWidget>
-
 
 class TextImageButton;
 class PlainImageButton;
@@ -60,8 +59,7 @@ private:
     void awakeFromNib();
     PopupBackdrop *addBackdrop(int x);
     // A popup on a new backdrop at x over the panel, in place of the one `backdrop` held.
-    template <typename Popup>
-    Popup *openPopup(QPointer<PopupBackdrop> &backdrop, int x);
+    template <typename Popup> Popup *openPopup(QPointer<PopupBackdrop> &backdrop, int x);
 
     TrayDeps deps_;
     StatusViewDelegate *delegate_;

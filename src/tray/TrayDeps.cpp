@@ -1,13 +1,13 @@
 #include "tray/TrayDeps.h"
 
+#include "platform/DesktopEntry.h"
+#include "platform/Services.h"
 #include "tray/AudioDevice.h"
 #include "tray/Backlight.h"
 #include "tray/BrightnessBus.h"
 #include "tray/CommandRunner.h"
 #include "tray/QuickToggleState.h"
 #include "tray/ScreenSaverBus.h"
-#include "platform/DesktopEntry.h"
-#include "platform/Services.h"
 
 TrayDeps::TrayDeps()
     : commands(std::make_shared<ProcessCommandRunner>()),

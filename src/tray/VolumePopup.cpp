@@ -2,8 +2,8 @@
 
 #include "kit/PlainImageButton.h"
 #include "tray/CustomSlider.h"
-#include "tray/TrayDeps.h"
 #include "tray/MasterVolume.h"
+#include "tray/TrayDeps.h"
 
 namespace {
 

@@ -12,7 +12,8 @@ namespace {
 bool isBundleName(const std::string &name)
 {
     const std::string extension = ".app";
-    return name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+    return name.size() > extension.size()
+           && name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
 }
 
 } // namespace

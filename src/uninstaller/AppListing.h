@@ -16,5 +16,6 @@ public:
     AppListing() = delete;
 
     // Bundles without the system's own (an identifier beginning "com.apple.").
-    static void applicationsInPath(const std::string &folder, const Found &found, const std::atomic<bool> *stop = nullptr);
+    static void applicationsInPath(const std::string &folder, const Found &found,
+                                   const std::atomic<bool> *stop = nullptr);
 };

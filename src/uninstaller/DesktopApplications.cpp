@@ -122,8 +122,9 @@ void DesktopApplications::list(const UninstallerDeps &context, const PackageData
                               .arg(platform::displayPath(candidate.path)));
             continue;
         }
-        if (entry->value(QStringLiteral("Type")) != QLatin1String("Application") || entry->boolean(QStringLiteral("Hidden"))
-            || entry->boolean(QStringLiteral("NoDisplay")) || !entry->shownIn(context.desktops))
+        if (entry->value(QStringLiteral("Type")) != QLatin1String("Application")
+            || entry->boolean(QStringLiteral("Hidden")) || entry->boolean(QStringLiteral("NoDisplay"))
+            || !entry->shownIn(context.desktops))
             continue;
 
         auto item = std::make_shared<UninstallItem>();
@@ -162,8 +163,8 @@ void DesktopApplications::list(const UninstallerDeps &context, const PackageData
             if (!isHomeProgram(resolved, home) || ::stat(resolved.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
                 continue;
             item->source = QFileInfo(program).fileName().endsWith(QLatin1String(".AppImage"), Qt::CaseInsensitive)
-                ? Source::AppImage
-                : Source::Local;
+                               ? Source::AppImage
+                               : Source::Local;
             item->ownFiles.push_back(programPath);
             item->sizePath = programPath;
         } else {

@@ -54,7 +54,7 @@ void readMetadata(UninstallItem &item)
     if (!name.trimmed().isEmpty())
         item.name = name.trimmed();
     const QJsonValue version = json.contains(QLatin1String("version")) ? json.value(QLatin1String("version"))
-                                                                      : json.value(QLatin1String("Version"));
+                                                                       : json.value(QLatin1String("Version"));
     item.bundleVersion = version.isDouble() ? QString::number(version.toDouble()) : version.toString();
 }
 
@@ -82,7 +82,8 @@ void listFolder(const std::string &folder, UninstallItem::Source source, bool fo
 
 void DesktopExtensions::widgets(const UninstallerDeps &context, const Found &found)
 {
-    for (const char *folder : {"/gnome-shell/extensions", "/plasma/plasmoids", "/cinnamon/applets", "/cinnamon/desklets"})
+    for (const char *folder :
+         {"/gnome-shell/extensions", "/plasma/plasmoids", "/cinnamon/applets", "/cinnamon/desklets"})
         listFolder(context.dataHome + folder, UninstallItem::Source::Widget, true, found);
 }
 

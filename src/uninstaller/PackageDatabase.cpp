@@ -24,7 +24,8 @@ void readStatus(const QByteArray &text, std::unordered_map<std::string, PackageD
         if (!name.isEmpty() && words.size() == 3 && words[2] == "installed") {
             PackageDatabase::Package package;
             package.version = QString::fromUtf8(version);
-            package.system = essential.trimmed() == "yes" || priority.trimmed() == "required" || priority.trimmed() == "important";
+            package.system =
+                essential.trimmed() == "yes" || priority.trimmed() == "required" || priority.trimmed() == "important";
             packages[name.toStdString()] = package;
         }
         name.clear(), status.clear(), essential.clear(), priority.clear(), version.clear();
@@ -87,7 +88,8 @@ PackageDatabase PackageDatabase::read(const std::string &root)
     const std::string suffix = ".list";
     for (const platform::Catalog::Entry &entry : entries) {
         const std::string &file = entry.name;
-        if (!entry.isRegular() || file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        if (!entry.isRegular() || file.size() <= suffix.size()
+            || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         const std::string package = file.substr(0, std::min(file.find(':'), file.size() - suffix.size()));
         if (!database.packages_.count(package))

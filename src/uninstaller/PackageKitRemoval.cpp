@@ -8,9 +8,9 @@ QString dependents(PackageKitBus &bus, const QString &packageId, const QString &
 {
     // Asked as a simulation that may take dependents along: what it would remove is what
     // needs the package.
-    const PackageKitBus::Answer simulated = bus.transaction(
-        QStringLiteral("RemovePackages"),
-        {QVariant::fromValue(PackageKitBus::flagSimulate), QStringList{packageId}, true, false});
+    const PackageKitBus::Answer simulated =
+        bus.transaction(QStringLiteral("RemovePackages"),
+                        {QVariant::fromValue(PackageKitBus::flagSimulate), QStringList{packageId}, true, false});
     QStringList names;
     for (const auto &[info, id] : simulated.packages) {
         const QString name = PackageKitRemoval::nameOf(id);
@@ -44,7 +44,8 @@ PackageKitRemoval::Outcome PackageKitRemoval::remove(PackageKitBus &bus, const Q
 
     const PackageKitBus::Answer answer = bus.transaction(
         QStringLiteral("RemovePackages"), {QVariant::fromValue(quint64(0)), QStringList{packageId}, false, false});
-    if (answer.busError.contains(QLatin1String("RefusedByPolicy")) || answer.busError.contains(QLatin1String("NotAuthorized"))
+    if (answer.busError.contains(QLatin1String("RefusedByPolicy"))
+        || answer.busError.contains(QLatin1String("NotAuthorized"))
         || (answer.failed && answer.errorCode == PackageKitBus::errorNotAuthorized))
         return {false, QStringLiteral("authorisation was cancelled or refused")};
     if (!answer.busError.isEmpty())
@@ -55,10 +56,12 @@ PackageKitRemoval::Outcome PackageKitRemoval::remove(PackageKitBus &bus, const Q
         const QString names = dependents(bus, packageId, package);
         return {false, QStringLiteral("other packages need it: %1").arg(names.isEmpty() ? answer.errorDetails : names)};
     }
-    if ((answer.failed && answer.errorCode == PackageKitBus::errorCancelled) || answer.exit == PackageKitBus::exitCancelled)
+    if ((answer.failed && answer.errorCode == PackageKitBus::errorCancelled)
+        || answer.exit == PackageKitBus::exitCancelled)
         return {false, QStringLiteral("the removal was cancelled")};
     if (answer.failed && answer.errorCode == PackageKitBus::errorSystemPackage)
         return {false, QStringLiteral("PackageKit refused: it is a system package")};
-    const QString details = answer.errorDetails.isEmpty() ? QStringLiteral("the transaction failed") : answer.errorDetails;
+    const QString details =
+        answer.errorDetails.isEmpty() ? QStringLiteral("the transaction failed") : answer.errorDetails;
     return {false, QStringLiteral("PackageKit refused: %1").arg(details)};
 }

@@ -1,6 +1,5 @@
 #include "uninstaller/RelatedAppFilesScanner.h"
 
-#include "shared/CommonUtilities.h"
 #include "platform/Catalog.h"
 #include "platform/DisplayPath.h"
 #include "platform/FolderWalk.h"
@@ -9,6 +8,7 @@
 #include "platform/PropertyListLimits.h"
 #include "platform/RegularFile.h"
 #include "platform/Services.h"
+#include "shared/CommonUtilities.h"
 #include "uninstaller/PackageDatabase.h"
 
 #include <QFileInfo>
@@ -21,16 +21,54 @@ namespace {
 
 // What the XDG folders hold for every application and the desktop itself: never one
 // application's own, whatever its name.
-const char *const sharedNames[] = {
-    "applications", "icons", "fonts", "mime", "themes", "keyrings", "trash", "flatpak", "autostart", "systemd",
-    "dbus-1", "gnome-shell", "recently-used.xbel", "user-dirs.dirs", "user-dirs.locale", "mimeapps.list", "menus",
-    "desktop-directories", "sounds", "backgrounds", "fontconfig", "gtk-2.0", "gtk-3.0", "gtk-4.0", "dconf", "pulse",
-    "pki", "thumbnails", "xdg-desktop-portal", "plasma", "cinnamon", "kservices5", "kxmlgui5", "color-schemes",
-    "environment.d", "session", "sessions", "gvfs-metadata", "ibus", "tracker3", "nautilus-python", "snap", "pumicor"};
+const char *const sharedNames[] = {"applications",
+                                   "icons",
+                                   "fonts",
+                                   "mime",
+                                   "themes",
+                                   "keyrings",
+                                   "trash",
+                                   "flatpak",
+                                   "autostart",
+                                   "systemd",
+                                   "dbus-1",
+                                   "gnome-shell",
+                                   "recently-used.xbel",
+                                   "user-dirs.dirs",
+                                   "user-dirs.locale",
+                                   "mimeapps.list",
+                                   "menus",
+                                   "desktop-directories",
+                                   "sounds",
+                                   "backgrounds",
+                                   "fontconfig",
+                                   "gtk-2.0",
+                                   "gtk-3.0",
+                                   "gtk-4.0",
+                                   "dconf",
+                                   "pulse",
+                                   "pki",
+                                   "thumbnails",
+                                   "xdg-desktop-portal",
+                                   "plasma",
+                                   "cinnamon",
+                                   "kservices5",
+                                   "kxmlgui5",
+                                   "color-schemes",
+                                   "environment.d",
+                                   "session",
+                                   "sessions",
+                                   "gvfs-metadata",
+                                   "ibus",
+                                   "tracker3",
+                                   "nautilus-python",
+                                   "snap",
+                                   "pumicor"};
 
 // What Downloads may offer: installers and archives, never documents.
-const char *const installerEndings[] = {".deb", ".rpm", ".appimage", ".flatpakref", ".flatpak", ".snap", ".zip",
-                                        ".tar.gz", ".tgz", ".tar.xz", ".txz", ".tar.bz2", ".tbz2", ".tar.zst", ".7z"};
+const char *const installerEndings[] = {".deb",  ".rpm",     ".appimage", ".flatpakref", ".flatpak",
+                                        ".snap", ".zip",     ".tar.gz",   ".tgz",        ".tar.xz",
+                                        ".txz",  ".tar.bz2", ".tbz2",     ".tar.zst",    ".7z"};
 
 std::string lastComponent(const std::string &path)
 {
@@ -118,7 +156,8 @@ public:
 
     void add(const std::string &path)
     {
-        if (!exists(path) || std::any_of(list_.begin(), list_.end(), [&](const AppItem &item) { return item->path == path; }))
+        if (!exists(path)
+            || std::any_of(list_.begin(), list_.end(), [&](const AppItem &item) { return item->path == path; }))
             return;
         list_.push_back(RelatedAppFilesScanner::fileItem(path, home_));
     }
@@ -151,7 +190,8 @@ void addIcons(Group &group, const UninstallItem &application, const UninstallerD
             continue;
         const QString name = platform::displayPath(entry.name);
         if (name.section('.', 0, -2) == icon
-            && (name.endsWith(QLatin1String(".png")) || name.endsWith(QLatin1String(".svg")) || name.endsWith(QLatin1String(".xpm"))))
+            && (name.endsWith(QLatin1String(".png")) || name.endsWith(QLatin1String(".svg"))
+                || name.endsWith(QLatin1String(".xpm"))))
             group.add(walk.path());
     }
 }
@@ -161,7 +201,8 @@ void addIcons(Group &group, const UninstallItem &application, const UninstallerD
 BundleInfo BundleInfo::read(const std::string &path)
 {
     BundleInfo info;
-    const std::optional<QByteArray> data = platform::readRegularFile(path + "/Contents/Info.plist", platform::PropertyListLimits::maxBytes);
+    const std::optional<QByteArray> data =
+        platform::readRegularFile(path + "/Contents/Info.plist", platform::PropertyListLimits::maxBytes);
     const QVariantMap plist = data ? platform::PropertyList::fromData(*data).toMap() : QVariantMap();
     info.identifier = plist.value(QStringLiteral("CFBundleIdentifier")).toString();
     info.version = plist.value(QStringLiteral("CFBundleShortVersionString")).toString();
@@ -170,7 +211,8 @@ BundleInfo BundleInfo::read(const std::string &path)
     return info;
 }
 
-AppItem RelatedAppFilesScanner::constructItem(const std::string &path, std::shared_ptr<const platform::RemovalRoot> root)
+AppItem RelatedAppFilesScanner::constructItem(const std::string &path,
+                                              std::shared_ptr<const platform::RemovalRoot> root)
 {
     auto item = std::make_shared<UninstallItem>();
     item->path = path;
@@ -246,7 +288,8 @@ std::vector<AppItem> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(con
     const auto offered = [&](const std::string &path, const QString &name) {
         if (!nameMatches(name, words))
             return false;
-        if (std::any_of(others.begin(), others.end(), [&](const QStringList &other) { return nameMatches(name, other); }))
+        if (std::any_of(others.begin(), others.end(),
+                        [&](const QStringList &other) { return nameMatches(name, other); }))
             return false;
         return packages.ownerOf(canonicalPath(path)).empty();
     };
@@ -260,7 +303,7 @@ std::vector<AppItem> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(con
     }
     // A name that could lead elsewhere ("..", "a/b") names no data folder.
     const bool plainName = !application.sourceName.isEmpty() && !application.sourceName.contains('/')
-        && !application.sourceName.startsWith('.');
+                           && !application.sourceName.startsWith('.');
     if (application.source == UninstallItem::Source::Flatpak && plainName)
         group.add(context.home + "/.var/app/" + QFile::encodeName(application.sourceName).toStdString());
     if (application.source == UninstallItem::Source::Snap && plainName)

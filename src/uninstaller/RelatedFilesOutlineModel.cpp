@@ -1,8 +1,7 @@
 #include "uninstaller/RelatedFilesOutlineModel.h"
 
-#include "shared/CommonUtilities.h"
 #include "platform/DisplayPath.h"
-
+#include "shared/CommonUtilities.h"
 
 #include <algorithm>
 
@@ -32,7 +31,8 @@ void RelatedFilesOutlineModel::selectRemoveLanguage(const QModelIndex &index)
         return;
     if (index.internalId() == groupId) {
         const auto &group = groups_[size_t(index.row())];
-        const bool all = std::all_of(group.begin(), group.end(), [this](const AppItem &item) { return isTicked(item); });
+        const bool all =
+            std::all_of(group.begin(), group.end(), [this](const AppItem &item) { return isTicked(item); });
         if (all) {
             selected_.erase(std::remove_if(selected_.begin(), selected_.end(),
                                            [&group](const AppItem &item) {
@@ -95,9 +95,11 @@ int RelatedFilesOutlineModel::columnCount(const QModelIndex &) const
 QString RelatedFilesOutlineModel::tickImage(const QModelIndex &index) const
 {
     if (index.internalId() != groupId)
-        return isTicked(groups_[size_t(index.internalId() - 1)][size_t(index.row())]) ? "checkbox-checked" : "checkbox-unsel";
+        return isTicked(groups_[size_t(index.internalId() - 1)][size_t(index.row())]) ? "checkbox-checked"
+                                                                                      : "checkbox-unsel";
     const auto &group = groups_[size_t(index.row())];
-    const auto ticked = std::count_if(group.begin(), group.end(), [this](const AppItem &item) { return isTicked(item); });
+    const auto ticked =
+        std::count_if(group.begin(), group.end(), [this](const AppItem &item) { return isTicked(item); });
     if (ticked == 0)
         return "checkbox-unsel";
     return size_t(ticked) == group.size() ? "checkbox-checked" : "checkbox-halfchecked";
@@ -148,9 +150,12 @@ QVariant RelatedFilesOutlineModel::headerData(int section, Qt::Orientation orien
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case Name: return tr("Name");
-    case Size: return tr("Size");
-    default: return {};
+    case Name:
+        return tr("Name");
+    case Size:
+        return tr("Size");
+    default:
+        return {};
     }
 }
 

@@ -2,18 +2,18 @@
 
 #include "kit/BarProgressView.h"
 #include "kit/CheckButtonCell.h"
-#include "shared/CommonUtilities.h"
 #include "kit/CustomOutlineView.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "platform/Clock.h"
-#include "platform/DisplayPath.h"
 #include "platform/Dispatch.h"
+#include "platform/DisplayPath.h"
 #include "platform/Services.h"
-#include "uninstaller/UninstallRemover.h"
+#include "shared/CommonUtilities.h"
 #include "uninstaller/RelatedFilesCleanDelegate.h"
 #include "uninstaller/RelatedFilesOutlineModel.h"
 #include "uninstaller/UninstallCell.h"
+#include "uninstaller/UninstallRemover.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -87,8 +87,8 @@ void RelatedFilesWindow::windowDidLoad()
     setContentSize(QSize(contentWidth, contentHeight));
     setTitleBarImage("bg_title_bar", QSize(contentWidth, 22));
 
-    auto *title = PlainLabel::make(contentView(), QRect(margin, 14, contentWidth - 2 * margin, 22), 15,
-                                   getColor(51, 51, 51, 1));
+    auto *title =
+        PlainLabel::make(contentView(), QRect(margin, 14, contentWidth - 2 * margin, 22), 15, getColor(51, 51, 51, 1));
     title->setText(tr("Review the files to remove"));
     QFont bold = title->font();
     bold.setBold(true);
@@ -214,8 +214,9 @@ void RelatedFilesWindow::willRemove(const AppItem &item)
     if (!uninstallPWC_)
         return;
     const int percent = tally_.allSelectCount() > 0 ? tally_.deleteCount() * 100 / tally_.allSelectCount() : 0;
-    const QString shown = item->isManaged() ? QStringLiteral("%1 (%2)").arg(item->name, UninstallItem::sourceText(item->source))
-                                            : platform::displayPath(item->path);
+    const QString shown = item->isManaged()
+                              ? QStringLiteral("%1 (%2)").arg(item->name, UninstallItem::sourceText(item->source))
+                              : platform::displayPath(item->path);
     uninstallPWC_->changeProgressValue(percent, shown);
 }
 

@@ -23,8 +23,8 @@ class TextImageButton;
 // hand; the end view says per application what was removed and what stayed and why; OK on
 // that window tells the page to drop what was uninstalled.
 class RelatedFilesWindow : public platform::ShellDialog,
-                                      public UninstallProgressDelegate,
-                                      public CheckButtonCellDelegate {
+                           public UninstallProgressDelegate,
+                           public CheckButtonCellDelegate {
     Q_OBJECT
 public:
     static constexpr int removeDelayMs = 500;

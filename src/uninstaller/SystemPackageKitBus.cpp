@@ -49,8 +49,8 @@ PackageKitBus::Answer SystemPackageKitBus::transaction(const QString &method, co
             failed.busError = QStringLiteral("no system bus");
         return failed;
     }
-    QDBusMessage create = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/PackageKit"), service,
-                                                         QStringLiteral("CreateTransaction"));
+    QDBusMessage create = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/PackageKit"),
+                                                         service, QStringLiteral("CreateTransaction"));
     const QDBusReply<QDBusObjectPath> created = bus.call(create);
     if (!created.isValid()) {
         failed.busError = created.error().message();
@@ -64,7 +64,8 @@ PackageKitBus::Answer SystemPackageKitBus::transaction(const QString &method, co
                 SLOT(errorCode(uint, QString)));
     bus.connect(service, path, transactionInterface, QStringLiteral("Finished"), &listener,
                 SLOT(transactionFinished(uint, uint)));
-    QDBusMessage hints = QDBusMessage::createMethodCall(service, path, transactionInterface, QStringLiteral("SetHints"));
+    QDBusMessage hints =
+        QDBusMessage::createMethodCall(service, path, transactionInterface, QStringLiteral("SetHints"));
     hints << QStringList{QStringLiteral("interactive=true")};
     bus.call(hints);
 

@@ -1,6 +1,7 @@
 #include "uninstaller/UninstallCell.h"
 
-UninstallCell::UninstallCell(QObject *parent) : ImageAndTextCell(Metrics{27, QSize(24, 24), false, 3, 24, 8, 0, -0.5}, parent)
+UninstallCell::UninstallCell(QObject *parent)
+    : ImageAndTextCell(Metrics{27, QSize(24, 24), false, 3, 24, 8, 0, -0.5}, parent)
 {
 }
 

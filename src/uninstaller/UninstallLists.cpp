@@ -75,7 +75,8 @@ bool UninstallLists::sort(SortColumn column)
         return a->name.compare(b->name, Qt::CaseSensitive) < 0;
     };
     if (descending)
-        std::stable_sort(showListArr_.begin(), showListArr_.end(), [&](const AppItem &a, const AppItem &b) { return key(b, a); });
+        std::stable_sort(showListArr_.begin(), showListArr_.end(),
+                         [&](const AppItem &a, const AppItem &b) { return key(b, a); });
     else
         std::stable_sort(showListArr_.begin(), showListArr_.end(), key);
     isSort_ = !isSort_;
@@ -84,7 +85,9 @@ bool UninstallLists::sort(SortColumn column)
 
 void UninstallLists::removeItems(const std::vector<AppItem> &items)
 {
-    const auto gone = [&items](const AppItem &item) { return std::find(items.begin(), items.end(), item) != items.end(); };
+    const auto gone = [&items](const AppItem &item) {
+        return std::find(items.begin(), items.end(), item) != items.end();
+    };
     auto &full = full_[size_t(appsType_)];
     auto &ticks = ticked_[size_t(appsType_)];
     full.erase(std::remove_if(full.begin(), full.end(), gone), full.end());

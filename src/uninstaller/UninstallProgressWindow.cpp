@@ -1,9 +1,9 @@
 #include "uninstaller/UninstallProgressWindow.h"
 
-#include "shared/CommonUtilities.h"
-#include "kit/PlainLabel.h"
 #include "kit/BarProgressView.h"
+#include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
+#include "shared/CommonUtilities.h"
 
 #include <QLabel>
 

@@ -140,7 +140,9 @@ UninstallRemover::Outcome UninstallRemover::removeWithTool(const QString &progra
     if (lower.contains(QLatin1String("not authorized")) || lower.contains(QLatin1String("authentication"))
         || lower.contains(QLatin1String("access denied")) || lower.contains(QLatin1String("cancel")))
         return {false, false, QStringLiteral("authorisation was cancelled or refused")};
-    return {false, false, QStringLiteral("%1 refused: %2").arg(tool, said.isEmpty() ? QStringLiteral("exit status %1").arg(result.exitCode) : said)};
+    return {false, false,
+            QStringLiteral("%1 refused: %2")
+                .arg(tool, said.isEmpty() ? QStringLiteral("exit status %1").arg(result.exitCode) : said)};
 }
 
 UninstallRemover::Outcome UninstallRemover::removeFiles(const UninstallItem &item)

@@ -16,7 +16,8 @@ void UninstallRowButton::paint(QPainter *painter, const QStyleOptionViewItem &op
     const bool hover = (option.state & QStyle::State_MouseOver) || hovered_ == index;
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawPixmap(buttonRect(option.rect), platform::Bundle::image(hover ? "cell_uninstall_hover" : "cell_uninstall"));
+    painter->drawPixmap(buttonRect(option.rect),
+                        platform::Bundle::image(hover ? "cell_uninstall_hover" : "cell_uninstall"));
     painter->restore();
 }
 

@@ -1,12 +1,13 @@
 #include "uninstaller/UninstallTableModel.h"
 
-#include "shared/CommonUtilities.h"
 #include "platform/DisplayPath.h"
+#include "shared/CommonUtilities.h"
 
 #include <algorithm>
 
 UninstallTableModel::UninstallTableModel(const UninstallLists &lists, QObject *parent)
-    : ListTableModel({QString(), QString(), tr("Version"), tr("Size"), tr("System"), tr("Identifier"), QString()}, parent),
+    : ListTableModel({QString(), QString(), tr("Version"), tr("Size"), tr("System"), tr("Identifier"), QString()},
+                     parent),
       lists_(lists)
 {
 }

@@ -1,22 +1,22 @@
 #include "uninstaller/UninstallerPage.h"
 
-#include "kit/ListTableView.h"
-#include "shared/CommonUtilities.h"
 #include "kit/CustomHeaderCell.h"
+#include "kit/ListTableView.h"
+#include "kit/PlainImageButton.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "kit/ToolPanel.h"
-#include "kit/PlainImageButton.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/FontName.h"
-#include "uninstaller/RelatedFilesWindow.h"
+#include "shared/CommonUtilities.h"
 #include "uninstaller/AppListing.h"
 #include "uninstaller/DesktopApplications.h"
 #include "uninstaller/DesktopExtensions.h"
-#include "uninstaller/PackageDatabase.h"
 #include "uninstaller/ImageTextCell.h"
+#include "uninstaller/PackageDatabase.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
+#include "uninstaller/RelatedFilesWindow.h"
 #include "uninstaller/UninstallRowButton.h"
 #include "uninstaller/UninstallTableModel.h"
 
@@ -110,7 +110,8 @@ void UninstallerPage::loadUninstallViewController()
 
 void UninstallerPage::awakeFromNib()
 {
-    refButton_->setImageFromFileNormalName("btn_refresh", "btn_refresh_press", "btn_refresh_hover", "btn_refresh_disable");
+    refButton_->setImageFromFileNormalName("btn_refresh", "btn_refresh_press", "btn_refresh_hover",
+                                           "btn_refresh_disable");
     refButton_->setToolTip(tr("Refresh"));
     connect(refButton_, &QAbstractButton::clicked, this, &UninstallerPage::refButtonAction);
     uninstallButton_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
@@ -201,18 +202,19 @@ void UninstallerPage::listTypes(std::vector<int> types)
             DesktopExtensions::widgets(context, [&w](AppItem item) { w.push_back(std::move(item)); });
         if (plugins)
             DesktopExtensions::plugins(context, [&p](AppItem item) { p.push_back(std::move(item)); });
-        platform::Dispatch::mainAsync([page, generation, w = std::move(w), p = std::move(p), widgets, plugins, packages] {
-            if (!page || !page->listing_.isCurrent(generation))
-                return;
-            if (packages)
-                page->packages_ = packages;
-            page->finishListing(w, p, widgets, plugins);
-        });
+        platform::Dispatch::mainAsync(
+            [page, generation, w = std::move(w), p = std::move(p), widgets, plugins, packages] {
+                if (!page || !page->listing_.isCurrent(generation))
+                    return;
+                if (packages)
+                    page->packages_ = packages;
+                page->finishListing(w, p, widgets, plugins);
+            });
     });
 }
 
-void UninstallerPage::finishListing(std::vector<AppItem> widgets, std::vector<AppItem> plugins,
-                                            bool widgetsListed, bool pluginsListed)
+void UninstallerPage::finishListing(std::vector<AppItem> widgets, std::vector<AppItem> plugins, bool widgetsListed,
+                                    bool pluginsListed)
 {
     if (widgetsListed)
         for (AppItem &item : widgets)
@@ -295,7 +297,7 @@ void UninstallerPage::didClickTableColumn(int column)
     if (isScan_ || (column != UninstallTableModel::Size && column != UninstallTableModel::AppName))
         return;
     const bool descending = lists_.sort(column == UninstallTableModel::Size ? UninstallLists::SortColumn::Size
-                                                                             : UninstallLists::SortColumn::Name);
+                                                                            : UninstallLists::SortColumn::Name);
     auto *header = static_cast<CustomHeaderCell *>(listViewTabel_->horizontalHeader());
     if (aTableColumn_ >= 0)
         header->setSortAscending(aTableColumn_, header->isAscending(aTableColumn_), 1);
@@ -327,8 +329,10 @@ void UninstallerPage::changeSelectAllButtonState()
     const qsizetype at = text.indexOf(count);
     QFont boldFont = platform::fontWithName(CommonUtilities::getBoldFontName(), 14);
     boldFont.setBold(true);
-    const QString html = text.left(at).toHtmlEscaped() + QStringLiteral("<span style=\"font-family:'%1'; font-size:14px; font-weight:bold; color:#333333;\">%2</span>")
-                                                               .arg(boldFont.family().toHtmlEscaped(), count)
+    const QString html =
+        text.left(at).toHtmlEscaped()
+        + QStringLiteral("<span style=\"font-family:'%1'; font-size:14px; font-weight:bold; color:#333333;\">%2</span>")
+              .arg(boldFont.family().toHtmlEscaped(), count)
         + text.mid(at + count.size()).toHtmlEscaped();
     selectCountLabel_->setTextFormat(Qt::RichText);
     selectCountLabel_->setText(html);
@@ -366,20 +370,21 @@ void UninstallerPage::searchRelatedFiles(std::vector<AppItem> applications)
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const std::shared_ptr<platform::Run> run = search_.start();
     QPointer<UninstallerPage> page(this);
-    platform::Run::global(run, [page, applications, others = std::move(others), packages,
-                                context = deps_](platform::Run &current) {
-        std::vector<std::vector<AppItem>> groups;
-        for (size_t i = 0; i < applications.size(); ++i) {
-            if (current.isStopped())
-                return;
-            groups.push_back(RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*applications[i], context, *packages, others[i]));
-        }
-        const uint64_t generation = current.generation();
-        platform::Dispatch::mainAsync([page, generation, groups = std::move(groups)] {
-            if (page && page->search_.isCurrent(generation))
-                page->showRelatedFiles(groups);
+    platform::Run::global(
+        run, [page, applications, others = std::move(others), packages, context = deps_](platform::Run &current) {
+            std::vector<std::vector<AppItem>> groups;
+            for (size_t i = 0; i < applications.size(); ++i) {
+                if (current.isStopped())
+                    return;
+                groups.push_back(RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*applications[i], context,
+                                                                                         *packages, others[i]));
+            }
+            const uint64_t generation = current.generation();
+            platform::Dispatch::mainAsync([page, generation, groups = std::move(groups)] {
+                if (page && page->search_.isCurrent(generation))
+                    page->showRelatedFiles(groups);
+            });
         });
-    });
 }
 
 void UninstallerPage::showRelatedFiles(std::vector<std::vector<AppItem>> groups)

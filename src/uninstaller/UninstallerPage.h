@@ -28,9 +28,9 @@ class PlainImageButton;
 // a time, searched, sorted and ticked, each row sized when it is first shown; uninstalls the
 // ticked rows, or one row by its own button, through the related-files window.
 class UninstallerPage : public QObject,
-                                public ToolPage,
-                                public CheckButtonCellDelegate,
-                                public RelatedFilesCleanDelegate {
+                        public ToolPage,
+                        public CheckButtonCellDelegate,
+                        public RelatedFilesCleanDelegate {
     Q_OBJECT
 public:
     static constexpr int viewID = 1;
@@ -79,7 +79,8 @@ private:
     void loadUninstallViewController();
     void awakeFromNib();
     void listTypes(std::vector<int> types);
-    void finishListing(std::vector<AppItem> widgets, std::vector<AppItem> plugins, bool widgetsListed, bool pluginsListed);
+    void finishListing(std::vector<AppItem> widgets, std::vector<AppItem> plugins, bool widgetsListed,
+                       bool pluginsListed);
     void sizeItem(const AppItem &item);
     void searchRelatedFiles(std::vector<AppItem> applications);
     void showRelatedFiles(std::vector<std::vector<AppItem>> groups);

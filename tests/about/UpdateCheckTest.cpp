@@ -1,6 +1,6 @@
-#include "about/WebAddresses.h"
 #include "about/UpdateCheck.h"
 #include "about/UpdateWindow.h"
+#include "about/WebAddresses.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
@@ -34,10 +34,10 @@ TEST(WebAddresses, PicksTheTableOfTheLanguageThenItsBaseThenEnglish)
         {"pt-BR", "SupportTeam", "https://pt-br/support"}, // the language's own table
         {"de-AT", "SupportTeam", "https://de/support"},    // the language alone
         {"de", "SupportTeam", "https://de/support"},
-        {"fr-CA", "SupportTeam", "https://en/support"},    // empty text: English
-        {"ja", "SupportTeam", "https://en/support"},       // no table: English
+        {"fr-CA", "SupportTeam", "https://en/support"}, // empty text: English
+        {"ja", "SupportTeam", "https://en/support"},    // no table: English
         {"", "SupportTeam", "https://en/support"},
-        {"de", "UpdateURL", ""},                           // nowhere: nothing
+        {"de", "UpdateURL", ""}, // nowhere: nothing
         {"en", "OnlineHelp", QUrl::fromLocalFile(platform::Bundle::resourcesDir() + "/web/help.html").toString()},
     };
     for (const Case &c : cases)
@@ -120,7 +120,8 @@ TEST(UpdateCheck, UnreachableOrUnsafeAddressesMeanNoNetwork)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const QUrl closedPort(QStringLiteral("http://127.0.0.1:%1/v.plist").arg(closed.serverPort()));
     closed.close();
-    for (const QUrl &address : {closedPort, QUrl("http://example.invalid/v.plist"), QUrl("ftp://127.0.0.1/v.plist"), QUrl()})
+    for (const QUrl &address :
+         {closedPort, QUrl("http://example.invalid/v.plist"), QUrl("ftp://127.0.0.1/v.plist"), QUrl()})
         EXPECT_FALSE(UpdateCheck::fetchVersionList(address, 2000).isValid()) << address.toString().toStdString();
     EXPECT_EQ(UpdateCheck::whatIsNewVersionDiff(QVariant(), 120).panel, UpdateAnswer::NoNetwork);
 }
@@ -149,13 +150,21 @@ TEST(UpdateCheck, AnEmptyAddressSaysThereIsNoListAndTheProbeComesBeforeAnyFetch)
     for (const Case &c : cases) {
         int probes = 0;
         const UpdateAnswer answer = UpdateCheck::versionChangeAt(
-            c.address, [&] { ++probes; return c.reachable; }, 120);
+            c.address,
+            [&] {
+                ++probes;
+                return c.reachable;
+            },
+            120);
         EXPECT_EQ(answer.panel, c.panel) << c.name;
         EXPECT_EQ(probes, c.probes) << c.name;
     }
 
     ServicesScope scope;
-    UpdateWindow window([] { return UpdateCheck::versionChangeAt("", [] { return true; }, 120); });
+    UpdateWindow window([] {
+        return UpdateCheck::versionChangeAt(
+            "", [] { return true; }, 120);
+    });
     QSignalSpy finished(&window, &UpdateWindow::checkFinished);
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_FALSE(window.noUpdateListView()->isHidden());
@@ -186,10 +195,10 @@ TEST(UpdateWindow, NotesStackFromTheTopInAViewOfAtLeast150)
     // A note that wraps gets the height it is drawn with, and the view grows to hold it.
     const QString longNote = QString("word ").repeated(200);
     const auto longNotes = UpdateWindow::layoutNotes({"a", longNote}, font);
-    const int wrapped = QFontMetrics(font)
-                            .boundingRect(QRect(0, 0, UpdateWindow::notesWidth, 100000), Qt::TextWordWrap,
-                                          "2." + longNote)
-                            .height();
+    const int wrapped =
+        QFontMetrics(font)
+            .boundingRect(QRect(0, 0, UpdateWindow::notesWidth, 100000), Qt::TextWordWrap, "2." + longNote)
+            .height();
     EXPECT_GT(wrapped, 100);
     EXPECT_EQ(longNotes.rows[1], QRect(0, 25, UpdateWindow::notesWidth, wrapped));
     EXPECT_EQ(longNotes.height, 30 + wrapped);

@@ -1,5 +1,5 @@
-#include "FakeTool.h"
 #include "app/AppDelegate.h"
+#include "FakeTool.h"
 #include "app/AppMenu.h"
 #include "app/NavigationColumn.h"
 #include "app/PageSwitcher.h"
@@ -12,9 +12,9 @@
 #include "support/Doubles.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
-#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,9 +30,8 @@ protected:
         AppDeps deps;
         deps.tools = [this, existing](int id) -> std::unique_ptr<ToolPage> {
             asked.push_back(id);
-            fontsStoredFirst.push_back(platform::PropertyList::read(platform::LinuxSettingsList::userPath())
-                                           .toMap()
-                                           .contains("FontRegular"));
+            fontsStoredFirst.push_back(
+                platform::PropertyList::read(platform::LinuxSettingsList::userPath()).toMap().contains("FontRegular"));
             if (std::find(existing.begin(), existing.end(), id) == existing.end())
                 return nullptr;
             return std::make_unique<FakeTool>(id);

@@ -9,10 +9,7 @@
 class FakeTool : public ToolPage {
 public:
     explicit FakeTool(int id, bool *busy = nullptr) : id_(id), busy_(busy), page_(new QWidget) {}
-    ~FakeTool() override
-    {
-        delete page_;
-    }
+    ~FakeTool() override { delete page_; }
 
     QWidget *getView() override { return page_; }
     int getViewID() const override { return id_; }

@@ -1,8 +1,8 @@
-#include "FakeTool.h"
-#include "app/NavigationItem.h"
-#include "app/NavigationCellView.h"
-#include "app/NavigationCell.h"
 #include "app/NavigationColumn.h"
+#include "FakeTool.h"
+#include "app/NavigationCell.h"
+#include "app/NavigationCellView.h"
+#include "app/NavigationItem.h"
 #include "app/PageSwitcher.h"
 
 #include <QLabel>
@@ -50,8 +50,8 @@ protected:
 
 TEST_F(LeftViewCtlTest, NineCellsWithJunkCleanerSelectedAtStart)
 {
-    const char *names[] = {"Junk Cleaner",   "Uninstaller", "Duplicate Cleaner", "Large File Cleaner", "Disk Manager",
-                           "Quit APPs",      "Startup Items", "Internet Cleanup", "File Shredder"};
+    const char *names[] = {"Junk Cleaner", "Uninstaller",   "Duplicate Cleaner", "Large File Cleaner", "Disk Manager",
+                           "Quit APPs",    "Startup Items", "Internet Cleanup",  "File Shredder"};
     ASSERT_EQ(column.cells().size(), 9u);
     for (int id = 0; id < 9; ++id) {
         EXPECT_EQ(cell(id)->nameLabel()->text(), names[id]);

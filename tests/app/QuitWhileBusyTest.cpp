@@ -1,8 +1,8 @@
-#include "junk/JunkScanner.h"
-#include "junk/JunkCleanerPage.h"
 #include "app/AppDelegate.h"
-#include "kit/ConfirmDialog.h"
 #include "app/PageSwitcher.h"
+#include "junk/JunkCleanerPage.h"
+#include "junk/JunkScanner.h"
+#include "kit/ConfirmDialog.h"
 #include "platform/Run.h"
 #include "platform/WindowShell.h"
 #include "support/Doubles.h"
@@ -91,7 +91,8 @@ protected:
     }
     int present() const
     {
-        return int(std::count_if(items.begin(), items.end(), [](const std::string &p) { return std::filesystem::exists(p); }));
+        return int(
+            std::count_if(items.begin(), items.end(), [](const std::string &p) { return std::filesystem::exists(p); }));
     }
 
     ServicesScope scope;

@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
-#include "app/NavigationItem.h"
 #include "app/NavigationColumn.h"
+#include "app/NavigationItem.h"
 #include "app/PageSwitcher.h"
 #include "platform/WindowShell.h"
 #include "support/Doubles.h"

@@ -1,6 +1,6 @@
+#include "FakeDiskUtil.h"
 #include "disks/VolumeManager.h"
 #include "disks/VolumeRecord.h"
-#include "FakeDiskUtil.h"
 #include "support/Doubles.h"
 #include "support/ManualClock.h"
 
@@ -17,7 +17,7 @@ const QVariant missing;
 struct FilterCase {
     const char *what;
     QVariantMap listing; // over a plain listing entry
-    QVariantMap info; // over a mounted, named, fixed 64 GB ExFAT volume
+    QVariantMap info;    // over a mounted, named, fixed 64 GB ExFAT volume
     Drop drop;
 };
 
@@ -64,7 +64,8 @@ TEST(SizeText, DiskManagerOwnUnits)
 
 TEST(VolumeInfo, MadeFromTheInfoDictionary)
 {
-    const QVariantMap info = FakeDiskUtil::volume("sdb1", {{"FreeSpace", qint64(0)}, {"APFSContainerFree", qint64(5000)}});
+    const QVariantMap info =
+        FakeDiskUtil::volume("sdb1", {{"FreeSpace", qint64(0)}, {"APFSContainerFree", qint64(5000)}});
     const QVariantMap volume = VolumeManager::MakeVolumeInfo(info);
     EXPECT_EQ(volume.value("FreeSpace").toString(), "5000"); // the container's, as the own is 0
     EXPECT_EQ(volume.value("volumeFreeSize").toString(), "5.00 KB");
@@ -111,7 +112,10 @@ TEST(PartitionFilter, EachRuleDropsItsPartition)
         {"listed", {}, {}, Drop::None},
         {"EFI content in the listing", {{"Content", "EFI"}}, {}, Drop::BootContent},
         {"APFS container in the listing", {{"Content", "Apple_APFS"}}, {}, Drop::BootContent},
-        {"case-sensitive APFS in the listing", {{"FilesystemName", "Case-sensitive APFS"}}, {}, Drop::CaseSensitiveApfs},
+        {"case-sensitive APFS in the listing",
+         {{"FilesystemName", "Case-sensitive APFS"}},
+         {},
+         Drop::CaseSensitiveApfs},
         {"update mount in the listing", {{"MountPoint", "/System/Volumes/Update/mnt1"}}, {}, Drop::UpdateMount},
         {"data mount in the listing", {{"MountPoint", "/System/Volumes/Data"}}, {}, Drop::DataMount},
         {"disk image", {}, {{"BusProtocol", "Disk Image"}}, Drop::DiskImage},
@@ -121,7 +125,10 @@ TEST(PartitionFilter, EachRuleDropsItsPartition)
         {"nameless fixed", {}, {{"VolumeName", ""}}, Drop::NamelessFixed},
         {"nameless ejectable", {}, {{"VolumeName", ""}, {"Ejectable", true}}, Drop::None},
         {"nameless fixed of size 0", {}, {{"VolumeName", ""}, {"TotalSize", qint64(0)}}, Drop::None},
-        {"case-sensitive APFS in the info", {}, {{"FilesystemName", "Case-sensitive APFS"}}, Drop::InfoCaseSensitiveApfs},
+        {"case-sensitive APFS in the info",
+         {},
+         {{"FilesystemName", "Case-sensitive APFS"}},
+         Drop::InfoCaseSensitiveApfs},
         {"update helper mount", {}, {{"MountPoint", "/System/Volumes/Update/mnt1"}}, Drop::InfoUpdateMnt1},
         {"update mount, fixed", {}, {{"MountPoint", "/System/Volumes/Update"}}, Drop::InfoUpdate},
         {"update mount, ejectable", {}, {{"MountPoint", "/System/Volumes/Update"}, {"Ejectable", true}}, Drop::None},
@@ -133,7 +140,10 @@ TEST(PartitionFilter, EachRuleDropsItsPartition)
         {"size missing", {}, {{"TotalSize", missing}}, Drop::None},
         {"support volume, fixed", {}, {{"VolumeName", "xART"}}, Drop::SupportVolume},
         {"support volume, ejectable", {}, {{"VolumeName", "Hardware"}, {"Ejectable", true}}, Drop::None},
-        {"unmounted recovery", {}, {{"VolumeName", "Recovery"}, {"MountPoint", ""}, {"Ejectable", true}}, Drop::SystemHelper},
+        {"unmounted recovery",
+         {},
+         {{"VolumeName", "Recovery"}, {"MountPoint", ""}, {"Ejectable", true}},
+         Drop::SystemHelper},
         {"mounted VM", {}, {{"VolumeName", "VM"}}, Drop::None},
         {"disk-arbitration name", {}, {{"DAVolumeName", "EFI"}}, Drop::DiskArbitrationName},
     };
@@ -181,16 +191,21 @@ TEST_F(Enumeration, ListsDisksThenTheirVolumesThroughTheUtility)
     // sdd: a disk with a partition table but nothing on it adds nothing.
     // loop0: a disk image with a file system on the whole device is no disk of the user's.
     diskutil.setDisks({
-        QVariantMap{{"DeviceIdentifier", "sda"}, {"Content", "GUID_partition_scheme"},
-            {"Partitions", QVariantList{QVariantMap{{"DeviceIdentifier", "sda1"}, {"Content", "EFI"}},
-                               QVariantMap{{"DeviceIdentifier", "sda2"}}, QVariantMap{{"DeviceIdentifier", "sda3"}}}}},
+        QVariantMap{{"DeviceIdentifier", "sda"},
+                    {"Content", "GUID_partition_scheme"},
+                    {"Partitions", QVariantList{QVariantMap{{"DeviceIdentifier", "sda1"}, {"Content", "EFI"}},
+                                                QVariantMap{{"DeviceIdentifier", "sda2"}},
+                                                QVariantMap{{"DeviceIdentifier", "sda3"}}}}},
         QVariantMap{{"DeviceIdentifier", "sdb"}},
-        QVariantMap{{"DeviceIdentifier", "sdc"}, {"Content", "GUID_partition_scheme"}, {"Partitions", QVariantList{}},
-            {"APFSVolumes", QVariantList{QVariantMap{{"DeviceIdentifier", "sdc1"}}}}},
+        QVariantMap{{"DeviceIdentifier", "sdc"},
+                    {"Content", "GUID_partition_scheme"},
+                    {"Partitions", QVariantList{}},
+                    {"APFSVolumes", QVariantList{QVariantMap{{"DeviceIdentifier", "sdc1"}}}}},
         QVariantMap{{"DeviceIdentifier", "sdd"}, {"Content", "FDisk_partition_scheme"}},
         QVariantMap{{"DeviceIdentifier", "loop0"}},
     });
-    diskutil.setInfo("loop0", FakeDiskUtil::volume("loop0", {{"FilesystemName", "squashfs"}, {"BusProtocol", "Disk Image"}}));
+    diskutil.setInfo("loop0",
+                     FakeDiskUtil::volume("loop0", {{"FilesystemName", "squashfs"}, {"BusProtocol", "Disk Image"}}));
     diskutil.setInfo("sda1", FakeDiskUtil::volume("sda1"));
     diskutil.setInfo("sda2", FakeDiskUtil::volume("sda2", {{"MountPoint", "/"}, {"VolumeName", "System"}}));
     diskutil.setInfo("sda3", FakeDiskUtil::volume("sda3", {{"TotalSize", qint64(1'000'000)}}));
@@ -265,5 +280,6 @@ TEST_F(Enumeration, AFailingListGivesNoVolumesAndSaysSo)
     ASSERT_TRUE(volumes);
     EXPECT_TRUE(volumes->isEmpty());
     ASSERT_FALSE(scope_.log->lines().isEmpty());
-    EXPECT_TRUE(scope_.log->lines().front().startsWith("diskutil list error")) << scope_.log->lines().front().toStdString();
+    EXPECT_TRUE(scope_.log->lines().front().startsWith("diskutil list error"))
+        << scope_.log->lines().front().toStdString();
 }

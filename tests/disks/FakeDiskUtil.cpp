@@ -20,7 +20,9 @@ show() {
     while IFS= read -r l || [ -n "$l" ]; do printf '%s\n' "$l"; done < "$1"
     exit 0
 }
-sep=)" "\x1f" R"(
+sep=)"
+                      "\x1f"
+                      R"(
 line=
 for a in "$@"; do line="$line$a$sep"; done
 printf '%s\n' "$line" >> "$dir/argv.log"
@@ -87,18 +89,19 @@ QVariantMap FakeDiskUtil::volume(const QString &identifier, const QVariantMap &e
 void FakeDiskUtil::setDisks(const QVariantList &disks)
 {
     writeFile(dir_.path() + QStringLiteral("/list.plist"),
-        platform::PropertyList::toData(QVariantMap{{QStringLiteral("AllDisksAndPartitions"), disks}}));
+              platform::PropertyList::toData(QVariantMap{{QStringLiteral("AllDisksAndPartitions"), disks}}));
 }
 
 void FakeDiskUtil::setInfo(const QString &identifier, const QVariantMap &info)
 {
     writeFile(dir_.path() + QStringLiteral("/info/") + identifier + QStringLiteral(".plist"),
-        platform::PropertyList::toData(info));
+              platform::PropertyList::toData(info));
 }
 
 void FakeDiskUtil::delayInfo(const QString &identifier, double seconds)
 {
-    writeFile(dir_.path() + QStringLiteral("/info/") + identifier + QStringLiteral(".delay"), QByteArray::number(seconds));
+    writeFile(dir_.path() + QStringLiteral("/info/") + identifier + QStringLiteral(".delay"),
+              QByteArray::number(seconds));
 }
 
 void FakeDiskUtil::setAnswer(const QString &verb, int status, const QByteArray &out, const QByteArray &err)

@@ -107,13 +107,14 @@ TEST_F(FirstAidPage, VerifyRunsOnTheDeviceAndCompletesOnlyWhenTheUtilityEnds)
 
 TEST_F(FirstAidPage, RepairThatFindsProblemsSaysSo)
 {
-    diskutil.setAnswer("repairvolume", 1, "Checking\n", "Pumicor disk tool: the volume has problems it could not repair\n");
+    diskutil.setAnswer("repairvolume", 1, "Checking\n",
+                       "Pumicor disk tool: the volume has problems it could not repair\n");
     startFirstAid(true);
     QSignalSpy ended(page.get(), &DiskManagerPage::actionEnded);
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_FALSE(ended.front().front().toBool());
     EXPECT_EQ(diskutil.runsOf("repairvolume"),
-        QList<QStringList>({{"repairvolume", "--expect-uuid", "sdb1-uuid", "/dev/sdb1"}}));
+              QList<QStringList>({{"repairvolume", "--expect-uuid", "sdb1-uuid", "/dev/sdb1"}}));
     QListWidget *rows = page->firstAidOutput()->showTableView();
     ASSERT_GE(rows->count(), 1);
     EXPECT_EQ(rows->item(rows->count() - 1)->text(), "Pumicor disk tool: the volume has problems it could not repair");
@@ -122,7 +123,8 @@ TEST_F(FirstAidPage, RepairThatFindsProblemsSaysSo)
 
 TEST_F(FirstAidPage, AMountedVolumeIsOfferedUnmountAndVerify)
 {
-    diskutil.setAnswer("verifyvolume", FirstAidRun::needsUnmountStatus,
+    diskutil.setAnswer(
+        "verifyvolume", FirstAidRun::needsUnmountStatus,
         "Finished: Verify needs /dev/sdb1 unmounted: MS-DOS FAT32 volumes are checked only while nothing uses them\n");
     startFirstAid(false);
     QSignalSpy ended(page.get(), &DiskManagerPage::actionEnded);
@@ -137,7 +139,7 @@ TEST_F(FirstAidPage, AMountedVolumeIsOfferedUnmountAndVerify)
     clock->advance(DiskManagerPage::firstAidDelayMilliseconds);
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_EQ(diskutil.runsOf("verifyvolume"),
-        QList<QStringList>({{"verifyvolume", "/dev/sdb1"}, {"verifyvolume", "--unmount", "/dev/sdb1"}}));
+              QList<QStringList>({{"verifyvolume", "/dev/sdb1"}, {"verifyvolume", "--unmount", "/dev/sdb1"}}));
 }
 
 TEST_F(FirstAidPage, ClosingTheWindowStopsTheUtility)

@@ -23,8 +23,9 @@ void DiskPageTest::setVolumes(const QList<QVariantMap> &volumes)
     QVariantList disks;
     for (const QVariantMap &volume : volumes) {
         const QString id = volume.value("DeviceIdentifier").toString();
-        disks.append(QVariantMap{{"DeviceIdentifier", id.left(3)}, {"Content", "GUID_partition_scheme"},
-            {"Partitions", QVariantList{QVariantMap{{"DeviceIdentifier", id}}}}});
+        disks.append(QVariantMap{{"DeviceIdentifier", id.left(3)},
+                                 {"Content", "GUID_partition_scheme"},
+                                 {"Partitions", QVariantList{QVariantMap{{"DeviceIdentifier", id}}}}});
         diskutil.setInfo(id, volume);
     }
     diskutil.setDisks(disks);
@@ -35,7 +36,8 @@ void DiskPageTest::standardDisks()
     setVolumes({
         FakeDiskUtil::volume("sda2", {{"MountPoint", "/"}, {"VolumeName", "System"}, {"FilesystemName", "ext4"}}),
         FakeDiskUtil::volume("sda3", {{"VolumeName", "Data"}, {"FilesystemName", "MS-DOS FAT32"}}),
-        FakeDiskUtil::volume("sdb1", {{"VolumeName", "STICK"}, {"FilesystemName", "MS-DOS FAT32"}, {"Ejectable", true}}),
+        FakeDiskUtil::volume("sdb1",
+                             {{"VolumeName", "STICK"}, {"FilesystemName", "MS-DOS FAT32"}, {"Ejectable", true}}),
         FakeDiskUtil::volume("sdc1", {{"VolumeName", "Camera"}, {"Ejectable", true}}),
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "disks/DiskManagerPage.h"
 #include "FakeDiskUtil.h"
+#include "disks/DiskManagerPage.h"
 #include "support/Doubles.h"
 #include "support/FakeFolders.h"
 #include "support/ManualClock.h"

@@ -1,9 +1,9 @@
 #include "PageFixture.h"
 
 #include "disks/ActionEndDialog.h"
+#include "disks/MountWatcher.h"
 #include "disks/RepairDiskCell.h"
 #include "disks/VolumeIconTitleCell.h"
-#include "disks/MountWatcher.h"
 #include "kit/RoundedTextImageButton.h"
 
 #include <QHeaderView>
@@ -178,9 +178,9 @@ TEST_F(DiskPageTest, RenameNormalisesForFat32CutsToTheLimitAndSaysSo)
         const char *volume;
         const char *typed;
         const char *sent; // null: no run
-        bool told; // the user is told the name was cut
+        bool told;        // the user is told the name was cut
     } cases[] = {
-        {"sdb1", "my long volume name", "MY LONG VOL", true}, // FAT32: 11 characters
+        {"sdb1", "my long volume name", "MY LONG VOL", true},     // FAT32: 11 characters
         {"sdc1", "my long volume name", "my long volume ", true}, // ExFAT: 15
         {"sdc1", "Photos", "Photos", false},
         {"sdc1", " ", nullptr, false},
@@ -236,15 +236,18 @@ TEST(RenameName, CutToTheFileSystemsLimitBetweenCharacters)
     } cases[] = {
         {"ext4", QStringLiteral("a name of thirty-four characters!!"), QStringLiteral("a name of thirty")}, // 16 bytes
         {"ext4", QStringLiteral("\u00e9t\u00e9-\u00e9t\u00e9-\u00e9t\u00e9-\u00e9t\u00e9"),
-            QStringLiteral("\u00e9t\u00e9-\u00e9t\u00e9-\u00e9t")}, // never half an "\u00e9"
+         QStringLiteral("\u00e9t\u00e9-\u00e9t\u00e9-\u00e9t")}, // never half an "\u00e9"
         {"ExFAT", QStringLiteral("sixteen chars!!!"), QStringLiteral("sixteen chars!!")},
-        {"ExFAT", QStringLiteral("fourteen\U0001F600\U0001F600\U0001F600"), QStringLiteral("fourteen\U0001F600\U0001F600\U0001F600")},
+        {"ExFAT", QStringLiteral("fourteen\U0001F600\U0001F600\U0001F600"),
+         QStringLiteral("fourteen\U0001F600\U0001F600\U0001F600")},
         {"ExFAT", QStringLiteral("fourteen1234\U0001F600\U0001F600"), QStringLiteral("fourteen1234\U0001F600")},
         {"MS-DOS FAT32", QStringLiteral("holiday 2024"), QStringLiteral("HOLIDAY 202")},
-        {"btrfs", QStringLiteral("a name of thirty-four characters!!"), QStringLiteral("a name of thirty-four characters!!")},
+        {"btrfs", QStringLiteral("a name of thirty-four characters!!"),
+         QStringLiteral("a name of thirty-four characters!!")},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(VolumeCommands::renameName(c.typed, c.fileSystem), c.sent) << c.fileSystem << ' ' << c.typed.toStdString();
+        EXPECT_EQ(VolumeCommands::renameName(c.typed, c.fileSystem), c.sent)
+            << c.fileSystem << ' ' << c.typed.toStdString();
 }
 
 TEST(EraseDecision, ByFileSystemAndType)
@@ -256,13 +259,22 @@ TEST(EraseDecision, ByFileSystemAndType)
         std::vector<QStringList> runs;
     } cases[] = {
         {"ExFAT", "", "ExFAT", {{"eraseVolume", "--expect-uuid", "U", "ExFAT", "NEW", "/dev/sdb1"}}},
-        {"ExFAT", "my long volume name", "ExFAT",
-            {{"eraseVolume", "--expect-uuid", "U", "ExFAT", "my long volume name", "/dev/sdb1"}}},
-        {"MS-DOS FAT32", " ", "MS-DOS FAT32", {{"eraseVolume", "--expect-uuid", "U", "MS-DOS FAT32", "NEW", "/dev/sdb1"}}},
-        {"ExFAT", "my long volume name", "MS-DOS FAT32",
-            {{"eraseVolume", "--expect-uuid", "U", "MS-DOS FAT32", "MY LONG VOL", "/dev/sdb1"}}},
-        {"MS-DOS FAT32", "Photos", "Journaled HFS+",
-            {{"eraseVolume", "--expect-uuid", "U", "Journaled HFS+", "Photos", "/dev/sdb1"}}},
+        {"ExFAT",
+         "my long volume name",
+         "ExFAT",
+         {{"eraseVolume", "--expect-uuid", "U", "ExFAT", "my long volume name", "/dev/sdb1"}}},
+        {"MS-DOS FAT32",
+         " ",
+         "MS-DOS FAT32",
+         {{"eraseVolume", "--expect-uuid", "U", "MS-DOS FAT32", "NEW", "/dev/sdb1"}}},
+        {"ExFAT",
+         "my long volume name",
+         "MS-DOS FAT32",
+         {{"eraseVolume", "--expect-uuid", "U", "MS-DOS FAT32", "MY LONG VOL", "/dev/sdb1"}}},
+        {"MS-DOS FAT32",
+         "Photos",
+         "Journaled HFS+",
+         {{"eraseVolume", "--expect-uuid", "U", "Journaled HFS+", "Photos", "/dev/sdb1"}}},
         {"NTFS", "win", "ExFAT", {{"eraseVolume", "--expect-uuid", "U", "MS-DOS FAT32", "WIN", "/dev/sdb1"}}},
         {"APFS", "Mac", "APFS", {{"rename", "U", "Mac"}, {"reformat", "sdb1"}}},
     };
@@ -332,7 +344,8 @@ TEST_F(DiskPageTest, FormatErasesTheVolumeShownEvenAfterARefresh)
         // The stick goes away and comes back in another place of the list.
         setVolumes({
             FakeDiskUtil::volume("sdc1", {{"VolumeName", "Camera"}, {"Ejectable", true}}),
-            FakeDiskUtil::volume("sdb1", {{"VolumeName", "STICK"}, {"FilesystemName", "MS-DOS FAT32"}, {"Ejectable", true}}),
+            FakeDiskUtil::volume("sdb1",
+                                 {{"VolumeName", "STICK"}, {"FilesystemName", "MS-DOS FAT32"}, {"Ejectable", true}}),
         });
         page->getallVolumes();
         EXPECT_TRUE(waitReload());
@@ -345,7 +358,7 @@ TEST_F(DiskPageTest, FormatErasesTheVolumeShownEvenAfterARefresh)
     page->formatButtonAction();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !diskutil.runsOf("eraseVolume").isEmpty(); }, 5000));
     EXPECT_EQ(diskutil.runsOf("eraseVolume").front(),
-        QStringList({"eraseVolume", "--expect-uuid", "sdb1-uuid", "MS-DOS FAT32", "BACKUP", "/dev/sdb1"}));
+              QStringList({"eraseVolume", "--expect-uuid", "sdb1-uuid", "MS-DOS FAT32", "BACKUP", "/dev/sdb1"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->formatDialog()->isFormatting(); }, 5000));
     EXPECT_TRUE(noticeTexts.isEmpty());
     clock->advance(DiskManagerPage::endNoticeMilliseconds);
@@ -357,7 +370,8 @@ TEST_F(DiskPageTest, FormatErasesTheVolumeShownEvenAfterARefresh)
 TEST_F(DiskPageTest, AFailingUtilityShowsTheFailureNotice)
 {
     standardDisks();
-    diskutil.setAnswer("eraseVolume", 4, {}, "Pumicor disk tool: eraseVolume refused: /dev/sdb1 holds another volume now\n");
+    diskutil.setAnswer("eraseVolume", 4, {},
+                       "Pumicor disk tool: eraseVolume refused: /dev/sdb1 holds another volume now\n");
     diskutil.setAnswer("rename", 1, {}, "Pumicor disk tool: fatlabel failed\n");
     openPage();
     select("sdb1");
@@ -382,9 +396,11 @@ TEST_F(DiskPageTest, AFailingUtilityShowsTheFailureNotice)
     ASSERT_EQ(ended.size(), 2);
     EXPECT_FALSE(ended[0].front().toBool());
     EXPECT_FALSE(ended[1].front().toBool());
-    EXPECT_EQ(details, QStringList({"The volume could not be renamed. | Pumicor disk tool: fatlabel failed",
-                           "The volume could not be formatted. | Pumicor disk tool: eraseVolume refused: /dev/sdb1 holds "
-                           "another volume now"}));
+    EXPECT_EQ(
+        details,
+        QStringList({"The volume could not be renamed. | Pumicor disk tool: fatlabel failed",
+                     "The volume could not be formatted. | Pumicor disk tool: eraseVolume refused: /dev/sdb1 holds "
+                     "another volume now"}));
 }
 
 } // namespace

@@ -14,9 +14,10 @@
 
 namespace {
 
-const char *const fakeTools[] = {"blkid", "mount", "umount", "eject", "wipefs", "mkfs.vfat", "mkfs.exfat", "mkfs.ext4",
-    "mkfs.ntfs", "fsck.vfat", "fsck.exfat", "fsck.ext4", "ntfsfix", "fatlabel", "exfatlabel", "e2label", "ntfslabel",
-    "pkexec", "udisksctl", "btrfs", "xfs_scrub"};
+const char *const fakeTools[] = {"blkid",      "mount",     "umount",     "eject",     "wipefs",     "mkfs.vfat",
+                                 "mkfs.exfat", "mkfs.ext4", "mkfs.ntfs",  "fsck.vfat", "fsck.exfat", "fsck.ext4",
+                                 "ntfsfix",    "fatlabel",  "exfatlabel", "e2label",   "ntfslabel",  "pkexec",
+                                 "udisksctl",  "btrfs",     "xfs_scrub"};
 
 void writeScript(const std::string &path, const std::string &body)
 {
@@ -34,8 +35,8 @@ public:
             // the mount point may hold blanks: the two numbers come last
             const size_t freeAt = line.rfind(' ');
             const size_t totalAt = line.rfind(' ', freeAt - 1);
-            spaces_[line.substr(0, totalAt)]
-                = {std::stoull(line.substr(totalAt + 1, freeAt - totalAt - 1)), std::stoull(line.substr(freeAt + 1))};
+            spaces_[line.substr(0, totalAt)] = {std::stoull(line.substr(totalAt + 1, freeAt - totalAt - 1)),
+                                                std::stoull(line.substr(freeAt + 1))};
         }
     }
     bool space(const std::string &root, Space &space) const override
@@ -71,8 +72,9 @@ FakeMachine::FakeMachine(const std::string &fixture)
     for (const char *tool : fakeTools) {
         const std::string answers = bin_ + "/answers/" + tool;
         writeScript(bin_ + '/' + tool,
-            "{ printf '%s' \"${0##*/}\"; for a in \"$@\"; do printf ' %s' \"$a\"; done; echo; } >> '" + root + "/log'\n"
-                + "/bin/cat '" + answers + ".out' 2>/dev/null\nexit $(/bin/cat '" + answers + ".status' 2>/dev/null || echo 0)\n");
+                    "{ printf '%s' \"${0##*/}\"; for a in \"$@\"; do printf ' %s' \"$a\"; done; echo; } >> '" + root
+                        + "/log'\n" + "/bin/cat '" + answers + ".out' 2>/dev/null\nexit $(/bin/cat '" + answers
+                        + ".status' 2>/dev/null || echo 0)\n");
     }
 
     host.searchPath = {QString::fromStdString(bin_)};

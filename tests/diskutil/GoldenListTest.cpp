@@ -38,8 +38,8 @@ TEST_P(GoldenListTest, ListAndInfoMatchTheGoldenPropertyList)
     }
     EXPECT_TRUE(machine.changes().empty());
 
-    const QByteArray actual
-        = platform::PropertyList::toData(QVariantMap{{QStringLiteral("list"), list}, {QStringLiteral("info"), infos}});
+    const QByteArray actual =
+        platform::PropertyList::toData(QVariantMap{{QStringLiteral("list"), list}, {QStringLiteral("info"), infos}});
     QFile golden(QStringLiteral(DISKUTIL_FIXTURES "/%1/golden.plist").arg(QLatin1String(GetParam())));
     if (qEnvironmentVariableIsSet("DISKUTIL_UPDATE_GOLDEN")) {
         ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
@@ -51,12 +51,13 @@ TEST_P(GoldenListTest, ListAndInfoMatchTheGoldenPropertyList)
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, GoldenListTest,
-    ::testing::Values("laptop", "desktop-unlabelled", "usb-stick", "usb-gpt", "lvm-luks", "squashfs-loop", "small-partition", "cd-drive"),
-    [](const auto &param) {
-        std::string name = param.param;
-        std::replace(name.begin(), name.end(), '-', '_');
-        return name;
-    });
+                         ::testing::Values("laptop", "desktop-unlabelled", "usb-stick", "usb-gpt", "lvm-luks",
+                                           "squashfs-loop", "small-partition", "cd-drive"),
+                         [](const auto &param) {
+                             std::string name = param.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // The facts the Disk Manager's filter turns on, spelled out beside the golden files.
 TEST(VolumeInfoTest, KeysTheDiskManagerFiltersOn)
@@ -89,6 +90,7 @@ TEST(VolumeInfoTest, KeysTheDiskManagerFiltersOn)
         FakeMachine machine(c.machine);
         ASSERT_EQ(machine.run({QStringLiteral("info"), QStringLiteral("-plist"), QLatin1String(c.device)}), 0)
             << machine.err;
-        EXPECT_EQ(readPlist(machine.out).value(QLatin1String(c.key)), c.value) << c.machine << ' ' << c.device << ' ' << c.key;
+        EXPECT_EQ(readPlist(machine.out).value(QLatin1String(c.key)), c.value)
+            << c.machine << ' ' << c.device << ' ' << c.key;
     }
 }

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QStringList systemPath = {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin"),
-    QStringLiteral("/bin")};
+                                QStringLiteral("/bin")};
 
 // A 64 MiB image with three partitions on a loop device of its own. Whatever the test does,
 // the destructor unmounts what is mounted from it and detaches it.
@@ -53,7 +53,7 @@ public:
     QString attach()
     {
         for (const char *tool : {"sfdisk", "losetup", "partx", "blkid", "mount", "umount", "wipefs", "mkfs.ext4",
-                 "mkfs.vfat", "mkfs.exfat", "fsck.vfat", "fatlabel"}) {
+                                 "mkfs.vfat", "mkfs.exfat", "fsck.vfat", "fatlabel"}) {
             if (!tools_.has(QLatin1String(tool)))
                 return QStringLiteral("%1 is not installed").arg(QLatin1String(tool));
         }
@@ -71,8 +71,9 @@ public:
         sfdisk.start(QStringLiteral("/usr/sbin/sfdisk"), {QStringLiteral("-q"), image_});
         if (!sfdisk.waitForFinished(30000) || sfdisk.exitCode() != 0)
             return QStringLiteral("sfdisk failed: ") + QString::fromLocal8Bit(sfdisk.readAllStandardError());
-        const ToolRunner::Result attached = tools_.run(
-            QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), QStringLiteral("-P"), image_}, 30s);
+        const ToolRunner::Result attached =
+            tools_.run(QStringLiteral("losetup"),
+                       {QStringLiteral("-f"), QStringLiteral("--show"), QStringLiteral("-P"), image_}, 30s);
         if (!attached.ok())
             return QStringLiteral("loop devices are refused: ") + attached.failure(QStringLiteral("losetup"));
         node = attached.out.trimmed().toStdString();
@@ -122,8 +123,10 @@ protected:
         host_.mediaRoots = {folder_.path().toStdString()};
         host_.mountBase = folder_.path().toStdString() + "/media/root";
         std::filesystem::create_directories(host_.mountBase);
-        ASSERT_TRUE(tool("mkfs.ext4", {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-L"), QStringLiteral("ONE"), disk_->qpart(1)}));
-        ASSERT_TRUE(tool("mkfs.vfat", {QStringLiteral("-F"), QStringLiteral("32"), QStringLiteral("-n"), QStringLiteral("TWO"), disk_->qpart(2)}));
+        ASSERT_TRUE(tool("mkfs.ext4", {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-L"),
+                                       QStringLiteral("ONE"), disk_->qpart(1)}));
+        ASSERT_TRUE(tool("mkfs.vfat", {QStringLiteral("-F"), QStringLiteral("32"), QStringLiteral("-n"),
+                                       QStringLiteral("TWO"), disk_->qpart(2)}));
         ASSERT_TRUE(tool("mkfs.exfat", {QStringLiteral("-L"), QStringLiteral("Three"), disk_->qpart(3)}));
         const std::string probe = folder_.path().toStdString() + "/probe";
         std::filesystem::create_directories(probe);
@@ -141,9 +144,9 @@ protected:
     {
         const auto result = diskutil::ToolRunner(systemPath)
                                 .run(QStringLiteral("blkid"),
-                                    {QStringLiteral("-p"), QStringLiteral("-s"), QLatin1String(tag), QStringLiteral("-o"),
-                                        QStringLiteral("value"), disk_->qpart(part)},
-                                    10s);
+                                     {QStringLiteral("-p"), QStringLiteral("-s"), QLatin1String(tag),
+                                      QStringLiteral("-o"), QStringLiteral("value"), disk_->qpart(part)},
+                                     10s);
         return result.out.trimmed().toStdString();
     }
 
@@ -173,8 +176,10 @@ TEST_F(LoopDeviceTest, ListInfoRenameEraseMountVerify)
     const ToolRun list = diskutil({QStringLiteral("list"), QStringLiteral("-plist")});
     ASSERT_EQ(list.status, 0) << list.err;
     QVariantMap disk;
-    for (const QVariant &entry :
-        platform::PropertyList::fromData(QByteArray::fromStdString(list.out)).toMap().value(QStringLiteral("AllDisksAndPartitions")).toList()) {
+    for (const QVariant &entry : platform::PropertyList::fromData(QByteArray::fromStdString(list.out))
+                                     .toMap()
+                                     .value(QStringLiteral("AllDisksAndPartitions"))
+                                     .toList()) {
         if (entry.toMap().value(QStringLiteral("DeviceIdentifier")) == kname)
             disk = entry.toMap();
     }
@@ -197,20 +202,22 @@ TEST_F(LoopDeviceTest, ListInfoRenameEraseMountVerify)
     // new one (as ext4: the kernels of test machines may lack FAT and exFAT).
     const QString uuid = info(3).value(QStringLiteral("DiskUUID")).toString();
     run = diskutil({QStringLiteral("eraseVolume"), QStringLiteral("--expect-uuid"), uuid, QStringLiteral("ext4"),
-        QStringLiteral("Fresh"), disk_->qpart(3)});
+                    QStringLiteral("Fresh"), disk_->qpart(3)});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(blkid(3, "TYPE"), "ext4");
     EXPECT_EQ(blkid(3, "LABEL"), "Fresh");
     const QVariantMap fresh = info(3);
-    EXPECT_EQ(fresh.value(QStringLiteral("MountPoint")).toString().toStdString(), host_.mountBase + "/Fresh") << run.err;
+    EXPECT_EQ(fresh.value(QStringLiteral("MountPoint")).toString().toStdString(), host_.mountBase + "/Fresh")
+        << run.err;
     EXPECT_GT(fresh.value(QStringLiteral("FreeSpace")).toLongLong(), 0);
     run = diskutil({QStringLiteral("eraseVolume"), QStringLiteral("--expect-uuid"), uuid, QStringLiteral("ExFAT"),
-        QStringLiteral("Again"), disk_->qpart(3)});
+                    QStringLiteral("Again"), disk_->qpart(3)});
     EXPECT_EQ(run.status, 4) << run.err;
     EXPECT_EQ(blkid(3, "LABEL"), "Fresh");
 
     // A disk with a mounted volume is not erased whole.
-    run = diskutil({QStringLiteral("eraseVolume"), QStringLiteral("ExFAT"), QStringLiteral("X"), QString::fromStdString(disk_->node)});
+    run = diskutil({QStringLiteral("eraseVolume"), QStringLiteral("ExFAT"), QStringLiteral("X"),
+                    QString::fromStdString(disk_->node)});
     EXPECT_EQ(run.status, 4) << run.err;
 
     run = diskutil({QStringLiteral("unmount"), disk_->qpart(3)});

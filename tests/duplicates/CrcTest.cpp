@@ -15,15 +15,17 @@ TEST(Crc, CheckValueEmptyAndAbsentBuffer)
     EXPECT_EQ(Crc64::crc64(nullptr, 5), 0u);
     EXPECT_EQ(Crc64::crc64Buffer(nullptr, 5, false, 123), 0u);
     EXPECT_EQ(Crc64::crc64Buffer("x", 0, false, 0x1234), 0x1234u) << "no bytes keep the previous value";
-    EXPECT_EQ(Crc64::crc64Buffer("123456789", 9, true, 0x1234), 0xCAA717168609F281ull) << "head ignores the previous value";
+    EXPECT_EQ(Crc64::crc64Buffer("123456789", 9, true, 0x1234), 0xCAA717168609F281ull)
+        << "head ignores the previous value";
 }
 
 TEST(Crc, TableEntries)
 {
     // One byte fed to a value of 0 gives that byte's table entry.
-    const std::pair<unsigned char, uint64_t> entries[] = {
-        {0x00, 0x0000000000000000ull}, {0x01, 0x7AD870C830358979ull},
-        {0x02, 0xF5B0E190606B12F2ull}, {0x80, 0x95AC9329AC4BC9B5ull}};
+    const std::pair<unsigned char, uint64_t> entries[] = {{0x00, 0x0000000000000000ull},
+                                                          {0x01, 0x7AD870C830358979ull},
+                                                          {0x02, 0xF5B0E190606B12F2ull},
+                                                          {0x80, 0x95AC9329AC4BC9B5ull}};
     for (auto [byte, entry] : entries)
         EXPECT_EQ(Crc64::crc64Buffer(&byte, 1, false, 0), entry) << int(byte);
 }

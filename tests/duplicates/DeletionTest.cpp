@@ -22,8 +22,7 @@ struct Review {
     QStringList sheets;
     QStringList details;
 
-    explicit Review(bool fakeRemoval = true)
-        : model(std::make_unique<DuplicatePageModel>(d.deps(false, fakeRemoval)))
+    explicit Review(bool fakeRemoval = true) : model(std::make_unique<DuplicatePageModel>(d.deps(false, fakeRemoval)))
     {
         QObject::connect(model.get(), &DuplicatePageModel::askTickEveryCopy, [this](const TreeNodePtr &copy) {
             ++questions;
@@ -47,8 +46,8 @@ struct Review {
     bool deleteTicked()
     {
         model->deleteTicked();
-        return d.waitFor([&] { return model->isDeleting(); }) &&
-               d.waitFor([&] { return !model->isDeleting() && model->isSettled(); });
+        return d.waitFor([&] { return model->isDeleting(); })
+               && d.waitFor([&] { return !model->isDeleting() && model->isSettled(); });
     }
     int groupsIn(int segment) const { return model->trees().treeForSegment(segment)->numberOfChildren(); }
 };

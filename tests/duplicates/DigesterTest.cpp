@@ -1,5 +1,5 @@
-#include "CountingReader.h"
 #include "duplicates/Digester.h"
+#include "CountingReader.h"
 #include "duplicates/Crc64.h"
 
 #include "support/Doubles.h"

@@ -1,8 +1,8 @@
 #include "CountingReader.h"
-#include "support/FakeCatalog.h"
-#include "duplicates/DuplicateSearchSession.h"
 #include "duplicates/Crc64.h"
 #include "duplicates/DuplicateSearch.h"
+#include "duplicates/DuplicateSearchSession.h"
+#include "support/FakeCatalog.h"
 
 #include "support/Doubles.h"
 #include "support/Gathering.h"
@@ -94,7 +94,11 @@ TEST(Engine, OnlyFilesSharingSizeAndPrefixAreReadInFull)
     s.tree.file("P", bytesOf(3000, 'p'));
     s.tree.file("Q", bytesOf(3000, 'q'));
     s.tree.file("R1", bytesOf(3001, 'r', 'a'));
-    s.tree.file("R2", [] { auto t = bytesOf(3001, 'r', 'a'); t[3000] = 'z'; return t; }());
+    s.tree.file("R2", [] {
+        auto t = bytesOf(3001, 'r', 'a');
+        t[3000] = 'z';
+        return t;
+    }());
     s.run();
     EXPECT_TRUE(s.groups.empty());
     EXPECT_EQ(s.bytes("P"), 1024u);
@@ -121,7 +125,9 @@ std::pair<std::string, std::string> crcTwins()
         b[change + i] = char(b[change + i] ^ (0x5A + i));
 
     const std::string zeros(size, '\0');
-    const auto linear = [&](const std::string &m) { return Crc64::crc64(m.data(), size) ^ Crc64::crc64(zeros.data(), size); };
+    const auto linear = [&](const std::string &m) {
+        return Crc64::crc64(m.data(), size) ^ Crc64::crc64(zeros.data(), size);
+    };
     std::string difference(size, '\0');
     for (size_t i = 0; i < size; ++i)
         difference[i] = char(a[i] ^ b[i]);
@@ -195,7 +201,8 @@ TEST(Engine, GroupsKeepListOrderAcrossSizesAndThreads)
         ASSERT_EQ(s.groups.size(), 30u) << limits.poolBytes;
         for (int size = 1; size <= 30; ++size) {
             const std::string base = "g" + std::to_string(100 + size);
-            const Names expected = size % 3 == 0 ? Names{base + "b", base + "c", base + "a"} : Names{base + "b", base + "a"};
+            const Names expected =
+                size % 3 == 0 ? Names{base + "b", base + "c", base + "a"} : Names{base + "b", base + "a"};
             EXPECT_EQ(s.names(s.groups[size - 1]), expected) << limits.poolBytes;
         }
         EXPECT_EQ(s.engine->getProgress(), 100u);
@@ -291,7 +298,7 @@ TEST(Engine, BundlesAreEqualNameByName)
     bundle("One.app", "program1", "resource");
     bundle("Same.app", "program1", "resource");
     bundle("Swapped.app", "resource", "program1"); // the same contents under each other's names
-    s.tree.file("Renamed.app/x", "resource");       // the same contents under other names
+    s.tree.file("Renamed.app/x", "resource");      // the same contents under other names
     s.tree.file("Renamed.app/deep/y", "program1");
     s.tree.file("Fewer.app/all", "program1resource");
     bundle("Differs.app", "program1", "resourcX");

@@ -1,8 +1,8 @@
-#include "support/FakeCatalog.h"
 #include "duplicates/DuplicateAppFinder.h"
 #include "duplicates/FileLister.h"
 #include "platform/FolderWalk.h"
 #include "platform/Services.h"
+#include "support/FakeCatalog.h"
 
 #include "support/Doubles.h"
 #include "support/HostileTree.h"
@@ -77,8 +77,10 @@ TEST(FileList, FixtureTree)
     Names expected = {"c/.hdir/inner.txt", "c/.hidden.txt", "c/X.apps/f", "c/a.txt", "c/sub/.x", "c/sub/deep/f.txt"};
     EXPECT_EQ(all.files, expected);
     EXPECT_EQ(all.bundles, (Names{"c/A.app", "c/Tool.app", "c/X.APP"}));
-    EXPECT_TRUE(services.log->lines().contains("directory not exsts:" + QString::fromStdString(tree.path("c/zbroken"))));
-    EXPECT_TRUE(services.log->debugLines().contains("file:" + QString::fromStdString(tree.path("c/a.txt")) + " filesize:3"));
+    EXPECT_TRUE(
+        services.log->lines().contains("directory not exsts:" + QString::fromStdString(tree.path("c/zbroken"))));
+    EXPECT_TRUE(
+        services.log->debugLines().contains("file:" + QString::fromStdString(tree.path("c/a.txt")) + " filesize:3"));
     EXPECT_EQ(services.log->debugLines().size(), 6);
 
     const Listing visible = list(tree, tree.path("c"), false);
@@ -152,7 +154,8 @@ TEST(FileList, PathRules)
     EXPECT_EQ(FileLister::bundlePathOf("/a/X.apps/f"), "");
     EXPECT_EQ(FileLister::bundlePathOf("/a/.app/f"), "");
 
-    for (const char *name : {"Library", "SYSTEM", "volumes", "bin", "sbin", "Developer", "usr", "lib64", "proc", "sys", "dev"})
+    for (const char *name :
+         {"Library", "SYSTEM", "volumes", "bin", "sbin", "Developer", "usr", "lib64", "proc", "sys", "dev"})
         EXPECT_TRUE(FileLister::isSystemFolderName(name)) << name;
     for (const char *name : {"Users", "home", "root", "data"})
         EXPECT_FALSE(FileLister::isSystemFolderName(name)) << name;

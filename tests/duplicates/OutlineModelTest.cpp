@@ -19,7 +19,9 @@ TreeNodePtr node(std::unique_ptr<SimpleNodeData> data, std::string iconRep)
 
 QIcon iconAt(const DuplicateOutlineModel &model, const QModelIndex &index)
 {
-    return model.index(index.row(), DuplicateOutlineModel::NameColumn, index.parent()).data(Qt::DecorationRole).value<QIcon>();
+    return model.index(index.row(), DuplicateOutlineModel::NameColumn, index.parent())
+        .data(Qt::DecorationRole)
+        .value<QIcon>();
 }
 
 } // namespace

@@ -63,7 +63,8 @@ struct RecordingRemover {
 
     DuplicateCleanerDeps::Remover remover()
     {
-        return [this](const platform::RemovalRoot &, const std::string &path, const std::optional<platform::ItemIdentity> &) {
+        return [this](const platform::RemovalRoot &, const std::string &path,
+                      const std::optional<platform::ItemIdentity> &) {
             ++entered;
             while (hold)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -95,7 +96,9 @@ struct ModelDeps {
         DuplicateCleanerDeps deps;
         deps.clock = clock;
         if (scripted)
-            deps.newSearch = [this](const DuplicateCleanerDeps &) { return searches.emplace_back(std::make_shared<ScriptedSearch>()); };
+            deps.newSearch = [this](const DuplicateCleanerDeps &) {
+                return searches.emplace_back(std::make_shared<ScriptedSearch>());
+            };
         if (fakeRemoval)
             deps.remove = remover.remover();
         return deps;
@@ -103,10 +106,12 @@ struct ModelDeps {
     // Runs the event loop and moves the clock on until `condition` holds.
     bool waitFor(const std::function<bool()> &condition)
     {
-        return QTest::qWaitFor([&] {
-            clock->advance(50);
-            return condition();
-        }, 5000);
+        return QTest::qWaitFor(
+            [&] {
+                clock->advance(50);
+                return condition();
+            },
+            5000);
     }
 };
 

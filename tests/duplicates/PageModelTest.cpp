@@ -196,7 +196,8 @@ void runTickCase(const TickCase &c)
     EXPECT_EQ(questions, c.questions) << c.name;
     EXPECT_EQ(m.model.headerState(), c.header) << c.name;
     const size_t copies = std::accumulate(c.groups.begin(), c.groups.end(), size_t(0));
-    EXPECT_EQ(m.model.filesPart(), QStringLiteral("%1 files in %2").arg(copies).arg(m.folderName(tree.root()))) << c.name;
+    EXPECT_EQ(m.model.filesPart(), QStringLiteral("%1 files in %2").arg(copies).arg(m.folderName(tree.root())))
+        << c.name;
 }
 
 } // namespace
@@ -207,19 +208,97 @@ TEST(DuplicatePageModel, TickRules)
     using M = DuplicatePageModel;
     const TickCase cases[] = {
         {"first of two", {2}, [](M &m) { click(m, 0, 0); }, false, {"1/2"}, 1, H::Half, 0},
-        {"last of two, cancelled", {2}, [](M &m) { click(m, 0, 0); click(m, 0, 1); }, false, {"1/2"}, 1, H::Half, 1},
-        {"last of two, confirmed", {2}, [](M &m) { click(m, 0, 0); click(m, 0, 1); }, true, {"2/2"}, 2, H::Checked, 1},
-        {"untick again", {2}, [](M &m) { click(m, 0, 1); click(m, 0, 1); }, true, {"0/2"}, 0, H::Off, 0},
+        {"last of two, cancelled",
+         {2},
+         [](M &m) {
+             click(m, 0, 0);
+             click(m, 0, 1);
+         },
+         false,
+         {"1/2"},
+         1,
+         H::Half,
+         1},
+        {"last of two, confirmed",
+         {2},
+         [](M &m) {
+             click(m, 0, 0);
+             click(m, 0, 1);
+         },
+         true,
+         {"2/2"},
+         2,
+         H::Checked,
+         1},
+        {"untick again",
+         {2},
+         [](M &m) {
+             click(m, 0, 1);
+             click(m, 0, 1);
+         },
+         true,
+         {"0/2"},
+         0,
+         H::Off,
+         0},
         {"group box of four", {4}, [](M &m) { click(m, 0); }, true, {"3/4"}, 3, H::Half, 0},
-        {"group box twice", {4}, [](M &m) { click(m, 0); click(m, 0); }, true, {"0/4"}, 0, H::Off, 0},
+        {"group box twice",
+         {4},
+         [](M &m) {
+             click(m, 0);
+             click(m, 0);
+         },
+         true,
+         {"0/4"},
+         0,
+         H::Off,
+         0},
         {"header on", {2, 4}, [](M &m) { m.tickAll(true); }, true, {"1/2", "3/4"}, 4, H::Half, 0},
-        {"header on and off", {2, 4}, [](M &m) { m.tickAll(true); m.tickAll(false); }, true, {"0/2", "0/4"}, 0, H::Off, 0},
-        {"one group full, one empty", {2, 4}, [](M &m) { click(m, 0, 0); click(m, 0, 1); }, true, {"2/2", "0/4"}, 2,
-         H::Half, 1},
-        {"copy, then group box twice", {4}, [](M &m) { click(m, 0, 2); click(m, 0); click(m, 0); }, true, {"3/4"}, 3,
-         H::Half, 0},
-        {"the tree's own node", {2}, [](M &m) { m.clickBox(m.tree().get()); m.clickBox(nullptr); }, true, {"0/2"}, 0,
-         H::Off, 0},
+        {"header on and off",
+         {2, 4},
+         [](M &m) {
+             m.tickAll(true);
+             m.tickAll(false);
+         },
+         true,
+         {"0/2", "0/4"},
+         0,
+         H::Off,
+         0},
+        {"one group full, one empty",
+         {2, 4},
+         [](M &m) {
+             click(m, 0, 0);
+             click(m, 0, 1);
+         },
+         true,
+         {"2/2", "0/4"},
+         2,
+         H::Half,
+         1},
+        {"copy, then group box twice",
+         {4},
+         [](M &m) {
+             click(m, 0, 2);
+             click(m, 0);
+             click(m, 0);
+         },
+         true,
+         {"3/4"},
+         3,
+         H::Half,
+         0},
+        {"the tree's own node",
+         {2},
+         [](M &m) {
+             m.clickBox(m.tree().get());
+             m.clickBox(nullptr);
+         },
+         true,
+         {"0/2"},
+         0,
+         H::Off,
+         0},
     };
     for (const TickCase &c : cases)
         runTickCase(c);

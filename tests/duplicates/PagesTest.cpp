@@ -55,8 +55,7 @@ struct Pages {
             return int(QDialog::Accepted);
         };
     }
-    template <typename T>
-    T *find(const char *name) const
+    template <typename T> T *find(const char *name) const
     {
         T *found = area->findChild<T *>(name);
         EXPECT_TRUE(found) << name;
@@ -101,8 +100,8 @@ TEST(DuplicatePages, TheProgressPageShowsTheSearchAndStopReachesIt)
     ASSERT_TRUE(p.onReview());
     EXPECT_TRUE(p.shows("outline"));
     EXPECT_EQ(p.animation()->prograssFrame().x(), 0) << "the bar shows full at the end";
-    EXPECT_EQ(plain(p.find<QLabel>("title")), "0 files in " + QFileInfo(QString::fromStdString(tree.root())).fileName() +
-                                                 ", selected 0 file in All.");
+    EXPECT_EQ(plain(p.find<QLabel>("title")),
+              "0 files in " + QFileInfo(QString::fromStdString(tree.root())).fileName() + ", selected 0 file in All.");
 
     p.find<PlainImageButton>("back")->click();
     EXPECT_TRUE(p.shows("add"));
@@ -152,10 +151,12 @@ TEST(DuplicatePages, TheOutlineShowsTheModelsRowsAndClicksReachIt)
 
     // Sorting keeps each group's expansion and shows its order in the header.
     auto header = outline->header();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(DuplicateOutlineModel::FileSize) + 5, header->height() / 2));
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(DuplicateOutlineModel::FileSize) + 5, header->height() / 2));
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(DuplicateOutlineModel::FileSize) + 5, header->height() / 2));
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(DuplicateOutlineModel::FileSize) + 5, header->height() / 2));
     EXPECT_EQ(p.model.sortKey(), DuplicatePageModel::SortKey::Size);
     EXPECT_EQ(outline->model()->index(0, DuplicateOutlineModel::NameColumn).data().toString(), "b.txt");
     EXPECT_TRUE(outline->isExpanded(p.row(1))) << "expansion follows the group";
@@ -168,7 +169,8 @@ TEST(DuplicatePages, TheOutlineShowsTheModelsRowsAndClicksReachIt)
     EXPECT_EQ(p.model.tickedCount(), 1u);
     EXPECT_EQ(outline->model()->index(1, DuplicateOutlineModel::AllSelectNum).data().toString(), "1/2");
     p.d.clock->advance(CheckButtonCell::holdMs);
-    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, QPoint(31, outline->visualRect(p.row(1, 1)).center().y()));
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {},
+                      QPoint(31, outline->visualRect(p.row(1, 1)).center().y()));
     EXPECT_EQ(p.sheets, QStringList{"Are you sure you want to delete all the duplicate files?"});
     EXPECT_EQ(outline->model()->index(1, DuplicateOutlineModel::AllSelectNum).data().toString(), "2/2");
 
@@ -181,7 +183,7 @@ TEST(DuplicatePages, TheOutlineShowsTheModelsRowsAndClicksReachIt)
         bool menu;
     };
     const Case cases[] = {
-        {"group, upper half", p.row(0), true, false},    {"group, lower half", p.row(0), false, false},
+        {"group, upper half", p.row(0), true, false},        {"group, lower half", p.row(0), false, false},
         {"first copy, upper half", p.row(0, 0), true, true}, {"first copy, lower half", p.row(0, 0), false, true},
         {"last copy, upper half", p.row(0, 2), true, true},  {"second group's copy", p.row(1, 1), true, true},
     };

@@ -1,6 +1,6 @@
-#include "support/FakeCatalog.h"
 #include "duplicates/DuplicateSearchSession.h"
 #include "duplicates/DuplicateTypeTrees.h"
+#include "support/FakeCatalog.h"
 
 #include "support/Doubles.h"
 #include "support/TempTree.h"
@@ -19,8 +19,8 @@ Names childNames(const TreeNodePtr &node)
     return out;
 }
 
-TreeNodePtr group(const std::string &name, const QString &extension, std::vector<std::pair<std::string, uint64_t>> copies,
-                  std::vector<qint64> dates = {})
+TreeNodePtr group(const std::string &name, const QString &extension,
+                  std::vector<std::pair<std::string, uint64_t>> copies, std::vector<qint64> dates = {})
 {
     auto data = SimpleNodeData::groupDataWithName(name);
     data->extendName = extension;
@@ -94,7 +94,9 @@ TEST(ResultTree, TypesFollowTheFirstMatchingList)
     for (auto [name, type] : cases) {
         const std::string n = name;
         const size_t dot = n.find_last_of('.');
-        const QString ext = n == "Tool.app" ? QString("APP") : dot == std::string::npos ? QString("") : QString::fromStdString(n.substr(dot + 1));
+        const QString ext = n == "Tool.app"            ? QString("APP")
+                            : dot == std::string::npos ? QString("")
+                                                       : QString::fromStdString(n.substr(dot + 1));
         groups.push_back(group(n, ext, {{"/a/" + n, 1}, {"/b/" + n, 1}}));
     }
     DuplicateTypeTrees trees;

@@ -55,24 +55,25 @@ TEST_F(Cleaning, EveryKindOfEveryBrowserIsEmptiedOrRemoved)
         for (const auto &kind : browser->chrArr) {
             EXPECT_EQ(kind->isSelect, 0) << browser->name.toStdString() << " / " << kind->name.toStdString();
             const bool bytes = kind->target.measure == KindTarget::Measure::Bytes && kind->target.removesPaths;
-            EXPECT_EQ(kind->size, bytes ? "0 byte" : "0 Item") << browser->name.toStdString() << " / " << kind->name.toStdString();
+            EXPECT_EQ(kind->size, bytes ? "0 byte" : "0 Item")
+                << browser->name.toStdString() << " / " << kind->name.toStdString();
         }
     }
     const std::string chrome = ".config/google-chrome/Default/";
     const std::string profile = ".mozilla/firefox/zzz.default-esr/";
-    for (const std::string &gone : {chrome + "Sessions/Session_1", chrome + "Sessions/Session_2",
-                                   std::string(".cache/google-chrome/Default/Cache"), profile + "cookies.sqlite",
-                                   profile + "cookies.sqlite-wal", profile + "sessionstore.jsonlz4", profile + "sessionstore-backups",
-                                   std::string(".cache/mozilla/firefox/zzz.default-esr/cache2"),
-                                   std::string(".config/opera/Network/Cookies"), std::string(".cache/opera/Cache"),
-                                   std::string(".config/opera/Sessions/Session_a"), std::string("Library/Safari/RecentlyClosedTabs.plist"),
-                                   std::string("Library/Safari/LocalStorage"), std::string("Library/WebKit/LocalStorage"),
-                                   std::string("Library/Caches/Metadata"), std::string("Library/Caches/com.apple.Safari"),
-                                   std::string("Library/Safari/Form Values")})
+    for (const std::string &gone :
+         {chrome + "Sessions/Session_1", chrome + "Sessions/Session_2",
+          std::string(".cache/google-chrome/Default/Cache"), profile + "cookies.sqlite", profile + "cookies.sqlite-wal",
+          profile + "sessionstore.jsonlz4", profile + "sessionstore-backups",
+          std::string(".cache/mozilla/firefox/zzz.default-esr/cache2"), std::string(".config/opera/Network/Cookies"),
+          std::string(".cache/opera/Cache"), std::string(".config/opera/Sessions/Session_a"),
+          std::string("Library/Safari/RecentlyClosedTabs.plist"), std::string("Library/Safari/LocalStorage"),
+          std::string("Library/WebKit/LocalStorage"), std::string("Library/Caches/Metadata"),
+          std::string("Library/Caches/com.apple.Safari"), std::string("Library/Safari/Form Values")})
         EXPECT_FALSE(there(fixture.at(gone))) << gone;
     for (const std::string &kept : {chrome + "Sessions/Tabs_1", chrome + "History", profile + "places.sqlite",
-                                   std::string(".cache/mozilla/firefox/zzz.default-esr/startupCache/y"),
-                                   std::string(".config/opera/History"), std::string("Library/Safari/History.db")})
+                                    std::string(".cache/mozilla/firefox/zzz.default-esr/startupCache/y"),
+                                    std::string(".config/opera/History"), std::string("Library/Safari/History.db")})
         EXPECT_TRUE(there(fixture.at(kept))) << kept;
     const struct {
         std::string database;
@@ -86,7 +87,8 @@ TEST_F(Cleaning, EveryKindOfEveryBrowserIsEmptiedOrRemoved)
     };
     for (const auto &database : emptied)
         for (const std::string &table : database.tables)
-            EXPECT_EQ(sqlite_fixture::rows(fixture.at(database.database), table), 0) << database.database << " " << table;
+            EXPECT_EQ(sqlite_fixture::rows(fixture.at(database.database), table), 0)
+                << database.database << " " << table;
 }
 
 TEST_F(Cleaning, OnlyTickedKindsOfTickedBrowsersAreCleaned)

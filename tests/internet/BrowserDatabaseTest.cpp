@@ -22,9 +22,18 @@ using Empty = bool (BrowserDatabase::*)(const std::string &, QString *) const;
 
 // Twelve tables, each with a row count of its own, so a statement on the wrong table shows.
 const std::map<std::string, int> fixtureTables = {
-    {"downloads", 3},       {"downloads_url_chains", 4}, {"urls", 1234},        {"cookies", 5},
-    {"logins", 6},          {"moz_annos", 7},            {"moz_historyvisits", 8}, {"moz_keywords", 9},
-    {"visits", 10},         {"keyword_search_terms", 11}, {"history_items", 12}, {"history_visits", 13},
+    {"downloads", 3},
+    {"downloads_url_chains", 4},
+    {"urls", 1234},
+    {"cookies", 5},
+    {"logins", 6},
+    {"moz_annos", 7},
+    {"moz_historyvisits", 8},
+    {"moz_keywords", 9},
+    {"visits", 10},
+    {"keyword_search_terms", 11},
+    {"history_items", 12},
+    {"history_visits", 13},
 };
 
 struct CountCase {

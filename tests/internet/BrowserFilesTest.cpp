@@ -17,8 +17,8 @@ TEST(BrowserFiles, AFolderIsSizedOnceAnInodeWithoutLinksOrOtherMounts)
     tree.file("profile/sub/b", "123");
     ASSERT_EQ(link(tree.path("profile/a").c_str(), tree.path("profile/sub/a-again").c_str()), 0);
     tree.link("profile/out", outside.root());
-    EXPECT_EQ(BrowserFiles::fileSizeWithPath(tree.path("profile")),
-              int64_t(5 + 3 + outside.root().size())) << "a link counts its own size";
+    EXPECT_EQ(BrowserFiles::fileSizeWithPath(tree.path("profile")), int64_t(5 + 3 + outside.root().size()))
+        << "a link counts its own size";
     EXPECT_EQ(BrowserFiles::fileSizeWithPath(tree.path("profile/a")), 5);
     EXPECT_EQ(BrowserFiles::fileSizeWithPath(tree.path("missing")), 0);
 
@@ -38,7 +38,7 @@ TEST(BrowserFiles, ThousandsOfSubFoldersAreSizedInFullWithinASmallDescriptorLimi
     for (int i = 0; i < 3000; ++i)
         tree.file("cache/" + std::to_string(i) + "/f", "x");
     const int code = inChild([&] {
-        const rlimit limit {256, 256};
+        const rlimit limit{256, 256};
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
             return 200;
         return BrowserFiles::fileSizeWithPath(top) == 3000 ? 0 : 1;

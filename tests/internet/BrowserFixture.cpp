@@ -36,7 +36,8 @@ BrowserFixture::BrowserFixture(bool withData)
               "[Profile0]\nName=default-esr\nIsRelative=1\nPath=zzz.default-esr\n\n"
               "[General]\nStartWithLastProfile=1\nVersion=2\n");
     const std::string profile = ".mozilla/firefox/zzz.default-esr/";
-    sqlite_fixture::make(at(profile + "places.sqlite"), {{"moz_historyvisits", 4}, {"moz_annos", 2}, {"moz_keywords", 1}});
+    sqlite_fixture::make(at(profile + "places.sqlite"),
+                         {{"moz_historyvisits", 4}, {"moz_annos", 2}, {"moz_keywords", 1}});
     tree.sizedFile("home/u/" + profile + "cookies.sqlite", 700);
     tree.sizedFile("home/u/" + profile + "cookies.sqlite-wal", 300);
     tree.sizedFile("home/u/" + profile + "sessionstore.jsonlz4", 400);
@@ -44,7 +45,9 @@ BrowserFixture::BrowserFixture(bool withData)
     tree.sizedFile("home/u/.cache/mozilla/firefox/zzz.default-esr/cache2/x", 3000);
     tree.sizedFile("home/u/.cache/mozilla/firefox/zzz.default-esr/startupCache/y", 50);
 
-    sqlite_fixture::make(at(".config/opera/History"), {{"urls", 4}, {"visits", 6}, {"downloads", 1}, {"downloads_url_chains", 1}, {"keyword_search_terms", 2}});
+    sqlite_fixture::make(
+        at(".config/opera/History"),
+        {{"urls", 4}, {"visits", 6}, {"downloads", 1}, {"downloads_url_chains", 1}, {"keyword_search_terms", 2}});
     tree.sizedFile("home/u/.config/opera/Network/Cookies", 1500);
     tree.sizedFile("home/u/.cache/opera/Cache/data_0", 2500);
     tree.sizedFile("home/u/.config/opera/Sessions/Session_a", 1000);
@@ -62,8 +65,8 @@ BrowserFixture::BrowserFixture(bool withData)
 
 void BrowserFixture::entry(const std::string &relative, const std::string &name) const
 {
-    const_cast<TempTree &>(tree).file("apps/" + relative,
-                                      "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + name + "\nIcon=web-browser\n");
+    const_cast<TempTree &>(tree).file("apps/" + relative, "[Desktop Entry]\nType=Application\nName=" + name
+                                                              + "\nExec=" + name + "\nIcon=web-browser\n");
 }
 
 InternetCleanupDeps BrowserFixture::deps() const

@@ -33,34 +33,47 @@ TEST(BrowserDiscovery, FindsBrowsersByNameInEveryFolderOnce)
         std::function<void(TempTree &)> make;
         QStringList expected;
     };
-    const auto entry = [](TempTree &tree, const std::string &path, const std::string &name, const std::string &extra = {}) {
+    const auto entry = [](TempTree &tree, const std::string &path, const std::string &name,
+                          const std::string &extra = {}) {
         tree.file(path, "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=x\n" + extra);
     };
     const Case cases[] = {
-        {"nested vendor folder", [&](TempTree &t) { entry(t, "a/vendor/sub/google-chrome.desktop", "Google Chrome"); },
+        {"nested vendor folder",
+         [&](TempTree &t) { entry(t, "a/vendor/sub/google-chrome.desktop", "Google Chrome"); },
          {"Google Chrome"}},
-        {"link loop", [&](TempTree &t) {
+        {"link loop",
+         [&](TempTree &t) {
              entry(t, "a/opera.desktop", "Opera");
              t.link("a/loop", t.path("a"));
-         }, {"Opera"}},
-        {"same browser in two folders", [&](TempTree &t) {
+         },
+         {"Opera"}},
+        {"same browser in two folders",
+         [&](TempTree &t) {
              entry(t, "a/firefox.desktop", "Firefox");
              entry(t, "b/firefox.desktop", "Firefox");
-         }, {"Firefox", "Firefox"}},
-        {"two words in one name", [&](TempTree &t) { entry(t, "a/preview.desktop", "Safari Firefox Preview"); },
+         },
+         {"Firefox", "Firefox"}},
+        {"two words in one name",
+         [&](TempTree &t) { entry(t, "a/preview.desktop", "Safari Firefox Preview"); },
          {"Safari Firefox Preview", "Safari Firefox Preview"}},
-        {"edition names", [&](TempTree &t) {
+        {"edition names",
+         [&](TempTree &t) {
              entry(t, "a/esr.desktop", "Firefox ESR");
              entry(t, "a/lower.desktop", "firefox");
-         }, {"Firefox ESR"}},
-        {"bundles are not searched inside", [&](TempTree &t) {
+         },
+         {"Firefox ESR"}},
+        {"bundles are not searched inside",
+         [&](TempTree &t) {
              t.folder("a/Opera.app/Contents");
              entry(t, "a/Tool.app/Contents/chrome.desktop", "Google Chrome");
-         }, {"Opera.app"}},
-        {"hidden entries and other types", [&](TempTree &t) {
+         },
+         {"Opera.app"}},
+        {"hidden entries and other types",
+         [&](TempTree &t) {
              entry(t, "a/hidden.desktop", "Opera", "Hidden=true\n");
              t.file("a/link.desktop", "[Desktop Entry]\nType=Link\nName=Opera\nURL=x\n");
-         }, {}},
+         },
+         {}},
         {"missing folder", [](TempTree &) {}, {}},
     };
     for (const Case &c : cases) {
@@ -84,17 +97,33 @@ TEST(BrowserValues, EveryKindOfAFullHome)
     const std::string places = fixture.at(".mozilla/firefox/zzz.default-esr/places.sqlite");
     const std::map<QString, std::map<QString, QString>> expected = {
         {"Google Chrome",
-         {{"Browsing History", "7 Items"}, {"Caches", "5.00 KB"}, {"Cookies", "5 Items"},
-          {"Download History", "3 Items"}, {"Save Password", "0 Item"}, {"Session", "3.00 KB"}}},
+         {{"Browsing History", "7 Items"},
+          {"Caches", "5.00 KB"},
+          {"Cookies", "5 Items"},
+          {"Download History", "3 Items"},
+          {"Save Password", "0 Item"},
+          {"Session", "3.00 KB"}}},
         {"Firefox ESR",
-         {{"Browsing History", bytesOf(places)}, {"Caches", "3.00 KB"}, {"Cookies", "700 byte"},
-          {"Download History", bytesOf(places)}, {"Save Password", bytesOf(places)}, {"Session", "600 byte"}}},
+         {{"Browsing History", bytesOf(places)},
+          {"Caches", "3.00 KB"},
+          {"Cookies", "700 byte"},
+          {"Download History", bytesOf(places)},
+          {"Save Password", bytesOf(places)},
+          {"Session", "600 byte"}}},
         {"Opera",
-         {{"Browsing History", "4 Items"}, {"Caches", "2.50 KB"}, {"Cookies", "1.50 KB"},
-          {"Download History", "1 Items"}, {"Save Password", "2 Items"}, {"Session", "3.00 KB"}}},
+         {{"Browsing History", "4 Items"},
+          {"Caches", "2.50 KB"},
+          {"Cookies", "1.50 KB"},
+          {"Download History", "1 Items"},
+          {"Save Password", "2 Items"},
+          {"Session", "3.00 KB"}}},
         {"Safari.app",
-         {{"Browsing History", "1 Items"}, {"Caches", "300 byte"}, {"Cookies", "3 Items"},
-          {"Downloads History", "0 Items"}, {"Form Values", "10 byte"}, {"Session", "0 byte"}}},
+         {{"Browsing History", "1 Items"},
+          {"Caches", "300 byte"},
+          {"Cookies", "3 Items"},
+          {"Downloads History", "0 Items"},
+          {"Form Values", "10 byte"},
+          {"Session", "0 byte"}}},
     };
     for (const auto &[browserName, kinds] : expected) {
         const BrowserNode *browser = findNode(found, browserName);

@@ -20,7 +20,10 @@ bool there(const std::string &path)
     return lstat(path.c_str(), &st) == 0;
 }
 
-QString sizeText(int64_t bytes) { return CommonUtilities::longlongDiskSize(bytes); }
+QString sizeText(int64_t bytes)
+{
+    return CommonUtilities::longlongDiskSize(bytes);
+}
 
 std::string entryText(const std::string &name, const std::string &extra = {})
 {
@@ -64,15 +67,15 @@ TEST(Installations, FirefoxProfileFromProfilesIniInEveryInstallation)
         std::string entryFolder; // below the tree
         std::string entryName;
         std::string entry;
-        bool entryIsLink;       // Flatpak exports its entries as links
-        std::string folder;     // the profiles folder, below the home
-        std::string cache;      // the profile's caches, below the home (its own folder when absolute)
-        std::string ini;        // "@" stands for the absolute profiles folder
-        std::string profile;    // the profile that must be cleaned, below the profiles folder
+        bool entryIsLink;    // Flatpak exports its entries as links
+        std::string folder;  // the profiles folder, below the home
+        std::string cache;   // the profile's caches, below the home (its own folder when absolute)
+        std::string ini;     // "@" stands for the absolute profiles folder
+        std::string profile; // the profile that must be cleaned, below the profiles folder
     };
     const Case cases[] = {
-        {"Debian ESR, the install's default", "usr/share/applications", "firefox-esr.desktop",
-         entryText("Firefox ESR"), false, ".mozilla/firefox", ".cache/mozilla/firefox/k2.default-esr",
+        {"Debian ESR, the install's default", "usr/share/applications", "firefox-esr.desktop", entryText("Firefox ESR"),
+         false, ".mozilla/firefox", ".cache/mozilla/firefox/k2.default-esr",
          "[Install3B6073811A6ABF12]\nDefault=k2.default-esr\nLocked=1\n\n[Profile1]\nName=default\nIsRelative=1\n"
          "Path=a1.default\nDefault=1\n\n[Profile0]\nName=default-esr\nIsRelative=1\nPath=k2.default-esr\n",
          "k2.default-esr"},
@@ -83,8 +86,8 @@ TEST(Installations, FirefoxProfileFromProfilesIniInEveryInstallation)
          "b2.default-release"},
         {"Snap, the only profile", "var/lib/snapd/desktop/applications", "firefox_firefox.desktop",
          entryText("Firefox", "X-SnapInstanceName=firefox\n"), false, "snap/firefox/common/.mozilla/firefox",
-         "snap/firefox/common/.cache/mozilla/firefox/s3.default", "[Profile0]\nName=default\nIsRelative=1\nPath=s3.default\n",
-         "s3.default"},
+         "snap/firefox/common/.cache/mozilla/firefox/s3.default",
+         "[Profile0]\nName=default\nIsRelative=1\nPath=s3.default\n", "s3.default"},
         {"Flatpak, an absolute path", "var/lib/flatpak/exports/share/applications", "org.mozilla.firefox.desktop",
          entryText("Firefox", "X-Flatpak=org.mozilla.firefox\n"), true, ".var/app/org.mozilla.firefox/.mozilla/firefox",
          ".var/app/org.mozilla.firefox/.mozilla/firefox/f4.default-release",
@@ -110,7 +113,8 @@ TEST(Installations, FirefoxProfileFromProfilesIniInEveryInstallation)
         const std::string stub = c.folder + "/a1.default/";
         desktop.tree.sizedFile("home/u/" + stub + "cookies.sqlite", 11);
         const std::string profile = c.folder + "/" + c.profile + "/";
-        sqlite_fixture::make(desktop.at(profile + "places.sqlite"), {{"moz_historyvisits", 1200}, {"moz_annos", 3}, {"moz_keywords", 2}});
+        sqlite_fixture::make(desktop.at(profile + "places.sqlite"),
+                             {{"moz_historyvisits", 1200}, {"moz_annos", 3}, {"moz_keywords", 2}});
         desktop.tree.sizedFile("home/u/" + profile + "cookies.sqlite", 2100);
         desktop.tree.sizedFile("home/u/" + profile + "sessionstore.jsonlz4", 300);
         desktop.tree.sizedFile("home/u/" + profile + "sessionstore-backups/recovery.jsonlz4", 700);
@@ -199,7 +203,8 @@ TEST(Installations, ChromiumFamilyCookiesInBothPlaces)
         desktop.tree.file(c.entryFolder + "/" + c.entryName, c.entry);
         const std::string profile = c.userData + "/Default/";
         sqlite_fixture::make(desktop.at(profile + c.cookies), {{"cookies", 210}});
-        sqlite_fixture::make(desktop.at(profile + "History"), {{"urls", 1200}, {"downloads", 4}, {"downloads_url_chains", 4}});
+        sqlite_fixture::make(desktop.at(profile + "History"),
+                             {{"urls", 1200}, {"downloads", 4}, {"downloads_url_chains", 4}});
         desktop.tree.sizedFile("home/u/" + c.cache + "/Default/Cache/data_1", 4096);
         desktop.tree.sizedFile("home/u/" + profile + "Sessions/Session_1", 512);
 

@@ -15,7 +15,10 @@
 
 namespace {
 
-platform::RunningApplication app(int pid, const QString &name) { return {pid, uint64_t(pid) * 10, name, {}, {}}; }
+platform::RunningApplication app(int pid, const QString &name)
+{
+    return {pid, uint64_t(pid) * 10, name, {}, {}};
+}
 
 // Running applications, the prompt and the signals, all as the test says.
 struct Doubles {
@@ -36,7 +39,8 @@ struct Doubles {
         };
         deps.end = [this](const platform::RunningApplication &a) {
             ended.push_back(a.pid);
-            return a.pid == 666 ? platform::RunningApplications::Quit::Reused : platform::RunningApplications::Quit::Sent;
+            return a.pid == 666 ? platform::RunningApplications::Quit::Reused
+                                : platform::RunningApplications::Quit::Sent;
         };
         // Each ended browser is still there the first time it is asked about.
         deps.isRunning = [this](const platform::RunningApplication &a) {
@@ -62,14 +66,30 @@ TEST(RunningBrowserCheck, BeforeAScan)
     };
     const Case cases[] = {
         {"none running", {app(10, "Files")}, true, {}, {}, true},
-        {"two browsers, Close", {app(11, "Safari"), app(12, "Files"), app(13, "Google Chrome")}, true,
-         "Please close your Safari,Google Chrome browser to start clean!", {11, 13}, true},
-        {"two browsers, Cancel", {app(11, "Safari"), app(13, "Google Chrome")}, false,
-         "Please close your Safari,Google Chrome browser to start clean!", {}, false},
-        {"editions", {app(21, "Google Chrome Beta"), app(22, "Firefox ESR"), app(23, "Safari Technology Preview")}, true,
-         "Please close your Safari Technology Preview browser to start clean!", {23}, true},
-        {"a reused pid is not waited for", {app(666, "Opera")}, true, "Please close your Opera browser to start clean!",
-         {666}, true},
+        {"two browsers, Close",
+         {app(11, "Safari"), app(12, "Files"), app(13, "Google Chrome")},
+         true,
+         "Please close your Safari,Google Chrome browser to start clean!",
+         {11, 13},
+         true},
+        {"two browsers, Cancel",
+         {app(11, "Safari"), app(13, "Google Chrome")},
+         false,
+         "Please close your Safari,Google Chrome browser to start clean!",
+         {},
+         false},
+        {"editions",
+         {app(21, "Google Chrome Beta"), app(22, "Firefox ESR"), app(23, "Safari Technology Preview")},
+         true,
+         "Please close your Safari Technology Preview browser to start clean!",
+         {23},
+         true},
+        {"a reused pid is not waited for",
+         {app(666, "Opera")},
+         true,
+         "Please close your Opera browser to start clean!",
+         {666},
+         true},
     };
     for (const Case &c : cases) {
         ServicesScope services;
@@ -188,8 +208,8 @@ TEST(RunningBrowserCheck, ABrowserIsKnownByTheLockItHolds)
         if (c.holdsTheFolder)
             proc.tree.link("proc/4242/fd/7", folder + "/places.sqlite");
         proc.tree.link("home/u/.mozilla/firefox/p.default-esr/" + c.lockName, c.lockTarget);
-        const auto holder = RunningBrowsers::holder({"Firefox ESR", folder, folder + "/" + c.lockName},
-                                                    proc.procRoot(), "thishost");
+        const auto holder =
+            RunningBrowsers::holder({"Firefox ESR", folder, folder + "/" + c.lockName}, proc.procRoot(), "thishost");
         ASSERT_EQ(holder.has_value(), c.found) << c.name;
         if (holder) {
             EXPECT_EQ(holder->pid, 4242) << c.name;

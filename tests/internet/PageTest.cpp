@@ -151,7 +151,8 @@ TEST_F(InternetPage, SafariNoticeThroughTheOwnDialog)
     safariWritable = false;
     clean();
     EXPECT_EQ(services.modal->execCount, 1);
-    EXPECT_EQ(cell(page->leftModel(), rowOf("Safari.app"), BrowserTableModel::Select, Qt::DecorationRole), "checkbox-checked");
+    EXPECT_EQ(cell(page->leftModel(), rowOf("Safari.app"), BrowserTableModel::Select, Qt::DecorationRole),
+              "checkbox-checked");
 }
 
 TEST_F(InternetPage, WhatCleanLeavesIsNamedInOneNotice)

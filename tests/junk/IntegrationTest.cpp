@@ -1,7 +1,7 @@
 #include "JunkPageFixture.h"
 
-#include "shared/CommonUtilities.h"
 #include "platform/Elevation.h"
+#include "shared/CommonUtilities.h"
 #include "support/HostileTree.h"
 #include "support/TempTree.h"
 
@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -48,7 +48,8 @@ TEST(JunkCleanerEndToEnd, ScansAndCleansAFixtureHomeThroughTheRemovalService)
     EXPECT_EQ(elevation->prompts, 0);
     EXPECT_TRUE(model.categories()[0]->detailChildren.empty());
     int64_t removed = 0; // as the model adds it up: from the items' size texts
-    for (uint64_t bytes : {uint64_t(1500), uint64_t(500), uint64_t(20), uint64_t(10), uint64_t(home.tree.path("outside").size())})
+    for (uint64_t bytes :
+         {uint64_t(1500), uint64_t(500), uint64_t(20), uint64_t(10), uint64_t(home.tree.path("outside").size())})
         removed += int64_t(CommonUtilities::volSpaceFromString(CommonUtilities::convertVolSpace(bytes)));
     EXPECT_EQ(model.removedBytes(), removed);
 }
@@ -79,7 +80,8 @@ TEST(JunkCleanerEndToEnd, HostileJunkFoldersLoseNothingOutside)
     JunkPageModel model{JunkCleanerDeps{}};
     ASSERT_TRUE(home.scan(model));
     const auto &items = model.categories()[0]->detailChildren;
-    const auto deep = std::find_if(items.begin(), items.end(), [&](const auto &item) { return item->path == home.cache("deep"); });
+    const auto deep =
+        std::find_if(items.begin(), items.end(), [&](const auto &item) { return item->path == home.cache("deep"); });
     ASSERT_NE(deep, items.end());
     EXPECT_EQ((*deep)->size, "7.00 KB") << "a deep tree is sized in full";
     for (const auto &item : model.categories()[4]->detailChildren)
@@ -97,9 +99,8 @@ TEST(JunkCleanerEndToEnd, HostileJunkFoldersLoseNothingOutside)
     EXPECT_FALSE(exists(home.cache("holder")));
     EXPECT_FALSE(exists(home.cache("deep")));
     const auto &left = model.categories()[0]->detailChildren;
-    const bool mountedListed = std::any_of(left.begin(), left.end(), [&](const auto &item) {
-        return item->path == home.cache("mounted");
-    });
+    const bool mountedListed =
+        std::any_of(left.begin(), left.end(), [&](const auto &item) { return item->path == home.cache("mounted"); });
     EXPECT_EQ(mountedListed, mountable) << "an item with a mount inside is reported not removed";
     if (!mountable)
         GTEST_SKIP() << "bind mounts are refused here; the other cases passed";
@@ -128,20 +129,28 @@ TEST(JunkCleanerEndToEnd, ApplicationTrashesWithALinkAnywhereAreSkipped)
     };
     const std::string cloud = "home/u/Library/Mobile Documents";
     const Case cases[] = {
-        {"real folders", [&](JunkPageFixture &home, const std::string &, const std::string &) {
+        {"real folders",
+         [&](JunkPageFixture &home, const std::string &, const std::string &) {
              home.tree.sizedFile(cloud + "/iCloud~app/.Trash/old", 10);
-         }, true},
-        {".Trash a link", [&](JunkPageFixture &home, const std::string &, const std::string &canary) {
+         },
+         true},
+        {".Trash a link",
+         [&](JunkPageFixture &home, const std::string &, const std::string &canary) {
              home.tree.folder(cloud + "/iCloud~app");
              home.tree.link(cloud + "/iCloud~app/.Trash", canary);
-         }, false},
-        {"container a link", [&](JunkPageFixture &home, const std::string &documents, const std::string &) {
+         },
+         false},
+        {"container a link",
+         [&](JunkPageFixture &home, const std::string &documents, const std::string &) {
              home.tree.link(cloud + "/iCloud~app", documents);
-         }, false},
-        {"Mobile Documents a link", [&](JunkPageFixture &home, const std::string &documents, const std::string &) {
+         },
+         false},
+        {"Mobile Documents a link",
+         [&](JunkPageFixture &home, const std::string &documents, const std::string &) {
              home.tree.folder("home/u/Library");
              home.tree.link(cloud, documents + "/..");
-         }, false},
+         },
+         false},
     };
     for (const Case &c : cases) {
         JunkPageFixture home;
@@ -173,21 +182,24 @@ TEST(JunkCleanerEndToEnd, ChangedItemsStayListedAndTheTotalIsWhatWasRemoved)
     struct Case {
         const char *what;
         std::function<void(JunkPageFixture &, const std::string &canary)> change;
-        bool listed;          // "b" still listed afterwards
-        const char *notice;   // "" for none
+        bool listed;        // "b" still listed afterwards
+        const char *notice; // "" for none
     };
     const Case cases[] = {
-        {"file replaced by a folder of documents", [](JunkPageFixture &home, const std::string &canary) {
+        {"file replaced by a folder of documents",
+         [](JunkPageFixture &home, const std::string &canary) {
              std::filesystem::remove(home.cache("b"));
              std::filesystem::copy(canary, home.cache("b"), std::filesystem::copy_options::recursive);
-         }, true, "Some files were not removed.|%1: changed since the scan"},
-        {"file replaced by a new file of the same name", [](JunkPageFixture &home, const std::string &) {
+         },
+         true, "Some files were not removed.|%1: changed since the scan"},
+        {"file replaced by a new file of the same name",
+         [](JunkPageFixture &home, const std::string &) {
              home.tree.sizedFile("home/u/.cache/b.new", 300);
              std::filesystem::rename(home.cache("b.new"), home.cache("b"));
-         }, true, "Some files were not removed.|%1: changed since the scan"},
-        {"file gone before Clean", [](JunkPageFixture &home, const std::string &) {
-             std::filesystem::remove(home.cache("b"));
-         }, false, ""},
+         },
+         true, "Some files were not removed.|%1: changed since the scan"},
+        {"file gone before Clean",
+         [](JunkPageFixture &home, const std::string &) { std::filesystem::remove(home.cache("b")); }, false, ""},
     };
     for (const Case &c : cases) {
         JunkPageFixture home;

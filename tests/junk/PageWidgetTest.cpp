@@ -1,6 +1,7 @@
 // What the Junk Cleaner's widgets show of its model, and that clicks reach it.
 #include "JunkPageFixture.h"
 
+#include "app/PageSwitcher.h"
 #include "junk/JunkCategoryRow.h"
 #include "junk/JunkCleanerPage.h"
 #include "kit/AlertWindow.h"
@@ -8,7 +9,6 @@
 #include "kit/PanelBackdrop.h"
 #include "kit/PlainImageButton.h"
 #include "kit/TextImageButton.h"
-#include "app/PageSwitcher.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -26,8 +26,7 @@ QString plain(const QLabel *label)
 
 class JunkPageWidgets : public ::testing::Test, public JunkPageFixture {
 protected:
-    template <typename T = QWidget>
-    T *named(const char *name)
+    template <typename T = QWidget> T *named(const char *name)
     {
         T *widget = page.getView()->findChild<T *>(name);
         EXPECT_TRUE(widget) << name;

@@ -1,9 +1,9 @@
 #include "junk/JunkFileNode.h"
 #include "junk/JunkScanner.h"
 
+#include "platform/Dispatch.h"
 #include "shared/AdminSession.h"
 #include "shared/CommonUtilities.h"
-#include "platform/Dispatch.h"
 #include "support/Doubles.h"
 #include "support/FakeFolders.h"
 #include "support/TempTree.h"
@@ -48,11 +48,11 @@ protected:
     ServicesScope scope;
     TempTree tree;
     JunkScanner scanner{platform::services().catalog, [this](int64_t index, std::vector<JunkScanner::Folder> &folders) {
-        if (onAsk)
-            onAsk(index);
-        for (const std::string &folder : categoryFolders[index])
-            folders.push_back({folder, std::nullopt});
-    }};
+                            if (onAsk)
+                                onAsk(index);
+                            for (const std::string &folder : categoryFolders[index])
+                                folders.push_back({folder, std::nullopt});
+                        }};
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
     std::vector<std::string> categoryFolders[6];
     std::function<void(int64_t)> onAsk;
@@ -103,7 +103,8 @@ TEST_F(Scanner, AnEntryIsOneItemSizedWithEverythingBelowIt)
             EXPECT_EQ(item->size, "2.00 KB");
         }
         if (item->path == tree.path("cache/big-link")) {
-            EXPECT_EQ(item->size, CommonUtilities::convertVolSpace(tree.path("elsewhere").size())) << "the link, not its target";
+            EXPECT_EQ(item->size, CommonUtilities::convertVolSpace(tree.path("elsewhere").size()))
+                << "the link, not its target";
         }
     }
     EXPECT_EQ(system.children.size(), 5u);
@@ -124,7 +125,7 @@ TEST_F(Scanner, AppJunkItemsAreTheEntriesOfEachCacheUnderTheirApplication)
 {
     FakeFolders fake(tree);
     tree.file("home/u/.local/share/flatpak/exports/share/applications/org.mozilla.firefox.desktop",
-        "[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox\n");
+              "[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox\n");
     tree.file("home/u/.var/app/org.mozilla.firefox/cache/http.db", "12345");
     tree.file("home/u/.var/app/org.mozilla.firefox/cache/fontconfig/a.cache-8", "123");
     tree.file("home/u/.var/app/org.mozilla.firefox/cache/fontconfig/b.cache-8", "123");
@@ -132,8 +133,8 @@ TEST_F(Scanner, AppJunkItemsAreTheEntriesOfEachCacheUnderTheirApplication)
     CommonUtilities::folderPath(JunkScanner::appJunkIndex, categoryFolders[JunkScanner::appJunkIndex]);
     const JunkNodes nodes = scan();
     const JunkNode &appJunk = *nodes[JunkScanner::appJunkIndex];
-    EXPECT_EQ(titles(appJunk),
-        (std::vector<std::string>{"Firefox \u203A fontconfig", "Firefox \u203A http.db", "editor \u203A thumbnails"}));
+    EXPECT_EQ(titles(appJunk), (std::vector<std::string>{"Firefox \u203A fontconfig", "Firefox \u203A http.db",
+                                                         "editor \u203A thumbnails"}));
     for (const auto &item : appJunk.detailChildren) {
         if (item->title.endsWith(QStringLiteral("fontconfig"))) {
             EXPECT_EQ(item->path, tree.path("home/u/.var/app/org.mozilla.firefox/cache/fontconfig"));
@@ -198,7 +199,6 @@ TEST_F(Scanner, AStopTakesEffectAtTheNextCategory)
     EXPECT_EQ(std::count_if(recorder->calls.begin(), recorder->calls.end(),
                             [](const std::string &call) { return call.rfind("progress:", 0) == 0; }),
               6);
-
 }
 
 TEST_F(Scanner, FifosAreSizedWithoutBeingOpened)
@@ -247,9 +247,7 @@ TEST(JunkRemover, TrashEntriesTakeTheirRecordAlong)
     ASSERT_TRUE(root);
     struct stat seen {};
     ASSERT_EQ(lstat((trash + "/files/folder").c_str(), &seen), 0);
-    EXPECT_EQ(remover.remove(*root, trash + "/files/folder",
-                                                      {seen.st_dev, seen.st_ino, std::nullopt, S_IFDIR}),
-              0);
+    EXPECT_EQ(remover.remove(*root, trash + "/files/folder", {seen.st_dev, seen.st_ino, std::nullopt, S_IFDIR}), 0);
     struct stat st {};
     EXPECT_NE(lstat((trash + "/files/folder").c_str(), &st), 0);
     EXPECT_NE(lstat((trash + "/info/folder.trashinfo").c_str(), &st), 0);

@@ -2,13 +2,13 @@
 // PUMICOR_SCREENSHOT_DIR names a folder.
 #include "JunkPageFixture.h"
 
-#include "shared/CommonUtilities.h"
 #include "junk/JunkCleanerPage.h"
 #include "junk/JunkScanner.h"
+#include "shared/CommonUtilities.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
-#include <QAbstractButton>
 #include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "kit/ProgressBarFill.h"
 #include "kit/BarProgressView.h"
+#include "kit/ProgressBarFill.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,13 @@ TEST(BarProgressView, BarWidthTable)
         float expected;
     };
     const Case cases[] = {
-        {392, 0, 0},         {392, 50, 196},  {392, 99.8f, 392}, // 391.2 is past the last point: full
-        {392, 99.7f, 390.824f}, {392, 150, 392}, {392, -10, -39.2f}, {100, 33.3f, 33.3f},
+        {392, 0, 0},
+        {392, 50, 196},
+        {392, 99.8f, 392}, // 391.2 is past the last point: full
+        {392, 99.7f, 390.824f},
+        {392, 150, 392},
+        {392, -10, -39.2f},
+        {100, 33.3f, 33.3f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);

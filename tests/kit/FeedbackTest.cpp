@@ -28,7 +28,8 @@ TEST(ProgressCreepTest, MovesWithinTheStepAndNeverBack)
 {
     std::vector<float> shown;
     auto clock = std::make_shared<ManualClock>();
-    ProgressCreep creep(clock, [&](float value) { shown.push_back(value); }, 5);
+    ProgressCreep creep(
+        clock, [&](float value) { shown.push_back(value); }, 5);
     creep.reach(20, 40);
     clock->advance(5 * 6);
     ASSERT_EQ(shown.size(), 7u);

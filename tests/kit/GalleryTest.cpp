@@ -2,21 +2,21 @@
 // that the sheet renders; with PUMICOR_SCREENSHOT_DIR set it also saves it as kit-gallery.png
 // for a person to look at.
 #include "kit/ArrowPopupWindow.h"
+#include "kit/BarProgressView.h"
 #include "kit/CheckButtonCell.h"
 #include "kit/CustomHeaderCell.h"
 #include "kit/CustomTableView.h"
-#include "kit/RoundedTextImageButton.h"
 #include "kit/DeleteConfirmWindow.h"
+#include "kit/HandCursorButton.h"
 #include "kit/NewOutlineView.h"
 #include "kit/PanelBackdrop.h"
+#include "kit/PlainImageButton.h"
+#include "kit/RoundedTextImageButton.h"
+#include "kit/TextImageButton.h"
 #include "platform/Bundle.h"
 #include "platform/Compositor.h"
 #include "platform/Services.h"
 #include "support/Doubles.h"
-#include "kit/HandCursorButton.h"
-#include "kit/BarProgressView.h"
-#include "kit/TextImageButton.h"
-#include "kit/PlainImageButton.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -86,10 +86,14 @@ enum class Look { Normal, Hover, Pressed, OwnerDisabled };
 const char *lookName(Look look)
 {
     switch (look) {
-    case Look::Normal: return "normal";
-    case Look::Hover: return "hover";
-    case Look::Pressed: return "pressed";
-    case Look::OwnerDisabled: return "disabled";
+    case Look::Normal:
+        return "normal";
+    case Look::Hover:
+        return "hover";
+    case Look::Pressed:
+        return "pressed";
+    case Look::OwnerDisabled:
+        return "disabled";
     }
     return "";
 }
@@ -208,8 +212,8 @@ void lists(Sheet &sheet)
     for (int group = 0; group < 2; ++group) {
         auto *parent = new QStandardItem(QString("photo-%1.jpg").arg(group));
         for (int copy = 0; copy < 2; ++copy)
-            parent->appendRow({new QStandardItem(QString("/home/me/Pictures/copy-%1").arg(copy)),
-                               new QStandardItem("2.40 MB")});
+            parent->appendRow(
+                {new QStandardItem(QString("/home/me/Pictures/copy-%1").arg(copy)), new QStandardItem("2.40 MB")});
         tree->appendRow({parent, new QStandardItem("4.80 MB")});
     }
     outline->setModel(tree);

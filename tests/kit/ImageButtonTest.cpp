@@ -1,10 +1,10 @@
-#include "support/BundleFixture.h"
 #include "kit/ButtonAdditions.h"
-#include "shared/CommonUtilities.h"
-#include "kit/RoundedTextImageButton.h"
 #include "kit/HandCursorButton.h"
-#include "kit/TextImageButton.h"
 #include "kit/PlainImageButton.h"
+#include "kit/RoundedTextImageButton.h"
+#include "kit/TextImageButton.h"
+#include "shared/CommonUtilities.h"
+#include "support/BundleFixture.h"
 
 #include <QEnterEvent>
 #include <QSignalSpy>
@@ -48,15 +48,15 @@ TEST_F(ImageButtonTest, StateTableChoosesTheImage)
         QColor expected;
     };
     const Case cases[] = {
-        {true, true, false, false, Normal},   {true, true, true, false, Hover},
-        {true, true, false, true, Active},    {true, true, true, true, Active},
-        {false, true, false, false, Disable}, {false, true, true, true, Disable},
-        {true, false, false, false, Disable}, {true, false, true, false, Disable},
+        {true, true, false, false, Normal},    {true, true, true, false, Hover},
+        {true, true, false, true, Active},     {true, true, true, true, Active},
+        {false, true, false, false, Disable},  {false, true, true, true, Disable},
+        {true, false, false, false, Disable},  {true, false, true, false, Disable},
         {false, false, false, false, Disable},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "owner " << c.ownerEnabled << " platform " << c.platformEnabled
-                                        << " hover " << c.hovered << " pressed " << c.pressed);
+        SCOPED_TRACE(testing::Message() << "owner " << c.ownerEnabled << " platform " << c.platformEnabled << " hover "
+                                        << c.hovered << " pressed " << c.pressed);
         TextImageButton button;
         button.resize(40, 20);
         button.setImageFromFileNormalName("fam", "fam_press", "fam_hover", "fam_disable");

@@ -1,11 +1,11 @@
-#include "support/BundleFixture.h"
-#include "kit/ListTableView.h"
 #include "kit/CheckButtonCell.h"
 #include "kit/CustomHeaderCell.h"
 #include "kit/CustomTableView.h"
+#include "kit/ListTableView.h"
 #include "kit/NewOutlineView.h"
 #include "kit/PanelBackdrop.h"
 #include "platform/Services.h"
+#include "support/BundleFixture.h"
 #include "support/Doubles.h"
 #include "support/ManualClock.h"
 

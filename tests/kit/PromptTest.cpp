@@ -1,6 +1,6 @@
-#include "kit/TextImageButton.h"
 #include "kit/AppearancePrompt.h"
 #include "kit/ClickSwallowingImage.h"
+#include "kit/TextImageButton.h"
 #include "platform/TitleBar.h"
 #include "support/Doubles.h"
 

@@ -22,10 +22,7 @@ protected:
         EXPECT_TRUE(node) << relative;
         return *node;
     }
-    bool exists(const std::string &relative) const
-    {
-        return fs::exists(fs::symlink_status(dir.path(relative)));
-    }
+    bool exists(const std::string &relative) const { return fs::exists(fs::symlink_status(dir.path(relative))); }
 
     LargeFilesHarness harness;
     TempTree dir;
@@ -99,12 +96,12 @@ TEST_F(Deletion, AFailedRemovalStaysListedAndTickedAndIsReportedOnce)
     dir.sizedFile("second", 60);
     tree = harness.scan(dir.root());
     ASSERT_EQ(LargeFilesHarness::listing(tree->roots()), (std::vector<std::string>{"top:120", "second:60"}));
-    harness.controller.setRemover([](const platform::RemovalRoot &, const std::string &path,
-                                     const std::optional<platform::ItemIdentity> &) {
-        if (path.ends_with("second"))
-            return fs::remove(path) ? 0 : ENOENT;
-        return EACCES;
-    });
+    harness.controller.setRemover(
+        [](const platform::RemovalRoot &, const std::string &path, const std::optional<platform::ItemIdentity> &) {
+            if (path.ends_with("second"))
+                return fs::remove(path) ? 0 : ENOENT;
+            return EACCES;
+        });
     at("top").setState(2);
     at("top/mid").setState(2);
     at("top/mid/gone").setState(1);
@@ -189,19 +186,23 @@ TEST_F(Deletion, AnEntryReplacedSinceTheScanIsKeptListedAndReported)
         std::function<void(const std::string &big, const std::string &canary)> replace;
     };
     const Case cases[] = {
-        {"file replaced by a folder of documents", false, [](const std::string &big, const std::string &canary) {
+        {"file replaced by a folder of documents", false,
+         [](const std::string &big, const std::string &canary) {
              fs::remove(big);
              fs::copy(canary, big, fs::copy_options::recursive);
          }},
-        {"file replaced by a new file of the same name and size", false, [](const std::string &big, const std::string &) {
+        {"file replaced by a new file of the same name and size", false,
+         [](const std::string &big, const std::string &) {
              fs::copy_file(big, big + ".new"); // made before the old one goes: another inode
              fs::rename(big + ".new", big);
          }},
-        {"file replaced by a link", false, [](const std::string &big, const std::string &canary) {
+        {"file replaced by a link", false,
+         [](const std::string &big, const std::string &canary) {
              fs::remove(big);
              fs::create_symlink(canary, big);
          }},
-        {"folder replaced by another folder", true, [](const std::string &big, const std::string &canary) {
+        {"folder replaced by another folder", true,
+         [](const std::string &big, const std::string &canary) {
              fs::rename(big, big + "-old");
              fs::copy(canary, big, fs::copy_options::recursive);
          }},
@@ -228,7 +229,8 @@ TEST_F(Deletion, AnEntryReplacedSinceTheScanIsKeptListedAndReported)
             EXPECT_TRUE(fs::exists(big + "/letter.odt")) << c.what;
         }
         EXPECT_EQ(at("big").state(), 1) << "still listed and ticked: " << c.what;
-        EXPECT_EQ(harness.delegate.failureDetails, QStringList{QString::fromStdString(big) + ": changed since the scan"})
+        EXPECT_EQ(harness.delegate.failureDetails,
+                  QStringList{QString::fromStdString(big) + ": changed since the scan"})
             << c.what;
         EXPECT_TRUE(canary.unchanged()) << c.what;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "largefiles/LargeFileSelection.h"
 #include "largefiles/FileTree.h"
+#include "largefiles/LargeFileSelection.h"
 #include "support/Doubles.h"
 
 #include <QString>

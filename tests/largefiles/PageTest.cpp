@@ -2,16 +2,16 @@
 #include "support/FakeCatalog.h"
 #include "support/ManualClock.h"
 
-#include "largefiles/LargeFileSelection.h"
-#include "largefiles/HoverImageView.h"
-#include "largefiles/FileTreeModel.h"
-#include "largefiles/LargeFilesPage.h"
-#include "largefiles/ScanPauseGate.h"
-#include "largefiles/DeletionProgressWindow.h"
 #include "kit/DeleteConfirmWindow.h"
 #include "kit/NewOutlineView.h"
-#include "kit/TextImageButton.h"
 #include "kit/PlainImageButton.h"
+#include "kit/TextImageButton.h"
+#include "largefiles/DeletionProgressWindow.h"
+#include "largefiles/FileTreeModel.h"
+#include "largefiles/HoverImageView.h"
+#include "largefiles/LargeFileSelection.h"
+#include "largefiles/LargeFilesPage.h"
+#include "largefiles/ScanPauseGate.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 #include "support/TempTree.h"
@@ -39,10 +39,7 @@ protected:
         page = tool->largeFilesWork();
         tool->getView()->show();
     }
-    void TearDown() override
-    {
-        tool.reset();
-    }
+    void TearDown() override { tool.reset(); }
 
     bool onStartPage() const { return page->aLoadView()->isVisible() && !page->listView()->isVisible(); }
     // Moves the clock on a refresh at a time until `done`: the end of a scan is noticed at a
@@ -63,7 +60,10 @@ protected:
         return page->model()->indexForNode(LargeFilesHarness::find(*page->rootNodeArr(), relative), column);
     }
     void clickBox(const std::string &relative) { page->clickButtonAction(nullptr, indexOf(relative)); }
-    int stateOf(const std::string &relative) { return LargeFilesHarness::find(*page->rootNodeArr(), relative)->state(); }
+    int stateOf(const std::string &relative)
+    {
+        return LargeFilesHarness::find(*page->rootNodeArr(), relative)->state();
+    }
     // Confirms the deletion and waits for its progress window to close.
     void answerDialogs()
     {
@@ -258,7 +258,8 @@ TEST_F(Page, DeletingEverythingReturnsToTheStartPageAndSomeKeepsTheList)
 
     clickBox("a");
     page->deleteButton()->click();
-    ASSERT_TRUE(passUntil([&] { return !fs::exists(dir.path("a")) && page->progressWindow() && !page->progressWindow()->isVisible(); }));
+    ASSERT_TRUE(passUntil(
+        [&] { return !fs::exists(dir.path("a")) && page->progressWindow() && !page->progressWindow()->isVisible(); }));
     EXPECT_FALSE(onStartPage());
     EXPECT_EQ(page->model()->rowCount(), 2);
     EXPECT_EQ(page->selectAllButSt(), 0);

@@ -7,8 +7,8 @@
 #include "largefiles/SystemFolder.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
-#include "support/TempMount.h"
 #include "platform/Run.h"
+#include "support/TempMount.h"
 #include "support/TempTree.h"
 
 #include <QTemporaryDir>
@@ -16,10 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <utility>
-#include <unistd.h>
 #include <functional>
 #include <tuple>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -56,7 +56,8 @@ TEST(Scan, SizesLevelByLevelWithHiddenEntriesAndEveryListDescending)
     FileNode *a = tree->roots()[1].get();
     EXPECT_TRUE(a->isDirectory());
     EXPECT_EQ(LargeFilesHarness::listing(a->children()), (std::vector<std::string>{"b:305", "one:100", "empty:0"}));
-    EXPECT_EQ(LargeFilesHarness::listing(a->children()[0]->children()), (std::vector<std::string>{"two:300", ".three:5"}));
+    EXPECT_EQ(LargeFilesHarness::listing(a->children()[0]->children()),
+              (std::vector<std::string>{"two:300", ".three:5"}));
     EXPECT_EQ(tree->roots()[0]->children().size(), 150u);
     EXPECT_EQ(a->children()[0]->children()[0]->path(), dir.path("a/b/two"));
     EXPECT_EQ(a->children()[0]->father(), a);
@@ -103,9 +104,11 @@ TEST(Scan, NoLinkIsFollowedAndOddNamesAreKept)
 
     // A link to "/" would be the whole machine: as an entry of its own it ends at once.
     auto tree = harness.scan(dir.root());
-    for (const auto &[name, target] : std::vector<std::pair<std::string, std::string>>{
-             {"to-folder", outside.path("target")}, {"to-root", "/"}, {"broken", dir.path("nowhere")},
-             {"sub/nested-to-folder", outside.path("target")}}) {
+    for (const auto &[name, target] :
+         std::vector<std::pair<std::string, std::string>>{{"to-folder", outside.path("target")},
+                                                          {"to-root", "/"},
+                                                          {"broken", dir.path("nowhere")},
+                                                          {"sub/nested-to-folder", outside.path("target")}}) {
         FileNode *link = LargeFilesHarness::find(*tree, name);
         ASSERT_TRUE(link) << name;
         EXPECT_FALSE(link->isDirectory()) << name;
@@ -237,9 +240,9 @@ TEST(Scan, ProgressMovesWithinOneDeepFolder)
     }
     const std::string held = path.substr(0, path.size() - 100 * 2); // 200 levels down
     for (const auto &[entries, low, high] : std::vector<std::tuple<uint64_t, float, float>>{
-             {302, 60, 70},      // about 200 of 302 listed
-             {50, 99, 99},       // an estimate too small stops short of the end
-             {0, 0, 0}}) {       // no estimate: only finished top-level entries count
+             {302, 60, 70}, // about 200 of 302 listed
+             {50, 99, 99},  // an estimate too small stops short of the end
+             {0, 0, 0}}) {  // no estimate: only finished top-level entries count
         LargeFilesHarness harness;
         auto mounts = std::make_shared<FakeMountTable>();
         mounts->add("/mem");
@@ -296,8 +299,8 @@ TEST_F(SystemFileTable, MatchesExactPathsUnderConsecutiveKeys)
     EXPECT_FALSE(SystemFolder::isSystemFileWithFilePath("/usr")) << "no list, no match";
     write({{"0", "/usr"}, {"1", qint64(5)}, {"2", "/Data"}, {"4", "/after-a-gap"}});
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"/usr", true},       {"/Data", true}, {"/data", false}, {"/usr/", false},
-        {"/usr/lib", false},  {"5", false},    {"/after-a-gap", false},
+        {"/usr", true},      {"/Data", true}, {"/data", false},        {"/usr/", false},
+        {"/usr/lib", false}, {"5", false},    {"/after-a-gap", false},
     };
     for (const auto &[path, expected] : cases)
         EXPECT_EQ(SystemFolder::isSystemFileWithFilePath(path), expected) << path;

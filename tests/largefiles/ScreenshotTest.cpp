@@ -2,9 +2,9 @@
 #include "support/FakeCatalog.h"
 #include "support/ManualClock.h"
 
+#include "kit/NewOutlineView.h"
 #include "largefiles/FileTreeModel.h"
 #include "largefiles/LargeFilesPage.h"
-#include "kit/NewOutlineView.h"
 
 #include <QDir>
 #include <QTest>
@@ -59,9 +59,10 @@ TEST(LargeFilesScreenshot, StartPageAndListPageDuringAndAfterAScan)
     }));
     FileNode *cache = LargeFilesHarness::find(*page->rootNodeArr(), "render-cache");
     page->outlineView()->expand(page->model()->indexForNode(cache));
-    page->clickButtonAction(nullptr, page->model()->indexForNode(LargeFilesHarness::find(*page->rootNodeArr(), "video")));
-    page->clickButtonAction(nullptr, page->model()->indexForNode(
-                                         LargeFilesHarness::find(*page->rootNodeArr(), "render-cache/frames-0001.bin")));
+    page->clickButtonAction(nullptr,
+                            page->model()->indexForNode(LargeFilesHarness::find(*page->rootNodeArr(), "video")));
+    page->clickButtonAction(nullptr, page->model()->indexForNode(LargeFilesHarness::find(
+                                         *page->rootNodeArr(), "render-cache/frames-0001.bin")));
     QTest::qWait(200); // let the expansion and its reload settle
     EXPECT_TRUE(view->grab().save(dir + "/lagfile-done.png"));
 }

@@ -1,6 +1,6 @@
 #include "LargeFilesHarness.h"
-#include "support/FakeCatalog.h"
 #include "platform/Run.h"
+#include "support/FakeCatalog.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -96,8 +96,7 @@ TEST_F(Selection, HeaderStateAndCount)
         std::pair<int, int> expected;
     };
     const std::vector<Case> cases = {
-        {{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {2, 1}}, {{2, 0, 0}, {2, 0}},
-        {{1, 1, 2}, {2, 2}}, {{1, 1, 1}, {1, 3}},
+        {{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {2, 1}}, {{2, 0, 0}, {2, 0}}, {{1, 1, 2}, {2, 2}}, {{1, 1, 1}, {1, 3}},
     };
     for (const auto &c : cases) {
         at("big").setState(c.states[0]);
@@ -122,11 +121,11 @@ TEST_F(Selection, HeaderStateAndCount)
 
 TEST_F(Selection, CollectsDepthFirstInListOrderAndTakesATickedFolderWhole)
 {
-    harness.controller.setRemover([this](const platform::RemovalRoot &, const std::string &path,
-                                         const std::optional<platform::ItemIdentity> &) {
-        removed.push_back(path);
-        return 0;
-    });
+    harness.controller.setRemover(
+        [this](const platform::RemovalRoot &, const std::string &path, const std::optional<platform::ItemIdentity> &) {
+            removed.push_back(path);
+            return 0;
+        });
     at("big/sub").setState(1);
     at("big/sub/deep").setState(0); // a ticked folder goes whole, whatever its children
     at("big/f2").setState(1);

@@ -131,7 +131,8 @@ TEST(Dispatch, ParallelForHasItsWidthAtOnceWhenFewerQueueThreadsAreIdle)
     Dispatch::global([&] { ran = true; });
     ASSERT_TRUE(waitFor([&] { return ran.load(); }));
     Gathering gathering(4);
-    Dispatch::parallelFor(4, [&](size_t) { gathering.arrive(); }, nullptr, 4);
+    Dispatch::parallelFor(
+        4, [&](size_t) { gathering.arrive(); }, nullptr, 4);
     EXPECT_EQ(gathering.most(), 4);
 }
 

@@ -8,14 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <chrono>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using platform::Fd;
@@ -53,10 +53,10 @@ TEST_P(FileReaderResolving, OpensBelowAFolderNeverThroughALinkNorAbove)
         std::string relative;
         int error;
     };
-    for (const Refused &c : {Refused{"toSub/f", ELOOP}, Refused{"toF", ELOOP}, Refused{"out/secret", ELOOP},
-                             Refused{"../in/sub/f", EXDEV}, Refused{"sub/../../in/sub/f", EXDEV},
-                             Refused{outside.path("secret"), EXDEV}, Refused{"fifo", EINVAL}, Refused{"sub", EINVAL},
-                             Refused{"missing", ENOENT}}) {
+    for (const Refused &c :
+         {Refused{"toSub/f", ELOOP}, Refused{"toF", ELOOP}, Refused{"out/secret", ELOOP}, Refused{"../in/sub/f", EXDEV},
+          Refused{"sub/../../in/sub/f", EXDEV}, Refused{outside.path("secret"), EXDEV}, Refused{"fifo", EINVAL},
+          Refused{"sub", EINVAL}, Refused{"missing", ENOENT}}) {
         errno = 0;
         EXPECT_EQ(reader.openBelow(folder.get(), c.relative, opened), -1) << c.relative;
         EXPECT_EQ(errno, c.error) << c.relative;

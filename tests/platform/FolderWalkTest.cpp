@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -65,7 +65,7 @@ TEST(FolderWalk, AHundredThousandNestedFoldersWithinASmallDescriptorLimit)
     ASSERT_TRUE(makeChain(top, 100000, "d", "leaf"));
     tree.file("top/d/d/sibling", "s"); // after the chain's way back up, from a folder closed long ago
     const int code = inChild([&] {
-        const rlimit limit {64, 64};
+        const rlimit limit{64, 64};
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
             return 200;
         FakeCatalog sorted(true); // the chain before its sibling
@@ -141,11 +141,10 @@ TEST(FolderWalk, FoldersVisitedAfterComeBackOnceWhatTheyHoldIsDoneEnteredOrNot)
         if (walk.entry().name == "skipped")
             walk.skip();
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"1 /mem/a", "2 /mem/a/b", "3 /mem/a/b/deep", "2 /mem/a/b after 0",
-                                              "2 /mem/a/one", "2 /mem/a/skipped",
-                                              "2 /mem/a/skipped after " + std::to_string(ECANCELED), "2 /mem/a/shut",
-                                              "2 /mem/a/shut after " + std::to_string(EACCES), "1 /mem/a after 0",
-                                              "1 /mem/z"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "1 /mem/a", "2 /mem/a/b", "3 /mem/a/b/deep", "2 /mem/a/b after 0", "2 /mem/a/one",
+                        "2 /mem/a/skipped", "2 /mem/a/skipped after " + std::to_string(ECANCELED), "2 /mem/a/shut",
+                        "2 /mem/a/shut after " + std::to_string(EACCES), "1 /mem/a after 0", "1 /mem/z"}));
     EXPECT_FALSE(walk.broken());
 }
 

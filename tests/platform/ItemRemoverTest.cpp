@@ -30,14 +30,14 @@ RemovalRoot record(const std::string &path)
 {
     auto root = RemovalRoot::open(path);
     EXPECT_TRUE(root) << path;
-    return root.value_or(RemovalRoot {});
+    return root.value_or(RemovalRoot{});
 }
 
 // A scanned folder "scan" and a canary beside it that no removal may change.
 class HostileRemoval : public ::testing::Test {
 protected:
     TempTree tree;
-    Canary canary {tree.path("canary")};
+    Canary canary{tree.path("canary")};
     std::string scan = tree.folder("scan");
     ItemRemover remover;
 };
@@ -67,7 +67,7 @@ TEST_F(HostileRemoval, RemovesWhatIsBelowTheRootAndNeverWhatLinksPointAt)
         {scan + "//file", 0, true},
         {scan + "/missing/below", 0, true}, // gone already
         {scan + "/missing", 0, true},
-        {scan, EINVAL, false},              // the root itself is no item
+        {scan, EINVAL, false}, // the root itself is no item
         {scan + "/", EINVAL, false},
         {scan + "/./file", EINVAL, false},
         {scan + "/item/../file", EINVAL, false},
@@ -137,7 +137,7 @@ TEST_F(HostileRemoval, AnItemThatChangedSinceTheScanIsKept)
     struct stat seen {};
     ASSERT_EQ(lstat(file.c_str(), &seen), 0);
     const RemovalRoot root = record(scan);
-    const ItemIdentity identity {seen.st_dev, seen.st_ino, uint64_t(seen.st_size)};
+    const ItemIdentity identity{seen.st_dev, seen.st_ino, uint64_t(seen.st_size)};
 
     tree.file("scan/copy", "grown since");
     EXPECT_EQ(remover.remove(root, file, identity), ESTALE) << "size changed";
@@ -145,7 +145,7 @@ TEST_F(HostileRemoval, AnItemThatChangedSinceTheScanIsKept)
     tree.file("scan/copy", "same");
     struct stat now {};
     lstat(file.c_str(), &now);
-    EXPECT_EQ(remover.remove(root, file, ItemIdentity {now.st_dev, now.st_ino, 4}), 0) << "the one seen now";
+    EXPECT_EQ(remover.remove(root, file, ItemIdentity{now.st_dev, now.st_ino, 4}), 0) << "the one seen now";
     EXPECT_FALSE(exists(file));
 }
 
@@ -158,7 +158,8 @@ TEST_F(HostileRemoval, NeverEntersAnotherMountInsideAnItem)
     const Case cases[] = {
         {"bind mount of the same file system",
          [&](const std::string &at) { return ScopedMount::bind(canary.path(), at); }},
-        {"tmpfs", [&](const std::string &at) {
+        {"tmpfs",
+         [&](const std::string &at) {
              auto mounted = ScopedMount::tmpfs(at);
              if (mounted)
                  std::ofstream(at + "/on-tmpfs") << "t";
@@ -194,7 +195,7 @@ TEST_F(HostileRemoval, RemovesAHundredThousandNestedFoldersUnderASmallDescriptor
     const RemovalRoot root = record(scan);
     const auto start = std::chrono::steady_clock::now();
     const int code = inChild([&] {
-        const rlimit limit {256, 256};
+        const rlimit limit{256, 256};
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
             return 200;
         return remover.remove(root, scan + "/chain");

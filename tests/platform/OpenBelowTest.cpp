@@ -139,8 +139,8 @@ TEST_P(OpenBelow, NeverThroughALinkNorAboveTheFolderAndAFifoDoesNotBlock)
         {"fifo", O_RDONLY | O_NONBLOCK, 0}, // opened at once: no writer is waited for
         {"toB/f", O_RDONLY, ELOOP},         // a link among the folders
         {"out/b/f", O_RDONLY, ELOOP},
-        {"toF", O_RDONLY, ELOOP},           // a link at the end
-        {"toF", O_PATH, ELOOP},             // even where O_PATH would hand over the link itself
+        {"toF", O_RDONLY, ELOOP}, // a link at the end
+        {"toF", O_PATH, ELOOP},   // even where O_PATH would hand over the link itself
         {"toB", O_PATH | O_DIRECTORY, ELOOP},
         {"dangling", O_RDONLY, ELOOP},
         {"b/f/", O_RDONLY, ENOTDIR},

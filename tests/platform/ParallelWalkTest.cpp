@@ -107,7 +107,10 @@ private:
         }
         ~Counted() override { --catalog_.open_; }
         int read(std::vector<Entry> &batch, size_t max) override { return inner_->read(batch, max); }
-        std::unique_ptr<Folder> openChild(const Entry &entry) override { return catalog_.wrap(inner_->openChild(entry)); }
+        std::unique_ptr<Folder> openChild(const Entry &entry) override
+        {
+            return catalog_.wrap(inner_->openChild(entry));
+        }
         std::unique_ptr<Folder> openParent() override { return catalog_.wrap(inner_->openParent()); }
         dev_t device() const override { return inner_->device(); }
         ino_t inode() const override { return inner_->inode(); }
@@ -206,7 +209,7 @@ TEST(ParallelWalk, ALadderDeeperThanTheDescriptorLimitIsSizedInFull)
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
             return 200;
         FakeCatalog sorted(true); // down the chain first, whatever order the disk lists it in
-        Sizer sizer; // the budget the limit gives
+        Sizer sizer;              // the budget the limit gives
         // One thread: no other takes up the folders left for later while it goes down.
         const uint64_t total = sizer.size(sorted.open(top, false), 1);
         std::fprintf(stderr, "total %llu, %zu folders unread\n", static_cast<unsigned long long>(total),

@@ -54,15 +54,41 @@ TEST(ProgramRunner, ReportsOutputExitStatusTimeLimitAndStop)
     };
     const auto sh = [](const char *script) { return QStringList{"-c", script, "--"}; };
     const Case cases[] = {
-        {"exit status and both outputs", "/bin/sh", sh("echo out; echo err >&2; exit 4"), {}, true, false, false, 4, "out\n", "err\n"},
+        {"exit status and both outputs",
+         "/bin/sh",
+         sh("echo out; echo err >&2; exit 4"),
+         {},
+         true,
+         false,
+         false,
+         4,
+         "out\n",
+         "err\n"},
         {"standard error merged", "/bin/sh", sh("echo out; echo err >&2"),
          [](auto &o) { o.errors = ProgramRunner::Errors::Merged; }, true, false, false, 0, "out\nerr\n", ""},
         {"input is empty, never waited on", "/bin/cat", {}, {}, true, false, false, 0, "", ""},
-        {"input given, then closed", "/bin/cat", {}, [](auto &o) { o.input = QByteArray("a \xff\0b\n", 6); }, true, false,
-         false, 0, QByteArray("a \xff\0b\n", 6), ""},
+        {"input given, then closed",
+         "/bin/cat",
+         {},
+         [](auto &o) { o.input = QByteArray("a \xff\0b\n", 6); },
+         true,
+         false,
+         false,
+         0,
+         QByteArray("a \xff\0b\n", 6),
+         ""},
         {"input given to a program that never reads it", "/bin/sh", sh("exit 3"),
          [](auto &o) { o.input = QByteArray(1 << 20, 'x'); }, true, false, false, 3, "", ""},
-        {"an argument is never a command", "/bin/echo", {"$(id)", ";", "ls"}, {}, true, false, false, 0, "$(id) ; ls\n", ""},
+        {"an argument is never a command",
+         "/bin/echo",
+         {"$(id)", ";", "ls"},
+         {},
+         true,
+         false,
+         false,
+         0,
+         "$(id) ; ls\n",
+         ""},
         {"environment replaced", "/bin/sh", sh("echo \"$ONLY\"; echo \"$HOME\""),
          [](auto &o) {
              QProcessEnvironment env;
@@ -71,8 +97,8 @@ TEST(ProgramRunner, ReportsOutputExitStatusTimeLimitAndStop)
          },
          true, false, false, 0, "this\n\n", ""},
         {"missing program", "/nonexistent/tool", {}, {}, false, false, false, -1, "", ""},
-        {"killed at its time limit", "/bin/sh", sh("echo begun; exec sleep 30"), [](auto &o) { o.limit = 200ms; }, true, true,
-         false, -1, "begun\n", ""},
+        {"killed at its time limit", "/bin/sh", sh("echo begun; exec sleep 30"), [](auto &o) { o.limit = 200ms; }, true,
+         true, false, -1, "begun\n", ""},
         {"a crash is no exit status", "/bin/sh", sh("kill -KILL $$"), {}, true, false, false, -1, "", ""},
     };
     for (const Case &c : cases) {
@@ -108,8 +134,8 @@ TEST(ProgramRunner, StreamsOutputAndStopsTheWholeGroupEvenWhenItIgnoresTheAsk)
             stop = true;
     };
     // The shell and its sleeping child both ignore SIGTERM; only the kill after the grace ends them.
-    const ProgramRunner::Result r = ProgramRunner::run(
-        "/bin/sh", {"-c", "trap '' TERM; sleep 30 & echo $!; echo ready; wait", "--"}, options);
+    const ProgramRunner::Result r =
+        ProgramRunner::run("/bin/sh", {"-c", "trap '' TERM; sleep 30 & echo $!; echo ready; wait", "--"}, options);
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.stopped);
     EXPECT_FALSE(r.ok());

@@ -16,12 +16,17 @@ namespace {
 // A bundle of our own with a settings list, so a test never writes the real one.
 class SettingsListTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::services().bundle = std::make_shared<FixedBundle>(QString::fromStdString(bundle.path("share")), QString()); }
+    void SetUp() override
+    {
+        platform::services().bundle =
+            std::make_shared<FixedBundle>(QString::fromStdString(bundle.path("share")), QString());
+    }
 
     void writeBundleList(const QVariantMap &map)
     {
         bundle.folder("share");
-        ASSERT_TRUE(platform::PropertyList::write(QString::fromStdString(bundle.path("share/StringMessage.plist")), map));
+        ASSERT_TRUE(
+            platform::PropertyList::write(QString::fromStdString(bundle.path("share/StringMessage.plist")), map));
     }
 
     ServicesScope scope;
@@ -116,7 +121,7 @@ namespace {
 QByteArray damaged(const char *kind)
 {
     const QByteArray binary = platform::PropertyList::toData(QVariantMap{{"FristLoad", "YES"}, {"openNight", true}},
-                                                           platform::PropertyList::Format::Binary);
+                                                             platform::PropertyList::Format::Binary);
     const std::string name = kind;
     if (name == "random bytes")
         return QByteArray::fromHex("8f3a00ffe1c27b19d4005a6e9c11b3f0");
@@ -125,7 +130,8 @@ QByteArray damaged(const char *kind)
     if (name == "truncated binary")
         return binary.left(binary.size() - 9);
     if (name == "100,000 levels")
-        return "<plist>" + QByteArray("<array>").repeated(100000) + QByteArray("</array>").repeated(100000) + "</plist>";
+        return "<plist>" + QByteArray("<array>").repeated(100000) + QByteArray("</array>").repeated(100000)
+               + "</plist>";
     return platform::PropertyList::toData(QVariantList{"FristLoad", "YES"}); // a list, not a dictionary
 }
 
@@ -152,7 +158,8 @@ TEST_F(SettingsListTest, DamagedUserFilesAreSetAsideAndDefaultsUsed)
             EXPECT_FALSE(platform::UserDefaults::value("FristLoad").isValid());
             EXPECT_EQ(platform::SettingsList::value("VersionCheck").toInt(), 100);
 
-            const QStringList aside = QDir(scope.configDir->folder()).entryList({QFileInfo(path).fileName() + ".bad-*"});
+            const QStringList aside =
+                QDir(scope.configDir->folder()).entryList({QFileInfo(path).fileName() + ".bad-*"});
             ASSERT_EQ(aside.size(), 1);
             EXPECT_FALSE(QFile::exists(path));
             const QStringList lines = scope.log->lines().mid(logged);

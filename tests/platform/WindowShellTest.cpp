@@ -1,5 +1,5 @@
-#include "platform/TitleBar.h"
 #include "platform/WindowShell.h"
+#include "platform/TitleBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "platform/FontName.h"
 #include "platform/Workspace.h"
+#include "platform/FontName.h"
 
 #include <QHash>
 #include <gtest/gtest.h>
@@ -10,7 +10,8 @@ TEST(WorkspaceTest, FileUrlKeepsEveryByteOfThePath)
 {
     EXPECT_EQ(platform::LinuxWorkspace::fileUrl("/home/a b/r\xe9sum\xe9.txt").toEncoded(),
               "file:///home/a%20b/r%E9sum%E9.txt");
-    EXPECT_EQ(platform::LinuxWorkspace::fileUrl("/tmp/caf\xc3\xa9#1?").toLocalFile(), QString::fromUtf8("/tmp/caf\xc3\xa9#1?"));
+    EXPECT_EQ(platform::LinuxWorkspace::fileUrl("/tmp/caf\xc3\xa9#1?").toLocalFile(),
+              QString::fromUtf8("/tmp/caf\xc3\xa9#1?"));
 }
 
 TEST(WorkspaceTest, SettingsProgramFollowsTheDesktop)
@@ -28,13 +29,14 @@ TEST(WorkspaceTest, SettingsProgramFollowsTheDesktop)
         {"ubuntu:GNOME", "/usr/bin/gnome-control-center"},
         {"XFCE", "/usr/bin/xfce4-settings-manager"},
         {"KDE", "/usr/bin/systemsettings5"},
-        {"", "/usr/bin/gnome-control-center"},       // unknown desktop: first one installed
-        {"MATE", "/usr/bin/gnome-control-center"},   // its own program missing
+        {"", "/usr/bin/gnome-control-center"},     // unknown desktop: first one installed
+        {"MATE", "/usr/bin/gnome-control-center"}, // its own program missing
     };
     for (const Case &c : cases)
         EXPECT_EQ(platform::LinuxWorkspace::settingsProgram(c.desktop, find), c.program) << c.desktop;
 
-    EXPECT_TRUE(platform::LinuxWorkspace::settingsProgram("GNOME", [](const QString &) { return QString(); }).isEmpty());
+    EXPECT_TRUE(
+        platform::LinuxWorkspace::settingsProgram("GNOME", [](const QString &) { return QString(); }).isEmpty());
 }
 
 TEST(FontNameTest, NameCarriesFamilyAndWeight)

@@ -1,8 +1,8 @@
 #include "QuitAppsHarness.h"
 
 #include "kit/ListTableView.h"
-#include "kit/TextImageButton.h"
 #include "kit/PlainImageButton.h"
+#include "kit/TextImageButton.h"
 #include "quitapps/TaskManagerListModel.h"
 
 #include <QLabel>
@@ -120,8 +120,10 @@ TEST_F(QuitApps, CloseQuitsExactlyTheTickedApplications)
 
 TEST_F(QuitApps, FiguresAndTheirColours)
 {
-    const std::pair<float, QColor> colours[] = {
-        {0.0f, QColor(78, 187, 71)}, {50.0f, QColor(78, 187, 71)}, {50.1f, QColor(208, 2, 27)}, {100.0f, QColor(208, 2, 27)}};
+    const std::pair<float, QColor> colours[] = {{0.0f, QColor(78, 187, 71)},
+                                                {50.0f, QColor(78, 187, 71)},
+                                                {50.1f, QColor(208, 2, 27)},
+                                                {100.0f, QColor(208, 2, 27)}};
     for (const auto &[percent, colour] : colours)
         EXPECT_EQ(QuitAppsPage::figureColor(percent), colour) << percent;
 

@@ -46,7 +46,8 @@ bool waitUntil(const std::function<bool()> &done, int ms)
 QuitAppsHarness::QuitAppsHarness()
 {
     proc.file("stat", "cpu  0 0 0 0\ncpu0 0 0 0 1000 0 0 0 0\ncpu1 0 0 0 1000 0 0 0 0\n");
-    proc.file("meminfo", "MemTotal: 16777216 kB\nMemFree: 1048576 kB\nMemAvailable: 6291456 kB\nInactive: 5242880 kB\n");
+    proc.file("meminfo",
+              "MemTotal: 16777216 kB\nMemFree: 1048576 kB\nMemAvailable: 6291456 kB\nInactive: 5242880 kB\n");
     proc.file("vmstat", "pgpgin 1\n");
 
     QuitAppsDeps deps;

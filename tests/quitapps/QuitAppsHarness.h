@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quitapps/SmartAttribute.h"
 #include "quitapps/QuitAppsPage.h"
+#include "quitapps/SmartAttribute.h"
 #include "support/Doubles.h"
 #include "support/ManualClock.h"
 #include "support/TempTree.h"

@@ -124,13 +124,15 @@ TEST(DesktopLaunches, EveryProcessOfAnApplicationIsFoundByWhatTheDesktopRecorded
              unit("app-gnome-google\\x2dchrome-1000.scope"));
     // Two windows, two instances.
     launched(1100, "gnome-text-edit", {"gnome-text-editor"}, 110, unit("app-gnome-org.gnome.TextEditor-1100.scope"));
-    launched(1200, "gnome-text-edit", {"gnome-text-editor", "b.txt"}, 120, unit("app-gnome-org.gnome.TextEditor-1200.scope"));
+    launched(1200, "gnome-text-edit", {"gnome-text-editor", "b.txt"}, 120,
+             unit("app-gnome-org.gnome.TextEditor-1200.scope"));
     launched(1299, "bwrap", {"bwrap", "--args", "41"}, 129, unit("app-flatpak-org.mozilla.firefox-1299.scope"));
     launched(1300, "firefox", {"/app/lib/firefox/firefox"}, 130, unit("app-flatpak-org.mozilla.firefox-1299.scope"));
     // Started from a terminal: only the sandbox says what it is.
     launched(1400, "gimp-2.10", {"/app/bin/gimp-2.10"}, 140, terminalScope);
-    proc.tree.file("proc/1400/root/.flatpak-info", "[Application]\nname=org.gimp.GIMP\nruntime=runtime/org.gnome.Platform\n"
-                                                   "\n[Instance]\ninstance-id=2817\n");
+    proc.tree.file("proc/1400/root/.flatpak-info",
+                   "[Application]\nname=org.gimp.GIMP\nruntime=runtime/org.gnome.Platform\n"
+                   "\n[Instance]\ninstance-id=2817\n");
     launched(1500, "spotify", {"/snap/spotify/67/usr/share/spotify/spotify"}, 150,
              unit("snap.spotify.spotify-2c4e5a0e-1f3b-4b0d-9c1f-7d1e2b3a4c5d.scope"));
     // KDE names a service; this machine still mounts the legacy hierarchies.
@@ -142,7 +144,8 @@ TEST(DesktopLaunches, EveryProcessOfAnApplicationIsFoundByWhatTheDesktopRecorded
     // LibreOffice from its wrapper; a scope whose id no entry has says nothing.
     launched(1800, "soffice.bin", {"/usr/lib/libreoffice/program/soffice.bin", "--writer"}, 180,
              unit("app-gnome-libreoffice\\x2dwriter-1800.scope"));
-    launched(1850, "oosplash", {"/usr/lib/libreoffice/program/oosplash"}, 185, unit("app-gnome-libreoffice\\x2dcalc-1850.scope"));
+    launched(1850, "oosplash", {"/usr/lib/libreoffice/program/oosplash"}, 185,
+             unit("app-gnome-libreoffice\\x2dcalc-1850.scope"));
     launched(1900, "bash", {"bash"}, 190, terminalScope);
 
     const std::vector<std::pair<QString, std::vector<int>>> expected = {
@@ -221,7 +224,8 @@ TEST(ForceQuit, KillsTheListedProcessAndRefusesAReusedPid)
     ASSERT_TRUE(child.waitForFinished(5000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 
-    EXPECT_EQ(apps.forceQuit(RunningApplication{int(::getpid()), 1, "Pumicor", {}, {}}), RunningApplications::Quit::Refused);
+    EXPECT_EQ(apps.forceQuit(RunningApplication{int(::getpid()), 1, "Pumicor", {}, {}}),
+              RunningApplications::Quit::Refused);
     EXPECT_EQ(apps.forceQuit(RunningApplication{1, 1, "init", {}, {}}), RunningApplications::Quit::Refused);
 }
 
@@ -238,8 +242,8 @@ TEST(ForceQuit, EndsEveryInstanceEachCheckedOnItsOwn)
     proc.process(pid(second), 1, "sleep", {"sleep"}, 1100);
     proc.process(pid(reused), 1, "sleep", {"sleep"}, 9999);
     RunningApplications apps({proc.procRoot(), {}, ::getuid(), int(::getpid())});
-    const RunningApplication listed{pid(first), 1000, "Sleep", {}, {},
-                                    {{pid(first), 1000}, {pid(second), 1100}, {pid(reused), 1200}}};
+    const RunningApplication listed{pid(first), 1000, "Sleep",
+                                    {},         {},   {{pid(first), 1000}, {pid(second), 1100}, {pid(reused), 1200}}};
     EXPECT_EQ(apps.forceQuit(listed), RunningApplications::Quit::Sent);
     EXPECT_TRUE(first.waitForFinished(5000));
     EXPECT_TRUE(second.waitForFinished(5000));

@@ -61,7 +61,8 @@ TEST(CpuSampler, MachineLoadTable)
     EXPECT_FLOAT_EQ(loadOf(base, base), 0.0f) << "idle: no counter moved";
     EXPECT_FLOAT_EQ(loadOf(base, busy), 1.0f) << "all busy";
     EXPECT_FLOAT_EQ(loadOf(base, quarter), 0.25f) << "8 CPUs at 25 %";
-    EXPECT_FLOAT_EQ(loadOf(mapped, mappedAfter), 0.6f) << "user 10 + nice 30 + system 5 + irq, softirq, steal 15 of 100";
+    EXPECT_FLOAT_EQ(loadOf(mapped, mappedAfter), 0.6f)
+        << "user 10 + nice 30 + system 5 + irq, softirq, steal 15 of 100";
     EXPECT_FLOAT_EQ(loadOf(base, back), 0.0f) << "a counter going back";
 }
 
@@ -132,8 +133,8 @@ TEST(MemorySampler, UsedIsWhatIsNotAvailable)
     };
     for (const Case &c : cases) {
         TempTree proc;
-        proc.file("meminfo", "MemTotal:       " + std::to_string(c.totalKb) + " kB\nMemFree:        "
-                                 + std::to_string(c.freeKb) + " kB\n"
+        proc.file("meminfo", "MemTotal:       " + std::to_string(c.totalKb)
+                                 + " kB\nMemFree:        " + std::to_string(c.freeKb) + " kB\n"
                                  + (c.availableKb ? "MemAvailable:   " + std::to_string(*c.availableKb) + " kB\n" : "")
                                  + "Active:         1000 kB\nInactive:       " + std::to_string(c.inactiveKb)
                                  + " kB\nUnevictable:    8 kB\n");

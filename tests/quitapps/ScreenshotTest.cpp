@@ -13,8 +13,12 @@ TEST(QuitAppsScreenshot, ThePage)
         GTEST_SKIP() << "PUMICOR_SCREENSHOT_DIR is not set";
     QDir().mkpath(dir);
     QuitAppsHarness fixture;
-    fixture.setRunning({{1201, "Files"}, {1302, "Text Editor"}, {1403, "Firefox"}, {1504, "Calculator"},
-                        {1605, "Terminal"}, {1706, "Image Viewer.app"}});
+    fixture.setRunning({{1201, "Files"},
+                        {1302, "Text Editor"},
+                        {1403, "Firefox"},
+                        {1504, "Calculator"},
+                        {1605, "Terminal"},
+                        {1706, "Image Viewer.app"}});
     fixture.proc.file("stat", "cpu  0 0 0 0\ncpu0 300 0 100 1600 0 0 0 0\ncpu1 200 0 50 1750 0 0 0 0\n");
     fixture.page->changeCpuAndMemory();
     fixture.page->setiTemperature();

@@ -1,7 +1,7 @@
-#include "quitapps/SmartAttribute.h"
 #include "platform/AtaSmartDevice.h"
 #include "platform/HwmonSmartDevice.h"
 #include "platform/SmartDiskPath.h"
+#include "quitapps/SmartAttribute.h"
 #include "support/Doubles.h"
 #include "support/TempTree.h"
 
@@ -75,12 +75,12 @@ TEST(SmartRawValue, DecodeTable)
         int32_t decoded;
     };
     const Case cases[] = {
-        {194, {0x2A, 0x10, 0x00, 0x32, 0x00, 0x00}, 42},      // only the lowest byte
-        {194, {0xF6, 0x00, 0x00, 0x00, 0x00, 0x00}, -10},     // signed
+        {194, {0x2A, 0x10, 0x00, 0x32, 0x00, 0x00}, 42},  // only the lowest byte
+        {194, {0xF6, 0x00, 0x00, 0x00, 0x00, 0x00}, -10}, // signed
         {190, {0x80, 0x01, 0, 0, 0, 0}, -128},
-        {9, {0x10, 0x27, 0x00, 0x01, 0x00, 0x00}, 10000},     // low 24 bits
+        {9, {0x10, 0x27, 0x00, 0x01, 0x00, 0x00}, 10000}, // low 24 bits
         {240, {0x01, 0x00, 0x00, 0x7F, 0, 0}, 1},
-        {3, {0x34, 0x12, 0x56, 0, 0, 0}, 0x1234},             // low 16 bits
+        {3, {0x34, 0x12, 0x56, 0, 0, 0}, 0x1234}, // low 16 bits
         {5, {0xFF, 0xFF, 0x01, 0, 0, 0}, 0xFFFF},
         {196, {0x02, 0x00, 0x09, 0, 0, 0}, 2},
         {12, {0x78, 0x56, 0x34, 0x12, 0xAA, 0xBB}, 0x12345678}, // low 32 bits
@@ -221,10 +221,9 @@ TEST(SmartDevice, SysfsResolution)
     EXPECT_EQ(platform::SmartDiskPath::hwmonInput(sda), sda + "/device/hwmon/hwmon3/temp1_input");
     EXPECT_EQ(platform::SmartDiskPath::hwmonInput(nvme), nvme + "/device/hwmon1/temp1_input");
 
-    const std::string mountInfo = sys.file(
-        "mountinfo", "22 1 0:5 / /proc rw - proc proc rw\n"
-                     "25 1 253:0 / / rw,relatime - ext4 /dev/mapper/root rw\n"
-                     "30 25 8:2 / /home rw - ext4 /dev/sda2 rw\n");
+    const std::string mountInfo = sys.file("mountinfo", "22 1 0:5 / /proc rw - proc proc rw\n"
+                                                        "25 1 253:0 / / rw,relatime - ext4 /dev/mapper/root rw\n"
+                                                        "30 25 8:2 / /home rw - ext4 /dev/sda2 rw\n");
     EXPECT_EQ(platform::SmartDiskPath::rootDisk(mountInfo, sys.root()), nvme);
 
     platform::SmartDevice::Roots roots{mountInfo, sys.root(), sys.path("dev-nodes")};
@@ -272,7 +271,8 @@ TEST(SmartDevice, TheDiskUnderRootOnBtrfsZfsAndOverlay)
 
     const std::string sda = sys.path("devices/pci/block/sda"), sdb = sys.path("devices/pci/block/sdb");
     const std::string nvme = sys.path("devices/pci/block/nvme0n1");
-    const std::string media = "20 1 8:2 / /media/rw rw - ext4 /dev/sda2 rw\n21 1 7:0 / /media/ro ro - squashfs /dev/loop0 ro\n";
+    const std::string media =
+        "20 1 8:2 / /media/rw rw - ext4 /dev/sda2 rw\n21 1 7:0 / /media/ro ro - squashfs /dev/loop0 ro\n";
     const std::pair<const char *, std::pair<std::string, std::string>> cases[] = {
         {"ext4", {"25 1 8:2 / / rw - ext4 /dev/sda2 rw\n", sda}},
         {"btrfs", {"25 1 0:34 /@ / rw,relatime - btrfs /dev/nvme0n1p2 rw,subvol=/@\n", nvme}},
@@ -280,11 +280,15 @@ TEST(SmartDevice, TheDiskUnderRootOnBtrfsZfsAndOverlay)
         {"btrfs named by no device", {"25 1 0:34 / / rw - btrfs /dev/root rw\n", nvme}},
         {"ZFS", {"25 1 0:40 / / rw - zfs rpool/ROOT/ubuntu_9q3c rw,xattr\n", sdb}},
         {"ZFS of an unknown pool", {"25 1 0:40 / / rw - zfs tank/root rw\n", ""}},
-        {"overlay", {media + "30 1 0:50 / / rw - overlay overlay rw,lowerdir=/media/ro,upperdir=/media/rw/upper,"
-                                 "workdir=/media/rw/work\n", sda}},
+        {"overlay",
+         {media
+              + "30 1 0:50 / / rw - overlay overlay rw,lowerdir=/media/ro,upperdir=/media/rw/upper,"
+                "workdir=/media/rw/work\n",
+          sda}},
         {"overlay of a container",
          {"600 500 0:60 / / rw - overlay overlay rw,lowerdir=/var/lib/docker/overlay2/l/QX:/var/lib/docker/overlay2/l/RT,"
-          "upperdir=/var/lib/docker/overlay2/4e1/diff,workdir=/var/lib/docker/overlay2/4e1/work\n", ""}},
+          "upperdir=/var/lib/docker/overlay2/4e1/diff,workdir=/var/lib/docker/overlay2/4e1/work\n",
+          ""}},
         {"network", {"25 1 0:70 / / rw - nfs4 server:/export rw\n", ""}},
     };
     for (const auto &[what, c] : cases) {

@@ -46,11 +46,15 @@ protected:
     // removes nothing, "die" ends with status 3 at the first path. Each path is logged.
     void fakeHelper(const std::string &mode, double readyDelay = 0)
     {
-        const std::string script = "#!/bin/bash\nsleep " + std::to_string(readyDelay) + "\necho ready\n"
-            "while IFS= read -r -d '' root && IFS= read -r -d '' identity && IFS= read -r -d '' p"
-            " && IFS= read -r -d '' expected; do\n  printf '%s\\n' \"$p\" >> '" + helperLog + "'\n  case " + mode + " in\n"
-            "    leave) echo 0 ;;\n    die) exit 3 ;;\n"
-            "    *) chattr -i -- \"$p\" 2>/dev/null; rm -rf -- \"$p\" && echo 0 || echo 1 ;;\n  esac\ndone\n";
+        const std::string script =
+            "#!/bin/bash\nsleep " + std::to_string(readyDelay)
+            + "\necho ready\n"
+              "while IFS= read -r -d '' root && IFS= read -r -d '' identity && IFS= read -r -d '' p"
+              " && IFS= read -r -d '' expected; do\n  printf '%s\\n' \"$p\" >> '"
+            + helperLog + "'\n  case " + mode
+            + " in\n"
+              "    leave) echo 0 ;;\n    die) exit 3 ;;\n"
+              "    *) chattr -i -- \"$p\" 2>/dev/null; rm -rf -- \"$p\" && echo 0 || echo 1 ;;\n  esac\ndone\n";
         const std::string path = tree.file("fake-helper", script);
         chmod(path.c_str(), 0755);
         elevation->helper = QString::fromStdString(path);
@@ -94,8 +98,8 @@ TEST_F(Removal, PlainRemovalNeedsNoPrompt)
     chmod(tree.path("folder/read-only").c_str(), 0555);
 
     const auto removesAllWithoutAsking = [&] {
-        return auth.synFastRemovePath(root(), file) && auth.synFastRemovePath(root(), tree.path("folder")) &&
-               auth.synFastRemovePath(root(), tree.path("never-there")) && // already gone counts as removed
+        return auth.synFastRemovePath(root(), file) && auth.synFastRemovePath(root(), tree.path("folder"))
+               && auth.synFastRemovePath(root(), tree.path("never-there")) && // already gone counts as removed
                !exists(file) && !exists(tree.path("folder")) && elevation->prompts == 0 && helperCalls().isEmpty();
     };
     if (runningAsRoot())

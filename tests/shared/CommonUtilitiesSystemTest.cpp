@@ -1,17 +1,17 @@
-#include "shared/CommonUtilities.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/PropertyList.h"
+#include "shared/CommonUtilities.h"
 #include "support/Doubles.h"
 #include "support/TempTree.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QEventLoop>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -65,7 +65,8 @@ class SettingsFontTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::services().bundle = std::make_shared<FixedBundle>(QString::fromStdString(bundle.folder("share")), QString());
+        platform::services().bundle =
+            std::make_shared<FixedBundle>(QString::fromStdString(bundle.folder("share")), QString());
     }
 
     ServicesScope scope;
@@ -125,7 +126,8 @@ TEST(EmphasisedTextTest, PartGetsItsOwnColourAndFontInACentredParagraph)
     ServicesScope scope;
     Rendered r;
     r.document.setHtml(CommonUtilities::setStringFontWithMainStr("1.20 GB junk files <removed>", Qt::black, "1.20 GB",
-                                                         QColor(78, 187, 71), QFont("DejaVu Sans"), QFont("DejaVu Sans"), 24));
+                                                                 QColor(78, 187, 71), QFont("DejaVu Sans"),
+                                                                 QFont("DejaVu Sans"), 24));
     EXPECT_EQ(r.document.toPlainText(), "1.20 GB junk files <removed>");
     EXPECT_EQ(r.colorAt(0), QColor(78, 187, 71));
     EXPECT_EQ(r.colorAt(10), QColor(Qt::black));
@@ -138,8 +140,8 @@ TEST(EmphasisedTextTest, AbsentPartLogsAndLeavesThePlainText)
 {
     ServicesScope scope;
     Rendered r;
-    r.document.setHtml(CommonUtilities::setStringFontWithMainStr("No junk <b>here</b>", Qt::black, "GB", QColor(78, 187, 71),
-                                                         QFont("DejaVu Sans"), QFont("DejaVu Sans"), 24));
+    r.document.setHtml(CommonUtilities::setStringFontWithMainStr(
+        "No junk <b>here</b>", Qt::black, "GB", QColor(78, 187, 71), QFont("DejaVu Sans"), QFont("DejaVu Sans"), 24));
     EXPECT_EQ(r.document.toPlainText(), "No junk <b>here</b>");
     EXPECT_EQ(r.colorAt(0), QColor(Qt::black));
     EXPECT_NE(r.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -219,7 +221,8 @@ bool probeOnOwnThread(const QUrl &url, int timeoutMs)
 {
     auto answer = std::make_shared<std::promise<bool>>();
     std::future<bool> result = answer->get_future();
-    platform::Dispatch::thread([answer, url, timeoutMs] { answer->set_value(CommonUtilities::isCanBeUseNetWork(url, timeoutMs)); });
+    platform::Dispatch::thread(
+        [answer, url, timeoutMs] { answer->set_value(CommonUtilities::isCanBeUseNetWork(url, timeoutMs)); });
     return result.get();
 }
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -50,9 +50,10 @@ TEST_F(FolderLists, FixedCategoriesInOrderWhetherOrNotTheFoldersExist)
     EXPECT_TRUE(category(2).empty()) << "no attachments folder";
     EXPECT_EQ(category(3), (Paths{home("/.local/share/MobileSync/Backup")}));
     const std::string users = fake.roots.usersFolder + "/u";
-    const Paths xcode{users + "/Library/Developer/Xcode/DerivedData", users + "/Library/Developer/Xcode/Archives",
-                      users + "/Library/Developer/Xcode/Products/", users + "/Library/Developer/CoreSimulator/Devices/",
-                      users + "/Library/Developer/Xcode/iOS DeviceSupport", users + "/Library/Developer/XCPGDevices/"};
+    const Paths xcode{
+        users + "/Library/Developer/Xcode/DerivedData",       users + "/Library/Developer/Xcode/Archives",
+        users + "/Library/Developer/Xcode/Products/",         users + "/Library/Developer/CoreSimulator/Devices/",
+        users + "/Library/Developer/Xcode/iOS DeviceSupport", users + "/Library/Developer/XCPGDevices/"};
     EXPECT_EQ(category(5), xcode);
     EXPECT_EQ(XcodeJunkFolders::getXcodeJunks(), xcode);
     EXPECT_TRUE(category(6).empty());
@@ -87,15 +88,16 @@ TEST_F(FolderLists, AppJunkIsEachFlatpakAndSnapCacheFolder)
     tree.folder("home/u/snap/editor/common/.cache/fontconfig");
     tree.folder("home/u/snap/editor/current/.cache/not-the-common-one");
 
-    EXPECT_EQ(sorted(category(1)), (Paths{home("/.var/app/org.example.Mail/cache"), home("/snap/editor/common/.cache")}));
+    EXPECT_EQ(sorted(category(1)),
+              (Paths{home("/.var/app/org.example.Mail/cache"), home("/snap/editor/common/.cache")}));
 }
 
 TEST_F(FolderLists, AppJunkFoldersAreNamedAfterTheirApplication)
 {
     tree.file("home/u/.local/share/flatpak/exports/share/applications/org.mozilla.firefox.desktop",
-        "[Desktop Entry]\nType=Application\nName=Firefox\nName[de]=Feuerfuchs\nExec=firefox\n");
+              "[Desktop Entry]\nType=Application\nName=Firefox\nName[de]=Feuerfuchs\nExec=firefox\n");
     tree.file("system/var/lib/snapd/desktop/applications/spotify_spotify.desktop",
-        "[Desktop Entry]\nType=Application\nName=Spotify\nExec=spotify\n");
+              "[Desktop Entry]\nType=Application\nName=Spotify\nExec=spotify\n");
     const struct {
         std::string folder;
         QString owner;
@@ -190,22 +192,28 @@ TEST_F(FolderLists, TrashesThatBreakTheTrashRulesAreSkipped)
     const Case cases[] = {
         {"good", [&](const std::string &top) { tree.folder(top + "/.Trash-" + uid + "/files"); }, true},
         {"trash-is-link", [&](const std::string &top) { tree.link(top + "/.Trash-" + uid, documents); }, false},
-        {"files-is-link", [&](const std::string &top) {
+        {"files-is-link",
+         [&](const std::string &top) {
              tree.folder(top + "/.Trash-" + uid);
              tree.link(top + "/.Trash-" + uid + "/files", documents);
-         }, false},
+         },
+         false},
         {"files-is-file", [&](const std::string &top) { tree.file(top + "/.Trash-" + uid + "/files", "x"); }, false},
         {"shared-not-sticky", [&](const std::string &top) { tree.folder(top + "/.Trash/" + uid + "/files"); }, false},
-        {"shared-is-link", [&](const std::string &top) {
+        {"shared-is-link",
+         [&](const std::string &top) {
              tree.folder("elsewhere/" + uid + "/files");
              chmod(tree.path("elsewhere").c_str(), 01777);
              tree.link(top + "/.Trash", tree.path("elsewhere"));
-         }, false},
-        {"shared-uid-is-link", [&](const std::string &top) {
+         },
+         false},
+        {"shared-uid-is-link",
+         [&](const std::string &top) {
              tree.folder(top + "/.Trash");
              chmod(tree.path(top + "/.Trash").c_str(), 01777);
              tree.link(top + "/.Trash/" + uid, documents);
-         }, false},
+         },
+         false},
     };
     for (const Case &c : cases) {
         const std::string top = std::string("media/") + c.volume;
@@ -249,19 +257,25 @@ TEST_F(FolderLists, ApplicationTrashesWithALinkAtAnyLevelAreSkipped)
     };
     const Case cases[] = {
         {"real folders", [&] { tree.folder(library + "/Mobile Documents/app/.Trash"); }, true},
-        {".Trash a link", [&] {
+        {".Trash a link",
+         [&] {
              tree.folder(library + "/Mobile Documents/app");
              tree.link(library + "/Mobile Documents/app/.Trash", documents);
-         }, false},
+         },
+         false},
         {".Trash a file", [&] { tree.file(library + "/Mobile Documents/app/.Trash", "x"); }, false},
-        {"container a link", [&] {
+        {"container a link",
+         [&] {
              tree.folder(library + "/Mobile Documents");
              tree.link(library + "/Mobile Documents/app", documents);
-         }, false},
-        {"Mobile Documents a link", [&] {
+         },
+         false},
+        {"Mobile Documents a link",
+         [&] {
              tree.folder(library);
              tree.link(library + "/Mobile Documents", documents + "/Library/Mobile Documents");
-         }, false},
+         },
+         false},
         {"Library a link", [&] { tree.link(library, documents + "/Library"); }, false},
     };
     for (const Case &c : cases) {
@@ -307,9 +321,11 @@ TEST(StandardFoldersOfTheUser, FollowTheXdgVariables)
     const std::string home = tree.folder("h");
     tree.file("config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
                                        "XDG_DOWNLOAD_DIR=\"$HOME/Telechargements\"\n");
-    const std::vector<std::pair<const char *, std::string>> env{
-        {"HOME", home}, {"XDG_CACHE_HOME", tree.path("cache")}, {"XDG_DATA_HOME", "relative/ignored"},
-        {"XDG_CONFIG_HOME", tree.path("config")}, {"XDG_DATA_DIRS", "/opt/share::relative:/usr/share"}};
+    const std::vector<std::pair<const char *, std::string>> env{{"HOME", home},
+                                                                {"XDG_CACHE_HOME", tree.path("cache")},
+                                                                {"XDG_DATA_HOME", "relative/ignored"},
+                                                                {"XDG_CONFIG_HOME", tree.path("config")},
+                                                                {"XDG_DATA_DIRS", "/opt/share::relative:/usr/share"}};
     std::vector<std::pair<const char *, QByteArray>> saved;
     for (const auto &[name, value] : env) {
         saved.emplace_back(name, qgetenv(name));

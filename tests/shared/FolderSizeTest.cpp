@@ -9,8 +9,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <sched.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 using platform::Catalog;
@@ -29,7 +29,10 @@ public:
     {
         return wrap(real_.open(path, followLink));
     }
-    bool stat(const std::string &path, Entry &entry, bool followLink) override { return real_.stat(path, entry, followLink); }
+    bool stat(const std::string &path, Entry &entry, bool followLink) override
+    {
+        return real_.stat(path, entry, followLink);
+    }
     std::string readLink(const std::string &path) override { return real_.readLink(path); }
 
     std::shared_ptr<Counts> counts = std::make_shared<Counts>();
@@ -38,11 +41,14 @@ public:
 private:
     class CountingFolder : public Folder {
     public:
-        CountingFolder(std::unique_ptr<Folder> inner, CountingCatalog &owner) : inner_(std::move(inner)), owner_(owner) {}
+        CountingFolder(std::unique_ptr<Folder> inner, CountingCatalog &owner) : inner_(std::move(inner)), owner_(owner)
+        {
+        }
         int read(std::vector<Entry> &batch, size_t max) override
         {
             ++owner_.counts->reads;
-            for (size_t seen = owner_.counts->largestAsk; max > seen && !owner_.counts->largestAsk.compare_exchange_weak(seen, max);) {
+            for (size_t seen = owner_.counts->largestAsk;
+                 max > seen && !owner_.counts->largestAsk.compare_exchange_weak(seen, max);) {
             }
             return inner_->read(batch, max);
         }
@@ -148,7 +154,8 @@ TEST_F(FolderSize, AFolderThatCannotBeOpenedAddsNothingAndIsLogged)
     tree.sizedFile("top/locked/b", 1000);
     catalog->locked = {"locked"};
     EXPECT_EQ(sizeOf(tree.path("top")), 4u);
-    EXPECT_EQ(scope.log->lines().filter("Size of " + QString::fromStdString(tree.path("top")) + " is incomplete").size(), 1);
+    EXPECT_EQ(
+        scope.log->lines().filter("Size of " + QString::fromStdString(tree.path("top")) + " is incomplete").size(), 1);
     EXPECT_EQ(sizeOf(tree.path("top/readable")), 4u);
     EXPECT_EQ(scope.log->lines().size(), 1) << "a complete size logs nothing";
 }
@@ -199,11 +206,13 @@ TEST_F(FolderSize, SplitOverThreadsGivesTheSingleThreadTotal)
         for (int j = 0; j < 12; ++j) {
             const uint64_t size = 1 + uint64_t(i) * 100 + uint64_t(j);
             const std::string name = std::to_string(i) + "-" + std::to_string(j);
-            const std::string first = tree.sizedFile("top/d" + std::to_string(i % 5) + "/e" + std::to_string(i) + "/" + name, size);
+            const std::string first =
+                tree.sizedFile("top/d" + std::to_string(i % 5) + "/e" + std::to_string(i) + "/" + name, size);
             tree.folder("top/links" + std::to_string(i % 3));
             ASSERT_EQ(::link(first.c_str(), tree.path("top/links" + std::to_string(i % 3) + "/" + name).c_str()), 0);
             if (j % 4 == 0) {
-                ASSERT_EQ(::link(first.c_str(), tree.path("top/d" + std::to_string((i + 1) % 5) + "/" + name).c_str()), 0);
+                ASSERT_EQ(::link(first.c_str(), tree.path("top/d" + std::to_string((i + 1) % 5) + "/" + name).c_str()),
+                          0);
             }
             expected += size;
         }

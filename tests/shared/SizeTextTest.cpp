@@ -37,13 +37,8 @@ const UnsignedCase convertCases[] = {
 };
 
 const SignedCase diskSizeCases[] = {
-    {0, "0 byte"},
-    {999, "999 byte"},
-    {1000, "1.00 KB"},
-    {999999, "1000.00 KB"},
-    {1000000000000ll, "1.00 TB"},
-    {-5, "-5 byte"},
-    {1234567, "1.23 MB"},
+    {0, "0 byte"},   {999, "999 byte"},    {1000, "1.00 KB"}, {999999, "1000.00 KB"}, {1000000000000ll, "1.00 TB"},
+    {-5, "-5 byte"}, {1234567, "1.23 MB"},
 };
 
 const ParseCase parseCases[] = {

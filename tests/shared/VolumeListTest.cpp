@@ -55,21 +55,22 @@ TEST(VolumeList, ClassifiesMountsFromMountinfoAndSysfs)
     blockDevice(sys, "virtual", "loop0", "", "7:0", "0");
 
     TempTree proc;
-    const std::string mountinfo = proc.file("mountinfo",
-        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw,errors=remount-ro\n"
-        "23 22 0:21 / /proc rw,nosuid shared:12 - proc proc rw\n"
-        "24 22 8:17 / /media/u/My\\040Stick rw,nosuid shared:40 master:3 - vfat /dev/sdb1 rw\n"
-        "25 22 11:0 / /media/u/CDROM ro - iso9660 /dev/sr0 ro\n"
-        "26 22 0:50 / /mnt/nas rw - nfs4 server:/export rw\n"
-        "27 22 179:1 / /media/u/SD rw - exfat /dev/mmcblk0p1 rw\n"
-        "28 22 0:30 / /run rw - tmpfs tmpfs rw\n"
-        "29 22 7:0 / /snap/core ro - squashfs /dev/loop0 ro\n"
-        "30 22 8:1 /srv /srv rw - ext4 /dev/sda1 rw\n"
-        "garbage line\n");
+    const std::string mountinfo =
+        proc.file("mountinfo", "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw,errors=remount-ro\n"
+                               "23 22 0:21 / /proc rw,nosuid shared:12 - proc proc rw\n"
+                               "24 22 8:17 / /media/u/My\\040Stick rw,nosuid shared:40 master:3 - vfat /dev/sdb1 rw\n"
+                               "25 22 11:0 / /media/u/CDROM ro - iso9660 /dev/sr0 ro\n"
+                               "26 22 0:50 / /mnt/nas rw - nfs4 server:/export rw\n"
+                               "27 22 179:1 / /media/u/SD rw - exfat /dev/mmcblk0p1 rw\n"
+                               "28 22 0:30 / /run rw - tmpfs tmpfs rw\n"
+                               "29 22 7:0 / /snap/core ro - squashfs /dev/loop0 ro\n"
+                               "30 22 8:1 /srv /srv rw - ext4 /dev/sda1 rw\n"
+                               "garbage line\n");
 
     ServicesScope scope;
     auto table = std::make_shared<FixtureMountTable>(mountinfo, sys.root());
-    for (const char *root : {"/", "/proc", "/media/u/My Stick", "/media/u/CDROM", "/mnt/nas", "/media/u/SD", "/run", "/snap/core"})
+    for (const char *root :
+         {"/", "/proc", "/media/u/My Stick", "/media/u/CDROM", "/mnt/nas", "/media/u/SD", "/run", "/snap/core"})
         table->spaces[root] = {500107862016ull, 123456789012ull};
     table->spaces["/srv"] = {0, 0};
     platform::services().mounts = table;

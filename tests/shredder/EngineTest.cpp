@@ -1,10 +1,10 @@
 #include "ShredHarness.h"
 
+#include "platform/Bundle.h"
+#include "platform/UserDefaults.h"
 #include "shredder/SecureEraser.h"
 #include "shredder/ShredSequence.h"
 #include "shredder/VolumeFormat.h"
-#include "platform/Bundle.h"
-#include "platform/UserDefaults.h"
 #include "support/FakeFolders.h"
 #include "support/HostileTree.h"
 #include "support/TempMount.h"
@@ -15,8 +15,8 @@
 
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,10 +83,18 @@ TEST_F(Engine, PassCountFromTheUserDefaultChoosesTheToolOption)
     const struct {
         QVariant stored;
         QString option;
-    } cases[] = {{{}, "-fsvrz"},      {0, "-fsvrz"},  {-3, "-fsvrz"}, {1, "-fsvrz"}, {2, "-fsvrz"},
-                 {3, "-fEvrz"},       {7, "-fmvrz"},  {10, "-fsvrz"},
+    } cases[] = {{{}, "-fsvrz"},
+                 {0, "-fsvrz"},
+                 {-3, "-fsvrz"},
+                 {1, "-fsvrz"},
+                 {2, "-fsvrz"},
+                 {3, "-fEvrz"},
+                 {7, "-fmvrz"},
+                 {10, "-fsvrz"},
                  // A value of another type is no count at all.
-                 {QString("35"), "-fsvrz"}, {true, "-fsvrz"}, {35, "-fvrz"}};
+                 {QString("35"), "-fsvrz"},
+                 {true, "-fsvrz"},
+                 {35, "-fvrz"}};
     for (const auto &c : cases) {
         if (c.stored.isValid()) {
             ASSERT_TRUE(platform::UserDefaults::setValue("EraserTimes", c.stored));
@@ -162,7 +170,7 @@ TEST_F(Engine, MixedTreeGoesInOrderOncePerPathWithoutFollowingLinks)
     dir.sizedFile("Whole.app/Contents/exe", 10);
 
     std::vector<ShredItem> rows{item(top, true), item(dir.path("top/data")), item(dir.path("toplink"), true),
-                              item(bundle, true)};
+                                item(bundle, true)};
     ShredItem unchecked = item(dir.sizedFile("kept", 10));
     unchecked.isSelect = false;
     rows.push_back(unchecked);
@@ -219,7 +227,7 @@ TEST_F(Engine, CancelDuringASleepingToolEndsTheRunOnce)
 {
     tool.sleepSeconds(30);
     const std::vector<ShredItem> items{item(dir.sizedFile("a", 10)), item(dir.sizedFile("b", 10)),
-                                     item(dir.sizedFile("c", 10))};
+                                       item(dir.sizedFile("c", 10))};
     engine.setDelegate(&delegate);
     engine.benginToTraskWithArr(items);
     ASSERT_TRUE(waitFor([this] { return tool.runs().size() == 1; }));
@@ -373,15 +381,13 @@ TEST(EngineWithTheRealTool, ItemsChangedSinceTheyWereAddedAreLeftAloneAndReporte
              dir.link("apps", canary.path("apps"));
          },
          ShredOutcome::Failed, "a link now stands among its folders", "apps-before/Tool.app/Contents/exe"},
-        {"a file replaced by another",
-         [](TempTree &dir, TempTree &) { return dir.file("data", "chosen"); },
+        {"a file replaced by another", [](TempTree &dir, TempTree &) { return dir.file("data", "chosen"); },
          [](TempTree &dir, TempTree &, std::optional<TempMount> &) {
              EXPECT_EQ(rename(dir.path("data").c_str(), dir.path("data-before").c_str()), 0);
              dir.file("data", "someone else's");
          },
          ShredOutcome::Failed, "changed since it was added", "data-before"},
-        {"a file gone at its turn",
-         [](TempTree &dir, TempTree &) { return dir.file("brief", "chosen"); },
+        {"a file gone at its turn", [](TempTree &dir, TempTree &) { return dir.file("brief", "chosen"); },
          [](TempTree &dir, TempTree &, std::optional<TempMount> &) { unlink(dir.path("brief").c_str()); },
          ShredOutcome::Failed, "gone before its turn", ""},
         {"a file with another name",
@@ -399,8 +405,7 @@ TEST(EngineWithTheRealTool, ItemsChangedSinceTheyWereAddedAreLeftAloneAndReporte
              return dir.path("link");
          },
          [](TempTree &, TempTree &, std::optional<TempMount> &) {}, ShredOutcome::LinkRemoved, "", ""},
-        {"an unchanged file",
-         [](TempTree &dir, TempTree &) { return dir.file("plain", std::string(70000, 'p')); },
+        {"an unchanged file", [](TempTree &dir, TempTree &) { return dir.file("plain", std::string(70000, 'p')); },
          [](TempTree &, TempTree &, std::optional<TempMount> &) {}, ShredOutcome::Shredded, "", ""},
     };
     for (const Case &c : cases) {

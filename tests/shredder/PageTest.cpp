@@ -1,24 +1,24 @@
 #include "ShredHarness.h"
 
-#include "shredder/ShredderPage.h"
-#include "shredder/ShredderTableModel.h"
-#include "shredder/NtfsRefusedNotice.h"
-#include "shredder/ShredProgressWindow.h"
 #include "kit/CustomTableView.h"
 #include "kit/HandCursorButton.h"
-#include "kit/TextImageButton.h"
 #include "kit/PlainImageButton.h"
+#include "kit/TextImageButton.h"
+#include "shredder/NtfsRefusedNotice.h"
+#include "shredder/ShredProgressWindow.h"
+#include "shredder/ShredderPage.h"
+#include "shredder/ShredderTableModel.h"
 #include "support/FakeFolders.h"
 #include "support/HostileTree.h"
 
-#include <QDropEvent>
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-#include <QLabel>
-#include <QMimeData>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -43,10 +43,7 @@ protected:
             paths.push_back(row.url);
         return paths;
     }
-    QString cell(int row, int column) const
-    {
-        return page->model()->index(row, column).data().toString();
-    }
+    QString cell(int row, int column) const { return page->model()->index(row, column).data().toString(); }
     bool drop(ShredDropView *target, const std::vector<std::string> &paths, const QByteArray &extra = {})
     {
         QMimeData mime;
@@ -69,9 +66,8 @@ protected:
             EXPECT_FALSE(page->isCanClick()) << "navigation waits for the window";
             window->yesButton()->click();
             during(window);
-            EXPECT_TRUE(waitFor([window] {
-                return window->successBlowView()->isVisible() || window->failBlowView()->isVisible();
-            }));
+            EXPECT_TRUE(waitFor(
+                [window] { return window->successBlowView()->isVisible() || window->failBlowView()->isVisible(); }));
             ended = window->successBlowView()->isVisible() ? "success" : window->failedNodeLable()->text();
             note = window->failNoteLabel()->text();
             (window->successBlowView()->isVisible() ? window->successOkButton() : window->failOkButton())->click();
@@ -277,7 +273,8 @@ TEST_F(Page, RowsNotShreddedStayTickedAndOneNoticeNamesThemWithTheirReasons)
                                   "shredded: other names exist).\nRemoved as links, what they point to was not "
                                   "shredded: link.");
     EXPECT_EQ(listed(), (std::vector<std::string>{a, dir.path("photos")}));
-    EXPECT_TRUE(std::all_of(page->valueArr().begin(), page->valueArr().end(), [](const ShredItem &row) { return row.isSelect; }));
+    EXPECT_TRUE(std::all_of(page->valueArr().begin(), page->valueArr().end(),
+                            [](const ShredItem &row) { return row.isSelect; }));
     EXPECT_FALSE(onDropPage()) << "the rows left are shown";
     EXPECT_TRUE(page->eraserFileButton()->isButtonEnabled());
     EXPECT_TRUE(exists(a));
@@ -360,8 +357,8 @@ TEST(ShredWindow, ViewsFollowTheRunAndStopHoldsUntilTheEnd)
     window.show();
     const auto shown = [&window] {
         std::string views;
-        for (QWidget *view : {window.makeSureView(), window.progressBlowView(), window.successBlowView(),
-                              window.failBlowView()})
+        for (QWidget *view :
+             {window.makeSureView(), window.progressBlowView(), window.successBlowView(), window.failBlowView()})
             views += view->isVisible() ? '1' : '0';
         return views;
     };

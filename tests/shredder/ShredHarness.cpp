@@ -43,7 +43,8 @@ FakeEraseTool::FakeEraseTool()
     removes(true);
     exitsWith(0);
     previous_ = platform::services().bundle;
-    platform::services().bundle = std::make_shared<FixedBundle>(platform::Bundle::resourcesDir(), dir_.path() + "/tools");
+    platform::services().bundle =
+        std::make_shared<FixedBundle>(platform::Bundle::resourcesDir(), dir_.path() + "/tools");
 }
 
 FakeEraseTool::~FakeEraseTool()

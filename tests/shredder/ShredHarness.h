@@ -13,7 +13,8 @@
 bool waitFor(const std::function<bool()> &done, int ms = 5000);
 
 // A stand-in for the erase tool in a bundle of its own: it logs its arguments, one line per
-// run (and the path it reads when given "-", on a line of its own), then may sleep, removes its last argument or not, and exits as the test says.
+// run (and the path it reads when given "-", on a line of its own), then may sleep, removes its last argument or not,
+// and exits as the test says.
 class FakeEraseTool {
 public:
     FakeEraseTool();

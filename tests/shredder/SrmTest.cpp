@@ -7,11 +7,11 @@
 
 #include <QElapsedTimer>
 
+#include <QProcess>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <QProcess>
-#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <linux/fs.h>

@@ -1,8 +1,8 @@
 #include "AutostartFixture.h"
 
+#include "platform/DesktopEntry.h"
 #include "startup/AutostartEntries.h"
 #include "startup/LoginItemsWatcher.h"
-#include "platform/DesktopEntry.h"
 #include "support/Nobody.h"
 
 #include <QDir>
@@ -71,7 +71,8 @@ TEST_F(AutostartEntries, ListsWellFormedEntriesInFileNameOrder)
            "[Desktop Entry]\nType=Application\nName=Tray\nExec=tray\nX-Pumicor-StartHidden=true\nX-Pumicor-Path="
                + vendorFile + "\n");
     t.file("config/autostart/e-malformed.desktop", "Name=No group\n");
-    t.file("config/autostart/d-deleted.desktop", "[Desktop Entry]\nType=Application\nName=Off\nExec=off\nHidden=true\n");
+    t.file("config/autostart/d-deleted.desktop",
+           "[Desktop Entry]\nType=Application\nName=Off\nExec=off\nHidden=true\n");
     t.file("config/autostart/c-missing.desktop",
            "[Desktop Entry]\nType=Application\nName=Gone\nExec=gone\nX-Pumicor-Path=" + missing + "\n");
     t.file("config/autostart/b-vendor.desktop",
@@ -86,9 +87,11 @@ TEST_F(AutostartEntries, ListsWellFormedEntriesInFileNameOrder)
 
     const std::vector<LoginItem> items = list(fixture.folders);
     ASSERT_EQ(items.size(), 5u);
-    const std::vector<std::pair<std::string, bool>> expected = {
-        {vendorFile, false}, {missing, false}, {vendorFile, true}, {fixture.autostart("g-own.desktop"), false},
-        {editor, false}};
+    const std::vector<std::pair<std::string, bool>> expected = {{vendorFile, false},
+                                                                {missing, false},
+                                                                {vendorFile, true},
+                                                                {fixture.autostart("g-own.desktop"), false},
+                                                                {editor, false}};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(autostartPath(items[i].URL), expected[i].first) << i;
         EXPECT_EQ(items[i].Hidden, expected[i].second) << i;
@@ -108,8 +111,8 @@ TEST_F(AutostartEntries, AddedPathsReadBackExactlyAndStartTheRightProgram)
         std::string name;
         bool executable;
     };
-    const Case cases[] = {{"with space", false}, {"quote\"d", true}, {"dollar$HOME", false}, {"back`tick`", true},
-                          {"back\\slash", false}, {"per%cent %U", true}, {"new\nline", false}, {" lead", false}};
+    const Case cases[] = {{"with space", false},  {"quote\"d", true},    {"dollar$HOME", false}, {"back`tick`", true},
+                          {"back\\slash", false}, {"per%cent %U", true}, {"new\nline", false},   {" lead", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = fixture.tree.file("files/" + c.name, "x");
@@ -125,8 +128,9 @@ TEST_F(AutostartEntries, AddedPathsReadBackExactlyAndStartTheRightProgram)
 
         const std::vector<LoginItem> items = list(fixture.folders);
         ASSERT_FALSE(items.empty());
-        const auto found = std::find_if(items.begin(), items.end(),
-                                        [&](const LoginItem &item) { return item.fileName == added.first().toStdString(); });
+        const auto found = std::find_if(items.begin(), items.end(), [&](const LoginItem &item) {
+            return item.fileName == added.first().toStdString();
+        });
         ASSERT_NE(found, items.end());
         EXPECT_EQ(autostartPath(found->URL), path);
         EXPECT_FALSE(found->Hidden);
@@ -171,7 +175,8 @@ TEST_F(AutostartEntries, MissingPathIsNotFoundAndWritesNothing)
 
 TEST_F(AutostartEntries, AddingNeverOverwrites)
 {
-    const std::string own = fixture.tree.file("config/autostart/tool.desktop", "[Desktop Entry]\nType=Application\nName=Mine\nExec=mine\n");
+    const std::string own =
+        fixture.tree.file("config/autostart/tool.desktop", "[Desktop Entry]\nType=Application\nName=Mine\nExec=mine\n");
     const std::string before = read(own);
     const std::string path = fixture.tree.file("bin/tool", "x");
     ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false), 0);
@@ -179,7 +184,10 @@ TEST_F(AutostartEntries, AddingNeverOverwrites)
     EXPECT_EQ(fixture.entries(), (QStringList{"tool-2.desktop", "tool-3.desktop", "tool.desktop"}));
     EXPECT_EQ(read(own), before);
     // No temporary file is left behind.
-    EXPECT_EQ(QDir(QString::fromStdString(fixture.autostart())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+    EXPECT_EQ(QDir(QString::fromStdString(fixture.autostart()))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .size(),
+              3);
 }
 
 TEST_F(AutostartEntries, RemovesTheListedFileOnly)
@@ -259,8 +267,11 @@ TEST_F(AutostartEntries, TheEffectiveSetIsTheSystemsWithTheUsersOverridingByFile
         {"overridden", named("System"), {}, named("User"), Case::UserOverride},
         {"switched-off", named("System"), {}, named("System", "Hidden=true\n"), Case::Off},
         {"gnome-disabled", named("Tracker", "X-GNOME-Autostart-enabled=false\n"), {}, {}, Case::Off},
-        {"gnome-reenabled", named("Tracker", "X-GNOME-Autostart-enabled=false\n"), {},
-         named("Tracker", "X-GNOME-Autostart-enabled=true\n"), Case::UserOverride},
+        {"gnome-reenabled",
+         named("Tracker", "X-GNOME-Autostart-enabled=false\n"),
+         {},
+         named("Tracker", "X-GNOME-Autostart-enabled=true\n"),
+         Case::UserOverride},
         {"kde-only", named("KDE", "OnlyShowIn=KDE;\n"), {}, {}, Case::Off},
         {"gnome-and-xfce", named("Both", "OnlyShowIn=XFCE;GNOME;\n"), {}, {}, Case::System},
         {"not-in-gnome", named("NotGnome", "NotShowIn=GNOME;\n"), {}, {}, Case::Off},
@@ -284,10 +295,12 @@ TEST_F(AutostartEntries, TheEffectiveSetIsTheSystemsWithTheUsersOverridingByFile
         ASSERT_EQ(found != items.end(), c.expected != Case::Off);
         if (found == items.end())
             continue;
-        EXPECT_EQ(std::count_if(items.begin(), items.end(), [&](const LoginItem &item) { return item.fileName == found->fileName; }), 1);
-        const std::string folder = c.expected == Case::System
-            ? (c.system.empty() ? t.path("usr/etc/xdg/autostart") : t.path("etc/xdg/autostart"))
-            : fixture.autostart();
+        EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                                [&](const LoginItem &item) { return item.fileName == found->fileName; }),
+                  1);
+        const std::string folder = c.expected == Case::System ? (c.system.empty() ? t.path("usr/etc/xdg/autostart")
+                                                                                  : t.path("etc/xdg/autostart"))
+                                                              : fixture.autostart();
         EXPECT_EQ(autostartPath(found->URL), folder + '/' + found->fileName);
         EXPECT_EQ(found->system, c.expected == Case::System);
         EXPECT_EQ(found->overridesSystem, c.expected == Case::UserOverride);
@@ -305,7 +318,10 @@ TEST_F(AutostartEntries, RemovingNeverSwitchesTheSystemsEntryBackOn)
     const std::string withGroups = "# kept\n[Desktop Entry]\nType=Application\nName=Applet\nExec=applet\nHidden=false\n"
                                    "Comment[de]=Hallo\n\n[Desktop Action x]\nHidden=false\nExec=x\n";
     const Case cases[] = {
-        {"system-only", named("Applet"), {}, "[Desktop Entry]\nHidden=true\nType=Application\nName=Applet\nExec=agent\n"},
+        {"system-only",
+         named("Applet"),
+         {},
+         "[Desktop Entry]\nHidden=true\nType=Application\nName=Applet\nExec=agent\n"},
         {"override", named("Applet"), withGroups,
          "# kept\n[Desktop Entry]\nHidden=true\nType=Application\nName=Applet\nExec=applet\nComment[de]=Hallo\n\n"
          "[Desktop Action x]\nHidden=false\nExec=x\n"},
@@ -330,13 +346,16 @@ TEST_F(AutostartEntries, RemovingNeverSwitchesTheSystemsEntryBackOn)
             EXPECT_EQ(read(user), c.expectedUser);
         }
         if (!c.system.empty()) {
-            EXPECT_EQ(read(fixture.systemAutostart(c.id + ".desktop")), c.system) << "the system's entry is never touched";
+            EXPECT_EQ(read(fixture.systemAutostart(c.id + ".desktop")), c.system)
+                << "the system's entry is never touched";
         }
         // Read again from the files, it stays off.
         const std::vector<LoginItem> after = list(fixture.folders);
-        EXPECT_TRUE(std::none_of(after.begin(), after.end(), [&](const LoginItem &item) { return item.fileName == c.id + ".desktop"; }));
+        EXPECT_TRUE(std::none_of(after.begin(), after.end(),
+                                 [&](const LoginItem &item) { return item.fileName == c.id + ".desktop"; }));
     }
-    EXPECT_EQ(QDir(QString::fromStdString(fixture.autostart())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(QString::fromStdString(fixture.autostart()))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"override.desktop", "system-only.desktop"}))
         << "no temporary file is left behind";
 

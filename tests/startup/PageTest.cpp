@@ -3,8 +3,8 @@
 
 #include "kit/AlertWindow.h"
 #include "kit/ListTableView.h"
-#include "kit/TextImageButton.h"
 #include "kit/PlainImageButton.h"
+#include "kit/TextImageButton.h"
 #include "startup/LoginItemList.h"
 #include "startup/StartupItemsModel.h"
 #include "startup/StartupItemsPage.h"
@@ -60,7 +60,12 @@ TEST(LoginItemListMerge, FollowsTheListing)
         std::vector<std::string> expectedRows, expectedTicks;
     };
     const Case cases[] = {
-        {"added elsewhere", {"/a", "/b"}, {"/b"}, {{"/a", false}, {"/c", false}, {"/b", false}}, {"/a", "/b", "/c"}, {"/b"}},
+        {"added elsewhere",
+         {"/a", "/b"},
+         {"/b"},
+         {{"/a", false}, {"/c", false}, {"/b", false}},
+         {"/a", "/b", "/c"},
+         {"/b"}},
         {"removed elsewhere", {"/a", "/b", "/c"}, {"/b", "/c"}, {{"/a", false}, {"/c", false}}, {"/a", "/c"}, {"/c"}},
         {"one removed, one added", {"/a", "/b"}, {"/b"}, {{"/a", false}, {"/c", false}}, {"/a", "/c"}, {}},
         {"failed read", {"/a"}, {"/a"}, {}, {}, {}},
@@ -173,7 +178,8 @@ TEST_F(Page, TickBoxesAndTheHeaderBox)
             tick(row);
         EXPECT_EQ(page->selectAllImage(), c.image);
         EXPECT_EQ(page->removeBut()->isButtonEnabled(), c.removeEnabled);
-        EXPECT_EQ(page->model()->index(c.ticked.empty() ? 0 : c.ticked[0], StartupItemsModel::Hide)
+        EXPECT_EQ(page->model()
+                      ->index(c.ticked.empty() ? 0 : c.ticked[0], StartupItemsModel::Hide)
                       .data(Qt::DecorationRole)
                       .toString(),
                   c.ticked.empty() ? "checkbox-unsel" : "checkbox-checked");
@@ -218,7 +224,8 @@ TEST_F(Page, AFailedRemovalSaysSo)
     tick(1);
     tick(2);
     page->removeBut()->click();
-    EXPECT_EQ(messages, (QStringList{"The startup item could not be removed.", "Some startup items could not be removed."}));
+    EXPECT_EQ(messages,
+              (QStringList{"The startup item could not be removed.", "Some startup items could not be removed."}));
     registry.removeStatus = 0;
     page->removeItemsAction(0);
     EXPECT_EQ(messages.size(), 2) << "a removal that worked says nothing";

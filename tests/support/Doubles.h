@@ -19,8 +19,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <functional>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 // Keeps every log line, for tests that check what was logged.
@@ -89,7 +89,7 @@ public:
     std::atomic<int> prompts{0};
     std::atomic<bool> refuse{false};
     bool administrator = false;
-    QString helper; // run instead of the real helper when set
+    QString helper;          // run instead of the real helper when set
     int descriptorLimit = 0; // the helper runs under this descriptor limit when set
 
     void start(QProcess &process, const QString &program) override;

@@ -85,7 +85,8 @@ public:
     std::unique_ptr<Folder> openParent() override
     {
         const size_t slash = path_.find_last_of('/');
-        return catalog_.open(slash == 0 || slash == std::string::npos ? std::string("/") : path_.substr(0, slash), false);
+        return catalog_.open(slash == 0 || slash == std::string::npos ? std::string("/") : path_.substr(0, slash),
+                             false);
     }
 
     dev_t device() const override { return catalog_.items_.at(path_).device; }

@@ -34,6 +34,6 @@ void FakeProc::entry(const std::string &id, const std::string &name, const std::
                      const std::string &extraLines)
 {
     tree.file("applications/" + id + ".desktop",
-              "[Desktop Entry]\nType=Application\nName=" + name + "\nName[de]=Übersetzt\nExec=" + exec
-                  + "\nIcon=" + id + "\n" + extraLines + "[Desktop Action New]\nName=New Window\nExec=other\n");
+              "[Desktop Entry]\nType=Application\nName=" + name + "\nName[de]=Übersetzt\nExec=" + exec + "\nIcon=" + id
+                  + "\n" + extraLines + "[Desktop Action New]\nName=New Window\nExec=other\n");
 }

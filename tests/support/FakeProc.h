@@ -16,8 +16,8 @@ public:
     std::string applicationsDir() const { return tree.path("applications"); }
 
     // Writes /proc/<pid>/{stat,cmdline,statm}; `argv` separated by NUL bytes as the kernel does.
-    void process(int pid, int ppid, const std::string &comm, const std::vector<std::string> &argv,
-                 uint64_t startTime, char state = 'S', uint64_t residentPages = 100);
+    void process(int pid, int ppid, const std::string &comm, const std::vector<std::string> &argv, uint64_t startTime,
+                 char state = 'S', uint64_t residentPages = 100);
     void remove(int pid);
     // Writes applications/<id>.desktop.
     void entry(const std::string &id, const std::string &name, const std::string &exec,

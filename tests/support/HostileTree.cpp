@@ -118,7 +118,8 @@ bool makeChain(const std::string &folder, int depth, const std::string &name, co
 {
     int at = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (int i = 0; i < depth && at >= 0; ++i) {
-        const int next = mkdirat(at, name.c_str(), 0755) == 0 ? openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        const int next =
+            mkdirat(at, name.c_str(), 0755) == 0 ? openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
         close(at);
         at = next;
     }
@@ -128,7 +129,7 @@ bool makeChain(const std::string &folder, int depth, const std::string &name, co
     if (!leaf.empty()) {
         const int file = openat(at, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         made = file >= 0
-            && write(file, leafContent.data(), leafContent.size()) == static_cast<ssize_t>(leafContent.size());
+               && write(file, leafContent.data(), leafContent.size()) == static_cast<ssize_t>(leafContent.size());
         if (file >= 0)
             close(file);
     }

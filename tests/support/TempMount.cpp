@@ -3,11 +3,11 @@
 #include "platform/Services.h"
 #include "support/FakeFolders.h"
 
+#include <QProcess>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <QProcess>
 
 #include <linux/loop.h>
 #include <sys/ioctl.h>
@@ -54,7 +54,7 @@ TempMount TempMount::ext4(const std::string &image, const std::string &where, in
     }
     const std::string device = "/dev/loop" + std::to_string(number);
     const int loop = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
-    loop_config config {};
+    loop_config config{};
     config.fd = static_cast<uint32_t>(file);
     config.info.lo_flags = LO_FLAGS_AUTOCLEAR; // the device lets go of the image at the unmount
     const bool attached = loop >= 0 && ioctl(loop, LOOP_CONFIGURE, &config) == 0;
@@ -91,7 +91,9 @@ TempMount::~TempMount()
 }
 
 WalkHazards::WalkHazards(const std::string &pseudo, const std::string &source, const std::string &again, size_t bytes)
-    : pseudoPath_(pseudo), pseudo_(TempMount::tmpfs(pseudo)), bind_(pseudo_.mounted() ? TempMount::bind(source, again) : TempMount())
+    : pseudoPath_(pseudo),
+      pseudo_(TempMount::tmpfs(pseudo)),
+      bind_(pseudo_.mounted() ? TempMount::bind(source, again) : TempMount())
 {
     if (!pseudo_.mounted())
         return;

@@ -37,18 +37,16 @@ TEST(BacklightTest, ReadsTheFirstDisplayThatAnswersAndWritesThemAll)
 
     EXPECT_FLOAT_EQ(light.get_brightness(), 0.5f);
     const QString displays = scope.sysfs() + "/class/backlight";
-    EXPECT_EQ(scope.log->lines(),
-              QStringList{"failed to get brightness of display 0x0 (error 2): " + displays
-                          + "/acpi_video0: No such file or directory"});
+    EXPECT_EQ(scope.log->lines(), QStringList{"failed to get brightness of display 0x0 (error 2): " + displays
+                                              + "/acpi_video0: No such file or directory"});
 
     scope.brightness->failing = "nv_backlight";
     light.set_brightness(0.25f);
     EXPECT_EQ(scope.brightness->sets, QStringList({"backlight intel_backlight 300", "backlight nv_backlight 5"}));
-    EXPECT_EQ(scope.log->lines().mid(1),
-              QStringList({"Failed to set brightness of display 0x0 (error 2): " + displays
-                               + "/acpi_video0: No such file or directory",
-                           "Failed to set brightness of display 0x2 (error 13): " + displays
-                               + "/nv_backlight: Permission denied"}));
+    EXPECT_EQ(scope.log->lines().mid(1), QStringList({"Failed to set brightness of display 0x0 (error 2): " + displays
+                                                          + "/acpi_video0: No such file or directory",
+                                                      "Failed to set brightness of display 0x2 (error 13): " + displays
+                                                          + "/nv_backlight: Permission denied"}));
 }
 
 TEST(BacklightTest, NoDisplayReadsMinusOne)
@@ -73,20 +71,12 @@ TEST(BacklightTest, NeverWritesALevelThatSwitchesTheBacklightOffAndRefusesNonsen
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {0, 255, 3},          // the slider's bottom and the "lowest" button: a hundredth, rounded up
-        {0.001, 96000, 960},  // a fine-grained panel: a hundredth of it
-        {0, 7, 1},            // a coarse one: the first level
-        {0, 1, 1},
-        {0.5, 255, 128},
-        {1, 255, 255},
-        {0.011, 255, 3},      // still below the floor
-        {0.02, 255, 5},
-        {nan, 255, {}},
-        {-0.01, 255, {}},
-        {-inf, 255, {}},
-        {1.0001, 255, {}},
-        {inf, 255, {}},
-        {0.5, 0, {}},         // no levels at all
+        {0, 255, 3},         // the slider's bottom and the "lowest" button: a hundredth, rounded up
+        {0.001, 96000, 960}, // a fine-grained panel: a hundredth of it
+        {0, 7, 1},           // a coarse one: the first level
+        {0, 1, 1},           {0.5, 255, 128}, {1, 255, 255},    {0.011, 255, 3}, // still below the floor
+        {0.02, 255, 5},      {nan, 255, {}},  {-0.01, 255, {}}, {-inf, 255, {}},
+        {1.0001, 255, {}},   {inf, 255, {}},  {0.5, 0, {}}, // no levels at all
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.fraction << " of " << c.max);

@@ -42,23 +42,35 @@ TEST(GnomeTogglesTest, EachToggleChangesTheKeyTheDesktopReadsAndShowsWhatItReads
     };
     const auto plain = [](FakeCommandRunner &store) { gnomeDesktop(store); };
     const Case cases[] = {
-        {"hide desktop icons", T::DesktopIcons, plain,
-         {{"org.gnome.shell", "disabled-extensions", "['ding@rastersoft.com']"}}, true},
-        {"show them again, the user's own list kept", T::DesktopIcons,
+        {"hide desktop icons",
+         T::DesktopIcons,
+         plain,
+         {{"org.gnome.shell", "disabled-extensions", "['ding@rastersoft.com']"}},
+         true},
+        {"show them again, the user's own list kept",
+         T::DesktopIcons,
          [](FakeCommandRunner &store) {
              gnomeDesktop(store);
              store.addKey("org.gnome.shell", "disabled-extensions", "['ding@rastersoft.com', 'it\\'s@mine']");
          },
-         {{"org.gnome.shell", "disabled-extensions", "['it\\'s@mine']"}}, false},
+         {{"org.gnome.shell", "disabled-extensions", "['it\\'s@mine']"}},
+         false},
         {"dark mode", T::DarkMode, plain, {{"org.gnome.desktop.interface", "color-scheme", "'prefer-dark'"}}, true},
-        {"hidden files in GTK 4 and GTK 3", T::HiddenFiles, plain,
+        {"hidden files in GTK 4 and GTK 3",
+         T::HiddenFiles,
+         plain,
          {{"org.gtk.gtk4.Settings.FileChooser", "show-hidden", "true"},
           {"org.gtk.Settings.FileChooser", "show-hidden", "true"}},
          true},
-        {"hidden files with GTK 3 alone", T::HiddenFiles,
+        {"hidden files with GTK 3 alone",
+         T::HiddenFiles,
          [](FakeCommandRunner &store) { gnomeDesktop(store, true, false); },
-         {{"org.gtk.Settings.FileChooser", "show-hidden", "true"}}, true},
-        {"do not disturb", T::DoNotDisturb, plain, {{"org.gnome.desktop.notifications", "show-banners", "false"}},
+         {{"org.gtk.Settings.FileChooser", "show-hidden", "true"}},
+         true},
+        {"do not disturb",
+         T::DoNotDisturb,
+         plain,
+         {{"org.gnome.desktop.notifications", "show-banners", "false"}},
          true},
     };
     for (const Case &c : cases) {

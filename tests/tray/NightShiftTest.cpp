@@ -1,8 +1,8 @@
 #include "PanelDoubles.h"
-#include "tray/QuickToggles.h"
 #include "platform/Bundle.h"
 #include "platform/ConfigDir.h"
 #include "platform/PropertyList.h"
+#include "tray/QuickToggles.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +37,8 @@ protected:
     {
         QFile tool(tools_.path() + "/nshift");
         ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-        tool.write(QString("#!/bin/sh\necho \"$@\" >> '%1/calls'\nexit %2\n").arg(tools_.path()).arg(exitCode).toUtf8());
+        tool.write(
+            QString("#!/bin/sh\necho \"$@\" >> '%1/calls'\nexit %2\n").arg(tools_.path()).arg(exitCode).toUtf8());
         tool.close();
         tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -52,7 +53,9 @@ protected:
 
     static QVariant stored()
     {
-        return platform::PropertyList::read(platform::ConfigDir::path() + "/StringMessage.plist").toMap().value("openNight");
+        return platform::PropertyList::read(platform::ConfigDir::path() + "/StringMessage.plist")
+            .toMap()
+            .value("openNight");
     }
 
     static constexpr const char *colour = "org.gnome.settings-daemon.plugins.color";
@@ -159,8 +162,8 @@ TEST(NshiftToolTest, RefusesBadStrengthsAndDesktopsWithoutANightLight)
         int exitCode;
     };
     const Case cases[] = {
-        {{}, "GNOME", 1}, {{"abc"}, "GNOME", 1}, {{"101"}, "GNOME", 1}, {{"-1"}, "GNOME", 1},
-        {{"50", "0"}, "GNOME", 1}, {{"50"}, "KDE", 2}, {{"0"}, "", 2},
+        {{}, "GNOME", 1},          {{"abc"}, "GNOME", 1}, {{"101"}, "GNOME", 1}, {{"-1"}, "GNOME", 1},
+        {{"50", "0"}, "GNOME", 1}, {{"50"}, "KDE", 2},    {{"0"}, "", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString() + " on " + c.desktop);
@@ -197,10 +200,11 @@ TEST(NshiftToolTest, TurningOnKeepsTheUsersScheduleAndTurningOffPutsItBack)
         QFile file(key(name));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
     };
-    const std::map<QString, QString> users = {
-        {"night-light-enabled", "true"}, {"night-light-temperature", "uint32 4000"},
-        {"night-light-schedule-automatic", "true"}, {"night-light-schedule-from", "20.0"},
-        {"night-light-schedule-to", "6.0"}};
+    const std::map<QString, QString> users = {{"night-light-enabled", "true"},
+                                              {"night-light-temperature", "uint32 4000"},
+                                              {"night-light-schedule-automatic", "true"},
+                                              {"night-light-schedule-from", "20.0"},
+                                              {"night-light-schedule-to", "6.0"}};
     for (const auto &[name, text] : users) {
         QFile file(key(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

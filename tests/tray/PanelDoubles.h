@@ -1,11 +1,11 @@
 #pragma once
 
+#include "support/Doubles.h"
 #include "tray/AudioDevice.h"
 #include "tray/BrightnessBus.h"
 #include "tray/CommandRunner.h"
-#include "tray/TrayDeps.h"
 #include "tray/ScreenSaverBus.h"
-#include "support/Doubles.h"
+#include "tray/TrayDeps.h"
 
 #include <QTemporaryDir>
 

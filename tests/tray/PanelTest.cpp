@@ -1,11 +1,11 @@
 #include "FakeTrayHost.h"
 #include "PanelDoubles.h"
-#include "kit/TextImageButton.h"
 #include "kit/PlainImageButton.h"
-#include "tray/CustomSlider.h"
-#include "tray/StatusBarView.h"
-#include "tray/PopupBackdrop.h"
+#include "kit/TextImageButton.h"
 #include "support/ManualClock.h"
+#include "tray/CustomSlider.h"
+#include "tray/PopupBackdrop.h"
+#include "tray/StatusBarView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -179,7 +179,7 @@ struct VersionCase {
 TEST_F(PanelTest, SettingsToolTipBorderAndBlurFollowTheSystemVersion)
 {
     const VersionCase cases[] = {
-        {10, 9, "", 1, 0}, {10, 10, "", 1, 400}, {10, 15, "", 1, 400},
+        {10, 9, "", 1, 0},    {10, 10, "", 1, 400}, {10, 15, "", 1, 400},
         {10, 16, "", 0, 400}, {12, 99, "", 0, 400}, {13, 0, "System Settings", 0, 400},
     };
     for (const VersionCase &c : cases) {
@@ -206,9 +206,9 @@ TEST(StatusBarViewTest, ThePanelHangsFromTheIconOrThePointerAndStaysOnTheScreen)
     };
     const Case cases[] = {
         {{1000, 0, 24, 24}, {}, {1009, 24}, ArrowPopupWindow::Below, 0},
-        {{}, {700, 30}, {700, 30}, ArrowPopupWindow::Below, 0},                       // no frame from the host
+        {{}, {700, 30}, {700, 30}, ArrowPopupWindow::Below, 0},                          // no frame from the host
         {{1896, 0, 24, 24}, {}, {1905, 24}, ArrowPopupWindow::Below, 1920 - 151 - 1905}, // the right edge
-        {{1000, 1056, 24, 24}, {}, {1009, 1056}, ArrowPopupWindow::Above, 0},         // a tray at the bottom
+        {{1000, 1056, 24, 24}, {}, {1009, 1056}, ArrowPopupWindow::Above, 0},            // a tray at the bottom
         {{}, {5, 1070}, {5, 1070}, ArrowPopupWindow::Above, 146},
     };
     for (const Case &c : cases) {
@@ -376,7 +376,8 @@ TEST_F(PanelTest, ToggleLabelsKeepApartAndOffThePanelsEdge)
         EXPECT_GE(frame.left(), 2);
         EXPECT_LE(frame.right(), QuickTogglesView::viewWidth - 3);
         // The words fit the label's frame, on one line or two.
-        const QRect needed = label->fontMetrics().boundingRect(frame, Qt::TextWordWrap | Qt::AlignHCenter, label->text());
+        const QRect needed =
+            label->fontMetrics().boundingRect(frame, Qt::TextWordWrap | Qt::AlignHCenter, label->text());
         EXPECT_LE(needed.width(), frame.width());
         EXPECT_LE(needed.height(), frame.height());
         for (const QRect &other : frames)

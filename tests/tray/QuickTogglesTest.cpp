@@ -1,6 +1,6 @@
+#include "tray/QuickToggles.h"
 #include "PanelDoubles.h"
 #include "tray/QuickToggleState.h"
-#include "tray/QuickToggles.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ TEST(QuickTogglesTest, ReadingShowsTheDesktopsState)
         {"GNOME", T::DarkMode, "gsettings", scheme, out("'prefer-light'\n"), false, true, ""},
         {"GNOME", T::DarkMode, "gsettings", scheme, notStarted(), false, false,
          "Not available: gsettings is not installed"},
-        {"GNOME", T::DarkMode, "gsettings", scheme, timedOut(), false, false, "Not available: gsettings did not answer"},
+        {"GNOME", T::DarkMode, "gsettings", scheme, timedOut(), false, false,
+         "Not available: gsettings did not answer"},
         {"GNOME", T::DarkMode, "gsettings", scheme, out("No such key “color-scheme”\n", 1), false, false,
          "Not available on this desktop"},
         {"XFCE", T::DesktopIcons, "xfconf-query", xfIcons, out("0\n"), true, true, ""},
@@ -84,10 +85,20 @@ struct ChangeCase {
 TEST(QuickTogglesTest, AClickWritesTheOppositeOfAFreshReading)
 {
     const std::vector<ChangeCase> cases = {
-        {"XFCE", T::DesktopIcons, "xfconf-query", {"-c", "xfce4-desktop", "-p"}, "0",
-         "xfconf-query -c xfce4-desktop -p /desktop-icons/style -n -t int -s 2", false},
-        {"XFCE", T::HiddenFiles, "xfconf-query", {"-c", "thunar", "-p", "/last-show-hidden"}, "false",
-         "xfconf-query -c thunar -p /last-show-hidden -n -t bool -s true", true},
+        {"XFCE",
+         T::DesktopIcons,
+         "xfconf-query",
+         {"-c", "xfce4-desktop", "-p"},
+         "0",
+         "xfconf-query -c xfce4-desktop -p /desktop-icons/style -n -t int -s 2",
+         false},
+        {"XFCE",
+         T::HiddenFiles,
+         "xfconf-query",
+         {"-c", "thunar", "-p", "/last-show-hidden"},
+         "false",
+         "xfconf-query -c thunar -p /last-show-hidden -n -t bool -s true",
+         true},
     };
     for (const ChangeCase &c : cases) {
         SCOPED_TRACE(c.write.toStdString());

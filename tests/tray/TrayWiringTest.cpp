@@ -1,8 +1,8 @@
-#include "app/FakeTool.h"
 #include "FakeTrayHost.h"
 #include "PanelDoubles.h"
 #include "app/AppDelegate.h"
 #include "app/AppMenu.h"
+#include "app/FakeTool.h"
 #include "app/PageSwitcher.h"
 #include "platform/TitleBar.h"
 #include "platform/WindowShell.h"
@@ -107,14 +107,16 @@ TEST_F(TrayWiringTest, QuitEndsPumicorFromEveryPlaceAndAsksFirstWhileBusy)
         std::function<void()> quit;
     };
     const Path paths[] = {
-        {"the menu", [this] {
+        {"the menu",
+         [this] {
              const QList<QAction *> items = delegate.appMenu()->menu()->actions();
              const auto quit = std::find_if(items.begin(), items.end(), [](QAction *a) { return a->text() == "Quit"; });
              ASSERT_NE(quit, items.end());
              (*quit)->trigger();
          }},
         {"the tray icon's menu", [this] { host->chooseQuit(); }},
-        {"Ctrl+Q", [this] {
+        {"Ctrl+Q",
+         [this] {
              delegate.window()->activateWindow();
              ASSERT_TRUE(QTest::qWaitForWindowActive(delegate.window()));
              QTest::keyClick(delegate.window(), Qt::Key_Q, Qt::ControlModifier);

@@ -46,7 +46,13 @@ TEST(MasterVolumeTest, DevicesThatLackWhatIsAskedLogWhy)
         {"no volume", 2, false, true, false, 0.5, {}, {"Device 0x2 does not support volume control"}},
         {"no mute, muting", 2, true, false, false, 0.0005, {}, {"Device 0x2 does not support volume control"}},
         {"no mute, setting", 2, true, false, false, 0.5, {"volume 0.5"}, {"Device 0x2 does not support muting"}},
-        {"volume refused", 0x1f, true, true, true, 0.5, {"volume 0.5", "mute 0"},
+        {"volume refused",
+         0x1f,
+         true,
+         true,
+         true,
+         0.5,
+         {"volume 0.5", "mute 0"},
          {"Unable to set volume for device 0x1f"}},
     };
     for (const DeviceCase &c : cases) {

@@ -60,7 +60,8 @@ TEST(UninstallListing, ApplicationsByWhatOwnsThem)
     systemEntry("unowned");
     f.desktopEntry("system/usr/share/applications/kde/konsole.desktop", app + "Name=Konsole\n");
     f.package("konsole", {"/usr/share/applications/kde/konsole.desktop"});
-    f.tree.file("system/usr/share/applications/latin1.desktop", "[Desktop Entry]\nType=Application\nName=Caf\xe9\nExec=x\n");
+    f.tree.file("system/usr/share/applications/latin1.desktop",
+                "[Desktop Entry]\nType=Application\nName=Caf\xe9\nExec=x\n");
     f.package("latin1", {"/usr/share/applications/latin1.desktop"});
     f.flatpak(true, "org.gnome.Maps", app + "Name=Maps\n");
     f.flatpak(false, "org.videolan.VLC", app + "Name=VLC media player\n");
@@ -68,13 +69,16 @@ TEST(UninstallListing, ApplicationsByWhatOwnsThem)
                    app + "Name=Firefox\nX-SnapInstanceName=firefox\n");
     f.tree.file("home/u/Applications/Tool-1.0-x86_64.AppImage", "ELF");
     f.desktopEntry("home/u/.local/share/applications/appimagekit-tool.desktop",
-                   "Type=Application\nName=Tool\nExec=\"" + f.home("Applications/Tool-1.0-x86_64.AppImage") + "\" %U\n");
+                   "Type=Application\nName=Tool\nExec=\"" + f.home("Applications/Tool-1.0-x86_64.AppImage")
+                       + "\" %U\n");
     f.tree.file("home/u/.local/bin/mytool", "#!/bin/sh\n");
-    f.desktopEntry("home/u/.local/share/applications/mytool.desktop", "Type=Application\nName=My Tool\nExec=mytool %f\n");
+    f.desktopEntry("home/u/.local/share/applications/mytool.desktop",
+                   "Type=Application\nName=My Tool\nExec=mytool %f\n");
     f.desktopEntry("home/u/.local/share/applications/chrome-abc-Default.desktop",
                    "Type=Application\nName=Web App\nExec=/usr/bin/chromium --app-id=abc\n");
     // The user's copy of a package's entry hides it from the menu: so it is not listed.
-    f.desktopEntry("home/u/.local/share/applications/vim.desktop", "Type=Application\nName=vim\nExec=vim\nNoDisplay=true\n");
+    f.desktopEntry("home/u/.local/share/applications/vim.desktop",
+                   "Type=Application\nName=vim\nExec=vim\nNoDisplay=true\n");
 
     const std::map<QString, AppItem> found = byId(f);
 
@@ -92,15 +96,15 @@ TEST(UninstallListing, ApplicationsByWhatOwnsThem)
         {"firefox_firefox", true, Source::Snap, "firefox"},
         {"appimagekit-tool", true, Source::AppImage, ""},
         {"mytool", true, Source::Local, ""},
-        {"vim", false, {}, ""},           // hidden by the user's copy
-        {"vim-hidden", false, {}, ""},    // NoDisplay
-        {"essential", false, {}, ""},     // Essential package
-        {"important", false, {}, ""},     // priority important
-        {"kde", false, {}, ""},           // OnlyShowIn
-        {"notgnome", false, {}, ""},      // NotShowIn
-        {"gone", false, {}, ""},          // Hidden
-        {"unowned", false, {}, ""},       // nothing owns it
-        {"latin1", false, {}, ""},        // not UTF-8
+        {"vim", false, {}, ""},                // hidden by the user's copy
+        {"vim-hidden", false, {}, ""},         // NoDisplay
+        {"essential", false, {}, ""},          // Essential package
+        {"important", false, {}, ""},          // priority important
+        {"kde", false, {}, ""},                // OnlyShowIn
+        {"notgnome", false, {}, ""},           // NotShowIn
+        {"gone", false, {}, ""},               // Hidden
+        {"unowned", false, {}, ""},            // nothing owns it
+        {"latin1", false, {}, ""},             // not UTF-8
         {"chrome-abc-Default", false, {}, ""}, // its program is not in the home
     };
     for (const Case &c : cases) {
@@ -120,7 +124,8 @@ TEST(UninstallListing, ApplicationsByWhatOwnsThem)
     EXPECT_EQ(found.at("org.gnome.Maps")->flatpakRef, "app/org.gnome.Maps/x86_64/stable");
     EXPECT_TRUE(found.at("org.gnome.Maps")->flatpakUser);
     EXPECT_FALSE(found.at("org.videolan.VLC")->flatpakUser);
-    EXPECT_EQ(found.at("appimagekit-tool")->ownFiles, std::vector<std::string>{f.home("Applications/Tool-1.0-x86_64.AppImage")});
+    EXPECT_EQ(found.at("appimagekit-tool")->ownFiles,
+              std::vector<std::string>{f.home("Applications/Tool-1.0-x86_64.AppImage")});
     EXPECT_EQ(found.at("mytool")->ownFiles, std::vector<std::string>{f.home(".local/bin/mytool")});
 }
 
@@ -158,7 +163,8 @@ TEST(UninstallListing, BundlesFollowNoLinkAndSkipPseudoFileSystems)
 
     const std::vector<AppItem> apps = listBundles(CommonUtilities::applicationPaths());
     EXPECT_EQ(namesOf(apps), (std::vector<QString>{"Deep", "Fifo", "Foo"}));
-    const AppItem foo = *std::find_if(apps.begin(), apps.end(), [](const AppItem &item) { return item->name == "Foo"; });
+    const AppItem foo =
+        *std::find_if(apps.begin(), apps.end(), [](const AppItem &item) { return item->name == "Foo"; });
     EXPECT_EQ(foo->bundleID, "org.foo");
     EXPECT_EQ(foo->bundleVersion, "1.2");
     EXPECT_EQ(foo->source, Source::Bundle);
@@ -172,7 +178,8 @@ TEST(UninstallListing, APseudoFileSystemIsNeverRead)
     UninstallFixture f;
     // A folder on a file system of its own stands for /proc: the fixture's is the tree's device.
     char pattern[] = "/dev/shm/pumicor-pseudo-XXXXXX";
-    struct stat shm {}, tree {};
+    struct stat shm {
+    }, tree{};
     if (::stat("/dev/shm", &shm) != 0 || ::stat(f.tree.root().c_str(), &tree) != 0 || shm.st_dev == tree.st_dev
         || !mkdtemp(pattern))
         GTEST_SKIP() << "no file system other than the fixture's to stand for a pseudo one";
@@ -201,7 +208,8 @@ TEST(UninstallListing, WidgetsAndPlugins)
     DesktopExtensions::widgets(f.context, [&](AppItem item) { widgets.push_back(std::move(item)); });
     DesktopExtensions::plugins(f.context, [&](AppItem item) { plugins.push_back(std::move(item)); });
 
-    EXPECT_EQ(namesOf(widgets), (std::vector<QString>{"Dash to Dock", "Weather", "calendar@cinnamon.org", "clock@cinnamon.org"}));
+    EXPECT_EQ(namesOf(widgets),
+              (std::vector<QString>{"Dash to Dock", "Weather", "calendar@cinnamon.org", "clock@cinnamon.org"}));
     EXPECT_EQ(widgets[0]->bundleVersion, "92");
     EXPECT_EQ(widgets[0]->path, f.home(".local/share/gnome-shell/extensions/dash-to-dock@micxgx.gmail.com"));
     EXPECT_EQ(namesOf(plugins), (std::vector<QString>{"libflashplayer.so"}));

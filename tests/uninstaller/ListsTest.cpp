@@ -38,7 +38,10 @@ TEST(UninstallListsTest, CountLabel)
         const char *text;
     };
     const Case cases[] = {
-        {0, 0, "Total: 0 Item"}, {1, 0, "Total: 1 Item"}, {7, 0, "Total: 7 Items"}, {10, 3, "Selected: 3/10 Items"},
+        {0, 0, "Total: 0 Item"},
+        {1, 0, "Total: 1 Item"},
+        {7, 0, "Total: 7 Items"},
+        {10, 3, "Selected: 3/10 Items"},
     };
     for (const Case &c : cases) {
         UninstallLists lists = withApplications(c.rows);

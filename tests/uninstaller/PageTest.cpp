@@ -1,16 +1,16 @@
 #include "UninstallFixture.h"
 
-#include "kit/ListTableView.h"
-#include "kit/CustomOutlineView.h"
 #include "kit/CustomHeaderCell.h"
+#include "kit/CustomOutlineView.h"
+#include "kit/ListTableView.h"
 #include "kit/TextImageButton.h"
 #include "platform/Services.h"
 #include "support/ManualClock.h"
-#include "uninstaller/RelatedFilesWindow.h"
 #include "uninstaller/RelatedFilesOutlineModel.h"
+#include "uninstaller/RelatedFilesWindow.h"
 #include "uninstaller/UninstallTableModel.h"
-#include "uninstaller/UninstallerPage.h"
 #include "uninstaller/UninstallerDeps.h"
+#include "uninstaller/UninstallerPage.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -121,10 +121,12 @@ TEST_F(UninstallPage, ListsLabelsTicksAndSorts)
     // Sizes come when rows are drawn; the first sort puts the largest first.
     for (int row = 0; row < page->model()->rowCount(); ++row)
         page->model()->index(row, UninstallTableModel::Size).data();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return std::all_of(page->lists().showListArr().begin(), page->lists().showListArr().end(),
-                           [](const AppItem &item) { return item->size != "0KB"; });
-    }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(page->lists().showListArr().begin(), page->lists().showListArr().end(),
+                               [](const AppItem &item) { return item->size != "0KB"; });
+        },
+        10000));
     page->didClickTableColumn(UninstallTableModel::Size);
     EXPECT_EQ(page->lists().showListArr().front()->name, "Big");
     auto *header = static_cast<CustomHeaderCell *>(page->listViewTabel()->horizontalHeader());
@@ -242,7 +244,8 @@ TEST_F(UninstallPage, StopAndCloseEndAfterTheItemInHandWhichTheLabelNames)
     context.snapProgram = QString::fromStdString(tool);
     auto page = listedPage(context);
     ASSERT_EQ(page->lists().showListArr().size(), 1u);
-    EXPECT_EQ(page->model()->index(0, UninstallTableModel::AppName).data(Qt::UserRole).toString(), "Snap \u00b7 firefox_firefox");
+    EXPECT_EQ(page->model()->index(0, UninstallTableModel::AppName).data(Qt::UserRole).toString(),
+              "Snap \u00b7 firefox_firefox");
 
     uninstallWhenAsked();
     duringRemoval = [&](UninstallProgressWindow &progress) {

@@ -30,7 +30,8 @@ std::vector<QString> offered(const UninstallFixture &f, const AppItem &app, cons
         if (other != app)
             others.push_back(other->matchWords);
     const PackageDatabase packages = PackageDatabase::read(f.context.dpkgRoot);
-    const std::vector<AppItem> group = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*app, f.context, packages, others);
+    const std::vector<AppItem> group =
+        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*app, f.context, packages, others);
     std::vector<QString> names;
     for (size_t i = 1; i < group.size(); ++i)
         names.push_back(group[i]->name);
@@ -44,9 +45,18 @@ TEST(RelatedFiles, NameRule)
 {
     const QStringList words{"code", "org.gnome.maps"};
     const std::pair<const char *, bool> cases[] = {
-        {"Code", true},          {"code-oss", true},  {"code_cache", true}, {"code.json", true},
-        {"Code - Insiders", true}, {"codes.txt", false}, {"codeium", false},  {"mycode", false},
-        {"org.gnome.Maps", true}, {"org.gnome.Maps.desktop", true}, {"org.gnome.MapsX", false}, {"", false},
+        {"Code", true},
+        {"code-oss", true},
+        {"code_cache", true},
+        {"code.json", true},
+        {"Code - Insiders", true},
+        {"codes.txt", false},
+        {"codeium", false},
+        {"mycode", false},
+        {"org.gnome.Maps", true},
+        {"org.gnome.Maps.desktop", true},
+        {"org.gnome.MapsX", false},
+        {"", false},
     };
     for (const auto &[name, matches] : cases)
         EXPECT_EQ(RelatedAppFilesScanner::nameMatches(QString::fromUtf8(name), words), matches) << name;
@@ -55,20 +65,21 @@ TEST(RelatedFiles, NameRule)
 TEST(RelatedFiles, ExactlyTheApplicationsOwnFiles)
 {
     UninstallFixture f;
-    for (const char *path : {
-             // Shared folders and what they hold for everyone.
-             "home/u/.local/share/keyrings/login.keyring", "home/u/.local/share/applications/x.desktop",
-             "home/u/.local/share/fonts/a.ttf", "home/u/.local/share/icons/hicolor/x.png", "home/u/.config/autostart/a",
-             "home/u/.local/share/Trash/files/a", "home/u/.config/user-dirs.dirs",
-             // Code's, and names that only begin like it.
-             "home/u/.config/Code/settings.json", "home/u/.cache/codeium/x", "home/u/.config/Code - Insiders/a",
-             "home/u/Downloads/Code Review Checklist.pdf", "home/u/Downloads/codes.txt",
-             "home/u/Downloads/code_1.85.1-1702462158_amd64.deb", "home/u/.local/state/code/log",
-             // Go's and R's.
-             "home/u/.cache/go-build/00/a", "home/u/.config/gops/x", "home/u/.config/R/Rprofile", "home/u/.cache/rhythmbox/a",
-             // A Flatpak's and a Snap's data.
-             "home/u/.var/app/org.gnome.Maps/config/a", "home/u/.var/app/org.gnome.Weather/a", "home/u/snap/firefox/common/a",
-             "home/u/.cache/org.gnome.Maps/tiles", "home/u/.cache/maps-old/a"})
+    for (const char *path :
+         {// Shared folders and what they hold for everyone.
+          "home/u/.local/share/keyrings/login.keyring", "home/u/.local/share/applications/x.desktop",
+          "home/u/.local/share/fonts/a.ttf", "home/u/.local/share/icons/hicolor/x.png", "home/u/.config/autostart/a",
+          "home/u/.local/share/Trash/files/a", "home/u/.config/user-dirs.dirs",
+          // Code's, and names that only begin like it.
+          "home/u/.config/Code/settings.json", "home/u/.cache/codeium/x", "home/u/.config/Code - Insiders/a",
+          "home/u/Downloads/Code Review Checklist.pdf", "home/u/Downloads/codes.txt",
+          "home/u/Downloads/code_1.85.1-1702462158_amd64.deb", "home/u/.local/state/code/log",
+          // Go's and R's.
+          "home/u/.cache/go-build/00/a", "home/u/.config/gops/x", "home/u/.config/R/Rprofile",
+          "home/u/.cache/rhythmbox/a",
+          // A Flatpak's and a Snap's data.
+          "home/u/.var/app/org.gnome.Maps/config/a", "home/u/.var/app/org.gnome.Weather/a",
+          "home/u/snap/firefox/common/a", "home/u/.cache/org.gnome.Maps/tiles", "home/u/.cache/maps-old/a"})
         f.tree.file(path, "x");
     f.tree.folder("home/u/.local/share/fonts");
 
@@ -96,7 +107,8 @@ TEST(RelatedFiles, ExactlyTheApplicationsOwnFiles)
         {"Firefox", {"snap/firefox"}},
     };
     for (const auto &[name, expected] : cases) {
-        const AppItem app = *std::find_if(listed.begin(), listed.end(), [&wanted = name](const AppItem &item) { return item->name == wanted; });
+        const AppItem app = *std::find_if(listed.begin(), listed.end(),
+                                          [&wanted = name](const AppItem &item) { return item->name == wanted; });
         EXPECT_EQ(offered(f, app, listed), expected) << name;
     }
 }
@@ -111,6 +123,7 @@ TEST(RelatedFiles, AnAppImageBringsItsFileAndIcons)
     app->path = f.desktopEntry("home/u/.local/share/applications/appimagekit-tool.desktop", "Type=Application\n");
     app->ownFiles = {image};
     app->image = "appimagekit_tool";
-    EXPECT_EQ(offered(f, app, {app}), (std::vector<QString>{".local/share/icons/hicolor/256x256/apps/appimagekit_tool.png",
-                                                            "Applications/Tool-1.0-x86_64.AppImage"}));
+    EXPECT_EQ(offered(f, app, {app}),
+              (std::vector<QString>{".local/share/icons/hicolor/256x256/apps/appimagekit_tool.png",
+                                    "Applications/Tool-1.0-x86_64.AppImage"}));
 }

@@ -4,9 +4,9 @@
 #include "support/HostileTree.h"
 #include "uninstaller/PackageDatabase.h"
 #include "uninstaller/PackageKitRemoval.h"
+#include "uninstaller/RelatedAppFilesScanner.h"
 #include "uninstaller/UninstallRemover.h"
 #include "uninstaller/UninstallSummary.h"
-#include "uninstaller/RelatedAppFilesScanner.h"
 #include "uninstaller/UninstallTally.h"
 
 #include <QCoreApplication>
@@ -29,7 +29,10 @@ bool exists(const std::string &path)
 // Keeps the reports of a removal and lets the test wait for a number of them.
 class Reports : public UninstallRemoverDelegate {
 public:
-    void deleteRelatedFile(const AppItem &item, bool wasGone) override { add(item->path + (wasGone ? " gone" : " removed")); }
+    void deleteRelatedFile(const AppItem &item, bool wasGone) override
+    {
+        add(item->path + (wasGone ? " gone" : " removed"));
+    }
     void deleteRelatedFileFail(const AppItem &item, const QString &reason) override
     {
         add(item->path + " failed: " + reason.toStdString());
@@ -61,7 +64,8 @@ protected:
     // A helper that removes what it is asked to, as the administrator's helper does.
     void fakeHelper()
     {
-        const std::string script = "#!/bin/bash\necho ready\n"
+        const std::string script =
+            "#!/bin/bash\necho ready\n"
             "while IFS= read -r -d '' root && IFS= read -r -d '' identity && IFS= read -r -d '' p"
             " && IFS= read -r -d '' expected; do\n  rm -rf -- \"$p\" && echo 0 || echo 1\ndone\n";
         const std::string path = f.tree.file("fake-helper", script);
@@ -73,7 +77,8 @@ protected:
     {
         std::vector<AppItem> items;
         for (int i = 0; i < count; ++i)
-            items.push_back(RelatedAppFilesScanner::fileItem(f.tree.file("home/u/f" + std::to_string(i), "x"), f.context.home));
+            items.push_back(
+                RelatedAppFilesScanner::fileItem(f.tree.file("home/u/f" + std::to_string(i), "x"), f.context.home));
         return items;
     }
 
@@ -112,15 +117,18 @@ TEST_F(UninstallRemoval, ReportsEveryItemOnceAndTheTruth)
     items.push_back(neverThere);
     auto reports = std::make_shared<Reports>();
     int plainCalls = 0;
-    auto executor = std::make_shared<UninstallRemover>([&](const UninstallItem &item) {
-        ++plainCalls;
-        return item.path == kept ? EIO : UninstallRemover::removeWithOwnRights(item);
-    }, f.context);
+    auto executor = std::make_shared<UninstallRemover>(
+        [&](const UninstallItem &item) {
+            ++plainCalls;
+            return item.path == kept ? EIO : UninstallRemover::removeWithOwnRights(item);
+        },
+        f.context);
     executor->setDelegate(reports);
     executor->executeDelete({items});
 
     const std::vector<std::string> lines = reports->waitFor(5);
-    EXPECT_EQ(lines, (std::vector<std::string>{items[0]->path + " removed", kept + " failed: a file could not be removed: " + kept,
+    EXPECT_EQ(lines, (std::vector<std::string>{items[0]->path + " removed",
+                                               kept + " failed: a file could not be removed: " + kept,
                                                items[2]->path + " removed", never + " gone", "ended"}));
     EXPECT_EQ(plainCalls, 3) << "a path already gone is not removed again";
     EXPECT_TRUE(exists(kept));
@@ -247,27 +255,58 @@ TEST_F(UninstallRemoval, EachSourceIsRemovedByItsOwnManager)
             return answer;
         };
     };
-    const std::vector<std::string> resolveAndRemove = {"Resolve 4 xterm", "RemovePackages 0 xterm;1.0-1;amd64;installed:debian false false"};
+    const std::vector<std::string> resolveAndRemove = {
+        "Resolve 4 xterm", "RemovePackages 0 xterm;1.0-1;amd64;installed:debian false false"};
     const Case cases[] = {
-        {"package removed", managed(Source::Package, "XTerm", "xterm"), 0, "", nullptr, resolveAndRemove, true, "XTerm was removed."},
-        {"package needed by others", managed(Source::Package, "XTerm", "xterm"), 0, "",
+        {"package removed", managed(Source::Package, "XTerm", "xterm"), 0, "", nullptr, resolveAndRemove, true,
+         "XTerm was removed."},
+        {"package needed by others",
+         managed(Source::Package, "XTerm", "xterm"),
+         0,
+         "",
          removeAnswer(RecordingPackageKit::error(PackageKitBus::errorDependencies, "xterm-extras depends on xterm")),
-         {resolveAndRemove[0], resolveAndRemove[1], "RemovePackages 4 xterm;1.0-1;amd64;installed:debian true false"}, false,
+         {resolveAndRemove[0], resolveAndRemove[1], "RemovePackages 4 xterm;1.0-1;amd64;installed:debian true false"},
+         false,
          "XTerm was not removed: other packages need it: xterm-extras, xfonts-x."},
         {"package authorisation cancelled", managed(Source::Package, "XTerm", "xterm"), 0, "",
-         removeAnswer(RecordingPackageKit::error(PackageKitBus::errorNotAuthorized, "Failed to obtain authentication.")),
+         removeAnswer(
+             RecordingPackageKit::error(PackageKitBus::errorNotAuthorized, "Failed to obtain authentication.")),
          resolveAndRemove, false, "XTerm was not removed: authorisation was cancelled or refused."},
         {"package refused", managed(Source::Package, "XTerm", "xterm"), 0, "",
          removeAnswer(RecordingPackageKit::error(26, "Cannot get lock")), resolveAndRemove, false,
          "XTerm was not removed: PackageKit refused: Cannot get lock."},
-        {"user flatpak", userMaps, 0, "", nullptr,
-         {"uninstall --noninteractive --user -- app/org.gnome.Maps/x86_64/stable"}, true, "Maps was removed."},
-        {"system flatpak cancelled", systemVlc, 1, "error: Not authorized", nullptr,
-         {"uninstall --noninteractive --system -- app/org.videolan.VLC/x86_64/stable"}, false,
+        {"user flatpak",
+         userMaps,
+         0,
+         "",
+         nullptr,
+         {"uninstall --noninteractive --user -- app/org.gnome.Maps/x86_64/stable"},
+         true,
+         "Maps was removed."},
+        {"system flatpak cancelled",
+         systemVlc,
+         1,
+         "error: Not authorized",
+         nullptr,
+         {"uninstall --noninteractive --system -- app/org.videolan.VLC/x86_64/stable"},
+         false,
          "VLC was not removed: authorisation was cancelled or refused."},
-        {"snap", managed(Source::Snap, "Firefox", "firefox"), 0, "", nullptr, {"remove -- firefox"}, true, "Firefox was removed."},
-        {"snap refused", managed(Source::Snap, "Firefox", "firefox"), 1, "error: snap \"firefox\" has running apps", nullptr,
-         {"remove -- firefox"}, false, "Firefox was not removed: snap refused: error: snap \"firefox\" has running apps."},
+        {"snap",
+         managed(Source::Snap, "Firefox", "firefox"),
+         0,
+         "",
+         nullptr,
+         {"remove -- firefox"},
+         true,
+         "Firefox was removed."},
+        {"snap refused",
+         managed(Source::Snap, "Firefox", "firefox"),
+         1,
+         "error: snap \"firefox\" has running apps",
+         nullptr,
+         {"remove -- firefox"},
+         false,
+         "Firefox was not removed: snap refused: error: snap \"firefox\" has running apps."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,9 +316,11 @@ TEST_F(UninstallRemoval, EachSourceIsRemovedByItsOwnManager)
         context.packageKit = packageKit;
         const std::string tool = c.item->source == Source::Flatpak ? "flatpak" : "snap";
         f.tree.file("tools/" + tool + ".argv", "");
-        (c.item->source == Source::Flatpak ? context.flatpakProgram : context.snapProgram) = f.fakeTool(tool, c.toolStatus, c.toolSays);
+        (c.item->source == Source::Flatpak ? context.flatpakProgram : context.snapProgram) =
+            f.fakeTool(tool, c.toolStatus, c.toolSays);
         // Its settings stay with it when it stays.
-        const AppItem settings = RelatedAppFilesScanner::fileItem(f.tree.file("home/u/.config/settings-of-app", "s"), f.context.home);
+        const AppItem settings =
+            RelatedAppFilesScanner::fileItem(f.tree.file("home/u/.config/settings-of-app", "s"), f.context.home);
 
         auto reports = std::make_shared<Reports>();
         auto executor = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, context);
@@ -307,7 +348,9 @@ TEST_F(UninstallRemoval, EachSourceIsRemovedByItsOwnManager)
             EXPECT_EQ(f.toolCalls(tool), c.expectedCalls);
         }
         EXPECT_EQ(summary.isComplete(), c.removed);
-        EXPECT_EQ(lines[0], c.item->path + (c.removed ? " removed" : " failed: " + c.endText.section(": ", 1, -1).chopped(1).toStdString()));
+        EXPECT_EQ(lines[0], c.item->path
+                                + (c.removed ? " removed"
+                                             : " failed: " + c.endText.section(": ", 1, -1).chopped(1).toStdString()));
         EXPECT_EQ(exists(settings->path), !c.removed);
         EXPECT_EQ(summary.text(), c.endText);
     }

@@ -28,14 +28,17 @@ ProgramRunner::Result run(const QString &program, const QStringList &arguments)
     options.errors = ProgramRunner::Errors::Merged;
     // dpkg looks for ldconfig and its friends in the administrator's folders.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PATH"), environment.value(QStringLiteral("PATH")) + QStringLiteral(":/usr/sbin:/sbin"));
+    environment.insert(QStringLiteral("PATH"),
+                       environment.value(QStringLiteral("PATH")) + QStringLiteral(":/usr/sbin:/sbin"));
     options.environment = environment;
     return ProgramRunner::run(program, arguments, options);
 }
 
 bool installed(const QString &package)
 {
-    const ProgramRunner::Result status = run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), QStringLiteral("--"), package});
+    const ProgramRunner::Result status =
+        run(QStringLiteral("dpkg-query"),
+            {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), QStringLiteral("--"), package});
     return status.ok() && status.out.contains("install ok installed");
 }
 
@@ -46,8 +49,9 @@ public:
     {
         if (access("/run/dbus/system_bus_socket", F_OK) == 0)
             return;
-        const ProgramRunner::Result started = run(QStringLiteral("dbus-daemon"),
-                                                  {QStringLiteral("--system"), QStringLiteral("--fork"), QStringLiteral("--print-pid")});
+        const ProgramRunner::Result started =
+            run(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--system"), QStringLiteral("--fork"), QStringLiteral("--print-pid")});
         if (started.ok())
             pid_ = started.out.trimmed().toInt();
     }
@@ -141,13 +145,16 @@ TEST(UninstallRoundTrip, ADebianPackageThroughPackageKit)
     if (installed(probe))
         GTEST_SKIP() << "the probe package is installed already";
     UninstallFixture f;
-    f.tree.file("deb/DEBIAN/control", "Package: " + probe.toStdString()
-                                          + "\nVersion: 1.0\nArchitecture: all\nMaintainer: Pumicor tests <tests@example.invalid>\n"
-                                            "Priority: optional\nDescription: a package for a test\n");
+    f.tree.file("deb/DEBIAN/control",
+                "Package: " + probe.toStdString()
+                    + "\nVersion: 1.0\nArchitecture: all\nMaintainer: Pumicor tests <tests@example.invalid>\n"
+                      "Priority: optional\nDescription: a package for a test\n");
     f.tree.file("deb/usr/share/applications/" + probe.toStdString() + ".desktop",
                 "[Desktop Entry]\nType=Application\nName=Round Trip Probe\nExec=true\n");
     const QString deb = QString::fromStdString(f.tree.path("probe.deb"));
-    ASSERT_TRUE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("--build"), QString::fromStdString(f.tree.path("deb")), deb}).ok());
+    ASSERT_TRUE(
+        run(QStringLiteral("dpkg-deb"), {QStringLiteral("--build"), QString::fromStdString(f.tree.path("deb")), deb})
+            .ok());
     // Whatever happens below, the machine is left without the probe.
     struct Leftover {
         ~Leftover()
@@ -159,16 +166,19 @@ TEST(UninstallRoundTrip, ADebianPackageThroughPackageKit)
     // The package database may be locked a while by a PackageKit that is going away; another
     // package's trigger may fail (the desktop database): only the probe being installed matters.
     QByteArray said;
-    const bool done = QTest::qWaitFor([&] {
-        said = run(QStringLiteral("dpkg"), {QStringLiteral("-i"), QStringLiteral("--"), deb}).out;
-        return installed(probe);
-    }, 60000);
+    const bool done = QTest::qWaitFor(
+        [&] {
+            said = run(QStringLiteral("dpkg"), {QStringLiteral("-i"), QStringLiteral("--"), deb}).out;
+            return installed(probe);
+        },
+        60000);
     ASSERT_TRUE(done) << said.toStdString();
     // PackageKit is asked only now: once started it may hold the package database's lock a while.
     SystemBus bus;
     const std::shared_ptr<PackageKitBus> packageKit = PackageKitBus::system();
-    const PackageKitBus::Answer reachable = packageKit->transaction(
-        QStringLiteral("Resolve"), {QVariant::fromValue(PackageKitBus::filterInstalled), QStringList{QStringLiteral("dpkg")}});
+    const PackageKitBus::Answer reachable =
+        packageKit->transaction(QStringLiteral("Resolve"), {QVariant::fromValue(PackageKitBus::filterInstalled),
+                                                            QStringList{QStringLiteral("dpkg")}});
     if (!reachable.busError.isEmpty())
         GTEST_SKIP() << "PackageKit does not answer on the system bus: " << reachable.busError.toStdString();
     UninstallerDeps context = f.context;
@@ -208,11 +218,13 @@ TEST(UninstallRoundTrip, AFlatpakOfTheUsersInstallation)
     // A runtime needs no more than its metadata and an empty /usr.
     f.tree.folder("runtime/usr");
     f.tree.folder("runtime/files");
-    f.tree.file("runtime/metadata", "[Runtime]\nname=org.pumicor.Probe.Platform\nruntime=" + runtime + "\nsdk=" + runtime + "\n");
+    f.tree.file("runtime/metadata",
+                "[Runtime]\nname=org.pumicor.Probe.Platform\nruntime=" + runtime + "\nsdk=" + runtime + "\n");
     ProgramRunner::Result step = flatpak({QStringLiteral("build-export"), QStringLiteral("--runtime"), repo,
                                           QString::fromStdString(f.tree.path("runtime")), QStringLiteral("1")});
     ASSERT_TRUE(step.ok()) << step.out.toStdString();
-    f.tree.file("app/metadata", "[Application]\nname=" + appId.toStdString() + "\nruntime=" + runtime + "\nsdk=" + runtime + "\n");
+    f.tree.file("app/metadata",
+                "[Application]\nname=" + appId.toStdString() + "\nruntime=" + runtime + "\nsdk=" + runtime + "\n");
     f.tree.file("app/files/share/applications/" + appId.toStdString() + ".desktop",
                 "[Desktop Entry]\nType=Application\nName=Flatpak Probe\nExec=probe\n");
     ASSERT_EQ(::chmod(f.tree.file("app/files/bin/probe", "#!/bin/sh\n").c_str(), 0755), 0);
@@ -224,13 +236,13 @@ TEST(UninstallRoundTrip, AFlatpakOfTheUsersInstallation)
     step = flatpak({QStringLiteral("--user"), QStringLiteral("remote-add"), QStringLiteral("--no-gpg-verify"),
                     QStringLiteral("--"), QStringLiteral("pumicor-probe"), repo});
     ASSERT_TRUE(step.ok()) << step.out.toStdString();
-    step = flatpak({QStringLiteral("--user"), QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("--noninteractive"),
-                    QStringLiteral("--"), QStringLiteral("pumicor-probe"), appId});
+    step = flatpak({QStringLiteral("--user"), QStringLiteral("install"), QStringLiteral("-y"),
+                    QStringLiteral("--noninteractive"), QStringLiteral("--"), QStringLiteral("pumicor-probe"), appId});
     if (!step.ok())
         GTEST_SKIP() << "flatpak cannot install here: " << step.out.toStdString();
     const auto listedByFlatpak = [&] {
-        const ProgramRunner::Result list = flatpak({QStringLiteral("list"), QStringLiteral("--user"), QStringLiteral("--app"),
-                                                    QStringLiteral("--columns=application")});
+        const ProgramRunner::Result list = flatpak({QStringLiteral("list"), QStringLiteral("--user"),
+                                                    QStringLiteral("--app"), QStringLiteral("--columns=application")});
         EXPECT_TRUE(list.ok()) << list.out.toStdString();
         return list.out.split('\n').contains(appId.toUtf8());
     };
@@ -248,7 +260,8 @@ TEST(UninstallRoundTrip, AFlatpakOfTheUsersInstallation)
     EXPECT_EQ(listed->source, UninstallItem::Source::Flatpak);
     EXPECT_EQ(listed->sourceName, appId);
     EXPECT_TRUE(listed->flatpakUser);
-    EXPECT_EQ(listed->flatpakRef, QStringLiteral("app/%1/%2").arg(appId, QString::fromStdString(runtime).section('/', 1)));
+    EXPECT_EQ(listed->flatpakRef,
+              QStringLiteral("app/%1/%2").arg(appId, QString::fromStdString(runtime).section('/', 1)));
 
     const std::optional<bool> removed = uninstall(context, listed, 50000);
     ASSERT_TRUE(removed.has_value()) << "the removal did not end in time";

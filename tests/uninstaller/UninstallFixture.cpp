@@ -13,7 +13,8 @@ PackageKitBus::Answer RecordingPackageKit::transaction(const QString &method, co
 {
     QStringList words{method};
     for (const QVariant &argument : arguments)
-        words << (argument.typeId() == QMetaType::QStringList ? argument.toStringList().join(',') : argument.toString());
+        words << (argument.typeId() == QMetaType::QStringList ? argument.toStringList().join(',')
+                                                              : argument.toString());
     {
         std::lock_guard lock(mutex_);
         calls_ << words.join(' ');
@@ -98,9 +99,11 @@ std::string UninstallFixture::desktopEntry(const std::string &relative, const st
     return tree.file(relative, "[Desktop Entry]\n" + body);
 }
 
-void UninstallFixture::package(const std::string &name, const std::vector<std::string> &files, const std::string &extraFields)
+void UninstallFixture::package(const std::string &name, const std::vector<std::string> &files,
+                               const std::string &extraFields)
 {
-    status_ += "Package: " + name + "\nStatus: install ok installed\nPriority: optional\nVersion: 1.0-1\n" + extraFields + "\n";
+    status_ += "Package: " + name + "\nStatus: install ok installed\nPriority: optional\nVersion: 1.0-1\n" + extraFields
+               + "\n";
     tree.file("system/var/lib/dpkg/status", status_);
     std::string list = "/.\n";
     for (const std::string &file : files)
@@ -122,8 +125,9 @@ std::string UninstallFixture::flatpak(bool user, const std::string &appId, const
 QString UninstallFixture::fakeTool(const std::string &name, int status, const std::string &say)
 {
     const std::string log = tree.path("tools/" + name + ".argv");
-    const std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + log + "'\necho '---' >> '"
-        + log + "'\necho '" + say + "'\nexit " + std::to_string(status) + "\n";
+    const std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + log
+                               + "'\necho '---' >> '" + log + "'\necho '" + say + "'\nexit " + std::to_string(status)
+                               + "\n";
     const std::string path = tree.file("tools/" + name, script);
     chmod(path.c_str(), 0755);
     return QString::fromStdString(path);

@@ -37,7 +37,7 @@ bool readField(std::string &field)
 int removeOne(const std::string &rootPath, const std::string &rootIdentity, const std::string &item,
               const std::string &itemIdentity)
 {
-    platform::RemovalRoot root {rootPath};
+    platform::RemovalRoot root{rootPath};
     uintmax_t device = 0, inode = 0, mountId = 0;
     if (std::sscanf(rootIdentity.c_str(), "%ju %ju %ju", &device, &inode, &mountId) != 3)
         return EINVAL;
@@ -52,7 +52,7 @@ int removeOne(const std::string &rootPath, const std::string &rootIdentity, cons
                                     fields[1], fields[2], fields[3]);
         if (got != 3 && got != 6)
             return EINVAL;
-        expected = platform::ItemIdentity {static_cast<dev_t>(device), static_cast<ino_t>(inode), std::nullopt};
+        expected = platform::ItemIdentity{static_cast<dev_t>(device), static_cast<ino_t>(inode), std::nullopt};
         // Each optional number: "-" when not recorded.
         const auto number = [](const char *text, auto &out) {
             if (std::string(text) == "-")
@@ -65,8 +65,10 @@ int removeOne(const std::string &rootPath, const std::string &rootIdentity, cons
             return true;
         };
         std::optional<intmax_t> type;
-        if (!number(fields[0], expected->size) || (got == 6 && (!number(fields[1], type) || !number(fields[2], expected->modified)
-                                                                 || !number(fields[3], expected->changed))))
+        if (!number(fields[0], expected->size)
+            || (got == 6
+                && (!number(fields[1], type) || !number(fields[2], expected->modified)
+                    || !number(fields[3], expected->changed))))
             return EINVAL;
         expected->type = static_cast<mode_t>(type.value_or(0));
     }

@@ -85,13 +85,13 @@ void BlockDevice::applyProbe(const QByteArray &exportOutput)
                 ++i;
             value += raw[i];
         }
-        std::string *field = key == "TYPE" ? &fsType
-            : key == "VERSION"             ? &fsVersion
-            : key == "LABEL"               ? &label
-            : key == "UUID"                ? &uuid
-            : key == "PTTYPE"              ? &ptType
-            : key == "PART_ENTRY_UUID"     ? &partUuid
-                                           : nullptr;
+        std::string *field = key == "TYPE"              ? &fsType
+                             : key == "VERSION"         ? &fsVersion
+                             : key == "LABEL"           ? &label
+                             : key == "UUID"            ? &uuid
+                             : key == "PTTYPE"          ? &ptType
+                             : key == "PART_ENTRY_UUID" ? &partUuid
+                                                        : nullptr;
         if (field && field->empty())
             *field = value;
     }

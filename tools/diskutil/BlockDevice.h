@@ -11,9 +11,9 @@ namespace diskutil {
 // One block device as lsblk describes it, with the devices built on it (partitions,
 // encrypted and logical volumes) as children.
 struct BlockDevice {
-    std::string name; // device-mapper devices carry their mapper name here
+    std::string name;  // device-mapper devices carry their mapper name here
     std::string kname; // /dev/<kname> is the node
-    std::string type; // disk, part, loop, rom, crypt, lvm, raid1 ...
+    std::string type;  // disk, part, loop, rom, crypt, lvm, raid1 ...
     unsigned major = 0;
     unsigned minor = 0;
     uint64_t size = 0;

@@ -24,7 +24,7 @@ QString DeviceGuard::systemUse(const BlockDevice &device) const
     for (const SystemState::Mount &mount : mounts) {
         if (!host_.insideMediaRoots(mount.root))
             return QStringLiteral("is mounted at ") + QString::fromStdString(mount.root)
-                + QStringLiteral(", outside the removable-media folders");
+                   + QStringLiteral(", outside the removable-media folders");
     }
     if (state_.swapInUse(device))
         return QStringLiteral("is swap in use");
@@ -43,7 +43,7 @@ QString DeviceGuard::heldRefusal(const BlockDevice &target, const BlockDevice &d
         const std::vector<SystemState::Mount> mounts = state_.mountsOf(device);
         if (!mounts.empty())
             return node(target) + QStringLiteral(" holds ") + node(device) + QStringLiteral(", mounted at ")
-                + QString::fromStdString(mounts.front().root) + QStringLiteral("; unmount it first");
+                   + QString::fromStdString(mounts.front().root) + QStringLiteral("; unmount it first");
     }
     for (const BlockDevice &child : device.children) {
         if (const QString why = heldRefusal(target, child, use); !why.isEmpty())

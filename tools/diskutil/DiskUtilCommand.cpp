@@ -24,7 +24,7 @@ struct VerbRule {
     Verb verb;
     int positionals;
     const char *arguments; // as the usage text writes them
-    bool mayChange; // checked by DeviceGuard
+    bool mayChange;        // checked by DeviceGuard
 };
 
 const std::vector<VerbRule> &verbs()
@@ -61,7 +61,8 @@ QString nameProblem(const QString &name, bool mayBeEmpty)
 
 bool udisksAnswers(const ToolRunner &tools)
 {
-    return tools.has(QStringLiteral("udisksctl")) && tools.run(QStringLiteral("udisksctl"), {QStringLiteral("status")}, 5s).ok();
+    return tools.has(QStringLiteral("udisksctl"))
+           && tools.run(QStringLiteral("udisksctl"), {QStringLiteral("status")}, 5s).ok();
 }
 
 } // namespace
@@ -71,29 +72,29 @@ QString DiskUtilCommand::usage()
     QString text = QStringLiteral("usage: diskutil <verb> [arguments]\n\nVerbs:\n");
     for (const VerbRule &rule : verbs())
         text += QStringLiteral("  %1 %2\n").arg(rule.name, QString::fromLatin1(rule.arguments));
-    text += QStringLiteral(
-        "\n"
-        "A <device> is a node such as /dev/sdb1 (not a link to one), a kernel or mapper name such as\n"
-        "sdb1, a volume's mount point, or a volume's DiskUUID. <type> is \"MS-DOS FAT32\", \"ExFAT\",\n"
-        "\"NTFS\" or \"ext4\". A <name> may not start with \"-\" or hold control characters.\n"
-        "\n"
-        "list and info print an XML property list. info gives, where they apply: DeviceIdentifier,\n"
-        "DeviceNode, Content, FilesystemName, VolumeName, DAVolumeName, MountPoint, Ejectable,\n"
-        "TotalSize, FreeSpace, DiskUUID, BusProtocol. list gives \"AllDisksAndPartitions\": one such\n"
-        "dictionary per disk, the volumes on it under \"Partitions\".\n"
-        "mount mounts under /media/<user>/<volume name>; eraseVolume mounts the new volume.\n"
-        "eraseVolume and repairvolume --expect-uuid refuse, before unmounting anything, when the\n"
-        "device no longer holds that volume.\n"
-        "verifyvolume and repairvolume print the checker's output line by line and end with a line\n"
-        "starting \"Finished:\". verifyvolume checks a mounted btrfs or xfs volume in place (btrfs\n"
-        "scrub, xfs_scrub) and says other mounted volumes need unmounting (exit status 5);\n"
-        "--unmount unmounts the volume, checks it and mounts it again, as repairvolume does.\n"
-        "unmount, eject, rename, eraseVolume, reformat and repairvolume refuse devices the running\n"
-        "system uses (root, /boot, /home, swap, fstab, mounted outside /media, /run/media and\n"
-        "/mnt) and the devices that hold them.\n"
-        "\n"
-        "Exit status: 0 done; 1 failed, or the volume has problems; 2 bad arguments; 3 no such\n"
-        "device; 4 refused; 5 the volume must be unmounted first.\n");
+    text +=
+        QStringLiteral("\n"
+                       "A <device> is a node such as /dev/sdb1 (not a link to one), a kernel or mapper name such as\n"
+                       "sdb1, a volume's mount point, or a volume's DiskUUID. <type> is \"MS-DOS FAT32\", \"ExFAT\",\n"
+                       "\"NTFS\" or \"ext4\". A <name> may not start with \"-\" or hold control characters.\n"
+                       "\n"
+                       "list and info print an XML property list. info gives, where they apply: DeviceIdentifier,\n"
+                       "DeviceNode, Content, FilesystemName, VolumeName, DAVolumeName, MountPoint, Ejectable,\n"
+                       "TotalSize, FreeSpace, DiskUUID, BusProtocol. list gives \"AllDisksAndPartitions\": one such\n"
+                       "dictionary per disk, the volumes on it under \"Partitions\".\n"
+                       "mount mounts under /media/<user>/<volume name>; eraseVolume mounts the new volume.\n"
+                       "eraseVolume and repairvolume --expect-uuid refuse, before unmounting anything, when the\n"
+                       "device no longer holds that volume.\n"
+                       "verifyvolume and repairvolume print the checker's output line by line and end with a line\n"
+                       "starting \"Finished:\". verifyvolume checks a mounted btrfs or xfs volume in place (btrfs\n"
+                       "scrub, xfs_scrub) and says other mounted volumes need unmounting (exit status 5);\n"
+                       "--unmount unmounts the volume, checks it and mounts it again, as repairvolume does.\n"
+                       "unmount, eject, rename, eraseVolume, reformat and repairvolume refuse devices the running\n"
+                       "system uses (root, /boot, /home, swap, fstab, mounted outside /media, /run/media and\n"
+                       "/mnt) and the devices that hold them.\n"
+                       "\n"
+                       "Exit status: 0 done; 1 failed, or the volume has problems; 2 bad arguments; 3 no such\n"
+                       "device; 4 refused; 5 the volume must be unmounted first.\n");
     return text;
 }
 
@@ -108,7 +109,8 @@ int DiskUtilCommand::badUsage(const QString &message) const
 int DiskUtilCommand::elevated(const QStringList &arguments) const
 {
     const ToolRunner tools(host_.searchPath);
-    const ToolRunner::Result result = tools.run(QStringLiteral("pkexec"), QStringList{host_.self} + arguments, 4h,
+    const ToolRunner::Result result = tools.run(
+        QStringLiteral("pkexec"), QStringList{host_.self} + arguments, 4h,
         [this](const QByteArray &line, bool error) { Console::write(error ? console_.err : console_.out, line); });
     // pkexec's own statuses when the right is refused or the dialog dismissed
     if (result.exitCode == 126 || result.exitCode == 127) {
@@ -126,8 +128,8 @@ int DiskUtilCommand::run(const QStringList &arguments)
 {
     if (arguments.isEmpty())
         return badUsage(QStringLiteral("no verb was given"));
-    const auto found = std::find_if(
-        verbs().begin(), verbs().end(), [&](const VerbRule &rule) { return rule.name == arguments.front(); });
+    const auto found = std::find_if(verbs().begin(), verbs().end(),
+                                    [&](const VerbRule &rule) { return rule.name == arguments.front(); });
     if (found == verbs().end())
         return badUsage(QStringLiteral("unknown verb \"%1\"").arg(arguments.front()));
     const VerbRule &rule = *found;
@@ -166,7 +168,8 @@ int DiskUtilCommand::run(const QStringList &arguments)
         name = positionals[1];
         deviceArgument = positionals[2];
         if (type == QLatin1String("Journaled HFS+") || type == QLatin1String("APFS")) {
-            console_.complain(type + QStringLiteral(" volumes cannot be made on this system; choose ExFAT or MS-DOS FAT32"));
+            console_.complain(type
+                              + QStringLiteral(" volumes cannot be made on this system; choose ExFAT or MS-DOS FAT32"));
             return Failed;
         }
         if (!VolumeActions::canMake(type))
@@ -214,7 +217,7 @@ int DiskUtilCommand::run(const QStringList &arguments)
         if (rule.verb == Verb::Verify && !unmountFirst && actions.verifiesWithoutRight(*device))
             return actions.check(*device, false);
         const bool byUdisks = (rule.verb == Verb::Mount || rule.verb == Verb::Unmount || rule.verb == Verb::Eject)
-            && udisksAnswers(tools);
+                              && udisksAnswers(tools);
         if (!byUdisks)
             return elevated(arguments); // checked again there, with the right
         if (rule.verb == Verb::Mount)

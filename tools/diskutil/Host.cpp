@@ -38,7 +38,7 @@ Host Host::system(const QString &self)
 {
     Host host;
     host.searchPath = {QStringLiteral("/usr/local/sbin"), QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/sbin"),
-        QStringLiteral("/usr/bin"), QStringLiteral("/sbin"), QStringLiteral("/bin")};
+                       QStringLiteral("/usr/bin"),        QStringLiteral("/sbin"),          QStringLiteral("/bin")};
     host.mounts = std::make_shared<platform::LinuxMountTable>();
     const uid_t user = actingUser();
     const passwd *entry = getpwuid(user);

@@ -21,7 +21,7 @@ struct Host {
         unsigned minor = 0;
     };
 
-    QStringList searchPath; // the only folders tools are taken from
+    QStringList searchPath;                             // the only folders tools are taken from
     std::shared_ptr<const platform::MountTable> mounts; // mountinfo and statvfs
     std::string swaps = "/proc/swaps";
     std::string fstab = "/etc/fstab";

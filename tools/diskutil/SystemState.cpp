@@ -28,10 +28,10 @@ void probeUnknown(BlockDevice &device, const ToolRunner &tools)
         probeUnknown(child, tools);
     if (device.hasFileSystem() || !device.ptType.empty() || device.size == 0)
         return;
-    const ToolRunner::Result probe
-        = tools.run(QStringLiteral("blkid"), {QStringLiteral("-p"), QStringLiteral("-o"), QStringLiteral("export"),
-                                                 QStringLiteral("--"), QString::fromStdString(device.node())},
-            10s);
+    const ToolRunner::Result probe = tools.run(QStringLiteral("blkid"),
+                                               {QStringLiteral("-p"), QStringLiteral("-o"), QStringLiteral("export"),
+                                                QStringLiteral("--"), QString::fromStdString(device.node())},
+                                               10s);
     if (probe.ok())
         device.applyProbe(probe.out);
 }
@@ -40,8 +40,8 @@ void probeUnknown(BlockDevice &device, const ToolRunner &tools)
 
 bool SystemState::load(const Host &host, const ToolRunner &tools, SystemState &state, QString &error)
 {
-    const ToolRunner::Result listing
-        = tools.run(QStringLiteral("lsblk"), {QStringLiteral("-J"), QStringLiteral("-b"), QStringLiteral("-O")}, 20s);
+    const ToolRunner::Result listing =
+        tools.run(QStringLiteral("lsblk"), {QStringLiteral("-J"), QStringLiteral("-b"), QStringLiteral("-O")}, 20s);
     if (!listing.ok()) {
         error = listing.failure(QStringLiteral("lsblk"));
         return false;
@@ -118,8 +118,8 @@ const BlockDevice *SystemState::byDevicePath(const std::string &path) const
     if (startsWith(rest, "mapper/"))
         rest = rest.substr(7);
     // /dev/<vg>/<lv> is the mapper name <vg>-<lv>, with dashes inside either name doubled
-    if (const size_t slash = rest.find('/'); slash != std::string::npos && rest.find('/', slash + 1) == std::string::npos
-        && !startsWith(rest, "disk/")) {
+    if (const size_t slash = rest.find('/');
+        slash != std::string::npos && rest.find('/', slash + 1) == std::string::npos && !startsWith(rest, "disk/")) {
         auto doubled = [](std::string part) {
             for (size_t at = 0; (at = part.find('-', at)) != std::string::npos; at += 2)
                 part.insert(at, "-");
@@ -137,8 +137,9 @@ const BlockDevice *SystemState::byDevicePath(const std::string &path) const
 const BlockDevice *SystemState::bySource(const std::string &source) const
 {
     static const std::pair<const char *, const char *> tags[] = {{"UUID=", "/dev/disk/by-uuid/"},
-        {"PARTUUID=", "/dev/disk/by-partuuid/"}, {"LABEL=", "/dev/disk/by-label/"},
-        {"PARTLABEL=", "/dev/disk/by-partlabel/"}};
+                                                                 {"PARTUUID=", "/dev/disk/by-partuuid/"},
+                                                                 {"LABEL=", "/dev/disk/by-label/"},
+                                                                 {"PARTLABEL=", "/dev/disk/by-partlabel/"}};
     for (size_t kind = 0; kind < std::size(tags); ++kind) {
         std::string value;
         if (startsWith(source, tags[kind].first))
@@ -151,10 +152,10 @@ const BlockDevice *SystemState::bySource(const std::string &source) const
             value = value.substr(1, value.size() - 2);
         for (const Entry &entry : entries_) {
             const BlockDevice &device = *entry.device;
-            const bool match = kind == 0 ? sameId(device.uuid, value)
-                : kind == 1              ? sameId(device.partUuid, value)
-                : kind == 2              ? !value.empty() && device.label == value
-                                         : !value.empty() && device.partLabel == value;
+            const bool match = kind == 0   ? sameId(device.uuid, value)
+                               : kind == 1 ? sameId(device.partUuid, value)
+                               : kind == 2 ? !value.empty() && device.label == value
+                                           : !value.empty() && device.partLabel == value;
             if (match)
                 return &device;
         }

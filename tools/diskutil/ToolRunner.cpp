@@ -14,10 +14,10 @@ QString ToolRunner::Result::failure(const QString &program) const
         return program + QStringLiteral(" did not finish in time and was stopped");
     // a tool's complaint opens its standard error; without one, its last word is on standard output
     const QString said = err.trimmed().isEmpty()
-        ? QString::fromLocal8Bit(out).trimmed().section(QLatin1Char('\n'), -1)
-        : QString::fromLocal8Bit(err).trimmed().section(QLatin1Char('\n'), 0, 0);
+                             ? QString::fromLocal8Bit(out).trimmed().section(QLatin1Char('\n'), -1)
+                             : QString::fromLocal8Bit(err).trimmed().section(QLatin1Char('\n'), 0, 0);
     return program + QStringLiteral(" failed (exit status %1)").arg(exitCode)
-        + (said.isEmpty() ? QString() : QStringLiteral(": ") + said);
+           + (said.isEmpty() ? QString() : QStringLiteral(": ") + said);
 }
 
 ToolRunner::ToolRunner(QStringList searchPath) : searchPath_(std::move(searchPath)) {}
@@ -34,7 +34,7 @@ bool ToolRunner::has(const QString &program) const
 }
 
 ToolRunner::Result ToolRunner::run(const QString &program, const QStringList &arguments,
-    std::chrono::milliseconds limit, const LineSink &lines) const
+                                   std::chrono::milliseconds limit, const LineSink &lines) const
 {
     Result result;
     const QString path = find(program);

@@ -28,7 +28,7 @@ public:
     bool has(const QString &program) const;
     // With `lines`, the output is handed over line by line as it comes.
     Result run(const QString &program, const QStringList &arguments, std::chrono::milliseconds limit,
-        const LineSink &lines = {}) const;
+               const LineSink &lines = {}) const;
 
 private:
     QString find(const QString &program) const;

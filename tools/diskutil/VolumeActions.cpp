@@ -32,7 +32,7 @@ bool isExt(const std::string &fsType)
 bool isMountable(const BlockDevice &device)
 {
     return device.hasFileSystem() && device.fsType != "swap" && device.fsType != "crypto_LUKS"
-        && device.fsType != "LVM2_member" && device.fsType.find("_member") == std::string::npos;
+           && device.fsType != "LVM2_member" && device.fsType.find("_member") == std::string::npos;
 }
 
 // A real, empty folder that nothing is mounted on can take the volume.
@@ -51,7 +51,7 @@ bool usableFolder(const std::string &path, bool &exists)
 bool VolumeActions::canMake(const QString &type)
 {
     return type == QLatin1String("MS-DOS FAT32") || type == QLatin1String("ExFAT") || type == QLatin1String("NTFS")
-        || type == QLatin1String("ext4");
+           || type == QLatin1String("ext4");
 }
 
 bool VolumeActions::run(const QString &program, const QStringList &arguments, std::chrono::milliseconds limit) const
@@ -114,7 +114,7 @@ int VolumeActions::mountFresh(const BlockDevice &device) const
     const std::string folder = mountFolder(device);
     if (folder.empty()) {
         console_.complain(QStringLiteral("no folder could be made for ") + node(device) + QStringLiteral(" in ")
-            + qs(host_.mountBase));
+                          + qs(host_.mountBase));
         return Failed;
     }
     QString options = QStringLiteral("nosuid,nodev");
@@ -122,7 +122,8 @@ int VolumeActions::mountFresh(const BlockDevice &device) const
         options += QStringLiteral(",uid=%1,gid=%2").arg(host_.userId).arg(host_.groupId);
     if (device.readOnly)
         options += QStringLiteral(",ro");
-    if (!run(QStringLiteral("mount"), {QStringLiteral("-o"), options, QStringLiteral("--"), node(device), qs(folder)}, 120s)) {
+    if (!run(QStringLiteral("mount"), {QStringLiteral("-o"), options, QStringLiteral("--"), node(device), qs(folder)},
+             120s)) {
         rmdir(folder.c_str());
         return Failed;
     }
@@ -188,8 +189,9 @@ int VolumeActions::rename(const BlockDevice &device, const QString &name) const
         tool = QStringLiteral("ntfslabel");
     if (tool.isEmpty()) {
         console_.complain(node(device) + QStringLiteral(" holds no volume that can be renamed")
-            + (device.hasFileSystem() ? QStringLiteral(" (") + VolumeDescription::fileSystemName(device) + QLatin1Char(')')
-                                      : QString()));
+                          + (device.hasFileSystem()
+                                 ? QStringLiteral(" (") + VolumeDescription::fileSystemName(device) + QLatin1Char(')')
+                                 : QString()));
         return Failed;
     }
     // The node is an absolute path and the name was checked not to start with a dash, so
@@ -204,8 +206,10 @@ bool VolumeActions::holdsVolume(const BlockDevice &device, const QString &expect
 {
     if (expectUuid.isEmpty())
         return true;
-    const ToolRunner::Result probe = tools_.run(QStringLiteral("blkid"),
-        {QStringLiteral("-p"), QStringLiteral("-o"), QStringLiteral("export"), QStringLiteral("--"), node(device)}, 10s);
+    const ToolRunner::Result probe = tools_.run(
+        QStringLiteral("blkid"),
+        {QStringLiteral("-p"), QStringLiteral("-o"), QStringLiteral("export"), QStringLiteral("--"), node(device)},
+        10s);
     BlockDevice now;
     if (probe.ok())
         now.applyProbe(probe.out);
@@ -213,12 +217,13 @@ bool VolumeActions::holdsVolume(const BlockDevice &device, const QString &expect
     if (expectUuid.compare(qs(held), Qt::CaseInsensitive) == 0)
         return true;
     console_.complain(node(device) + QStringLiteral(" no longer holds the volume with UUID ") + expectUuid
-        + QStringLiteral(" (it holds ") + (now.uuid.empty() ? QStringLiteral("none") : qs(now.uuid))
-        + QStringLiteral("); nothing was changed"));
+                      + QStringLiteral(" (it holds ") + (now.uuid.empty() ? QStringLiteral("none") : qs(now.uuid))
+                      + QStringLiteral("); nothing was changed"));
     return false;
 }
 
-int VolumeActions::erase(const BlockDevice &device, const QString &type, const QString &name, const QString &expectUuid) const
+int VolumeActions::erase(const BlockDevice &device, const QString &type, const QString &name,
+                         const QString &expectUuid) const
 {
     if (!device.children.empty()) {
         console_.complain(node(device) + QStringLiteral(" holds other volumes; erase one of them instead"));
@@ -231,7 +236,8 @@ int VolumeActions::erase(const BlockDevice &device, const QString &type, const Q
     if (!unmountAll(device))
         return Failed;
     console_.say(QStringLiteral("Erasing ") + node(device) + QStringLiteral(" as ") + type);
-    if (!run(QStringLiteral("wipefs"), {QStringLiteral("-a"), QStringLiteral("-q"), QStringLiteral("--"), node(device)}, 60s))
+    if (!run(QStringLiteral("wipefs"), {QStringLiteral("-a"), QStringLiteral("-q"), QStringLiteral("--"), node(device)},
+             60s))
         return Failed;
     QString maker;
     QStringList arguments;
@@ -271,7 +277,7 @@ int VolumeActions::erase(const BlockDevice &device, const QString &type, const Q
     if (!run(maker, arguments, 30min))
         return Failed;
     console_.say(QStringLiteral("Erased ") + node(device) + QStringLiteral(" as ") + type
-        + (name.isEmpty() ? QString() : QStringLiteral(" named ") + name));
+                 + (name.isEmpty() ? QString() : QStringLiteral(" named ") + name));
     // The fresh volume is mounted; a failure here leaves the erase done and is only reported.
     mountFresh(made);
     return Done;
@@ -283,7 +289,7 @@ int VolumeActions::reformat(const BlockDevice &device) const
     if (!canMake(type)) {
         console_.complain((type.isEmpty() ? node(device) + QStringLiteral(" has no file system")
                                           : type + QStringLiteral(" volumes cannot be made on this system"))
-            + QStringLiteral("; erase it with one of the types eraseVolume offers"));
+                          + QStringLiteral("; erase it with one of the types eraseVolume offers"));
         return Failed;
     }
     return erase(device, type, qs(device.label), {});
@@ -294,7 +300,8 @@ VolumeActions::MountedCheck VolumeActions::mountedCheck(const BlockDevice &devic
     // Both read the mounted volume through the kernel and change nothing.
     if (device.fsType == "btrfs" && tools_.has(QStringLiteral("btrfs")))
         return {QStringLiteral("btrfs"),
-            {QStringLiteral("scrub"), QStringLiteral("start"), QStringLiteral("-B"), QStringLiteral("-r"), QStringLiteral("--"), qs(root)}};
+                {QStringLiteral("scrub"), QStringLiteral("start"), QStringLiteral("-B"), QStringLiteral("-r"),
+                 QStringLiteral("--"), qs(root)}};
     if (device.fsType == "xfs" && tools_.has(QStringLiteral("xfs_scrub")))
         return {QStringLiteral("xfs_scrub"), {QStringLiteral("-n"), QStringLiteral("--"), qs(root)}};
     return {};
@@ -311,27 +318,31 @@ int VolumeActions::checkMounted(const BlockDevice &device, const std::string &ro
     const MountedCheck mounted = mountedCheck(device, root);
     if (mounted.tool.isEmpty()) {
         // A checker run on a mounted volume reports the changes in flight as damage.
-        const QString type = device.hasFileSystem() ? VolumeDescription::fileSystemName(device) : QStringLiteral("this");
+        const QString type =
+            device.hasFileSystem() ? VolumeDescription::fileSystemName(device) : QStringLiteral("this");
         const QString why = DeviceGuard(state_, host_).refusal(device, DeviceGuard::Use::Detach);
         if (!why.isEmpty()) {
-            console_.complain(QStringLiteral("%1 volumes are verified only while unmounted, and %2 cannot be unmounted: %3")
-                                  .arg(type, node(device), why));
+            console_.complain(
+                QStringLiteral("%1 volumes are verified only while unmounted, and %2 cannot be unmounted: %3")
+                    .arg(type, node(device), why));
             return Refused;
         }
-        console_.say(QStringLiteral("Finished: Verify needs %1 unmounted: %2 volumes are checked only while nothing uses them")
-                         .arg(node(device), type));
+        console_.say(
+            QStringLiteral("Finished: Verify needs %1 unmounted: %2 volumes are checked only while nothing uses them")
+                .arg(node(device), type));
         return NeedsUnmount;
     }
     console_.say(QStringLiteral("Checking %1 while mounted at %2").arg(node(device), qs(root)));
-    const ToolRunner::Result result = tools_.run(
-        mounted.tool, mounted.arguments, 3h, [this](const QByteArray &line, bool) { Console::write(console_.out, line); });
+    const ToolRunner::Result result =
+        tools_.run(mounted.tool, mounted.arguments, 3h,
+                   [this](const QByteArray &line, bool) { Console::write(console_.out, line); });
     if (result.ok()) {
         console_.say(QStringLiteral("Finished: no problems found on ") + node(device));
         return Done;
     }
     if (!result.started || result.timedOut) {
         console_.say(QStringLiteral("Finished: ") + node(device) + QStringLiteral(" could not be checked: ")
-            + result.failure(mounted.tool));
+                     + result.failure(mounted.tool));
         return Failed;
     }
     console_.say(QStringLiteral("Finished: %1 reported problems on %2 (exit status %3); repair it")
@@ -356,15 +367,17 @@ int VolumeActions::check(const BlockDevice &device, bool repair, const QString &
         arguments << (repair ? QStringLiteral("-y") : QStringLiteral("-n")) << QStringLiteral("--");
     } else if (isExt(device.fsType)) {
         tool = QStringLiteral("fsck.ext4");
-        arguments << QStringLiteral("-f") << (repair ? QStringLiteral("-y") : QStringLiteral("-n")) << QStringLiteral("--");
+        arguments << QStringLiteral("-f") << (repair ? QStringLiteral("-y") : QStringLiteral("-n"))
+                  << QStringLiteral("--");
     } else if (device.fsType == "ntfs") {
         tool = QStringLiteral("ntfsfix"); // takes no "--"; the node is an absolute path
         arguments << (repair ? QStringLiteral("-d") : QStringLiteral("-n"));
     }
     if (tool.isEmpty()) {
         console_.complain(node(device) + QStringLiteral(" holds no volume that can be checked")
-            + (device.hasFileSystem() ? QStringLiteral(" (") + VolumeDescription::fileSystemName(device) + QLatin1Char(')')
-                                      : QString()));
+                          + (device.hasFileSystem()
+                                 ? QStringLiteral(" (") + VolumeDescription::fileSystemName(device) + QLatin1Char(')')
+                                 : QString()));
         return Failed;
     }
     arguments << node(device);
@@ -372,12 +385,12 @@ int VolumeActions::check(const BlockDevice &device, bool repair, const QString &
         return Refused;
     if (unmounts && !unmountAll(device))
         return Failed;
-    const ToolRunner::Result result
-        = tools_.run(tool, arguments, 3h, [this](const QByteArray &line, bool) { Console::write(console_.out, line); });
+    const ToolRunner::Result result =
+        tools_.run(tool, arguments, 3h, [this](const QByteArray &line, bool) { Console::write(console_.out, line); });
     int status = Failed;
     if (!result.ok() && (!result.started || result.timedOut || result.exitCode >= 8)) {
         console_.say(QStringLiteral("Finished: ") + node(device) + QStringLiteral(" could not be checked: ")
-            + result.failure(tool));
+                     + result.failure(tool));
     } else if (result.exitCode == 0) {
         console_.say(QStringLiteral("Finished: no problems found on ") + node(device));
         status = Done;
@@ -386,10 +399,10 @@ int VolumeActions::check(const BlockDevice &device, bool repair, const QString &
         status = Done;
     } else {
         console_.say(QStringLiteral("Finished: ") + node(device)
-            + (repair ? QStringLiteral(" could not be repaired (%1 exit status %2)")
-                      : QStringLiteral(" has problems (%1 exit status %2); repair it"))
-                  .arg(tool)
-                  .arg(result.exitCode));
+                     + (repair ? QStringLiteral(" could not be repaired (%1 exit status %2)")
+                               : QStringLiteral(" has problems (%1 exit status %2); repair it"))
+                           .arg(tool)
+                           .arg(result.exitCode));
     }
     if (unmounts && !mounts.empty())
         mountFresh(device);
@@ -398,8 +411,8 @@ int VolumeActions::check(const BlockDevice &device, bool repair, const QString &
 
 int VolumeActions::mountByUdisks(const BlockDevice &device) const
 {
-    const ToolRunner::Result result
-        = tools_.run(QStringLiteral("udisksctl"), {QStringLiteral("mount"), QStringLiteral("-b"), node(device)}, 120s);
+    const ToolRunner::Result result =
+        tools_.run(QStringLiteral("udisksctl"), {QStringLiteral("mount"), QStringLiteral("-b"), node(device)}, 120s);
     if (!result.ok()) {
         console_.complain(result.failure(QStringLiteral("udisksctl")));
         return Failed;
@@ -435,9 +448,9 @@ int VolumeActions::ejectByUdisks(const BlockDevice &device) const
         if (!run(QStringLiteral("udisksctl"), {QStringLiteral("unmount"), QStringLiteral("-b"), node(*volume)}, 120s))
             return Failed;
     }
-    const bool ok = disk.type == "rom"
-        ? run(QStringLiteral("eject"), {QStringLiteral("--"), node(disk)}, 60s)
-        : run(QStringLiteral("udisksctl"), {QStringLiteral("power-off"), QStringLiteral("-b"), node(disk)}, 60s);
+    const bool ok = disk.type == "rom" ? run(QStringLiteral("eject"), {QStringLiteral("--"), node(disk)}, 60s)
+                                       : run(QStringLiteral("udisksctl"),
+                                             {QStringLiteral("power-off"), QStringLiteral("-b"), node(disk)}, 60s);
     if (!ok)
         return Failed;
     console_.say(QStringLiteral("Ejected ") + node(disk));

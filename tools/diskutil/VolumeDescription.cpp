@@ -35,9 +35,10 @@ QString busProtocol(const BlockDevice &disk)
 {
     if (disk.type == "loop")
         return QStringLiteral("Disk Image");
-    static const std::map<std::string, QString> names = {{"usb", QStringLiteral("USB")},
-        {"sata", QStringLiteral("SATA")}, {"ata", QStringLiteral("ATA")}, {"nvme", QStringLiteral("PCI-Express")},
-        {"sas", QStringLiteral("SAS")}, {"mmc", QStringLiteral("Secure Digital")},
+    static const std::map<std::string, QString> names = {
+        {"usb", QStringLiteral("USB")},           {"sata", QStringLiteral("SATA")},
+        {"ata", QStringLiteral("ATA")},           {"nvme", QStringLiteral("PCI-Express")},
+        {"sas", QStringLiteral("SAS")},           {"mmc", QStringLiteral("Secure Digital")},
         {"ieee1394", QStringLiteral("FireWire")}, {"iscsi", QStringLiteral("iSCSI")},
         {"fc", QStringLiteral("Fibre Channel")}};
     const auto found = names.find(disk.transport);
@@ -70,12 +71,16 @@ void collectVolumes(const BlockDevice &device, std::set<std::string> &seen, std:
 QString VolumeDescription::fileSystemName(const BlockDevice &device)
 {
     if (device.fsType == "vfat")
-        return device.fsVersion.rfind("FAT", 0) == 0 ? QStringLiteral("MS-DOS ") + QString::fromStdString(device.fsVersion)
-                                                     : QStringLiteral("MS-DOS");
+        return device.fsVersion.rfind("FAT", 0) == 0
+                   ? QStringLiteral("MS-DOS ") + QString::fromStdString(device.fsVersion)
+                   : QStringLiteral("MS-DOS");
     static const std::map<std::string, QString> names = {{"exfat", QStringLiteral("ExFAT")},
-        {"ntfs", QStringLiteral("NTFS")}, {"hfsplus", QStringLiteral("Journaled HFS+")},
-        {"hfs", QStringLiteral("HFS")}, {"apfs", QStringLiteral("APFS")}, {"iso9660", QStringLiteral("ISO 9660")},
-        {"udf", QStringLiteral("UDF")}};
+                                                         {"ntfs", QStringLiteral("NTFS")},
+                                                         {"hfsplus", QStringLiteral("Journaled HFS+")},
+                                                         {"hfs", QStringLiteral("HFS")},
+                                                         {"apfs", QStringLiteral("APFS")},
+                                                         {"iso9660", QStringLiteral("ISO 9660")},
+                                                         {"udf", QStringLiteral("UDF")}};
     const auto found = names.find(device.fsType);
     return found == names.end() ? QString::fromStdString(device.fsType) : found->second;
 }

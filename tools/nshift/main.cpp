@@ -11,8 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -127,9 +127,9 @@ int main(int argc, char **argv)
     }
     // From 6500 K (none) down to 1700 K at full strength; on all day, like a manual "on".
     const int kelvin = 6500 - strength * 48;
-    const bool done = gsettingsSet("night-light-temperature", QString("uint32 %1").arg(kelvin)) &&
-                      gsettingsSet("night-light-schedule-automatic", "false") &&
-                      gsettingsSet("night-light-schedule-from", "0.0") &&
-                      gsettingsSet("night-light-schedule-to", "23.99") && gsettingsSet("night-light-enabled", "true");
+    const bool done =
+        gsettingsSet("night-light-temperature", QString("uint32 %1").arg(kelvin))
+        && gsettingsSet("night-light-schedule-automatic", "false") && gsettingsSet("night-light-schedule-from", "0.0")
+        && gsettingsSet("night-light-schedule-to", "23.99") && gsettingsSet("night-light-enabled", "true");
     return done ? 0 : 3;
 }

@@ -143,7 +143,8 @@ public:
             if (fd >= 0)
                 return fd;
             const int error = errno;
-            if (!(error == EPERM && !flagsChanged_ && clearMarks()) && !(error == EACCES && !modeChanged_ && addWrite())) {
+            if (!(error == EPERM && !flagsChanged_ && clearMarks())
+                && !(error == EACCES && !modeChanged_ && addWrite())) {
                 errno = error;
                 return -1;
             }
@@ -279,7 +280,8 @@ private:
         Fd file(access.open());
         if (!file.ok())
             return fail(shown, errno);
-        const bool done = overwrite(file.get(), st.st_size, shown)
+        const bool done =
+            overwrite(file.get(), st.st_size, shown)
             && (options_.keep
                 || ((ftruncate(file.get(), 0) == 0 || fail(shown, errno)) && renameAndUnlink(parent, name, shown, st)));
         if (!done || options_.keep)
@@ -362,7 +364,8 @@ private:
                     inFlight.emplace_back(at, written);
                     if (inFlight.size() > blocksInFlight) {
                         sync_file_range(fd, inFlight.front().first, inFlight.front().second,
-                                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+                                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE
+                                            | SYNC_FILE_RANGE_WAIT_AFTER);
                         inFlight.pop_front();
                     }
                     at += written;
@@ -439,7 +442,7 @@ private:
             return notEntered(topShown, errno);
         platform::FolderWalk walk(std::move(folder), topShown);
         walk.visitFoldersAfter();
-        std::vector<bool> complete {true}; // of each folder on the way down, the top first
+        std::vector<bool> complete{true}; // of each folder on the way down, the top first
         while (walk.next()) {
             if (stopped(walk.folderPath()))
                 return false;
@@ -452,8 +455,9 @@ private:
             }
             const std::string shown = walk.path();
             const bool gone = !entry.isDirectory() ? eraseEntry(walk.descriptor(), entry.name, shown)
-                : walk.enterError()                ? notEntered(shown, walk.enterError())
-                                                   : complete[depth] && removeFolder(walk.descriptor(), entry.name, shown);
+                              : walk.enterError()
+                                  ? notEntered(shown, walk.enterError())
+                                  : complete[depth] && removeFolder(walk.descriptor(), entry.name, shown);
             if (!gone)
                 complete[depth - 1] = false;
         }
@@ -502,14 +506,29 @@ bool parse(int argc, char **argv, Options &options)
         } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
             for (const char letter : arg.substr(1)) {
                 switch (letter) {
-                case 's': options.passes = 1; break;
-                case 'E': options.passes = 3; break;
-                case 'm': options.passes = 7; break;
-                case 'z': options.zeroPass = true; break;
-                case 'f': options.force = true; break;
-                case 'v': options.verbose = true; break;
-                case 'r': options.recurse = true; break;
-                default: return false;
+                case 's':
+                    options.passes = 1;
+                    break;
+                case 'E':
+                    options.passes = 3;
+                    break;
+                case 'm':
+                    options.passes = 7;
+                    break;
+                case 'z':
+                    options.zeroPass = true;
+                    break;
+                case 'f':
+                    options.force = true;
+                    break;
+                case 'v':
+                    options.verbose = true;
+                    break;
+                case 'r':
+                    options.recurse = true;
+                    break;
+                default:
+                    return false;
                 }
             }
         } else if (options.path.empty() && !arg.empty()) {
