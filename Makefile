@@ -17,22 +17,12 @@ TSAN_EXCLUDE_TESTS += Gallery\..* DeleteConfirmWindow\..* Page\.DeletingEverythi
   Page\.RowsNotShreddedStayTickedAndOneNoticeNamesThemWithTheirReasons Page\.AStoppedRunKeepsTheRowsNotShredded \
   TrayWiringTest\.ATrayThatComesLaterGetsTheIconAndTheCloseButtonFollowsIt \
   UninstallPage\.UninstallsTheTickedApplicationAndItsFiles UninstallPage\.WhatCouldNotBeRemovedIsToldAndStaysListed \
-  UninstallPage\.StopAndCloseEndAfterTheItemInHandWhichTheLabelNames \
-  JunkPage\.CleaningHoldsNavigationAndReportsOnlyWhatWasRemoved JunkCleanerEndToEnd\.HostileJunkFoldersLoseNothingOutside
+  UninstallPage\.StopAndCloseEndAfterTheItemInHandWhichTheLabelNames
 # the file dialog's folder reader:
 TSAN_EXCLUDE_TESTS += Page\.ChosenFolderIsScanned.* Page\.OpenPanelTakesTheChoiceAndCancelChangesNothing \
   Page\.EnterOnATypedFolderOpensItAndOnlyTheAddButtonAdds PageIntegration\.AddAndRemoveThroughTheAutostartFolder
 # Qt D-Bus's thread:
 TSAN_EXCLUDE_TESTS += UninstallRoundTrip\.ADebianPackageThroughPackageKit
-# implicitly shared Qt data a worker lets go of last, inside Qt's own code: the browser scan's
-# QMap of QVariants (every InternetPage and RunningBrowserCheck test scans), a QPointer's count
-# that QObject's destructor frees:
-TSAN_EXCLUDE_TESTS += RunningBrowserCheck\..* InternetPage\..* \
-  Engine\.AToolPastItsTimeLimitIsStoppedAndTheRunGoesOn Engine\.ItemIsErasedOnlyWhenTheToolSaysSoAndThePathIsGone \
-  UninstallPage\.ListsLabelsTicksAndSorts
-# a race of the test's own, to be mended: the fake disk utility puts the bundle service back
-# while the page's refresh still reads it on a worker:
-TSAN_EXCLUDE_TESTS += DiskPageTest\.AFailingUtilityShowsTheFailureNotice
 empty :=
 space := $(empty) $(empty)
 TSAN_EXCLUDE ?= ^($(subst $(space),|,$(strip $(TSAN_EXCLUDE_TESTS))))$$

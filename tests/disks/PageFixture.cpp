@@ -1,6 +1,7 @@
 #include "PageFixture.h"
 
 #include "disks/VolumeManager.h"
+#include "platform/Run.h"
 #include "platform/Services.h"
 
 DiskPageTest::DiskPageTest()
@@ -15,6 +16,8 @@ DiskPageTest::DiskPageTest()
 DiskPageTest::~DiskPageTest()
 {
     page.reset();
+    // A refresh still running reads the fake utility's bundle, which goes with the fixture.
+    platform::Run::waitAll(std::chrono::seconds(10));
     VolumeManager::changeIValue();
 }
 
