@@ -24,7 +24,7 @@ ShredItem buildFileObj(std::string path, const platform::Catalog::Entry &entry, 
     item.url = std::move(path);
     item.size = entry.isRegular() ? int64_t(entry.size) : 0; // the data there is to shred
     item.isDir = true;                                       // the engine looks at every path itself
-    item.place = std::move(place);
+    item.place = place;
     return item;
 }
 
