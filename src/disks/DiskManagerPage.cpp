@@ -15,7 +15,6 @@
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "shared/CommonUtilities.h"
 
@@ -44,12 +43,12 @@ bool containsNoCase(const QString &text, const char *part)
 
 } // namespace
 
-DiskManagerPage::DiskManagerPage(const QString &mountInfoPath, QObject *parent) : QObject(parent)
+DiskManagerPage::DiskManagerPage(DiskManagerDeps deps, QObject *parent) : QObject(parent), deps_(std::move(deps))
 {
     loadDiskViewController();
     parTableView_->setDataSource(this);
     parTableView_->setListDelegate(this);
-    watchMu_ = new MountWatcher(mountInfoPath, this);
+    watchMu_ = new MountWatcher(deps_.mounts, deps_.mountInfo, this);
     connect(watchMu_, &MountWatcher::MCVolumeMount, this, &DiskManagerPage::getallVolumes);
     connect(watchMu_, &MountWatcher::MCVolumeUnmount, this, &DiskManagerPage::getallVolumes);
 }
@@ -109,13 +108,13 @@ void DiskManagerPage::startRefresh()
     begin_ = true;
     refreshPending_ = false;
     isScanV_ = true;
-    platform::services().clock->after(refreshHoldMilliseconds, this, [this] { changeBeginValue(); });
+    deps_.clock->after(refreshHoldMilliseconds, this, [this] { changeBeginValue(); });
     const std::shared_ptr<platform::Run> run = refreshes_.start();
     // The page may go while the worker runs: it hands back through a guard made here.
     const QPointer<DiskManagerPage> self(this);
-    platform::Run::global(run, [self, run](platform::Run &) {
+    platform::Run::global(run, [self, run, clock = deps_.clock](platform::Run &) {
         std::optional<std::vector<VolumeRecord>> volumes;
-        if (const std::optional<QVariantList> infos = VolumeManager().enumDiskVolumesInfo()) {
+        if (const std::optional<QVariantList> infos = VolumeManager(clock).enumDiskVolumesInfo()) {
             volumes.emplace();
             for (const QVariant &info : *infos)
                 volumes->push_back(VolumeRecord::fromVolumeInfo(info.toMap()));
@@ -371,7 +370,7 @@ void DiskManagerPage::OpenButtonAction()
 {
     const VolumeRecord *volume = selectVolume();
     if (volume && !volume->volumeMountPoint.empty())
-        platform::services().workspace->openPath(volume->volumeMountPoint);
+        deps_.workspace->openPath(volume->volumeMountPoint);
 }
 
 void DiskManagerPage::mountButtonAction()
@@ -435,7 +434,7 @@ void DiskManagerPage::formatButtonAction()
     if (!volume)
         return;
     formatVolume_ = *volume;
-    replaceDialog(formatDialog_, new FormatDialog(view_->window()));
+    replaceDialog(formatDialog_, new FormatDialog(deps_.clock, view_->window()));
     formatDialog_->setDelegate(this);
     formatDialog_->setName(formatVolume_.volumeName, formatVolume_.diskType);
     formatDialog_->runModal();
@@ -449,7 +448,7 @@ void DiskManagerPage::makeSureToFormatSelectVolumeWithName(const QString &name, 
             formatDialog_->finishFormat();
         begin_ = false;
         getallVolumes();
-        platform::services().clock->after(endNoticeMilliseconds, this, [this, ok, shown, failure] {
+        deps_.clock->after(endNoticeMilliseconds, this, [this, ok, shown, failure] {
             if (ok)
                 showEndNotice(tr("Format completed."), tr("'%1' has been formatted.").arg(shown));
             else
@@ -520,7 +519,7 @@ void DiskManagerPage::startFirstAid(bool repair, bool unmountFirst)
         emit actionEnded(ok);
     });
     const QStringList arguments = VolumeCommands::check(aidVolume_, repair, unmountFirst);
-    platform::services().clock->after(firstAidDelayMilliseconds, run, [this, run, arguments] {
+    deps_.clock->after(firstAidDelayMilliseconds, run, [this, run, arguments] {
         if (firstAid_ != run)
             return; // its window was closed first
         if (!run->start(arguments))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "disks/DiskManagerDeps.h"
 #include "disks/FirstAidDialog.h"
 #include "disks/FirstAidOutputDialog.h"
 #include "disks/FormatDialog.h"
@@ -52,8 +53,7 @@ public:
     static constexpr int firstAidDelayMilliseconds = 1000;
 
     // `mountInfoPath` is the file the mount watcher listens to.
-    explicit DiskManagerPage(const QString &mountInfoPath = QStringLiteral("/proc/self/mountinfo"),
-                             QObject *parent = nullptr);
+    explicit DiskManagerPage(DiskManagerDeps deps = {}, QObject *parent = nullptr);
     ~DiskManagerPage() override;
 
     QWidget *getView() override { return view_; }
@@ -134,6 +134,7 @@ private:
     // Whether each action of the selected volume may be used now.
     std::vector<bool> selectedButtonStates(const VolumeRecord &volume) const;
 
+    DiskManagerDeps deps_;
     QPointer<QWidget> view_;
     VolumeTableView *parTableView_ = nullptr;
     MountWatcher *watchMu_ = nullptr;

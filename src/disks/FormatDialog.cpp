@@ -9,7 +9,6 @@
 #include "kit/TextImageButton.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
-#include "platform/Services.h"
 #include "shared/CommonUtilities.h"
 
 #include <QLineEdit>
@@ -31,8 +30,11 @@ void setTextColor(QLabel *label, const QColor &color)
 
 } // namespace
 
-FormatDialog::FormatDialog(QWidget *parent)
-    : ShellDialog(parent), makeSureView_(new QWidget(contentView())), formatView_(new QWidget(contentView()))
+FormatDialog::FormatDialog(std::shared_ptr<platform::Clock> clock, QWidget *parent)
+    : ShellDialog(parent),
+      clock_(std::move(clock)),
+      makeSureView_(new QWidget(contentView())),
+      formatView_(new QWidget(contentView()))
 {
     setContentSize(QSize(contentWidth, contentHeight));
     setTitleBarImage("bg_title_bar", QSize(contentWidth, 22));
@@ -118,7 +120,7 @@ void FormatDialog::okButtonAction()
     // Creeps towards 90 % and leaves the rest to the end of the erase.
     creepValue_ = 0;
     loading_->changeProgressValue(creepValue_);
-    creep_ = platform::services().clock->every(200, this, [this] {
+    creep_ = clock_->every(200, this, [this] {
         creepValue_ += (90 - creepValue_) * 0.05f;
         loading_->changeProgressValue(creepValue_);
     });
@@ -159,7 +161,7 @@ void FormatDialog::openMenuAction()
         ArrowPopupWindow::create(formatTypeList_, QPointF(280, height() - 70), this, ArrowPopupWindow::Right, 0, 1.0f);
     if (sortAttachedWindow_)
         sortAttachedWindow_->show();
-    platform::services().clock->after(listCloseMilliseconds, this, [this] { closeMattachedWindow(); });
+    clock_->after(listCloseMilliseconds, this, [this] { closeMattachedWindow(); });
 }
 
 void FormatDialog::closeMattachedWindow()

@@ -28,7 +28,7 @@ public:
     // How long the type list stays open when the pointer never enters it.
     static constexpr int listCloseMilliseconds = 2000;
 
-    explicit FormatDialog(QWidget *parent = nullptr);
+    explicit FormatDialog(std::shared_ptr<platform::Clock> clock, QWidget *parent = nullptr);
     ~FormatDialog() override;
 
     void setDelegate(FormatDialogDelegate *delegate) { delegate_ = delegate; }
@@ -68,6 +68,7 @@ private:
     bool formatting_ = false;
     QPointer<FormatTypeList> formatTypeList_;
     QPointer<ArrowPopupWindow> sortAttachedWindow_;
+    std::shared_ptr<platform::Clock> clock_;
     QWidget *makeSureView_;
     QWidget *formatView_;
     QLabel *nameLabel_;

@@ -2,15 +2,17 @@
 
 #include "platform/DisplayPath.h"
 #include "platform/MountTable.h"
-#include "platform/Services.h"
 
 #include <QFile>
 #include <QSocketNotifier>
 
 #include <fcntl.h>
 
-MountWatcher::MountWatcher(const QString &mountInfoPath, QObject *parent)
-    : QObject(parent), fd_(::open(QFile::encodeName(mountInfoPath).constData(), O_RDONLY | O_CLOEXEC)), mounts_(read())
+MountWatcher::MountWatcher(std::shared_ptr<platform::MountTable> mounts, const QString &mountInfoPath, QObject *parent)
+    : QObject(parent),
+      table_(std::move(mounts)),
+      fd_(::open(QFile::encodeName(mountInfoPath).constData(), O_RDONLY | O_CLOEXEC)),
+      mounts_(read())
 {
     if (!fd_.ok())
         return;
@@ -27,7 +29,7 @@ MountWatcher::~MountWatcher()
 std::map<int, std::string> MountWatcher::read() const
 {
     std::map<int, std::string> mounts;
-    for (const platform::MountTable::Mount &mount : platform::services().mounts->mounts())
+    for (const platform::MountTable::Mount &mount : table_->mounts())
         mounts.emplace(mount.id, mount.root);
     return mounts;
 }

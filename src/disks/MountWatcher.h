@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/Fd.h"
+#include "platform/MountTable.h"
 
 #include <QObject>
 #include <QString>
 
 #include <map>
+#include <memory>
 
 class QSocketNotifier;
 
@@ -15,10 +17,8 @@ class QSocketNotifier;
 class MountWatcher : public QObject {
     Q_OBJECT
 public:
-    // Watches `mountInfoPath` for changes; the mounts themselves come from the services'
-    // mount table.
-    explicit MountWatcher(const QString &mountInfoPath = QStringLiteral("/proc/self/mountinfo"),
-                          QObject *parent = nullptr);
+    // Watches `mountInfoPath` for changes; the mounts themselves come from `mounts`.
+    MountWatcher(std::shared_ptr<platform::MountTable> mounts, const QString &mountInfoPath, QObject *parent = nullptr);
     ~MountWatcher() override;
 
     // Compares the mount table with the one seen last and posts what changed.
@@ -31,6 +31,7 @@ signals:
 private:
     std::map<int, std::string> read() const;
 
+    std::shared_ptr<platform::MountTable> table_;
     platform::Fd fd_;
     QSocketNotifier *notifier_ = nullptr;
     std::map<int, std::string> mounts_; // mount id -> where

@@ -5,7 +5,6 @@
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
-#include "platform/Services.h"
 
 #include <atomic>
 #include <limits>
@@ -179,7 +178,7 @@ VolumeManager::Drop VolumeManager::partitionDrop(const QVariantMap &p, const QVa
 
 std::optional<QVariantList> VolumeManager::enumDiskVolumesInfo()
 {
-    const qint64 now = platform::services().clock->now();
+    const qint64 now = clock_->now();
     qint64 last = lastStart.load();
     do {
         if (last != never && now - last < reentryMilliseconds)

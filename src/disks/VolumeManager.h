@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // Lists the disks and volumes the user is to see, from the disk utility's property lists:
@@ -13,6 +16,9 @@
 // a worker; the utility's output is read from its pipe.
 class VolumeManager {
 public:
+    // The clock spaces enumerations apart.
+    explicit VolumeManager(std::shared_ptr<platform::Clock> clock) : clock_(std::move(clock)) {}
+
     // Why a partition is left out, in the order the tests run; None when it is listed.
     enum class Drop {
         None,
@@ -60,6 +66,9 @@ public:
     static Drop partitionDrop(const QVariantMap &p, const QVariantMap &i, DiskIds &ids, QVariantMap &volume);
     // Whether a partition's own listing entry lets it reach the info run.
     static Drop listingDrop(const QVariantMap &p);
+
+private:
+    std::shared_ptr<platform::Clock> clock_;
 };
 
 // "%llu byte", then KB, MB and GB in 1000-based steps, computed in single precision.

@@ -23,11 +23,7 @@ struct FilterCase {
 
 class Enumeration : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        platform::services().clock = clock_;
-        VolumeManager::changeIValue();
-    }
+    void SetUp() override { VolumeManager::changeIValue(); }
     void TearDown() override { VolumeManager::changeIValue(); }
 
     ServicesScope scope_;
@@ -213,7 +209,7 @@ TEST_F(Enumeration, ListsDisksThenTheirVolumesThroughTheUtility)
     diskutil.setInfo("sdc", FakeDiskUtil::volume("sdc", {{"FilesystemName", "APFS"}, {"VolumeName", "Container"}}));
     diskutil.setInfo("sdc1", FakeDiskUtil::volume("sdc1", {{"FilesystemName", "APFS"}, {"VolumeName", "Data"}}));
 
-    const std::optional<QVariantList> volumes = VolumeManager().enumDiskVolumesInfo();
+    const std::optional<QVariantList> volumes = VolumeManager(clock_).enumDiskVolumesInfo();
     ASSERT_TRUE(volumes);
     EXPECT_EQ(names(*volumes), QStringList({"System", "Untitled", "Container", "Data"}));
 
@@ -249,7 +245,7 @@ TEST_F(Enumeration, AnswersComeInListingOrderWhateverOrderTheyArriveIn)
     diskutil.setDisks(disks);
     diskutil.delayInfo("sda", 0.3);
 
-    const std::optional<QVariantList> volumes = VolumeManager().enumDiskVolumesInfo();
+    const std::optional<QVariantList> volumes = VolumeManager(clock_).enumDiskVolumesInfo();
     ASSERT_TRUE(volumes);
     EXPECT_EQ(names(*volumes), expected);
     EXPECT_EQ(diskutil.runsOf("info").size(), 6);
@@ -263,11 +259,11 @@ TEST_F(Enumeration, ASecondEnumerationWithinASecondGivesNothing)
     FakeDiskUtil diskutil;
     diskutil.setDisks({QVariantMap{{"DeviceIdentifier", "sdb"}}});
     diskutil.setInfo("sdb", FakeDiskUtil::volume("sdb"));
-    ASSERT_TRUE(VolumeManager().enumDiskVolumesInfo());
+    ASSERT_TRUE(VolumeManager(clock_).enumDiskVolumesInfo());
     clock_->advance(500);
-    EXPECT_FALSE(VolumeManager().enumDiskVolumesInfo());
+    EXPECT_FALSE(VolumeManager(clock_).enumDiskVolumesInfo());
     clock_->advance(1000); // 1.5 s after the first started
-    const auto again = VolumeManager().enumDiskVolumesInfo();
+    const auto again = VolumeManager(clock_).enumDiskVolumesInfo();
     ASSERT_TRUE(again);
     EXPECT_EQ(again->size(), 1);
 }
@@ -276,7 +272,7 @@ TEST_F(Enumeration, AFailingListGivesNoVolumesAndSaysSo)
 {
     FakeDiskUtil diskutil;
     QFile::remove(diskutil.folder() + "/list.plist"); // cat fails: status 1, no output
-    const auto volumes = VolumeManager().enumDiskVolumesInfo();
+    const auto volumes = VolumeManager(clock_).enumDiskVolumesInfo();
     ASSERT_TRUE(volumes);
     EXPECT_TRUE(volumes->isEmpty());
     ASSERT_FALSE(scope_.log->lines().isEmpty());

@@ -2,12 +2,9 @@
 
 #include "disks/VolumeManager.h"
 #include "platform/Run.h"
-#include "platform/Services.h"
 
 DiskPageTest::DiskPageTest()
 {
-    platform::services().clock = clock;
-    platform::services().mounts = mounts;
     mounts->add("/");
     scope.modal->responder = [this](QDialog *dialog) { return answer ? answer(dialog) : int(QDialog::Rejected); };
     VolumeManager::changeIValue();
@@ -47,7 +44,8 @@ void DiskPageTest::standardDisks()
 
 void DiskPageTest::openPage()
 {
-    page = std::make_unique<DiskManagerPage>(diskutil.folder() + "/no-mountinfo");
+    page = std::make_unique<DiskManagerPage>(
+        DiskManagerDeps{clock, scope.workspace, mounts, diskutil.folder() + "/no-mountinfo"});
     reloads = std::make_unique<QSignalSpy>(page.get(), &DiskManagerPage::volumesReloaded);
     page->getallVolumes();
     ASSERT_TRUE(waitReload());
