@@ -3,6 +3,7 @@
 // memory the scan added, per entry, beyond the bytes of the names.
 #include "largefiles/FileTree.h"
 #include "largefiles/FolderScan.h"
+#include "largefiles/LargeFileCleanerDeps.h"
 #include "platform/Run.h"
 
 #include <QCoreApplication>
@@ -56,7 +57,8 @@ int main(int argc, char **argv)
     }
     const uint64_t before = resident();
     auto tree = std::make_shared<FileTree>(argv[1]);
-    auto scan = std::make_shared<FolderScan>();
+    const LargeFileCleanerDeps deps;
+    auto scan = std::make_shared<FolderScan>(deps.catalog, deps.mounts, deps.pause);
     scan->enumerateRootFileNodes(tree);
     // Waits for the scan's run to end rather than polling its progress: a wake-up every
     // millisecond costs a core's time that no peer tool spends.

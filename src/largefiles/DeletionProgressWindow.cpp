@@ -4,7 +4,7 @@
 #include "kit/PlainLabel.h"
 #include "kit/ProgressCreep.h"
 #include "kit/TextImageButton.h"
-#include "platform/Services.h"
+#include "platform/Clock.h"
 #include "shared/CommonUtilities.h"
 
 #include <QLabel>
@@ -18,14 +18,14 @@ constexpr int contentHeight = 150;
 
 } // namespace
 
-DeletionProgressWindow::DeletionProgressWindow(QWidget *parent)
+DeletionProgressWindow::DeletionProgressWindow(std::shared_ptr<platform::Clock> clock, QWidget *parent)
     : ShellDialog(parent),
       titleLabel_(new QLabel(contentView())),
       pathLabel_(new QLabel(contentView())),
       progressView_(new BarProgressView(contentView())),
       stopButton_(new TextImageButton(contentView())),
       creep_(new ProgressCreep(
-          platform::services().clock, [this](float value) { progressView_->changeProgressValue(value); }, 400, this))
+          std::move(clock), [this](float value) { progressView_->changeProgressValue(value); }, 400, this))
 {
     windowDidLoad();
 }

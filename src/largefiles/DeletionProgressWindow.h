@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/ShellDialog.h"
+
+#include <memory>
 
 class ProgressCreep;
 class QLabel;
@@ -22,7 +25,7 @@ public:
 class DeletionProgressWindow : public platform::ShellDialog {
     Q_OBJECT
 public:
-    explicit DeletionProgressWindow(QWidget *parent = nullptr);
+    explicit DeletionProgressWindow(std::shared_ptr<platform::Clock> clock, QWidget *parent = nullptr);
 
     void setDelegate(DeletionProgressWindowDelegate *delegate) { delegate_ = delegate; }
     BarProgressView *progressView() const { return progressView_; }

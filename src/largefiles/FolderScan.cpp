@@ -5,20 +5,23 @@
 #include "platform/Catalog.h"
 #include "platform/MountTable.h"
 #include "platform/Run.h"
-#include "platform/Services.h"
 
 #include <algorithm>
 #include <cerrno>
 
-FolderScan::FolderScan() : catalog_(platform::services().catalog), mounts_(platform::services().mounts) {}
+FolderScan::FolderScan(std::shared_ptr<platform::Catalog> catalog, std::shared_ptr<platform::MountTable> mounts,
+                       std::shared_ptr<ScanPauseGate> pause)
+    : catalog_(std::move(catalog)), mounts_(std::move(mounts)), pause_(std::move(pause))
+{
+}
 
 FolderScan::~FolderScan() = default;
 
 void FolderScan::enumerateRootFileNodes(std::shared_ptr<FileTree> tree)
 {
     rootNodeArr_ = std::move(tree);
-    treeOperator_ = std::make_unique<NodeTreeOperator>(rootNodeArr_, mounts_ ? platform::PseudoFileSystems(*mounts_)
-                                                                             : platform::PseudoFileSystems());
+    treeOperator_ = std::make_unique<NodeTreeOperator>(
+        rootNodeArr_, mounts_ ? platform::PseudoFileSystems(*mounts_) : platform::PseudoFileSystems(), pause_);
     isStopScan_ = false;
     unlistable_ = false;
     allFileCount_ = 0;

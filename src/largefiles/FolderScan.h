@@ -5,6 +5,7 @@
 
 class FileTree;
 class NodeTreeOperator;
+class ScanPauseGate;
 
 namespace platform {
 class Catalog;
@@ -16,7 +17,8 @@ class MountTable;
 // runs, so the page may drop both at any time.
 class FolderScan : public std::enable_shared_from_this<FolderScan> {
 public:
-    FolderScan();
+    FolderScan(std::shared_ptr<platform::Catalog> catalog, std::shared_ptr<platform::MountTable> mounts,
+               std::shared_ptr<ScanPauseGate> pause);
     ~FolderScan();
 
     // Starts a scan of the tree's folder into its (empty) top level and returns at once.
@@ -31,6 +33,7 @@ private:
     std::shared_ptr<FileTree> rootNodeArr_;
     std::shared_ptr<platform::Catalog> catalog_;
     std::shared_ptr<platform::MountTable> mounts_;
+    std::shared_ptr<ScanPauseGate> pause_;
     std::unique_ptr<NodeTreeOperator> treeOperator_;
     std::atomic<int> allFileCount_{0};
     std::atomic<int> enumeratedFileCount_{0};

@@ -6,7 +6,6 @@
 #include "platform/Dispatch.h"
 #include "platform/DisplayPath.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 
 #include <QCoreApplication>
@@ -16,15 +15,11 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-int removeItemAtPath(const platform::RemovalRoot &root, const std::string &path,
-                     const std::optional<platform::ItemIdentity> &seen)
+int LargeFileCleanerDeps::removeItem(const platform::RemovalRoot &root, const std::string &path,
+                                     const std::optional<platform::ItemIdentity> &seen)
 {
     return platform::ItemRemover().remove(root, path, seen);
 }
-
-} // namespace
 
 struct LargeFileSelection::Removal {
     struct Item {
@@ -37,40 +32,34 @@ struct LargeFileSelection::Removal {
     std::vector<FileNode *> failed; // stay in the tree, ticked
     RemovalFailures failures{QStringLiteral("scan")};
     std::shared_ptr<platform::Run> run;
-    Remover remover;
+    LargeFileCleanerDeps::Remover remover;
     // Nodes taken out of the tree live until the page has reloaded: rows on display may
     // still point at them.
     std::vector<std::unique_ptr<FileNode>> detached;
 };
 
-LargeFileSelection &LargeFileSelection::getController()
-{
-    static LargeFileSelection *instance = new LargeFileSelection; // never destroyed: workers may outlive exit
-    return *instance;
-}
-
-LargeFileSelection::LargeFileSelection() : remover_(removeItemAtPath)
+LargeFileSelection::LargeFileSelection(LargeFileCleanerDeps deps) : deps_(std::move(deps))
 {
     if (auto *app = QCoreApplication::instance()) {
         // A scan paused or running at quit ends at its next check.
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] {
+        quit_ = QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] {
             stopScan();
             stopRemove();
-            ScanPauseGate::shareInit().setIsScanPause(false);
+            deps_.pause->setIsScanPause(false);
         });
     }
 }
 
-void LargeFileSelection::setRemover(Remover remover)
+LargeFileSelection::~LargeFileSelection()
 {
-    remover_ = remover ? std::move(remover) : Remover(removeItemAtPath);
+    QObject::disconnect(quit_);
 }
 
 void LargeFileSelection::enumerateRootFileNodes(std::shared_ptr<FileTree> tree)
 {
     stopScan();
     tree->setRemovalRoot(platform::RemovalRoot::open(tree->folder()));
-    folderScan_ = std::make_shared<FolderScan>();
+    folderScan_ = std::make_shared<FolderScan>(deps_.catalog, deps_.mounts, deps_.pause);
     folderScan_->enumerateRootFileNodes(tree);
     aRootArr_ = std::move(tree);
 }
@@ -216,7 +205,7 @@ void LargeFileSelection::openFileWithFileNode(const FileNode &node)
         path = node.path();
     }
     if (!path.empty())
-        platform::services().workspace->revealInFileManager({path});
+        deps_.workspace->revealInFileManager({path});
 }
 
 void LargeFileSelection::deleteFilesWithDic(std::shared_ptr<FileTree> tree)
@@ -245,9 +234,10 @@ void LargeFileSelection::deleteFilesWithDic(std::shared_ptr<FileTree> tree)
     if (removal->items.empty())
         return;
     removal->tree = std::move(tree);
-    removal->remover = remover_;
+    removal->remover = deps_.remove;
     removal->run = removals_.start();
-    platform::Run::global(removal->run, [this, removal](platform::Run &) { runRemoval(removal); });
+    platform::Run::global(removal->run,
+                          [self = shared_from_this(), removal](platform::Run &) { self->runRemoval(removal); });
 }
 
 void LargeFileSelection::stopRemove()

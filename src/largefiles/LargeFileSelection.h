@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/ItemRemover.h"
+#include "largefiles/LargeFileCleanerDeps.h"
 #include "platform/Run.h"
 #include "shared/RemovalFailures.h"
 
+#include <QMetaObject>
 #include <QString>
 
 #include <cstdint>
@@ -32,20 +33,17 @@ public:
 
 // The Large File Cleaner's working object between the list page and the file tree: starts
 // and stops scans, keeps the tick states consistent and removes the ticked entries on a
-// worker. Main thread only, except where a call says otherwise.
-class LargeFileSelection {
+// worker. Main thread only, except where a call says otherwise. Held by a shared pointer:
+// a removal in progress holds it until it ends.
+class LargeFileSelection : public std::enable_shared_from_this<LargeFileSelection> {
 public:
-    // Removes one entry below the scanned folder permanently, never following a link nor
-    // entering another mount, and only while it is still who the scan saw (when that is
-    // known): 0 when it is gone, else the errno value that kept it.
-    using Remover = std::function<int(const platform::RemovalRoot &root, const std::string &path,
-                                      const std::optional<platform::ItemIdentity> &seen)>;
-
-    static LargeFileSelection &getController();
+    explicit LargeFileSelection(LargeFileCleanerDeps deps);
+    ~LargeFileSelection();
+    LargeFileSelection(const LargeFileSelection &) = delete;
+    LargeFileSelection &operator=(const LargeFileSelection &) = delete;
 
     void setDelegate(LargeFileSelectionDelegate *delegate) { aDelegate_ = delegate; }
-    // Tests put a double in place of the real removal; an empty one restores it.
-    void setRemover(Remover remover);
+    ScanPauseGate &pause() const { return *deps_.pause; }
 
     // Scans the tree's folder into the tree. A previous scan is stopped and dropped.
     void enumerateRootFileNodes(std::shared_ptr<FileTree> tree);
@@ -70,7 +68,6 @@ public:
 private:
     struct Removal;
 
-    LargeFileSelection();
     // These expect the tree's lock to be held.
     static void downward(FileNode &node, bool select);
     static void upward(FileNode &node);
@@ -85,5 +82,6 @@ private:
     std::shared_ptr<FolderScan> folderScan_;
     platform::RunSlot removals_;
     LargeFileSelectionDelegate *aDelegate_ = nullptr;
-    Remover remover_;
+    LargeFileCleanerDeps deps_;
+    QMetaObject::Connection quit_;
 };

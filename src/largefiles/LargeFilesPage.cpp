@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-LargeFilesPage::LargeFilesPage() : view_(new QWidget), largeFilesWork_(new LargeFilesWork(view_, view_))
+LargeFilesPage::LargeFilesPage(LargeFileCleanerDeps deps)
+    : view_(new QWidget), largeFilesWork_(new LargeFilesWork(view_, std::move(deps), view_))
 {
     view_->resize(kToolPageWidth, kToolPageHeight);
     largeFilesWork_->setDetagate(this);

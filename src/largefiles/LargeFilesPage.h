@@ -12,7 +12,7 @@ class LargeFilesPage : public ToolPage, public LargeFilesWorkDelegate {
 public:
     static constexpr int viewID = 3;
 
-    LargeFilesPage();
+    explicit LargeFilesPage(LargeFileCleanerDeps deps = {});
     ~LargeFilesPage() override;
 
     QWidget *getView() override { return view_; }

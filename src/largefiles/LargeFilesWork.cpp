@@ -19,7 +19,6 @@
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/DisplayPath.h"
-#include "platform/Services.h"
 #include "shared/CommonUtilities.h"
 
 #include <QApplication>
@@ -48,28 +47,28 @@ void setImage(PlainImageButton *button, const QString &name)
 }
 
 // At least one entry: an empty folder, or one that cannot be listed, is refused.
-bool hasEntries(const std::string &folder)
+bool hasEntries(platform::Catalog &catalog, const std::string &folder)
 {
-    const auto listing = platform::services().catalog->open(folder, true);
+    const auto listing = catalog.open(folder, true);
     std::vector<platform::Catalog::Entry> first;
     return listing && listing->read(first, 1) > 0;
 }
 
 } // namespace
 
-LargeFilesWork::LargeFilesWork(QWidget *host, QObject *parent) : QObject(parent)
+LargeFilesWork::LargeFilesWork(QWidget *host, LargeFileCleanerDeps deps, QObject *parent)
+    : QObject(parent), deps_(deps), selection_(std::make_shared<LargeFileSelection>(std::move(deps)))
 {
     loadStartPage(host);
     loadListPage(host);
-    LargeFileSelection::getController().setDelegate(this);
+    selection_->setDelegate(this);
 }
 
 LargeFilesWork::~LargeFilesWork()
 {
-    LargeFileSelection &controller = LargeFileSelection::getController();
     if (isUnfinished_)
-        controller.stopScan();
-    controller.setDelegate(nullptr);
+        selection_->stopScan();
+    selection_->setDelegate(nullptr);
 }
 
 QWidget *LargeFilesWork::progressBgView() const
@@ -215,7 +214,7 @@ void LargeFilesWork::selectFileButtonAction(QObject *)
 
 void LargeFilesWork::viewDragAction(const std::string &path)
 {
-    if (hasEntries(path))
+    if (hasEntries(*deps_.catalog, path))
         startScan(path);
 }
 
@@ -232,10 +231,10 @@ void LargeFilesWork::startScan(const std::string &folder)
     outlineView_->setRowNum(-1);
     deleteButton_->setButtonEnabled(false);
 
-    LargeFileSelection::getController().enumerateRootFileNodes(rootNodeArr_);
+    selection_->enumerateRootFileNodes(rootNodeArr_);
     isScan_ = true;
     isUnfinished_ = true;
-    sortTimer_ = platform::services().clock->every(refreshMs, this, [this] { reloadTreeList(); });
+    sortTimer_ = deps_.clock->every(refreshMs, this, [this] { reloadTreeList(); });
     if (detagate_)
         detagate_->showDetailPage();
 }
@@ -270,7 +269,7 @@ void LargeFilesWork::reloadTreeList()
 
 float LargeFilesWork::showScanProgress()
 {
-    const float progress = LargeFileSelection::getController().getProgress();
+    const float progress = selection_->getProgress();
     progressLabel_->setText(QString::asprintf("%.1f%%", progress));
     aProgressView_->changeProgressValue(progress);
     return progress;
@@ -285,7 +284,7 @@ void LargeFilesWork::endScan()
     selectLabelView_->show();
     progressBgView_->hide();
     // Entries ticked while the scan was paused still count.
-    LargeFileSelection::getController().changeSelectAllButtonState();
+    selection_->changeSelectAllButtonState();
 }
 
 void LargeFilesWork::restoreExpansion()
@@ -298,7 +297,7 @@ void LargeFilesWork::restoreExpansion()
 
 void LargeFilesWork::pauseButtonAction()
 {
-    ScanPauseGate &progress = ScanPauseGate::shareInit();
+    ScanPauseGate &progress = *deps_.pause;
     if (progress.isScanPause()) {
         isScan_ = true;
         setPauseImage("pause_normal");
@@ -314,11 +313,11 @@ void LargeFilesWork::stopScanButtonAction()
 {
     stopScanButton_->setEnabled(false);
     stopTimer();
-    if (ScanPauseGate::shareInit().isScanPause()) {
+    if (deps_.pause->isScanPause()) {
         setPauseImage("pause_normal");
-        ScanPauseGate::shareInit().setIsScanPause(false);
+        deps_.pause->setIsScanPause(false);
     }
-    LargeFileSelection::getController().stopScan();
+    selection_->stopScan();
     stopScanButton_->setEnabled(true);
     endScan();
     reloadTreeList();
@@ -328,11 +327,11 @@ void LargeFilesWork::backButtonAction()
 {
     changeSelectAllButtonState(0, 0);
     if (isUnfinished_) {
-        if (ScanPauseGate::shareInit().isScanPause()) {
-            ScanPauseGate::shareInit().setIsScanPause(false);
+        if (deps_.pause->isScanPause()) {
+            deps_.pause->setIsScanPause(false);
             setPauseImage("pause_normal");
         }
-        LargeFileSelection::getController().stopScan();
+        selection_->stopScan();
         isScan_ = false;
         isUnfinished_ = false;
         selectLabelView_->show();
@@ -359,7 +358,7 @@ void LargeFilesWork::setAllSelectOrNoSelect()
 {
     if (isScan_)
         return;
-    LargeFileSelection &controller = LargeFileSelection::getController();
+    LargeFileSelection &controller = *selection_;
     if (selectAllButSt_ == 1) {
         selectAllButton_->setIcon(platform::Bundle::image("checkbox-unsel"));
         controller.selectAllFileNode(false);
@@ -374,7 +373,7 @@ void LargeFilesWork::clickButtonAction(CheckButtonCell *, const QModelIndex &ind
     FileNode *node = model_->nodeForIndex(index);
     if (isScan_ || !node || node->isSystemFile())
         return;
-    LargeFileSelection &controller = LargeFileSelection::getController();
+    LargeFileSelection &controller = *selection_;
     node->setState(node->state() == 1 ? 0 : 1);
     if (node->isExpand())
         controller.changeSelectWithNode(*node, node->state() == 1);
@@ -389,7 +388,7 @@ void LargeFilesWork::outlineClicked(const QModelIndex &index)
     selectedRow_ = outlineView_->rowForIndex(index);
     outlineView_->setRowNum(selectedRow_);
     if (index.column() == FileTreeModel::OpenFinder)
-        LargeFileSelection::getController().openFileWithFileNode(*node);
+        selection_->openFileWithFileNode(*node);
     else if (index.column() == FileTreeModel::Pareview && !node->isDirectory() && detagate_)
         detagate_->pereviewFileWithFileNodePath(node->path());
 }
@@ -407,7 +406,7 @@ void LargeFilesWork::outlineExpanded(const QModelIndex &index)
     if (node->state() != 2) {
         // The reload this asks for waits until the view has finished its own expansion.
         expanding_ = true;
-        LargeFileSelection::getController().changeSelectWithNode(*node, node->state() == 1);
+        selection_->changeSelectWithNode(*node, node->state() == 1);
         expanding_ = false;
     }
 }
@@ -433,15 +432,15 @@ void LargeFilesWork::deleteFiles()
 
 void LargeFilesWork::deleteFileButtonAction()
 {
-    platform::services().clock->after(removeDelayMs, this, [this] { doRemoveAction(); });
+    deps_.clock->after(removeDelayMs, this, [this] { doRemoveAction(); });
 }
 
 void LargeFilesWork::doRemoveAction()
 {
     if (progress_)
         progress_->deleteLater(); // the window of the previous deletion, long closed
-    LargeFileSelection::getController().deleteFilesWithDic(rootNodeArr_);
-    auto *window = new DeletionProgressWindow(listView_->window());
+    selection_->deleteFilesWithDic(rootNodeArr_);
+    auto *window = new DeletionProgressWindow(deps_.clock, listView_->window());
     window->setDelegate(this);
     progress_ = window;
     window->runModal();
@@ -455,7 +454,7 @@ void LargeFilesWork::changeProgressWithPoint(int percent, const QString &path)
 
 void LargeFilesWork::stopRemove()
 {
-    LargeFileSelection::getController().stopRemove();
+    selection_->stopRemove();
 }
 
 void LargeFilesWork::removalFailed(const RemovalFailures &failures)

@@ -51,7 +51,7 @@ public:
     static constexpr int removeDelayMs = 500;
 
     // Builds both faces as children of `host` (hidden until the tool controller shows one).
-    explicit LargeFilesWork(QWidget *host, QObject *parent = nullptr);
+    LargeFilesWork(QWidget *host, LargeFileCleanerDeps deps, QObject *parent = nullptr);
     ~LargeFilesWork() override;
 
     void setDetagate(LargeFilesWorkDelegate *delegate) { detagate_ = delegate; }
@@ -74,6 +74,7 @@ public:
     bool isScan() const { return isScan_; }
     int selectAllButSt() const { return selectAllButSt_; }
     const std::shared_ptr<FileTree> &rootNodeArr() const { return rootNodeArr_; }
+    LargeFileSelection &selection() const { return *selection_; }
     QString pauseImageName() const { return pauseImageName_; }
 
     // The start page's choices.
@@ -130,6 +131,8 @@ private:
     PlainImageButton *backButton_ = nullptr;
     QPushButton *selectAllButton_ = nullptr;
 
+    LargeFileCleanerDeps deps_;
+    std::shared_ptr<LargeFileSelection> selection_;
     std::shared_ptr<FileTree> rootNodeArr_;
     int selectAllButSt_ = 0;
     int64_t selectedRow_ = -1;

@@ -27,8 +27,9 @@ struct NodeTreeOperator::Sizing : platform::ParallelWalk::Folder {
     uint64_t total = 0;
 };
 
-NodeTreeOperator::NodeTreeOperator(std::shared_ptr<FileTree> tree, platform::PseudoFileSystems pseudo)
-    : tree_(std::move(tree)), walk_(*this, std::move(pseudo), seen_)
+NodeTreeOperator::NodeTreeOperator(std::shared_ptr<FileTree> tree, platform::PseudoFileSystems pseudo,
+                                   std::shared_ptr<ScanPauseGate> pause)
+    : tree_(std::move(tree)), pause_(std::move(pause)), walk_(*this, std::move(pseudo), seen_)
 {
 }
 
@@ -48,12 +49,12 @@ void NodeTreeOperator::run()
 void NodeTreeOperator::stopScan()
 {
     isStopScan_ = true;
-    ScanPauseGate::shareInit().wake();
+    pause_->wake();
 }
 
 bool NodeTreeOperator::goOn()
 {
-    ScanPauseGate::shareInit().waitWhilePaused(&isStopScan_);
+    pause_->waitWhilePaused(&isStopScan_);
     return !isStopScan();
 }
 

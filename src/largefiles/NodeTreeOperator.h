@@ -10,6 +10,7 @@
 
 class FileNode;
 class FileTree;
+class ScanPauseGate;
 
 // Sizes the folders of a scan, building their subtrees into the tree as it goes: one
 // hand-over (under the tree's lock) per catalog batch, and one per finished sub-folder.
@@ -20,7 +21,8 @@ class FileTree;
 // never read; a file with several names counts its size at the first name found.
 class NodeTreeOperator : private platform::ParallelWalk::Visitor {
 public:
-    NodeTreeOperator(std::shared_ptr<FileTree> tree, platform::PseudoFileSystems pseudo);
+    NodeTreeOperator(std::shared_ptr<FileTree> tree, platform::PseudoFileSystems pseudo,
+                     std::shared_ptr<ScanPauseGate> pause);
     ~NodeTreeOperator() override;
 
     // Queues the folder `entry` of `parent` to be listed into `node` and sized with all it holds.
@@ -52,6 +54,7 @@ private:
     void finished(platform::ParallelWalk::Folder &folder) override;
 
     std::shared_ptr<FileTree> tree_;
+    std::shared_ptr<ScanPauseGate> pause_;
     std::atomic<bool> isStopScan_{false};
     platform::IdentitySet seen_;
     platform::ParallelWalk walk_;

@@ -1,11 +1,5 @@
 #include "largefiles/ScanPauseGate.h"
 
-ScanPauseGate &ScanPauseGate::shareInit()
-{
-    static ScanPauseGate *instance = new ScanPauseGate; // never destroyed: a paused worker may outlive exit
-    return *instance;
-}
-
 void ScanPauseGate::isContinue()
 {
     std::lock_guard lock(mutex_);

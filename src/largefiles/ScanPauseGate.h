@@ -4,12 +4,10 @@
 #include <condition_variable>
 #include <mutex>
 
-// The process-wide pause flag of the Large File Cleaner's scan. It belongs to the process,
-// not to one scan: a scan started while it is set begins paused.
+// The pause flag of the Large File Cleaner's scans. It belongs to the page, not to one scan:
+// a scan started while it is set begins paused.
 class ScanPauseGate {
 public:
-    static ScanPauseGate &shareInit();
-
     // Flips the flag.
     void isContinue();
     // Returns once the flag is clear, or at once when `stop` is set. A waiting scan wakes
@@ -24,8 +22,6 @@ public:
     void setIsScanPause(bool paused);
 
 private:
-    ScanPauseGate() = default;
-
     std::atomic<bool> paused_{false};
     std::atomic<int> waiting_{0};
     std::mutex mutex_;

@@ -54,8 +54,8 @@ TEST_F(Deletion, StopBeforeTheSecondOfThreeKeepsTheRestUnticked)
     for (const char *name : {"a", "b", "c"})
         at(name).setState(1);
     LargeFileSelection &controller = harness.controller;
-    controller.setRemover([&controller](const platform::RemovalRoot &, const std::string &path,
-                                        const std::optional<platform::ItemIdentity> &) {
+    harness.remover = ([&controller](const platform::RemovalRoot &, const std::string &path,
+                                     const std::optional<platform::ItemIdentity> &) {
         controller.stopRemove(); // the user presses Stop while the first item goes
         return fs::remove(path) ? 0 : ENOENT;
     });
@@ -96,12 +96,12 @@ TEST_F(Deletion, AFailedRemovalStaysListedAndTickedAndIsReportedOnce)
     dir.sizedFile("second", 60);
     tree = harness.scan(dir.root());
     ASSERT_EQ(LargeFilesHarness::listing(tree->roots()), (std::vector<std::string>{"top:120", "second:60"}));
-    harness.controller.setRemover(
-        [](const platform::RemovalRoot &, const std::string &path, const std::optional<platform::ItemIdentity> &) {
-            if (path.ends_with("second"))
-                return fs::remove(path) ? 0 : ENOENT;
-            return EACCES;
-        });
+    harness.remover = [](const platform::RemovalRoot &, const std::string &path,
+                         const std::optional<platform::ItemIdentity> &) {
+        if (path.ends_with("second"))
+            return fs::remove(path) ? 0 : ENOENT;
+        return EACCES;
+    };
     at("top").setState(2);
     at("top/mid").setState(2);
     at("top/mid/gone").setState(1);

@@ -1,6 +1,6 @@
 #include "LargeFilesHarness.h"
 
-#include "largefiles/ScanPauseGate.h"
+#include "platform/Run.h"
 #include "platform/Services.h"
 
 #include <QCoreApplication>
@@ -9,24 +9,45 @@
 
 #include <utility>
 
-LargeFilesHarness::LargeFilesHarness() : controller(LargeFileSelection::getController())
+namespace {
+
+LargeFileCleanerDeps makeDeps(std::shared_ptr<platform::Catalog> catalog, std::shared_ptr<platform::MountTable> mounts,
+                              const LargeFileCleanerDeps::Remover &remover)
 {
-    ScanPauseGate::shareInit().setIsScanPause(false);
+    LargeFileCleanerDeps deps;
+    deps.catalog = std::move(catalog);
+    if (mounts)
+        deps.mounts = std::move(mounts);
+    deps.remove = [&remover](const platform::RemovalRoot &root, const std::string &path,
+                             const std::optional<platform::ItemIdentity> &seen) {
+        return remover ? remover(root, path, seen) : LargeFileCleanerDeps::removeItem(root, path, seen);
+    };
+    return deps;
+}
+
+} // namespace
+
+LargeFilesHarness::LargeFilesHarness(std::shared_ptr<platform::MountTable> mounts)
+    : catalog(std::make_shared<SwitchedCatalog>(platform::services().catalog)),
+      deps(makeDeps(catalog, std::move(mounts), remover)),
+      selection(std::make_shared<LargeFileSelection>(deps)),
+      controller(*selection)
+{
     controller.setDelegate(&delegate);
-    controller.setRemover({});
 }
 
 LargeFilesHarness::~LargeFilesHarness()
 {
     controller.stopScan();
-    ScanPauseGate::shareInit().setIsScanPause(false);
+    deps.pause->setIsScanPause(false);
     controller.setDelegate(nullptr);
-    controller.setRemover({});
+    // A removal still running holds the selection and calls the remover kept here.
+    platform::Run::waitAll(std::chrono::seconds(10));
 }
 
-void LargeFilesHarness::useCatalog(std::shared_ptr<platform::Catalog> catalog)
+void LargeFilesHarness::useCatalog(std::shared_ptr<platform::Catalog> to)
 {
-    platform::services().catalog = std::move(catalog);
+    catalog->to = std::move(to);
 }
 
 std::shared_ptr<FileTree> LargeFilesHarness::start(const std::string &folder)

@@ -2,6 +2,8 @@
 
 #include "largefiles/FileTree.h"
 #include "largefiles/LargeFileSelection.h"
+#include "platform/Catalog.h"
+#include "platform/MountTable.h"
 #include "support/Doubles.h"
 
 #include <QString>
@@ -33,12 +35,33 @@ public:
     QStringList failureDetails;
 };
 
-// Services doubles, a recording delegate on the LargeFileSelection, and helpers to scan and wait.
+// A catalog that lists through whichever catalog the test chose last, so that a test may
+// change it after the selection or the page was made.
+class SwitchedCatalog : public platform::Catalog {
+public:
+    explicit SwitchedCatalog(std::shared_ptr<platform::Catalog> first) : to(std::move(first)) {}
+    std::unique_ptr<Folder> open(const std::string &path, bool followLink) override
+    {
+        return to->open(path, followLink);
+    }
+    bool stat(const std::string &path, Entry &entry, bool followLink) override
+    {
+        return to->stat(path, entry, followLink);
+    }
+    std::string readLink(const std::string &path) override { return to->readLink(path); }
+
+    std::shared_ptr<platform::Catalog> to;
+};
+
+// Services doubles, the Large File Cleaner's deps over them, a LargeFileSelection made with
+// them and recorded by a delegate, and helpers to scan and wait.
 class LargeFilesHarness {
 public:
-    LargeFilesHarness();
+    // Without `mounts`, the services' mount table.
+    explicit LargeFilesHarness(std::shared_ptr<platform::MountTable> mounts = nullptr);
     ~LargeFilesHarness();
 
+    // Scans started from now on list through `catalog`.
     void useCatalog(std::shared_ptr<platform::Catalog> catalog);
     // Starts a scan of `folder` and returns its tree at once.
     std::shared_ptr<FileTree> start(const std::string &folder);
@@ -55,5 +78,11 @@ public:
 
     ServicesScope services;
     RecordingDelegate delegate;
+    std::shared_ptr<SwitchedCatalog> catalog;
+    // The removal the deps give; when empty, the real one.
+    LargeFileCleanerDeps::Remover remover;
+    // Shared with any page a test makes with them: the same catalog, removal and pause.
+    LargeFileCleanerDeps deps;
+    std::shared_ptr<LargeFileSelection> selection;
     LargeFileSelection &controller;
 };

@@ -34,8 +34,8 @@ class Page : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::services().clock = clock;
-        tool = std::make_unique<LargeFilesPage>();
+        harness.deps.clock = clock;
+        tool = std::make_unique<LargeFilesPage>(harness.deps);
         page = tool->largeFilesWork();
         tool->getView()->show();
     }
@@ -129,7 +129,7 @@ TEST_F(Page, ChosenFolderIsScannedAndTheEndIsNoticedAtARefresh)
     page->addFileBut()->click();
     EXPECT_EQ(harness.services.modal->openCount, 1);
     ASSERT_FALSE(onStartPage());
-    ASSERT_TRUE(LargeFilesHarness::waitFor([] { return LargeFileSelection::getController().getProgress() >= 100; }));
+    ASSERT_TRUE(LargeFilesHarness::waitFor([this] { return page->selection().getProgress() >= 100; }));
     clock->advance(LargeFilesWork::refreshMs - 1);
     EXPECT_TRUE(page->isScan()) << "until the next refresh";
     clock->advance(1);
@@ -160,8 +160,8 @@ TEST_F(Page, ClicksAreIgnoredWhileScanningAndWorkAfterAPause)
     page->progressLabel()->setText("stale");
     page->pauseButtonAction();
     EXPECT_EQ(page->pauseImageName(), "play_normal");
-    EXPECT_TRUE(ScanPauseGate::shareInit().isScanPause());
-    const QString reached = QString::asprintf("%.1f%%", LargeFileSelection::getController().getProgress());
+    EXPECT_TRUE(harness.deps.pause->isScanPause());
+    const QString reached = QString::asprintf("%.1f%%", page->selection().getProgress());
     EXPECT_EQ(page->progressLabel()->text(), reached) << "paused shows the progress reached";
     page->progressLabel()->setText("stale");
     page->reloadTreeList();
@@ -179,7 +179,7 @@ TEST_F(Page, ClicksAreIgnoredWhileScanningAndWorkAfterAPause)
     latch->open();
     page->stopScanButtonAction();
     EXPECT_EQ(page->pauseImageName(), "pause_normal");
-    EXPECT_FALSE(ScanPauseGate::shareInit().isScanPause());
+    EXPECT_FALSE(harness.deps.pause->isScanPause());
     EXPECT_EQ(page->selectCountLabel()->text(), "Selected: 2 items") << "the real count after a stop";
     EXPECT_TRUE(page->deleteButton()->isButtonEnabled());
 }
@@ -192,7 +192,7 @@ TEST_F(Page, BackDuringAPausedScanEndsItAndTheNextScanStartsFresh)
 
     page->backButtonAction();
     EXPECT_TRUE(onStartPage());
-    EXPECT_FALSE(ScanPauseGate::shareInit().isScanPause());
+    EXPECT_FALSE(harness.deps.pause->isScanPause());
     EXPECT_EQ(page->pauseImageName(), "pause_normal");
     EXPECT_EQ(page->model()->rowCount(), 0);
 
@@ -281,7 +281,7 @@ TEST(ProgressWindow, ClosingStopsTheDeletionAndItsEndStillArrivesOnce)
         int ends = 0;
     } owner;
     ServicesScope services;
-    DeletionProgressWindow window;
+    DeletionProgressWindow window(std::make_shared<ManualClock>());
     window.setDelegate(&owner);
     window.show();
     window.changeProgressValue(30, "/x/one");

@@ -145,13 +145,14 @@ TEST(Scan, AFileWithTwoNamesCountsOnce)
 
 TEST(Scan, PseudoFileSystemsAndFoldersReachedTwiceAreListedButNeverRead)
 {
-    LargeFilesHarness harness;
+    ServicesScope scope; // the pseudo file system is declared in the services' mount table
     TempTree dir;
     dir.sizedFile("data/f", 500);
     WalkHazards hazards(dir.folder("pseudo"), dir.path("data"), dir.folder("sub/again"), 4);
     if (!hazards.ready())
         GTEST_SKIP() << hazards.refusal();
     hazards.declarePseudo();
+    LargeFilesHarness harness;
 
     auto tree = harness.scan(dir.root());
     FileNode *proc = LargeFilesHarness::find(*tree, "pseudo");
@@ -166,7 +167,7 @@ TEST(Scan, PseudoFileSystemsAndFoldersReachedTwiceAreListedButNeverRead)
 TEST(Scan, ProgressIsZeroBeforeAndHundredAtTheEndOrWhenTheFolderCannotBeListed)
 {
     LargeFilesHarness harness;
-    EXPECT_EQ(FolderScan().getProgress(), 0.0f);
+    EXPECT_EQ(FolderScan(harness.deps.catalog, harness.deps.mounts, harness.deps.pause).getProgress(), 0.0f);
 
     TempTree dir;
     dir.sizedFile("x", 1);
@@ -212,16 +213,16 @@ TEST(Scan, PausesAndStopsAtTheNextCheck)
     auto tree = harness.start("/mem");
     ASSERT_TRUE(latch->waitUntilHeld());
     EXPECT_NEAR(harness.controller.getProgress(), 100.0f / 3, 0.01);
-    ScanPauseGate::shareInit().isContinue(); // pause while the scan is held
+    harness.deps.pause->isContinue(); // pause while the scan is held
     latch->open();
     // Paused: b is finished from the batch in hand, but nothing after it starts.
     ASSERT_TRUE(LargeFilesHarness::waitFor([&] { return LargeFilesHarness::find(*tree, "b/g") != nullptr; }));
-    ASSERT_TRUE(LargeFilesHarness::waitFor([] { return ScanPauseGate::shareInit().waiting() > 0; }));
+    ASSERT_TRUE(LargeFilesHarness::waitFor([&] { return harness.deps.pause->waiting() > 0; }));
     EXPECT_EQ(LargeFilesHarness::find(*tree, "c"), nullptr);
     EXPECT_LT(harness.controller.getProgress(), 100.0f);
 
     harness.controller.stopScan();
-    ScanPauseGate::shareInit().isContinue();
+    harness.deps.pause->isContinue();
     ASSERT_TRUE(LargeFilesHarness::waitFor([] { return platform::Run::waitAll(std::chrono::milliseconds(0)); }));
     EXPECT_EQ(LargeFilesHarness::find(*tree, "c"), nullptr) << "a stopped scan starts nothing new";
 
@@ -243,11 +244,10 @@ TEST(Scan, ProgressMovesWithinOneDeepFolder)
              {302, 60, 70}, // about 200 of 302 listed
              {50, 99, 99},  // an estimate too small stops short of the end
              {0, 0, 0}}) {  // no estimate: only finished top-level entries count
-        LargeFilesHarness harness;
         auto mounts = std::make_shared<FakeMountTable>();
         mounts->add("/mem");
         mounts->volumes.back().space.entries = entries;
-        platform::services().mounts = mounts;
+        LargeFilesHarness harness(mounts);
         auto catalog = std::make_shared<FakeCatalog>();
         catalog->file(path + "/bottom", 5);
         auto latch = std::make_shared<ReadLatch>(held);
@@ -269,18 +269,18 @@ TEST(Scan, StopReleasesAPausedScan)
     LargeFilesHarness harness;
     TempTree dir;
     dir.sizedFile("a/f", 1);
-    ScanPauseGate::shareInit().setIsScanPause(true);
+    harness.deps.pause->setIsScanPause(true);
     auto tree = std::make_shared<FileTree>(dir.root());
-    auto scan = std::make_shared<FolderScan>();
+    auto scan = std::make_shared<FolderScan>(harness.deps.catalog, harness.deps.mounts, harness.deps.pause);
     scan->enumerateRootFileNodes(tree);
-    ASSERT_TRUE(LargeFilesHarness::waitFor([] { return ScanPauseGate::shareInit().waiting() > 0; }));
+    ASSERT_TRUE(LargeFilesHarness::waitFor([&] { return harness.deps.pause->waiting() > 0; }));
     EXPECT_TRUE(tree->roots().empty()) << "a scan started while paused begins paused";
     scan->stopScan();
     // The worker leaves its wait and lets go of the scan and the tree.
     std::weak_ptr<FolderScan> left = scan;
     scan.reset();
     EXPECT_TRUE(LargeFilesHarness::waitFor([&] { return left.expired() && tree.use_count() == 1; }));
-    EXPECT_TRUE(ScanPauseGate::shareInit().isScanPause()) << "the pause belongs to the process";
+    EXPECT_TRUE(harness.deps.pause->isScanPause()) << "the pause belongs to the page, not to the scan";
 }
 
 class SystemFileTable : public ::testing::Test {

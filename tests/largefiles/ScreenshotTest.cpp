@@ -38,8 +38,8 @@ TEST(LargeFilesScreenshot, StartPageAndListPageDuringAndAfterAScan)
     harness.useCatalog(catalog);
 
     auto clock = std::make_shared<ManualClock>();
-    platform::services().clock = clock;
-    LargeFilesPage tool;
+    harness.deps.clock = clock;
+    LargeFilesPage tool(harness.deps);
     QWidget *view = tool.getView();
     view->show();
     QCoreApplication::processEvents();

@@ -121,11 +121,11 @@ TEST_F(Selection, HeaderStateAndCount)
 
 TEST_F(Selection, CollectsDepthFirstInListOrderAndTakesATickedFolderWhole)
 {
-    harness.controller.setRemover(
-        [this](const platform::RemovalRoot &, const std::string &path, const std::optional<platform::ItemIdentity> &) {
-            removed.push_back(path);
-            return 0;
-        });
+    harness.remover = [this](const platform::RemovalRoot &, const std::string &path,
+                             const std::optional<platform::ItemIdentity> &) {
+        removed.push_back(path);
+        return 0;
+    };
     at("big/sub").setState(1);
     at("big/sub/deep").setState(0); // a ticked folder goes whole, whatever its children
     at("big/f2").setState(1);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "largefiles/ScanPauseGate.h"
+#include "platform/ItemRemover.h"
+#include "platform/Services.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// What the Large File Cleaner's page, selection and scans reach outside themselves, given to
+// the page when it is made: the platform's own services unless a test puts doubles in their
+// place.
+struct LargeFileCleanerDeps {
+    // Removes one entry below the scanned folder permanently, never following a link nor
+    // entering another mount, and only while it is still who the scan saw (when that is
+    // known): 0 when it is gone, else the errno value that kept it.
+    using Remover = std::function<int(const platform::RemovalRoot &root, const std::string &path,
+                                      const std::optional<platform::ItemIdentity> &seen)>;
+
+    // The scan lists folders through these.
+    std::shared_ptr<platform::Catalog> catalog = platform::services().catalog;
+    std::shared_ptr<platform::MountTable> mounts = platform::services().mounts;
+    Remover remove = removeItem;
+    // Paces the list's refresh, the deletion's start and its progress bar.
+    std::shared_ptr<platform::Clock> clock = platform::services().clock;
+    // Shows an entry in the file manager.
+    std::shared_ptr<platform::Workspace> workspace = platform::services().workspace;
+    // The pause of the page's scans: a scan started while it is set begins paused.
+    std::shared_ptr<ScanPauseGate> pause = std::make_shared<ScanPauseGate>();
+
+    // With platform::ItemRemover.
+    static int removeItem(const platform::RemovalRoot &root, const std::string &path,
+                          const std::optional<platform::ItemIdentity> &seen);
+};
