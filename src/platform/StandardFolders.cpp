@@ -1,5 +1,6 @@
 #include "platform/StandardFolders.h"
 
+#include "platform/Catalog.h"
 #include "platform/Fd.h"
 #include "platform/Log.h"
 #include "platform/OpenBelow.h"
@@ -7,8 +8,6 @@
 #include <QString>
 
 #include <cstdlib>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <pwd.h>
@@ -281,21 +280,18 @@ std::vector<TrashFolder> StandardFolders::applicationTrashes() const
     const auto documents = openTrash(home, {{"Library"}, {"Mobile Documents"}}, roots_.uid);
     if (!documents)
         return trashes;
-    Fd folder(openat(AT_FDCWD, documents->path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
     // Listed only while it is still the folder checked.
-    if (!folder.ok() || fstat(folder.get(), &st) != 0 || st.st_dev != documents->root.device
-        || st.st_ino != documents->root.inode)
-        return trashes;
-    DIR *listing = fdopendir(folder.release());
-    if (!listing)
+    const std::unique_ptr<Catalog::Folder> folder = LinuxCatalog().open(documents->path);
+    if (!folder || folder->device() != documents->root.device || folder->inode() != documents->root.inode)
         return trashes;
     std::vector<std::string> containers;
-    while (const dirent *entry = readdir(listing))
-        if (entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                containers.push_back(entry->d_name);
-    closedir(listing);
+    std::vector<Catalog::Entry> batch;
+    while (folder->read(batch, 256) > 0) {
+        for (const Catalog::Entry &entry : batch)
+            if (entry.isDirectory() || entry.isSymlink())
+                containers.push_back(entry.name);
+        batch.clear();
+    }
     for (const std::string &container : containers)
         if (auto trash = openTrash(home, {{"Library"}, {"Mobile Documents"}, {container}, {".Trash"}}, roots_.uid))
             trashes.push_back(std::move(*trash));
