@@ -1,31 +1,12 @@
 #include "internet/BrowserFiles.h"
 
+#include "platform/Catalog.h"
 #include "platform/FolderWalk.h"
 
 #include <algorithm>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace BrowserFiles {
-
-namespace {
-
-// The names in the open folder, which is closed after.
-std::vector<std::string> namesIn(DIR *dir)
-{
-    std::vector<std::string> names;
-    while (const dirent *entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    }
-    closedir(dir);
-    return names;
-}
-
-} // namespace
 
 int64_t fileSizeWithPath(const std::string &path)
 {
@@ -54,14 +35,11 @@ std::optional<std::vector<std::string>> getAllFileWithPath(const std::string &pa
 {
     if (path.empty() || path == " ")
         return std::nullopt;
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR *dir = fd < 0 ? nullptr : fdopendir(fd);
-    if (!dir) {
-        if (fd >= 0)
-            close(fd);
+    const std::unique_ptr<platform::Catalog::Folder> folder = platform::LinuxCatalog().open(path);
+    if (!folder)
         return std::nullopt;
-    }
-    std::vector<std::string> names = namesIn(dir);
+    std::vector<std::string> names;
+    folder->readNames(names);
     std::sort(names.begin(), names.end());
     return names;
 }

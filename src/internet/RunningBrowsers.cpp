@@ -1,8 +1,9 @@
 #include "internet/RunningBrowsers.h"
 
+#include "platform/Catalog.h"
+
 #include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
 #include <memory>
 #include <unistd.h>
 
@@ -43,14 +44,16 @@ int lockedBy(const ProfileLock &lock, const std::string &hostName)
 // Whether the process has a file below the folder open.
 bool holdsBelow(const std::string &fdFolder, const std::string &folder)
 {
-    std::unique_ptr<DIR, int (*)(DIR *)> fds(opendir(fdFolder.c_str()), closedir);
+    const std::unique_ptr<platform::Catalog::Folder> fds = platform::LinuxCatalog().open(fdFolder, true);
     if (!fds)
         return false;
+    std::vector<std::string> names;
+    fds->readNames(names);
     char *real = realpath(folder.c_str(), nullptr);
     const std::string realFolder = real ? real : folder;
     std::free(real);
-    while (const dirent *entry = readdir(fds.get())) {
-        const std::string open = linkTarget(fdFolder + "/" + entry->d_name);
+    for (const std::string &name : names) {
+        const std::string open = linkTarget(fdFolder + "/" + name);
         for (const std::string &below : {folder + "/", realFolder + "/"})
             if (open.starts_with(below))
                 return true;

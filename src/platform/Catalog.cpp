@@ -26,6 +26,19 @@ bool Catalog::Entry::isRegular() const
     return S_ISREG(mode);
 }
 
+int Catalog::Folder::readNames(std::vector<std::string> &names)
+{
+    std::vector<Entry> batch;
+    for (;;) {
+        const int read = this->names(batch, 256);
+        for (Entry &entry : batch)
+            names.push_back(std::move(entry.name));
+        batch.clear();
+        if (read <= 0)
+            return read;
+    }
+}
+
 namespace {
 
 void fillEntry(Catalog::Entry &entry, const struct stat &st)

@@ -44,6 +44,10 @@ public:
         // By default names() is read() and look() finds nothing left to do.
         virtual int names(std::vector<Entry> &batch, size_t max) { return read(batch, max); }
         virtual bool look(Entry &) const { return true; }
+        // Appends the names of every entry left: 0 once all was read; -errno when reading broke
+        // off, with what was read before kept. No entry is looked at, so one that is gone
+        // meanwhile, or cannot be looked at (a folder without search permission), is named too.
+        int readNames(std::vector<std::string> &names);
         // Opens a sub-folder read above, never following a link. nullptr when it cannot be
         // opened (errno says why).
         virtual std::unique_ptr<Folder> openChild(const Entry &entry) = 0;

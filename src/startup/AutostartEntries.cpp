@@ -1,5 +1,6 @@
 #include "startup/AutostartEntries.h"
 
+#include "platform/Catalog.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DisplayPath.h"
 #include "platform/Fd.h"
@@ -15,10 +16,10 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -304,32 +305,15 @@ const char *whyOff(const platform::DesktopEntry &entry, const std::vector<std::s
 }
 
 // The .desktop names of a folder, opened as `dir`; a missing folder has none.
-OSStatus desktopNames(const std::string &folder, platform::Fd &dir, struct stat &folderInfo,
+OSStatus desktopNames(const std::string &folder, std::unique_ptr<platform::Catalog::Folder> &dir,
                       std::vector<std::string> &names)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    dir = platform::LinuxCatalog().open(folder, true);
+    if (!dir)
         return errno == ENOENT ? noErr : statusFor(errno);
-    dir.reset(fd);
-    if (::fstat(dir.get(), &folderInfo) != 0)
-        return statusFor(errno);
-    const int listing = ::dup(dir.get());
-    DIR *stream = listing < 0 ? nullptr : ::fdopendir(listing);
-    if (!stream) {
-        const int error = errno;
-        if (listing >= 0)
-            ::close(listing);
-        return statusFor(error);
-    }
-    errno = 0;
-    while (const dirent *entry = ::readdir(stream)) {
-        const std::string name = entry->d_name;
-        if (name.ends_with(".desktop"))
-            names.push_back(name);
-    }
-    const int error = errno;
-    ::closedir(stream);
-    return error != 0 ? statusFor(error) : noErr;
+    const int read = dir->readNames(names);
+    std::erase_if(names, [](const std::string &name) { return !name.ends_with(".desktop"); });
+    return read < 0 ? statusFor(-read) : noErr;
 }
 
 } // namespace
@@ -370,17 +354,13 @@ OSStatus copyAutostartItems(const AutostartFolders &folders, std::optional<std::
     AUTOSTART_REQUIRE(!items);
     std::vector<std::string> paths{folders.user};
     paths.insert(paths.end(), folders.system.begin(), folders.system.end());
-    struct Folder {
-        platform::Fd dir;
-        struct stat info {};
-    };
-    std::vector<Folder> opened(paths.size());
+    std::vector<std::unique_ptr<platform::Catalog::Folder>> opened(paths.size());
     // File id -> the most important folder that has it; and the ids a system folder has.
     std::map<std::string, size_t> effective;
     std::set<std::string> inSystem;
     for (size_t i = 0; i < paths.size(); ++i) {
         std::vector<std::string> names;
-        if (const OSStatus status = desktopNames(paths[i], opened[i].dir, opened[i].info, names); status != noErr) {
+        if (const OSStatus status = desktopNames(paths[i], opened[i], names); status != noErr) {
             if (i == 0)
                 return status;
             // One unreadable system folder does not hide the others.
@@ -396,7 +376,7 @@ OSStatus copyAutostartItems(const AutostartFolders &folders, std::optional<std::
 
     std::vector<LoginItem> found;
     for (const auto &[name, index] : effective) {
-        const int dir = opened[index].dir.get();
+        const int dir = opened[index]->descriptor();
         struct stat info;
         if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
             || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
@@ -421,8 +401,8 @@ OSStatus copyAutostartItems(const AutostartFolders &folders, std::optional<std::
         item.folder = paths[index];
         item.system = index > 0;
         item.overridesSystem = index == 0 && inSystem.count(name) > 0;
-        item.folderDevice = opened[index].info.st_dev;
-        item.folderInode = opened[index].info.st_ino;
+        item.folderDevice = opened[index]->device();
+        item.folderInode = opened[index]->inode();
         item.device = info.st_dev;
         item.inode = info.st_ino;
         item.type = info.st_mode & S_IFMT;

@@ -1,11 +1,13 @@
 #include "internet/BrowserFiles.h"
 
 #include "support/HostileTree.h"
+#include "support/Nobody.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TEST(BrowserFiles, AFolderIsSizedOnceAnInodeWithoutLinksOrOtherMounts)
@@ -42,6 +44,35 @@ TEST(BrowserFiles, ThousandsOfSubFoldersAreSizedInFullWithinASmallDescriptorLimi
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
             return 200;
         return BrowserFiles::fileSizeWithPath(top) == 3000 ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(BrowserFiles, AFolderListsEveryEntryByItsBytesSortedButNeverThroughALink)
+{
+    TempTree tree;
+    const std::string profile = tree.folder("profile");
+    tree.file("profile/b.sqlite");
+    tree.folder("profile/a-Session");
+    tree.link("profile/c-dangling", tree.path("gone"));
+    tree.file("profile/caf\xe9-Session"); // Latin-1, not UTF-8
+    tree.link("through-link", profile);
+    const std::vector<std::string> all{"a-Session", "b.sqlite", "c-dangling", "caf\xe9-Session"};
+    EXPECT_EQ(BrowserFiles::getAllFileWithPath(profile), all);
+    EXPECT_EQ(BrowserFiles::entriesContaining(profile, "Session"),
+              (std::vector<std::string>{profile + "/a-Session", profile + "/caf\xe9-Session"}));
+    for (const std::string &none : {std::string(), std::string(" "), tree.path("missing"), tree.path("through-link"),
+                                    tree.path("profile/b.sqlite")})
+        EXPECT_FALSE(BrowserFiles::getAllFileWithPath(none).has_value()) << none;
+
+    // A folder that may be read but not searched still names its entries.
+    const int code = inChild([&] {
+        if (runningAsRoot())
+            becomeNobody(tree.root()); // for whom the mode binds
+        ::chmod(profile.c_str(), 0444);
+        const bool listed = BrowserFiles::getAllFileWithPath(profile) == all;
+        ::chmod(profile.c_str(), 0755);
+        return listed ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
 }

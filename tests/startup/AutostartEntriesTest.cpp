@@ -222,6 +222,20 @@ TEST_F(AutostartEntries, RemovesTheListedFileOnly)
     EXPECT_TRUE(fs::exists(fixture.autostart("a.desktop")));
 }
 
+TEST_F(AutostartEntries, AnAutostartFolderThatIsALinkIsListedAndRemovedFrom)
+{
+    // As a dotfile manager leaves it: the user's autostart folder links to one of its own.
+    TempTree &t = fixture.tree;
+    const std::string own =
+        t.file("dotfiles/autostart/own.desktop", "[Desktop Entry]\nType=Application\nName=Own\nExec=own\n");
+    t.link("config/autostart", t.path("dotfiles/autostart"));
+    const std::vector<LoginItem> items = list(fixture.folders);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].fileName, "own.desktop");
+    EXPECT_EQ(removeAutostartItem(fixture.folders, items[0]), 0);
+    EXPECT_FALSE(fs::exists(own));
+}
+
 TEST_F(AutostartEntries, WatcherMergesABurstIntoOneReport)
 {
     fixture.tree.folder("config");
