@@ -36,6 +36,8 @@ public:
     static constexpr int kConfirmToDelete = 500;
 
     explicit DuplicatePageModel(DuplicateCleanerDeps deps = {}, QObject *parent = nullptr);
+    // What the pages over the model build with (the clock of their check boxes).
+    const DuplicateCleanerDeps &deps() const { return deps_; }
 
     // --- Choosing the folder and searching ---
     // A dropped path: searched when it is a folder, else ignored.

@@ -114,7 +114,7 @@ void DuplicateReviewPage::buildOutline()
     outline_->setIconSize(QSize(30, 30));
     outline_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     outline_->setTextElideMode(Qt::ElideMiddle);
-    auto *boxes = new CheckButtonCell(outline_);
+    auto *boxes = new CheckButtonCell(model_.deps().clock, outline_);
     boxes->setDelegate(this);
     outline_->setItemDelegateForColumn(DuplicateOutlineModel::Checkbox, boxes);
     QHeaderView *header = outline_->header();

@@ -98,7 +98,7 @@ void InternetCleanupPage::loadInternetViewController()
     leftTableView_->setModel(leftModel_);
     rightTableView_->setModel(rightModel_);
     for (BrowserTableView *list : {leftTableView_, rightTableView_}) {
-        auto *tick = new CheckButtonCell(this);
+        auto *tick = new CheckButtonCell(clock_, this);
         tick->setDelegate(this);
         list->setItemDelegateForColumn(BrowserTableModel::Select, tick);
         list->horizontalHeader()->resizeSection(BrowserTableModel::Select, 40);

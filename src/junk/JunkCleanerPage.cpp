@@ -38,8 +38,8 @@ QLabel *imageLabel(QWidget *parent, const QRect &frame, const QString &image)
 
 JunkCleanerPage::JunkCleanerPage(JunkCleanerDeps deps, QObject *parent) : QObject(parent), model_(deps)
 {
-    loadFastCleanViewController(std::move(deps.clock));
-    awakeFromNib();
+    loadFastCleanViewController(deps.clock);
+    awakeFromNib(std::move(deps.clock));
     connect(&model_, &JunkPageModel::panelChanged, this, &JunkCleanerPage::showPanel);
     connect(&model_, &JunkPageModel::reviewChanged, this, &JunkCleanerPage::showReview);
     connect(&model_, &JunkPageModel::filesChanged, this, &JunkCleanerPage::showFiles);
@@ -125,7 +125,7 @@ void JunkCleanerPage::loadFastCleanViewController(std::shared_ptr<platform::Cloc
     cleanBut_->setObjectName("clean");
 }
 
-void JunkCleanerPage::awakeFromNib()
+void JunkCleanerPage::awakeFromNib(std::shared_ptr<platform::Clock> clock)
 {
     scanBut_->setGeometry(flippedRect(pageHeight, 310, 164, 120, 32));
     scanBut_->setButtonEnabled(true);
@@ -157,7 +157,7 @@ void JunkCleanerPage::awakeFromNib()
 
     fileListModel_ = new JunkFileListModel(this);
     subDetailTableView_->setModel(fileListModel_);
-    auto *checkCell = new CheckButtonCell(subDetailTableView_);
+    auto *checkCell = new CheckButtonCell(std::move(clock), subDetailTableView_);
     checkCell->setDelegate(this);
     subDetailTableView_->setItemDelegateForColumn(JunkFileListModel::CheckBox, checkCell);
     subDetailTableView_->setItemDelegateForColumn(JunkFileListModel::Name, new ImageAndTextCell(subDetailTableView_));

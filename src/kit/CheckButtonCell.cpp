@@ -2,7 +2,6 @@
 
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
-#include "platform/Services.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -32,7 +31,10 @@ std::shared_ptr<CheckButtonCell::ClickHold> CheckButtonCell::sharedHold()
     return hold;
 }
 
-CheckButtonCell::CheckButtonCell(QObject *parent) : QStyledItemDelegate(parent), hold_(sharedHold()) {}
+CheckButtonCell::CheckButtonCell(std::shared_ptr<platform::Clock> clock, QObject *parent)
+    : QStyledItemDelegate(parent), clock_(std::move(clock)), hold_(sharedHold())
+{
+}
 
 QRectF CheckButtonCell::imageRect(const QStyleOptionViewItem &option)
 {
@@ -75,7 +77,7 @@ bool CheckButtonCell::editorEvent(QEvent *event, QAbstractItemModel *model, cons
 {
     if (event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        const qint64 now = platform::services().clock->now();
+        const qint64 now = clock_->now();
         // A hold runs out by the clock, so a cell that goes away meanwhile never leaves every
         // check box deaf.
         if (hold_->held && now >= hold_->until)

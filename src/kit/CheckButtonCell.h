@@ -6,6 +6,10 @@
 
 class CheckButtonCell;
 
+namespace platform {
+class Clock;
+}
+
 // What the owner of a check-box column hears. The owner decides the new state and gives the
 // row its new image through the model; the cell never changes anything itself.
 class CheckButtonCellDelegate {
@@ -16,8 +20,9 @@ public:
 
 // The check box of a list row: draws the row's check-box image, which the model gives under
 // Qt::DecorationRole as an image name ("checkbox-checked") or a pixmap, and reports clicks
-// on it to its delegate. One report per 0.2 seconds across every check-box column, so that a
-// double click or a fast second click does not tick and untick at once.
+// on it to its delegate. One report per 0.2 seconds (on the clock it is given) across every
+// check-box column, so that a double click or a fast second click does not tick and untick at
+// once.
 class CheckButtonCell : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -25,12 +30,12 @@ public:
 
     // The hold on click reports after one was made; every cell shares one unless given its own.
     struct ClickHold {
-        qint64 until = 0; // on the clock of the services
+        qint64 until = 0; // on the cells' clock
         bool held = false;
     };
     static std::shared_ptr<ClickHold> sharedHold();
 
-    explicit CheckButtonCell(QObject *parent = nullptr);
+    explicit CheckButtonCell(std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
     void setHold(std::shared_ptr<ClickHold> hold) { hold_ = std::move(hold); }
 
     CheckButtonCellDelegate *delegate() const { return delegate_; }
@@ -54,5 +59,6 @@ public:
 
 private:
     CheckButtonCellDelegate *delegate_ = nullptr;
+    const std::shared_ptr<platform::Clock> clock_;
     std::shared_ptr<ClickHold> hold_;
 };

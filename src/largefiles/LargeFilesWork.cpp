@@ -152,7 +152,7 @@ void LargeFilesWork::loadListPage(QWidget *host)
         header->setSectionResizeMode(column, column == FileTreeModel::Path ? QHeaderView::Stretch : QHeaderView::Fixed);
         header->resizeSection(column, widths[column]);
     }
-    selectButton_ = new CheckButtonCell(this);
+    selectButton_ = new CheckButtonCell(deps_.clock, this);
     selectButton_->setDelegate(this);
     outlineView_->setItemDelegateForColumn(FileTreeModel::CheckBox, selectButton_);
     connect(outlineView_, &QAbstractItemView::clicked, this, &LargeFilesWork::outlineClicked);

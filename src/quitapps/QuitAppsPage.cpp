@@ -98,7 +98,7 @@ void QuitAppsPage::awakeFromNib()
 {
     model_ = new TaskManagerListModel(allApplications_, this);
     listTableView_->setModel(model_);
-    auto *checkCell = new CheckButtonCell(listTableView_);
+    auto *checkCell = new CheckButtonCell(deps_.clock, listTableView_);
     checkCell->setDelegate(this);
     listTableView_->setItemDelegateForColumn(TaskManagerListModel::CheckBox, checkCell);
     listTableView_->setItemDelegateForColumn(TaskManagerListModel::Name, new QuitAppTextCell(listTableView_));

@@ -140,7 +140,7 @@ void ShredderPage::awakeFromNib()
     isCanClick_ = true;
     model_ = new ShredderTableModel(valueArr_, this);
     valueTableView_->setModel(model_);
-    checkCell_ = new CheckButtonCell(valueTableView_);
+    checkCell_ = new CheckButtonCell(deps_.clock, valueTableView_);
     checkCell_->setDelegate(this);
     valueTableView_->setItemDelegateForColumn(ShredderTableModel::CheckBox, checkCell_);
     valueTableView_->setItemDelegateForColumn(ShredderTableModel::Name, new ImageAndTextCell(valueTableView_));

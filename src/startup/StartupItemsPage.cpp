@@ -77,7 +77,7 @@ void StartupItemsPage::loadStartupItemsViewController()
     listTableView_->setGeometry(margin, 92, pageWidth - 2 * margin, pageHeight - 92 - 32 - 2 * margin);
     listTableView_->setModel(model_);
     listTableView_->setFixedLayout(rowHeight, {columnWidths[0], columnWidths[1], columnWidths[2], columnWidths[3]});
-    auto *tick = new CheckButtonCell(this);
+    auto *tick = new CheckButtonCell(registry_->deps().clock, this);
     tick->setDelegate(this);
     listTableView_->setItemDelegateForColumn(StartupItemsModel::Hide, tick);
     listTableView_->setItemDelegateForColumn(StartupItemsModel::Name, new StartupItemCell(this));

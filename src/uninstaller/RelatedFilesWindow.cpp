@@ -8,7 +8,6 @@
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/DisplayPath.h"
-#include "platform/Services.h"
 #include "shared/CommonUtilities.h"
 #include "uninstaller/RelatedFilesCleanDelegate.h"
 #include "uninstaller/RelatedFilesOutlineModel.h"
@@ -111,7 +110,7 @@ void RelatedFilesWindow::windowDidLoad()
     header->resizeSection(RelatedFilesOutlineModel::CheckBox, 64);
     header->setSectionResizeMode(RelatedFilesOutlineModel::Name, QHeaderView::Stretch);
     header->resizeSection(RelatedFilesOutlineModel::Size, 110);
-    auto *tick = new CheckButtonCell(this);
+    auto *tick = new CheckButtonCell(deps_.clock, this);
     tick->setDelegate(this);
     outlineView_->setItemDelegateForColumn(RelatedFilesOutlineModel::CheckBox, tick);
     outlineView_->setItemDelegateForColumn(RelatedFilesOutlineModel::Name, new UninstallCell(this));
@@ -167,7 +166,7 @@ void RelatedFilesWindow::clickedDeleteBtn()
     if (model_->selectDeletePath().empty())
         return;
     closeWindow();
-    platform::services().clock->after(removeDelayMs, this, [this] { doRemove(); });
+    deps_.clock->after(removeDelayMs, this, [this] { doRemove(); });
 }
 
 void RelatedFilesWindow::doRemove()

@@ -17,4 +17,5 @@ UninstallerDeps::UninstallerDeps()
     dataDirs = roots.dataDirs;
     desktops = platform::DesktopEntry::currentDesktops();
     packageKit = PackageKitBus::system();
+    clock = platform::services().clock;
 }

@@ -9,9 +9,13 @@
 
 class PackageKitBus;
 
+namespace platform {
+class Clock;
+}
+
 // Where the Uninstaller looks and what it talks to: the XDG folders of the user, the data
-// folders, the package databases and the programs of Flatpak and Snap. By default those of
-// the services' standard folders and this machine; tests put a fixture in its place.
+// folders, the package databases and the programs of Flatpak and Snap, and the clock of its
+// windows. By default those of the services and this machine; tests put a fixture in its place.
 struct UninstallerDeps {
     UninstallerDeps();
 
@@ -29,6 +33,7 @@ struct UninstallerDeps {
     QString flatpakProgram = QStringLiteral("flatpak");
     QString snapProgram = QStringLiteral("snap");
     std::shared_ptr<PackageKitBus> packageKit;
+    std::shared_ptr<platform::Clock> clock;
 
     // $XDG_DATA_HOME/flatpak, the user's Flatpak installation.
     std::string flatpakUser() const { return dataHome + "/flatpak"; }

@@ -120,7 +120,7 @@ void UninstallerPage::awakeFromNib()
     uninstallButton_->setButtonEnabled(false);
     connect(uninstallButton_, &QAbstractButton::clicked, this, &UninstallerPage::uninstallAppButtonAction);
 
-    auto *tick = new CheckButtonCell(this);
+    auto *tick = new CheckButtonCell(deps_.clock, this);
     tick->setDelegate(this);
     listViewTabel_->setItemDelegateForColumn(UninstallTableModel::CheckBox, tick);
     listViewTabel_->setItemDelegateForColumn(UninstallTableModel::AppName, new ImageTextCell(this));

@@ -44,7 +44,6 @@ struct Pages {
 
     explicit Pages(bool scripted = true) : tool(d.deps(scripted, true))
     {
-        platform::services().clock = d.clock; // the check boxes' hold runs on it
         d.services.modal->responder = [this](QDialog *dialog) {
             if (auto *confirm = qobject_cast<DeleteConfirmWindow *>(dialog)) {
                 confirm->okButtonAction();

@@ -17,6 +17,7 @@
 #include "platform/Compositor.h"
 #include "platform/Services.h"
 #include "support/Doubles.h"
+#include "support/ManualClock.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -195,7 +196,7 @@ void lists(Sheet &sheet)
         model->setData(model->index(row, 1), names[row] + "  (" + boxes[row] + ")");
         model->setData(model->index(row, 2), sizes[row]);
     }
-    table->setItemDelegateForColumn(0, new CheckButtonCell(table));
+    table->setItemDelegateForColumn(0, new CheckButtonCell(std::make_shared<ManualClock>(), table));
     table->setModel(model);
     table->verticalHeader()->setDefaultSectionSize(50);
     table->setColumnWidth(0, 60);

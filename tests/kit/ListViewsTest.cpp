@@ -4,7 +4,6 @@
 #include "kit/ListTableView.h"
 #include "kit/NewOutlineView.h"
 #include "kit/PanelBackdrop.h"
-#include "platform/Services.h"
 #include "support/BundleFixture.h"
 #include "support/Doubles.h"
 #include "support/ManualClock.h"
@@ -145,8 +144,7 @@ protected:
         model = new QStandardItemModel(3, 2, &table);
         model->setData(model->index(0, 0), "checkbox-checked", Qt::DecorationRole);
         model->setData(model->index(1, 0), "checkbox-checked", Qt::DecorationRole);
-        platform::services().clock = clock;
-        cell = new CheckButtonCell(&table);
+        cell = new CheckButtonCell(clock, &table);
         cell->setHold(std::make_shared<CheckButtonCell::ClickHold>());
         cell->setDelegate(&owner);
         table.setItemDelegateForColumn(0, cell);
@@ -159,7 +157,6 @@ protected:
 
     void clickAt(int x, int y) { QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, QPoint(x, y)); }
 
-    ServicesScope scope;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     BundleFixture bundle;
     CustomTableView table;

@@ -4,7 +4,6 @@
 #include "kit/CustomOutlineView.h"
 #include "kit/ListTableView.h"
 #include "kit/TextImageButton.h"
-#include "platform/Services.h"
 #include "support/ManualClock.h"
 #include "uninstaller/RelatedFilesOutlineModel.h"
 #include "uninstaller/RelatedFilesWindow.h"
@@ -34,8 +33,7 @@ bool exists(const std::string &path)
 
 class UninstallPage : public ::testing::Test {
 protected:
-    UninstallPage() { platform::services().clock = clock; }
-    ~UninstallPage() override { platform::services().clock = savedClock; }
+    UninstallPage() { f.context.clock = clock; }
 
     // The page once its first listing has ended.
     std::unique_ptr<UninstallerPage> listedPage() { return listedPage(f.context); }
@@ -83,7 +81,6 @@ protected:
 
     UninstallFixture f;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    std::shared_ptr<platform::Clock> savedClock = platform::services().clock;
     std::vector<QString> messages;
     std::function<void(UninstallProgressWindow &)> duringRemoval;
 };
