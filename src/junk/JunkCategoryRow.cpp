@@ -25,7 +25,7 @@ QFont titleFont()
 
 } // namespace
 
-JunkCategoryRow::JunkCategoryRow(QWidget *parent)
+JunkCategoryRow::JunkCategoryRow(std::shared_ptr<platform::Clock> clock, QWidget *parent)
     : QWidget(parent),
       iconImageView_(new QLabel(this)),
       titleLabel_(PlainLabel::make(this, QRect(72, 14, 391, 20), 16, getColor(51, 51, 51, 1))),
@@ -35,7 +35,7 @@ JunkCategoryRow::JunkCategoryRow(QWidget *parent)
       checkBox_(new PlainImageButton(this)),
       detailButton_(new PlainImageButton(this)),
       loadingView_(new PanelBackdrop(this)),
-      loadingImageView_(new SpinningImage(loadingView_))
+      loadingImageView_(new SpinningImage(std::move(clock), loadingView_))
 {
     loadView();
 }

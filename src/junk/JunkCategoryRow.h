@@ -2,11 +2,17 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class JunkCategoryRowDelegate;
 class QLabel;
 class SpinningImage;
 class PlainImageButton;
 class PanelBackdrop;
+
+namespace platform {
+class Clock;
+}
 
 // One junk category in the review panel: icon, title, subtitle, size, the row's box and the
 // button that opens the category's file list. Clicks go to the delegate with the row's tag.
@@ -16,7 +22,7 @@ public:
     static constexpr int rowWidth = 644;
     static constexpr int rowHeight = 73;
 
-    explicit JunkCategoryRow(QWidget *parent = nullptr);
+    explicit JunkCategoryRow(std::shared_ptr<platform::Clock> clock, QWidget *parent = nullptr);
 
     JunkCategoryRowDelegate *delegate() const { return delegate_; }
     void setDelegate(JunkCategoryRowDelegate *delegate) { delegate_ = delegate; }

@@ -38,8 +38,8 @@ QLabel *imageLabel(QWidget *parent, const QRect &frame, const QString &image)
 
 JunkCleanerPage::JunkCleanerPage(JunkCleanerDeps deps, QObject *parent) : QObject(parent), model_(deps)
 {
-    loadFastCleanViewController(deps.clock);
-    awakeFromNib(std::move(deps.clock));
+    loadFastCleanViewController(std::move(deps.clock));
+    awakeFromNib();
     connect(&model_, &JunkPageModel::panelChanged, this, &JunkCleanerPage::showPanel);
     connect(&model_, &JunkPageModel::reviewChanged, this, &JunkCleanerPage::showReview);
     connect(&model_, &JunkPageModel::filesChanged, this, &JunkCleanerPage::showFiles);
@@ -125,7 +125,7 @@ void JunkCleanerPage::loadFastCleanViewController(std::shared_ptr<platform::Cloc
     cleanBut_->setObjectName("clean");
 }
 
-void JunkCleanerPage::awakeFromNib(std::shared_ptr<platform::Clock> clock)
+void JunkCleanerPage::awakeFromNib()
 {
     scanBut_->setGeometry(flippedRect(pageHeight, 310, 164, 120, 32));
     scanBut_->setButtonEnabled(true);
@@ -157,7 +157,7 @@ void JunkCleanerPage::awakeFromNib(std::shared_ptr<platform::Clock> clock)
 
     fileListModel_ = new JunkFileListModel(this);
     subDetailTableView_->setModel(fileListModel_);
-    auto *checkCell = new CheckButtonCell(std::move(clock), subDetailTableView_);
+    auto *checkCell = new CheckButtonCell(model_.deps().clock, subDetailTableView_);
     checkCell->setDelegate(this);
     subDetailTableView_->setItemDelegateForColumn(JunkFileListModel::CheckBox, checkCell);
     subDetailTableView_->setItemDelegateForColumn(JunkFileListModel::Name, new ImageAndTextCell(subDetailTableView_));
@@ -259,7 +259,7 @@ void JunkCleanerPage::addRows(const std::vector<JunkPageModel::Row> &rows)
     rows_.clear();
     for (int i = 0; i < int(rows.size()); ++i) {
         const JunkPageModel::Row &shown = rows[size_t(i)];
-        auto *row = new JunkCategoryRow(detailView_);
+        auto *row = new JunkCategoryRow(model_.deps().clock, detailView_);
         row->setDelegate(this);
         row->setTag(i);
         row->setGeometry(

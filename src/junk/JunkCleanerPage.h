@@ -47,7 +47,7 @@ public:
 
 private:
     void loadFastCleanViewController(std::shared_ptr<platform::Clock> clock);
-    void awakeFromNib(std::shared_ptr<platform::Clock> clock);
+    void awakeFromNib();
     void tableViewTitleCheckBox();
 
     void beginScanFile();

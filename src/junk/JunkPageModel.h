@@ -40,6 +40,8 @@ public:
 
     explicit JunkPageModel(JunkCleanerDeps deps, QObject *parent = nullptr);
     ~JunkPageModel() override;
+    // What the page over the model builds with (the clock of its check boxes and spinners).
+    const JunkCleanerDeps &deps() const { return deps_; }
 
     // The user's actions. An index is a category's, a row a file list's.
     void scan();

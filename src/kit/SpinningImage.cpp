@@ -1,7 +1,5 @@
 #include "kit/SpinningImage.h"
 
-#include "platform/Services.h"
-
 #include <QPainter>
 
 namespace {
@@ -11,7 +9,10 @@ constexpr int stepDegrees = 15; // one turn in 1.2 seconds
 
 } // namespace
 
-SpinningImage::SpinningImage(QWidget *parent) : QWidget(parent) {}
+SpinningImage::SpinningImage(std::shared_ptr<platform::Clock> clock, QWidget *parent)
+    : QWidget(parent), clock_(std::move(clock))
+{
+}
 
 void SpinningImage::setPixmap(const QPixmap &pixmap)
 {
@@ -31,7 +32,7 @@ void SpinningImage::paintEvent(QPaintEvent *)
 void SpinningImage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    turning_ = platform::services().clock->every(stepMs, this, [this] {
+    turning_ = clock_->every(stepMs, this, [this] {
         angle_ = (angle_ + stepDegrees) % 360;
         update();
     });

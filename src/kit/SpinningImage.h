@@ -5,12 +5,14 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <memory>
+
 // An image that turns about its centre while it is on screen: the sign that work goes on
-// where no progress can be counted. It turns on the services' clock.
+// where no progress can be counted.
 class SpinningImage : public QWidget {
     Q_OBJECT
 public:
-    explicit SpinningImage(QWidget *parent = nullptr);
+    explicit SpinningImage(std::shared_ptr<platform::Clock> clock, QWidget *parent = nullptr);
 
     void setPixmap(const QPixmap &pixmap);
     // The angle drawn now, in degrees.
@@ -23,6 +25,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    const std::shared_ptr<platform::Clock> clock_;
     QPixmap pixmap_;
     platform::Repeat turning_;
     int angle_ = 0;

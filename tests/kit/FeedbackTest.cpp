@@ -3,15 +3,15 @@
 #include "support/ManualClock.h"
 
 #include <QPixmap>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 TEST(SpinningImageTest, TurnsOnlyWhileOnScreen)
 {
+    auto clock = std::make_shared<ManualClock>();
     QWidget parent;
-    auto *image = new SpinningImage(&parent);
+    auto *image = new SpinningImage(clock, &parent);
     QPixmap pixmap(36, 36);
     pixmap.fill(Qt::red);
     image->setPixmap(pixmap);
@@ -19,7 +19,8 @@ TEST(SpinningImageTest, TurnsOnlyWhileOnScreen)
     EXPECT_FALSE(image->isTurning());
     parent.show();
     const int first = image->angle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return image->angle() != first; }, 2000));
+    clock->advance(50);
+    EXPECT_NE(image->angle(), first);
     parent.hide(); // as the row's loading view is hidden when its cleaning ends
     EXPECT_FALSE(image->isTurning());
 }
