@@ -241,7 +241,7 @@ void AppDelegate::addMenuBar()
 {
     qApp->installEventFilter(this);
     followTray();
-    trayWatch_ = platform::services().clock->every(trayPollMs, this, [this] { followTray(); });
+    trayWatch_ = deps_.clock->every(trayPollMs, this, [this] { followTray(); });
 }
 
 std::unique_ptr<StatusBarView> AppDelegate::makeStatusItem(std::unique_ptr<TrayHost> host)

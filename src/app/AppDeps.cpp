@@ -1,11 +1,15 @@
 #include "app/AppDeps.h"
 
 #include "app/AppDelegate.h"
+#include "platform/Services.h"
 #include "tray/TrayHost.h"
 
 #include <QCoreApplication>
 
 AppDeps::AppDeps()
-    : tools(&AppDelegate::createViewWith), trayHost(&AppDelegate::systemTray), quit(&QCoreApplication::quit)
+    : tools(&AppDelegate::createViewWith),
+      trayHost(&AppDelegate::systemTray),
+      quit(&QCoreApplication::quit),
+      clock(platform::services().clock)
 {
 }

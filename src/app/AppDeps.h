@@ -8,8 +8,13 @@
 class ToolPage;
 class TrayHost;
 
+namespace platform {
+class Clock;
+}
+
 // What the application delegate reaches outside itself; by default the program's own: every
-// tool's controller, the desktop's tray, the application's quit and the Linux tray panel.
+// tool's controller, the desktop's tray, the application's quit, the Linux tray panel and the
+// clock that looks for the tray.
 struct AppDeps {
     AppDeps();
 
@@ -21,4 +26,5 @@ struct AppDeps {
     std::function<void()> quit;
     // Made once, so that the toggles' state lasts for the whole run whichever panel shows it.
     TrayDeps tray;
+    std::shared_ptr<platform::Clock> clock;
 };

@@ -22,7 +22,6 @@ class TrayWiringTest : public ::testing::Test {
 protected:
     TrayWiringTest()
     {
-        platform::services().clock = clock;
         scope.modal->responder = [this](QDialog *) {
             ++asked;
             return answer;
@@ -45,6 +44,7 @@ protected:
         deps.quit = [this] { ++quits; };
         deps.tray = scope.deps();
         deps.tray.clock = clock;
+        deps.clock = clock;
         return deps;
     }
     ~TrayWiringTest() override { QApplication::setQuitOnLastWindowClosed(true); }
