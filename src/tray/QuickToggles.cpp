@@ -2,7 +2,6 @@
 
 #include "platform/Bundle.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
 #include "platform/SettingsList.h"
 #include "shared/CommonUtilities.h"
 #include "tray/CommandRunner.h"
@@ -31,7 +30,6 @@ Desktop desktopOf(const QString &currentDesktop)
 QuickToggles::QuickToggles(TrayDeps deps)
     : services_(std::move(deps)),
       systemVersion_(CommonUtilities::getSystemVersion()),
-      settings_(platform::services().settings),
       nshift_(platform::Bundle::toolPath("nshift"))
 {
 }
@@ -145,12 +143,12 @@ QuickToggles::Outcome QuickToggles::changeNightLight()
     const State now = readNightLight();
     if (!now.enabled)
         return {now, true};
-    if (!settings_->write("openNight", !now.on))
+    if (!services_.settings->write("openNight", !now.on))
         platform::log("Cannot store openNight in the settings list");
     const CommandRunner::Result result = services_.commands->run(nshift_, {now.on ? "0" : "50"}, toolTimeoutMs);
     if (!result.ok()) {
         platform::log(QString("nshift failed: %1").arg(QString::fromUtf8(result.out).trimmed()));
-        settings_->write("openNight", now.on);
+        services_.settings->write("openNight", now.on);
     }
     const State after = readNightLight();
     return {after, !result.ok() || after.on == now.on};

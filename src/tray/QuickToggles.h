@@ -8,10 +8,6 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
-class SettingsList;
-}
-
 // The eight quick toggles of the panel, widget-free: what each shows and what a click does.
 // Every call may block on a desktop tool or the bus for a few seconds: run it on a worker.
 class QuickToggles {
@@ -53,6 +49,5 @@ private:
 
     TrayDeps services_;
     int systemVersion_;
-    std::shared_ptr<platform::SettingsList> settings_;
     QString nshift_;
 };

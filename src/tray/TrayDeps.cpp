@@ -16,6 +16,7 @@ TrayDeps::TrayDeps()
       backlight(std::make_shared<Backlight>("/sys", std::make_shared<LogindBrightness>())),
       state(std::make_shared<QuickToggleState>()),
       desktop(platform::DesktopEntry::currentDesktops().join(':')),
-      clock(platform::services().clock)
+      clock(platform::services().clock),
+      settings(platform::services().settings)
 {
 }

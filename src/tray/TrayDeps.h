@@ -12,11 +12,12 @@ class ScreenSaverBus;
 
 namespace platform {
 class Clock;
-}
+class SettingsList;
+} // namespace platform
 
 // The machine as the tray panel reaches it: the desktop's settings tools, the screen saver,
-// the mixer and the backlight, the toggles' state for the whole run, and the clock of the
-// panel's delays. Made once by the application, which hands it to every panel it opens; by
+// the mixer and the backlight, the toggles' state for the whole run, the clock of the panel's
+// delays and the settings list. Made once by the application, which hands it to every panel it opens; by
 // default the Linux ones. A worker copies what it needs.
 struct TrayDeps {
     TrayDeps();
@@ -29,4 +30,6 @@ struct TrayDeps {
     // As in $XDG_CURRENT_DESKTOP ("ubuntu:GNOME").
     QString desktop;
     std::shared_ptr<platform::Clock> clock;
+    // The settings list, where the night light's state is kept for the next run.
+    std::shared_ptr<platform::SettingsList> settings;
 };
