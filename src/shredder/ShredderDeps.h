@@ -1,14 +1,15 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/MountTable.h"
 #include "platform/Services.h"
 #include "shredder/VolumeFormat.h"
 
 #include <memory>
 
 // What the File Shredder reaches outside itself: how a device's file system is asked for, how
-// long the erase tool may go without any progress before it is stopped, and the clock of the
-// list's check boxes.
+// long the erase tool may go without any progress before it is stopped, the clock of the
+// list's check boxes, and the mounts that tell which file system holds a path.
 struct ShredderDeps {
     VolumeFormat::DeviceProbe deviceProbe = VolumeFormat::lsblk;
     // The tool reports each block it has put on the disk: it may take as long as the file
@@ -16,4 +17,5 @@ struct ShredderDeps {
     // progress.
     int eraseQuietMs = 60'000;
     std::shared_ptr<platform::Clock> clock = platform::services().clock;
+    std::shared_ptr<platform::MountTable> mounts = platform::services().mounts;
 };

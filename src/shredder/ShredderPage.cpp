@@ -241,7 +241,7 @@ bool ShredderPage::takePaths(const std::vector<std::string> &paths)
     if (paths.empty())
         return true;
     // The first item speaks for the whole choice.
-    if (VolumeFormat::isNTFS(paths.front(), deps_.deviceProbe)) {
+    if (VolumeFormat::isNTFS(paths.front(), *deps_.mounts, deps_.deviceProbe)) {
         NtfsRefusedNotice notice(view_->window());
         notice.runModal();
         return false;

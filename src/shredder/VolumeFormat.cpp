@@ -3,7 +3,6 @@
 #include "platform/DisplayPath.h"
 #include "platform/MountTable.h"
 #include "platform/ProgramRunner.h"
-#include "platform/Services.h"
 
 #include <QFile>
 
@@ -23,12 +22,12 @@ bool isUnder(const std::string &path, const std::string &root)
 
 } // namespace
 
-std::string VolumeFormat::typeOf(const std::string &path, const DeviceProbe &probe)
+std::string VolumeFormat::typeOf(const std::string &path, const platform::MountTable &table, const DeviceProbe &probe)
 {
     char resolved[PATH_MAX];
     const std::string real = realpath(path.c_str(), resolved) ? std::string(resolved) : path;
     const platform::MountTable::Mount *best = nullptr;
-    const auto mounts = platform::services().mounts->mounts();
+    const auto mounts = table.mounts();
     for (const auto &mount : mounts) {
         // The last of several mounts on one point is the one in use.
         if (isUnder(real, mount.root) && (!best || mount.root.size() >= best->root.size()))
@@ -41,9 +40,9 @@ std::string VolumeFormat::typeOf(const std::string &path, const DeviceProbe &pro
     return best->fsType;
 }
 
-bool VolumeFormat::isNTFS(const std::string &path, const DeviceProbe &probe)
+bool VolumeFormat::isNTFS(const std::string &path, const platform::MountTable &mounts, const DeviceProbe &probe)
 {
-    const std::string type = typeOf(path, probe);
+    const std::string type = typeOf(path, mounts, probe);
     return type.find("ntfs") != std::string::npos || type.find("NTFS") != std::string::npos;
 }
 

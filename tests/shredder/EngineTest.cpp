@@ -287,19 +287,17 @@ TEST_F(Engine, MissingToolFailsTheItemAndTheRunGoesOn)
 
 TEST(VolumeFormatTest, TypeComesFromTheNearestMountAndFuseAsksTheDevice)
 {
-    ServicesScope services;
-    auto mounts = std::make_shared<FakeMountTable>();
-    mounts->add("/", "ext4");
-    mounts->add("/mnt/win", "ntfs3");
-    mounts->add("/media/usb", "fuseblk");
-    mounts->add("/media/usb2", "fuseblk");
-    platform::services().mounts = mounts;
+    FakeMountTable mounts;
+    mounts.add("/", "ext4");
+    mounts.add("/mnt/win", "ntfs3");
+    mounts.add("/media/usb", "fuseblk");
+    mounts.add("/media/usb2", "fuseblk");
     const auto probe = [](const std::string &device) { return device == "/dev/fake2" ? "ntfs" : "exfat"; };
-    EXPECT_TRUE(VolumeFormat::isNTFS("/mnt/win/a/b", probe));
-    EXPECT_TRUE(VolumeFormat::isNTFS("/media/usb/x", probe));
-    EXPECT_FALSE(VolumeFormat::isNTFS("/media/usb2/x", probe));
-    EXPECT_FALSE(VolumeFormat::isNTFS("/mnt/windows/x", probe));
-    EXPECT_EQ(VolumeFormat::typeOf("/mnt/winx", probe), "ext4");
+    EXPECT_TRUE(VolumeFormat::isNTFS("/mnt/win/a/b", mounts, probe));
+    EXPECT_TRUE(VolumeFormat::isNTFS("/media/usb/x", mounts, probe));
+    EXPECT_FALSE(VolumeFormat::isNTFS("/media/usb2/x", mounts, probe));
+    EXPECT_FALSE(VolumeFormat::isNTFS("/mnt/windows/x", mounts, probe));
+    EXPECT_EQ(VolumeFormat::typeOf("/mnt/winx", mounts, probe), "ext4");
 }
 
 TEST(EngineWithTheRealTool, HostileTreeLeavesEverythingOutsideWhole)

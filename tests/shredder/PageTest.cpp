@@ -30,8 +30,7 @@ protected:
     {
         mounts->add("/", "ext4");
         mounts->add(dir.folder("win"), "ntfs3");
-        platform::services().mounts = mounts;
-        page = std::make_unique<ShredderPage>(ShredderDeps{.deviceProbe = {}});
+        page = std::make_unique<ShredderPage>(ShredderDeps{.deviceProbe = {}, .mounts = mounts});
         page->getView()->show();
     }
 
@@ -105,7 +104,7 @@ TEST_F(Page, AddingStopsAtTheRootSkipsDuplicatesAndJudgesNtfsByTheFirstItem)
         {{a, onNtfs}, {a, onNtfs}, true, 0},
     };
     for (const auto &c : cases) {
-        page = std::make_unique<ShredderPage>();
+        page = std::make_unique<ShredderPage>(ShredderDeps{.mounts = mounts});
         page->getView()->show();
         services.modal->execCount = 0;
         services.modal->responder = [](QDialog *dialog) {
