@@ -4,7 +4,6 @@
 #include "platform/FolderWalk.h"
 #include "platform/ItemRemover.h"
 #include "platform/MountTable.h"
-#include "platform/Services.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
 
 namespace {
@@ -18,10 +17,11 @@ bool isBundleName(const std::string &name)
 
 } // namespace
 
-void AppListing::applicationsInPath(const std::string &folder, const Found &found, const std::atomic<bool> *stop)
+void AppListing::applicationsInPath(const UninstallerDeps &context, const std::string &folder, const Found &found,
+                                    const std::atomic<bool> *stop)
 {
-    const platform::PseudoFileSystems pseudo(*platform::services().mounts);
-    auto top = platform::services().catalog->open(folder, true);
+    const platform::PseudoFileSystems pseudo(*context.mounts);
+    auto top = context.catalog->open(folder, true);
     if (!top || pseudo.contains(top->device()))
         return;
     platform::FolderWalk walk(std::move(top), folder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uninstaller/UninstallItem.h"
+#include "uninstaller/UninstallerDeps.h"
 
 #include <atomic>
 #include <functional>
@@ -15,7 +16,8 @@ public:
 
     AppListing() = delete;
 
-    // Bundles without the system's own (an identifier beginning "com.apple.").
-    static void applicationsInPath(const std::string &folder, const Found &found,
+    // Bundles without the system's own (an identifier beginning "com.apple."), read through the
+    // context's catalog and mounts.
+    static void applicationsInPath(const UninstallerDeps &context, const std::string &folder, const Found &found,
                                    const std::atomic<bool> *stop = nullptr);
 };

@@ -7,7 +7,6 @@
 #include "platform/Log.h"
 #include "platform/MountTable.h"
 #include "platform/RunningApplications.h"
-#include "platform/Services.h"
 #include "uninstaller/PackageDatabase.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
 
@@ -48,10 +47,11 @@ struct Found {
 };
 
 // The entries of one applications folder, by desktop-file id ("kde/foo.desktop" is "kde-foo").
-void entriesIn(const std::string &folder, bool userFolder, const platform::PseudoFileSystems &pseudo,
-               std::set<std::string> &ids, std::vector<Found> &found, const std::atomic<bool> *stop)
+void entriesIn(platform::Catalog &catalog, const std::string &folder, bool userFolder,
+               const platform::PseudoFileSystems &pseudo, std::set<std::string> &ids, std::vector<Found> &found,
+               const std::atomic<bool> *stop)
 {
-    auto top = platform::services().catalog->open(folder, true);
+    auto top = catalog.open(folder, true);
     if (!top || pseudo.contains(top->device()))
         return;
     platform::FolderWalk walk(std::move(top), folder);
@@ -85,9 +85,9 @@ void addWord(QStringList &words, const QString &word)
 }
 
 // The ref of an installed Flatpak application, from its installation's "current" link.
-QString flatpakRef(const std::string &installation, const std::string &appId)
+QString flatpakRef(platform::Catalog &catalog, const std::string &installation, const std::string &appId)
 {
-    const std::string current = platform::services().catalog->readLink(installation + "/app/" + appId + "/current");
+    const std::string current = catalog.readLink(installation + "/app/" + appId + "/current");
     const QString id = platform::displayPath(appId);
     return current.empty() ? id : QStringLiteral("app/%1/%2").arg(id, platform::displayPath(current));
 }
@@ -102,12 +102,12 @@ bool isHomeProgram(const std::string &canonical, const std::string &home)
 void DesktopApplications::list(const UninstallerDeps &context, const PackageDatabase &packages, const Found &found,
                                const std::atomic<bool> *stop)
 {
-    const platform::PseudoFileSystems pseudo(*platform::services().mounts);
+    const platform::PseudoFileSystems pseudo(*context.mounts);
     std::set<std::string> ids;
     std::vector<::Found> entries;
-    entriesIn(context.dataHome + "/applications", true, pseudo, ids, entries, stop);
+    entriesIn(*context.catalog, context.dataHome + "/applications", true, pseudo, ids, entries, stop);
     for (const std::string &dir : context.dataDirs)
-        entriesIn(platform::joinPath(dir, "applications"), false, pseudo, ids, entries, stop);
+        entriesIn(*context.catalog, platform::joinPath(dir, "applications"), false, pseudo, ids, entries, stop);
 
     const std::string home = canonicalPath(context.home);
     const std::string userFlatpak = canonicalPath(context.flatpakUser() + "/app");
@@ -141,12 +141,12 @@ void DesktopApplications::list(const UninstallerDeps &context, const PackageData
             item->source = Source::Flatpak;
             item->flatpakUser = true;
             item->sourceName = platform::displayPath(appId);
-            item->flatpakRef = flatpakRef(context.flatpakUser(), appId);
+            item->flatpakRef = flatpakRef(*context.catalog, context.flatpakUser(), appId);
             item->sizePath = context.flatpakUser() + "/app/" + appId;
         } else if (const std::string systemAppId = componentBelow(canonical, systemFlatpak); !systemAppId.empty()) {
             item->source = Source::Flatpak;
             item->sourceName = platform::displayPath(systemAppId);
-            item->flatpakRef = flatpakRef(context.flatpakSystem, systemAppId);
+            item->flatpakRef = flatpakRef(*context.catalog, context.flatpakSystem, systemAppId);
             item->sizePath = context.flatpakSystem + "/app/" + systemAppId;
         } else if (isInside(canonical, snaps)) {
             item->source = Source::Snap;

@@ -3,7 +3,6 @@
 #include "platform/Catalog.h"
 #include "platform/DisplayPath.h"
 #include "platform/RegularFile.h"
-#include "platform/Services.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,10 +12,10 @@ namespace {
 constexpr qint64 maxMetadataBytes = 1024 * 1024;
 
 // The folder's entries, read whole; a folder that cannot be opened gives none.
-std::vector<platform::Catalog::Entry> entriesOf(const std::string &folder)
+std::vector<platform::Catalog::Entry> entriesOf(platform::Catalog &catalog, const std::string &folder)
 {
     std::vector<platform::Catalog::Entry> entries, batch;
-    auto open = platform::services().catalog->open(folder, false);
+    auto open = catalog.open(folder, false);
     if (!open)
         return entries;
     while (open->read(batch, 64) > 0) {
@@ -58,10 +57,10 @@ void readMetadata(UninstallItem &item)
     item.bundleVersion = version.isDouble() ? QString::number(version.toDouble()) : version.toString();
 }
 
-void listFolder(const std::string &folder, UninstallItem::Source source, bool foldersOnly,
+void listFolder(platform::Catalog &catalog, const std::string &folder, UninstallItem::Source source, bool foldersOnly,
                 const DesktopExtensions::Found &found)
 {
-    const auto entries = entriesOf(folder);
+    const auto entries = entriesOf(catalog, folder);
     if (entries.empty())
         return;
     auto opened = platform::RemovalRoot::open(folder);
@@ -84,10 +83,10 @@ void DesktopExtensions::widgets(const UninstallerDeps &context, const Found &fou
 {
     for (const char *folder :
          {"/gnome-shell/extensions", "/plasma/plasmoids", "/cinnamon/applets", "/cinnamon/desklets"})
-        listFolder(context.dataHome + folder, UninstallItem::Source::Widget, true, found);
+        listFolder(*context.catalog, context.dataHome + folder, UninstallItem::Source::Widget, true, found);
 }
 
 void DesktopExtensions::plugins(const UninstallerDeps &context, const Found &found)
 {
-    listFolder(context.home + "/.mozilla/plugins", UninstallItem::Source::Plugin, false, found);
+    listFolder(*context.catalog, context.home + "/.mozilla/plugins", UninstallItem::Source::Plugin, false, found);
 }

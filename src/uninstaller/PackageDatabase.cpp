@@ -2,7 +2,6 @@
 
 #include "platform/Catalog.h"
 #include "platform/RegularFile.h"
-#include "platform/Services.h"
 
 #include <QByteArrayList>
 
@@ -64,7 +63,7 @@ std::string canonicalPath(const std::string &path)
     return resolved ? std::string(resolved.get()) : path;
 }
 
-PackageDatabase PackageDatabase::read(const std::string &root)
+PackageDatabase PackageDatabase::read(const std::string &root, platform::Catalog &catalog)
 {
     PackageDatabase database;
     const std::string base = root == "/" ? std::string() : root;
@@ -74,7 +73,7 @@ PackageDatabase PackageDatabase::read(const std::string &root)
     if (database.packages_.empty())
         return database;
 
-    auto info = platform::services().catalog->open(dpkg + "/info", true);
+    auto info = catalog.open(dpkg + "/info", true);
     if (!info)
         return database;
     std::vector<platform::Catalog::Entry> entries;

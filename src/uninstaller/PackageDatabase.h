@@ -6,6 +6,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+namespace platform {
+class Catalog;
+}
+
 // The installed packages of the dpkg database below a root ("/" on the machine): which
 // package owns a file, and which packages are the system's own (Essential, or of priority
 // required or important). Files are kept by their canonical path (folders resolved with
@@ -19,7 +23,7 @@ public:
     };
 
     // An empty database when there is none.
-    static PackageDatabase read(const std::string &root);
+    static PackageDatabase read(const std::string &root, platform::Catalog &catalog);
 
     // The package that owns the file at this canonical path; empty when none does.
     std::string ownerOf(const std::string &canonicalPath) const;

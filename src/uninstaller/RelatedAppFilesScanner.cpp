@@ -7,7 +7,6 @@
 #include "platform/PropertyList.h"
 #include "platform/PropertyListLimits.h"
 #include "platform/RegularFile.h"
-#include "platform/Services.h"
 #include "shared/CommonUtilities.h"
 #include "uninstaller/PackageDatabase.h"
 
@@ -121,10 +120,10 @@ void addWord(QStringList &words, const QString &word)
         words.push_back(lower);
 }
 
-std::vector<std::string> namesIn(const std::string &folder)
+std::vector<std::string> namesIn(platform::Catalog &catalog, const std::string &folder)
 {
     std::vector<std::string> names;
-    auto open = platform::services().catalog->open(folder, true);
+    auto open = catalog.open(folder, true);
     if (!open)
         return names;
     std::vector<platform::Catalog::Entry> batch;
@@ -180,7 +179,7 @@ void addIcons(Group &group, const UninstallItem &application, const UninstallerD
         return;
     }
     const std::string icons = context.dataHome + "/icons";
-    auto top = platform::services().catalog->open(icons, true);
+    auto top = context.catalog->open(icons, true);
     if (!top)
         return;
     platform::FolderWalk walk(std::move(top), icons);
@@ -294,7 +293,7 @@ std::vector<AppItem> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(con
         return packages.ownerOf(canonicalPath(path)).empty();
     };
     for (const std::string &folder : {context.configHome, context.dataHome, context.cacheHome, context.stateHome}) {
-        for (const std::string &entry : namesIn(folder)) {
+        for (const std::string &entry : namesIn(*context.catalog, folder)) {
             const QString name = platform::displayPath(entry);
             const std::string path = platform::joinPath(folder, entry);
             if (!isShared(name.toLower()) && offered(path, name))
@@ -308,7 +307,7 @@ std::vector<AppItem> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(con
         group.add(context.home + "/.var/app/" + QFile::encodeName(application.sourceName).toStdString());
     if (application.source == UninstallItem::Source::Snap && plainName)
         group.add(context.home + "/snap/" + QFile::encodeName(application.sourceName).toStdString());
-    for (const std::string &entry : namesIn(context.downloadDir)) {
+    for (const std::string &entry : namesIn(*context.catalog, context.downloadDir)) {
         const QString name = platform::displayPath(entry);
         const std::string path = platform::joinPath(context.downloadDir, entry);
         struct stat st {};

@@ -17,5 +17,7 @@ UninstallerDeps::UninstallerDeps()
     dataDirs = roots.dataDirs;
     desktops = platform::DesktopEntry::currentDesktops();
     packageKit = PackageKitBus::system();
+    catalog = platform::services().catalog;
+    mounts = platform::services().mounts;
     clock = platform::services().clock;
 }

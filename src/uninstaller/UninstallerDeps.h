@@ -10,12 +10,15 @@
 class PackageKitBus;
 
 namespace platform {
+class Catalog;
 class Clock;
-}
+class MountTable;
+} // namespace platform
 
 // Where the Uninstaller looks and what it talks to: the XDG folders of the user, the data
-// folders, the package databases and the programs of Flatpak and Snap, and the clock of its
-// windows. By default those of the services and this machine; tests put a fixture in its place.
+// folders, the package databases and the programs of Flatpak and Snap, the catalog and mounts
+// its listings read, and the clock of its windows. By default those of the services and this
+// machine; tests put a fixture in its place.
 struct UninstallerDeps {
     UninstallerDeps();
 
@@ -33,6 +36,8 @@ struct UninstallerDeps {
     QString flatpakProgram = QStringLiteral("flatpak");
     QString snapProgram = QStringLiteral("snap");
     std::shared_ptr<PackageKitBus> packageKit;
+    std::shared_ptr<platform::Catalog> catalog;
+    std::shared_ptr<platform::MountTable> mounts;
     std::shared_ptr<platform::Clock> clock;
 
     // $XDG_DATA_HOME/flatpak, the user's Flatpak installation.

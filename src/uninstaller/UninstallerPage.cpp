@@ -193,8 +193,9 @@ void UninstallerPage::listTypes(std::vector<int> types)
                 });
             };
             for (const std::string &folder : CommonUtilities::applicationPaths())
-                AppListing::applicationsInPath(folder, application, &current.stopFlag());
-            packages = std::make_shared<const PackageDatabase>(PackageDatabase::read(context.dpkgRoot));
+                AppListing::applicationsInPath(context, folder, application, &current.stopFlag());
+            packages =
+                std::make_shared<const PackageDatabase>(PackageDatabase::read(context.dpkgRoot, *context.catalog));
             DesktopApplications::list(context, *packages, application, &current.stopFlag());
         }
         std::vector<AppItem> w, p;

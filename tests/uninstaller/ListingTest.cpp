@@ -16,18 +16,18 @@ namespace {
 
 using Source = UninstallItem::Source;
 
-std::vector<AppItem> listBundles(const std::vector<std::string> &folders)
+std::vector<AppItem> listBundles(const UninstallFixture &f, const std::vector<std::string> &folders)
 {
     std::vector<AppItem> found;
     for (const std::string &folder : folders)
-        AppListing::applicationsInPath(folder, [&found](AppItem item) { found.push_back(std::move(item)); });
+        AppListing::applicationsInPath(f.context, folder, [&found](AppItem item) { found.push_back(std::move(item)); });
     return found;
 }
 
 std::map<QString, AppItem> byId(const UninstallFixture &f)
 {
     std::map<QString, AppItem> found;
-    const PackageDatabase packages = PackageDatabase::read(f.context.dpkgRoot);
+    const PackageDatabase packages = PackageDatabase::read(f.context.dpkgRoot, *f.context.catalog);
     DesktopApplications::list(f.context, packages, [&found](AppItem item) { found[item->bundleID] = std::move(item); });
     return found;
 }
@@ -161,7 +161,7 @@ TEST(UninstallListing, BundlesFollowNoLinkAndSkipPseudoFileSystems)
     f.tree.folder("home/u/Applications/Fifo.app/Contents");
     ASSERT_EQ(mkfifo(f.tree.path("home/u/Applications/Fifo.app/Contents/Info.plist").c_str(), 0644), 0);
 
-    const std::vector<AppItem> apps = listBundles(CommonUtilities::applicationPaths());
+    const std::vector<AppItem> apps = listBundles(f, CommonUtilities::applicationPaths());
     EXPECT_EQ(namesOf(apps), (std::vector<QString>{"Deep", "Fifo", "Foo"}));
     const AppItem foo =
         *std::find_if(apps.begin(), apps.end(), [](const AppItem &item) { return item->name == "Foo"; });
@@ -187,7 +187,7 @@ TEST(UninstallListing, APseudoFileSystemIsNeverRead)
     const std::string bundle = pseudo + "/Pseudo.app";
     ASSERT_EQ(mkdir(bundle.c_str(), 0755), 0);
     f.folders.mounts->addPseudo(pseudo);
-    EXPECT_TRUE(listBundles({pseudo}).empty());
+    EXPECT_TRUE(listBundles(f, {pseudo}).empty());
     rmdir(bundle.c_str());
     rmdir(pseudo.c_str());
 }

@@ -186,7 +186,7 @@ TEST(UninstallRoundTrip, ADebianPackageThroughPackageKit)
     context.dataDirs = {"/usr/share/"};
     context.packageKit = packageKit;
     AppItem listed;
-    DesktopApplications::list(context, PackageDatabase::read("/"), [&](AppItem item) {
+    DesktopApplications::list(context, PackageDatabase::read("/", *context.catalog), [&](AppItem item) {
         if (item->bundleID == probe)
             listed = item;
     });
@@ -252,7 +252,7 @@ TEST(UninstallRoundTrip, AFlatpakOfTheUsersInstallation)
     UninstallerDeps context = f.context;
     context.flatpakProgram = QStringLiteral("flatpak");
     AppItem listed;
-    DesktopApplications::list(context, PackageDatabase::read(context.dpkgRoot), [&](AppItem item) {
+    DesktopApplications::list(context, PackageDatabase::read(context.dpkgRoot, *context.catalog), [&](AppItem item) {
         if (item->bundleID == appId)
             listed = item;
     });
