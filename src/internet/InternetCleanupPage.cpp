@@ -114,15 +114,15 @@ void InternetCleanupPage::loadInternetViewController()
                                      .iconOffset = {9, 0},
                                      .stripWidth = stripWidth,
                                      .elide = Qt::ElideRight,
-                                     .text = {0, titleColour, titleWidth, 0}},
+                                     .text = {0, titleColour, titleWidth, 18, 0}},
                                     this);
     };
     leftTableView_->setItemDelegateForColumn(BrowserTableModel::Name, browserCell({32, 32}, 48, 160));
     rightTableView_->setItemDelegateForColumn(BrowserTableModel::Name, browserCell({16, 16}, 30, 240));
     rightTableView_->setItemDelegateForColumn(
         BrowserTableModel::Size,
-        new ImageAndTextCell({.elide = Qt::ElideRight, .alignment = Qt::AlignRight, .text = {0, titleColour, 100, 0}},
-                             this));
+        new ImageAndTextCell(
+            {.elide = Qt::ElideRight, .alignment = Qt::AlignRight, .text = {0, titleColour, 100, 18, 0}}, this));
     rightTableView_->horizontalHeader()->resizeSection(BrowserTableModel::Name, 270);
 
     cleanButton_ = new TextImageButton(detailBGView_);

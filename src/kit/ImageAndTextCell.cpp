@@ -33,8 +33,10 @@ QRect ImageAndTextCell::iconRect(const QRect &cell) const
     return QRect(cell.topLeft() + QPoint(0, drop) + look_.iconOffset, look_.iconSize);
 }
 
-QRectF ImageAndTextCell::lineRect(const QRect &cell, bool withIcon, const Line &line, qreal shift, qreal height) const
+QRectF ImageAndTextCell::lineRect(const QRect &cell, bool withIcon, const Line &line, qreal shift,
+                                  qreal fontHeight) const
 {
+    const qreal height = line.height > 0 ? line.height : fontHeight;
     const int left = cell.x() + (withIcon ? look_.stripWidth : 0) + look_.textInset;
     const int width = line.width > 0 ? line.width : cell.x() + cell.width() - left;
     return QRectF(left, cell.y() + shift + (cell.height() - height) / 2, width, height);

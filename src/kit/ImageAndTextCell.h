@@ -12,11 +12,13 @@
 class ImageAndTextCell : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    // One line of text, vertically centred in the cell and then moved by `shift`.
+    // One line of text in a box vertically centred in the cell and then moved by `shift`. The
+    // box clips the text when the text's own height does not fit in it.
     struct Line {
         int pixelSize = 0; // 0: the view's font
         QColor colour;     // invalid: the row's own text colour
         int width = 0;     // 0: to the cell's right edge, else exactly this wide
+        int height = 0;    // 0: the font's height
         qreal shift = 0;
     };
     struct Look {
@@ -28,7 +30,7 @@ public:
         int textInset = 0;   // from the strip, or from the left edge without an icon
         Qt::TextElideMode elide = Qt::ElideMiddle;
         Qt::Alignment alignment = Qt::AlignLeft;
-        Line text{0, {}, 0, -0.5};
+        Line text{0, {}, 0, 0, -0.5};
         // With a second line the text moves by `textShiftOverDetail` instead of its own shift.
         std::optional<Line> detail;
         qreal textShiftOverDetail = 0;
@@ -45,14 +47,14 @@ public:
 
     // Where the icon goes in a cell of that frame.
     QRect iconRect(const QRect &cell) const;
-    // Where a line of that height goes in a cell of that frame, after an icon or without one.
-    QRectF lineRect(const QRect &cell, bool withIcon, const Line &line, qreal shift, qreal height) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
     QPixmap imageOf(const QModelIndex &index, qreal pixelRatio) const;
+    // Where a line goes in a cell of that frame, after an icon or without one.
+    QRectF lineRect(const QRect &cell, bool withIcon, const Line &line, qreal shift, qreal fontHeight) const;
     void drawLine(QPainter *painter, const QStyleOptionViewItem &option, const QString &text, bool withIcon,
                   const Line &line, qreal shift) const;
 

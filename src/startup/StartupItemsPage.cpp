@@ -87,7 +87,7 @@ void StartupItemsPage::loadStartupItemsViewController()
                                                                    .stripWidth = 25,
                                                                    .textInset = 20,
                                                                    .elide = Qt::ElideRight,
-                                                                   .text = {0, getColor(102, 102, 102, 1), 200, 0}},
+                                                                   .text = {0, getColor(102, 102, 102, 1), 200, 18, 0}},
                                                                   this));
     connect(listTableView_, &QAbstractItemView::pressed, this,
             [this](const QModelIndex &index) { listTableView_->setRowNum(index.row()); });

@@ -132,8 +132,8 @@ void UninstallerPage::awakeFromNib()
                               .iconKeepsShape = true,
                               .stripWidth = 48,
                               .elide = Qt::ElideRight,
-                              .text = {14, getColor(51, 51, 51, 1), 0, 0},
-                              .detail = ImageAndTextCell::Line{12, getColor(153, 153, 153, 1), 200, 11},
+                              .text = {14, getColor(51, 51, 51, 1), 0, 20, 0},
+                              .detail = ImageAndTextCell::Line{12, getColor(153, 153, 153, 1), 200, 20, 11},
                               .textShiftOverDetail = -9},
                              this));
     auto *rowButton = new UninstallRowButton(this);

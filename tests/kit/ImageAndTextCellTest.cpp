@@ -142,7 +142,7 @@ TEST_F(ImageCells, LooksPlaceTheIconAndTheText)
 
 TEST_F(ImageCells, DetailLineGoesBelowAndMovesTheTextUp)
 {
-    const ImageAndTextCell::Look look{.detail = ImageAndTextCell::Line{12, QColor(Qt::black), 0, 11},
+    const ImageAndTextCell::Look look{.detail = ImageAndTextCell::Line{12, QColor(Qt::black), 0, 0, 11},
                                       .textShiftOverDetail = -9};
     ImageAndTextCell cell(look, nullptr);
     const QRect alone = darkArea(paint(cell, model.index(0, 0)));
