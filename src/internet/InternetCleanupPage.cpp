@@ -1,12 +1,12 @@
 #include "internet/InternetCleanupPage.h"
 
-#include "internet/BrowserCell.h"
 #include "internet/BrowserTableModel.h"
 #include "internet/BrowserTableView.h"
 #include "internet/CleaningLeftNotice.h"
 #include "internet/CloseBrowserDialog.h"
 #include "internet/SafariSkippedNotice.h"
 #include "kit/Geometry.h"
+#include "kit/ImageAndTextCell.h"
 #include "kit/PlainImageButton.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
@@ -107,9 +107,22 @@ void InternetCleanupPage::loadInternetViewController()
                 shouldSelectRow(list, index.row());
         });
     }
-    leftTableView_->setItemDelegateForColumn(BrowserTableModel::Name, new BrowserCell(QSize(32, 32), 160, this));
-    rightTableView_->setItemDelegateForColumn(BrowserTableModel::Name, new BrowserCell(QSize(16, 16), 240, this));
-    rightTableView_->setItemDelegateForColumn(BrowserTableModel::Size, new BrowserCell(QSize(), 100, this));
+    // The titles run in boxes of their own width, past a narrow column if need be.
+    const QColor titleColour = getColor(51, 51, 51, 1);
+    const auto browserCell = [&](QSize iconSize, int stripWidth, int titleWidth) {
+        return new ImageAndTextCell({.iconSize = iconSize,
+                                     .iconOffset = {9, 0},
+                                     .stripWidth = stripWidth,
+                                     .elide = Qt::ElideRight,
+                                     .text = {0, titleColour, titleWidth, 18, 0}},
+                                    this);
+    };
+    leftTableView_->setItemDelegateForColumn(BrowserTableModel::Name, browserCell({32, 32}, 48, 160));
+    rightTableView_->setItemDelegateForColumn(BrowserTableModel::Name, browserCell({16, 16}, 30, 240));
+    rightTableView_->setItemDelegateForColumn(
+        BrowserTableModel::Size,
+        new ImageAndTextCell(
+            {.elide = Qt::ElideRight, .alignment = Qt::AlignRight, .text = {0, titleColour, 100, 18, 0}}, this));
     rightTableView_->horizontalHeader()->resizeSection(BrowserTableModel::Name, 270);
 
     cleanButton_ = new TextImageButton(detailBGView_);

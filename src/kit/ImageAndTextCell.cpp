@@ -7,25 +7,19 @@
 
 #include <cmath>
 
-ImageAndTextCell::ImageAndTextCell(QObject *parent)
-    : ImageAndTextCell(Metrics{35, QSize(32, 32), true, 0, 32, 0, 0, -0.5}, parent)
-{
-}
+ImageAndTextCell::ImageAndTextCell(QObject *parent) : ImageAndTextCell(Look{}, parent) {}
 
-ImageAndTextCell::ImageAndTextCell(const Metrics &metrics, QObject *parent)
-    : QStyledItemDelegate(parent), metrics_(metrics)
-{
-}
+ImageAndTextCell::ImageAndTextCell(const Look &look, QObject *parent) : QStyledItemDelegate(parent), look_(look) {}
 
-// The row's image: a pixmap, an icon, or an image name of the bundle.
-QPixmap ImageAndTextCell::imageOf(const QModelIndex &index) const
+// The row's image as a pixmap: a pixmap, an icon at the icon size, or an image name of the bundle.
+QPixmap ImageAndTextCell::imageOf(const QModelIndex &index, qreal pixelRatio) const
 {
     const QVariant decoration = index.data(Qt::DecorationRole);
     switch (decoration.typeId()) {
     case QMetaType::QPixmap:
         return decoration.value<QPixmap>();
     case QMetaType::QIcon:
-        return decoration.value<QIcon>().pixmap(metrics_.iconSize);
+        return decoration.value<QIcon>().pixmap(look_.iconSize, pixelRatio);
     case QMetaType::QString:
         return platform::Bundle::image(decoration.toString());
     default:
@@ -33,48 +27,62 @@ QPixmap ImageAndTextCell::imageOf(const QModelIndex &index) const
     }
 }
 
-QRect ImageAndTextCell::imageFrameForCellFrame(const QRect &cellFrame, const QModelIndex &index) const
+QRect ImageAndTextCell::iconRect(const QRect &cell) const
 {
-    const QPixmap image = imageOf(index);
-    if (image.isNull())
-        return {};
-    const QSize size = metrics_.frameUsesImageSize ? image.deviceIndependentSize().toSize() : metrics_.iconSize;
-    const int drop = int(std::ceil((cellFrame.height() - size.height()) / 2.0));
-    return QRect(cellFrame.topLeft() + QPoint(0, drop), size);
+    const int drop = int(std::ceil((cell.height() - look_.iconSize.height()) / 2.0));
+    return QRect(cell.topLeft() + QPoint(0, drop) + look_.iconOffset, look_.iconSize);
 }
 
-QRectF ImageAndTextCell::titleRectForBounds(const QRectF &bounds, const QStyleOptionViewItem &option) const
+QRectF ImageAndTextCell::lineRect(const QRect &cell, bool withIcon, const Line &line, qreal shift,
+                                  qreal fontHeight) const
 {
-    const qreal textHeight = option.fontMetrics.height();
-    return QRectF(bounds.x() + metrics_.titleInset,
-                  bounds.y() + metrics_.titleShift + (bounds.height() - textHeight) / 2,
-                  bounds.width() - metrics_.titleInset, textHeight);
+    const qreal height = line.height > 0 ? line.height : fontHeight;
+    const int left = cell.x() + (withIcon ? look_.stripWidth : 0) + look_.textInset;
+    const int width = line.width > 0 ? line.width : cell.x() + cell.width() - left;
+    return QRectF(left, cell.y() + shift + (cell.height() - height) / 2, width, height);
 }
 
 void ImageAndTextCell::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
-    QRect frame = opt.rect;
-    const QPixmap image = imageOf(index);
+    if (index.parent().isValid())
+        opt.rect.setLeft(opt.rect.left() + look_.childIndent);
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    const QIcon icon =
+        look_.iconKeepsShape && decoration.typeId() == QMetaType::QIcon ? decoration.value<QIcon>() : QIcon();
+    const QPixmap image = icon.isNull() ? imageOf(index, painter->device()->devicePixelRatioF()) : QPixmap();
+    const bool withIcon = !icon.isNull() || !image.isNull();
     painter->save();
-    if (!image.isNull()) {
-        const QRect strip(frame.x(), frame.y(), metrics_.stripWidth, frame.height());
+    if (withIcon) {
         if (opt.backgroundBrush.style() != Qt::NoBrush)
-            painter->fillRect(strip, opt.backgroundBrush);
-        const int y =
-            strip.y() - metrics_.iconDrop + int(std::ceil((frame.height() + metrics_.iconSize.height()) / 2.0));
+            painter->fillRect(QRect(opt.rect.x(), opt.rect.y(), look_.stripWidth, opt.rect.height()),
+                              opt.backgroundBrush);
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawPixmap(QRect(QPoint(strip.x() + metrics_.iconOffset, y), metrics_.iconSize), image);
-        frame.setLeft(frame.left() + metrics_.stripWidth);
+        if (!icon.isNull())
+            icon.paint(painter, iconRect(opt.rect));
+        else
+            painter->drawPixmap(iconRect(opt.rect), image);
     }
-    QRectF title = titleRectForBounds(frame, opt);
-    title.setWidth(title.width() - metrics_.titleCut);
-    painter->setFont(opt.font);
-    painter->setPen(opt.palette.color(QPalette::Text));
-    painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
-                      opt.fontMetrics.elidedText(opt.text, Qt::ElideMiddle, int(title.width())));
+    const QString detail = look_.detail ? index.data(Qt::UserRole).toString() : QString();
+    drawLine(painter, opt, opt.text, withIcon, look_.text,
+             detail.isEmpty() ? look_.text.shift : look_.textShiftOverDetail);
+    if (!detail.isEmpty())
+        drawLine(painter, opt, detail, withIcon, *look_.detail, look_.detail->shift);
     painter->restore();
+}
+
+void ImageAndTextCell::drawLine(QPainter *painter, const QStyleOptionViewItem &option, const QString &text,
+                                bool withIcon, const Line &line, qreal shift) const
+{
+    QFont font = option.font;
+    if (line.pixelSize > 0)
+        font.setPixelSize(line.pixelSize);
+    const QFontMetrics metrics = line.pixelSize > 0 ? QFontMetrics(font) : option.fontMetrics;
+    const QRectF box = lineRect(option.rect, withIcon, line, shift, metrics.height());
+    painter->setFont(font);
+    painter->setPen(line.colour.isValid() ? line.colour : option.palette.color(QPalette::Text));
+    painter->drawText(box, look_.alignment | Qt::AlignVCenter, metrics.elidedText(text, look_.elide, int(box.width())));
 }
 
 void ImageAndTextCell::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
@@ -88,7 +96,7 @@ void ImageAndTextCell::initStyleOption(QStyleOptionViewItem *option, const QMode
 QSize ImageAndTextCell::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    const QPixmap image = imageOf(index);
+    const QPixmap image = imageOf(index, 1);
     size.rwidth() += (image.isNull() ? 0 : int(image.deviceIndependentSize().width())) + 3;
     return size;
 }
@@ -97,7 +105,7 @@ void ImageAndTextCell::updateEditorGeometry(QWidget *editor, const QStyleOptionV
                                             const QModelIndex &index) const
 {
     QStyleOptionViewItem narrowed(option);
-    const QPixmap image = imageOf(index);
+    const QPixmap image = imageOf(index, 1);
     narrowed.rect.setLeft(option.rect.left() + (image.isNull() ? 0 : int(image.deviceIndependentSize().width())) + 3);
     QStyledItemDelegate::updateEditorGeometry(editor, narrowed, index);
 }

@@ -1,5 +1,6 @@
 #include "quitapps/QuitAppsPage.h"
 
+#include "kit/ImageAndTextCell.h"
 #include "kit/ListTableView.h"
 #include "kit/PlainImageButton.h"
 #include "kit/PlainLabel.h"
@@ -10,7 +11,6 @@
 #include "platform/Services.h"
 #include "quitapps/CpuMonitor.h"
 #include "quitapps/MemoryMonitor.h"
-#include "quitapps/QuitAppTextCell.h"
 #include "quitapps/SmartAttribute.h"
 #include "quitapps/TaskManagerListModel.h"
 #include "shared/CommonUtilities.h"
@@ -101,7 +101,10 @@ void QuitAppsPage::awakeFromNib()
     auto *checkCell = new CheckButtonCell(deps_.clock, listTableView_);
     checkCell->setDelegate(this);
     listTableView_->setItemDelegateForColumn(TaskManagerListModel::CheckBox, checkCell);
-    listTableView_->setItemDelegateForColumn(TaskManagerListModel::Name, new QuitAppTextCell(listTableView_));
+    listTableView_->setItemDelegateForColumn(
+        TaskManagerListModel::Name,
+        new ImageAndTextCell({.iconSize = {22, 22}, .iconOffset = {8, 0}, .stripWidth = 25, .textInset = 12},
+                             listTableView_));
     listTableView_->verticalHeader()->setDefaultSectionSize(40);
     listTableView_->setColumnWidth(TaskManagerListModel::CheckBox, 60);
     listTableView_->setColumnWidth(TaskManagerListModel::Name, 444);

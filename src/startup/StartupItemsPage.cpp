@@ -1,6 +1,7 @@
 #include "startup/StartupItemsPage.h"
 
 #include "kit/AlertWindow.h"
+#include "kit/ImageAndTextCell.h"
 #include "kit/ListTableView.h"
 #include "kit/OpenPanel.h"
 #include "kit/PlainImageButton.h"
@@ -13,7 +14,6 @@
 #include "shared/CommonUtilities.h"
 #include "startup/LoginItemRegistry.h"
 #include "startup/LoginItemsWatcher.h"
-#include "startup/StartupItemCell.h"
 #include "startup/StartupItemsModel.h"
 
 #include <QApplication>
@@ -80,7 +80,15 @@ void StartupItemsPage::loadStartupItemsViewController()
     auto *tick = new CheckButtonCell(registry_->deps().clock, this);
     tick->setDelegate(this);
     listTableView_->setItemDelegateForColumn(StartupItemsModel::Hide, tick);
-    listTableView_->setItemDelegateForColumn(StartupItemsModel::Name, new StartupItemCell(this));
+    listTableView_->setItemDelegateForColumn(StartupItemsModel::Name,
+                                             new ImageAndTextCell({.iconSize = {22, 22},
+                                                                   .iconOffset = {12, 0},
+                                                                   .iconKeepsShape = true,
+                                                                   .stripWidth = 25,
+                                                                   .textInset = 20,
+                                                                   .elide = Qt::ElideRight,
+                                                                   .text = {0, getColor(102, 102, 102, 1), 200, 18, 0}},
+                                                                  this));
     connect(listTableView_, &QAbstractItemView::pressed, this,
             [this](const QModelIndex &index) { listTableView_->setRowNum(index.row()); });
 }

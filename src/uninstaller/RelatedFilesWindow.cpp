@@ -3,6 +3,7 @@
 #include "kit/BarProgressView.h"
 #include "kit/CheckButtonCell.h"
 #include "kit/CustomOutlineView.h"
+#include "kit/ImageAndTextCell.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "platform/Clock.h"
@@ -11,7 +12,6 @@
 #include "shared/CommonUtilities.h"
 #include "uninstaller/RelatedFilesCleanDelegate.h"
 #include "uninstaller/RelatedFilesOutlineModel.h"
-#include "uninstaller/UninstallCell.h"
 #include "uninstaller/UninstallRemover.h"
 
 #include <QHeaderView>
@@ -113,7 +113,10 @@ void RelatedFilesWindow::windowDidLoad()
     auto *tick = new CheckButtonCell(deps_.clock, this);
     tick->setDelegate(this);
     outlineView_->setItemDelegateForColumn(RelatedFilesOutlineModel::CheckBox, tick);
-    outlineView_->setItemDelegateForColumn(RelatedFilesOutlineModel::Name, new UninstallCell(this));
+    outlineView_->setItemDelegateForColumn(
+        RelatedFilesOutlineModel::Name,
+        new ImageAndTextCell(
+            {.iconSize = {24, 24}, .iconOffset = {3, 0}, .stripWidth = 27, .textInset = 8, .childIndent = 20}, this));
     connect(outlineView_, &QAbstractItemView::pressed, this,
             [this](const QModelIndex &index) { outlineView_->setRowNum(outlineView_->rowForIndex(index)); });
     connect(outlineView_, &QAbstractItemView::doubleClicked, this, &RelatedFilesWindow::openOrClose);

@@ -1,6 +1,7 @@
 #include "uninstaller/UninstallerPage.h"
 
 #include "kit/CustomHeaderCell.h"
+#include "kit/ImageAndTextCell.h"
 #include "kit/ListTableView.h"
 #include "kit/PlainImageButton.h"
 #include "kit/PlainLabel.h"
@@ -13,7 +14,6 @@
 #include "uninstaller/AppListing.h"
 #include "uninstaller/DesktopApplications.h"
 #include "uninstaller/DesktopExtensions.h"
-#include "uninstaller/ImageTextCell.h"
 #include "uninstaller/PackageDatabase.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
 #include "uninstaller/RelatedFilesWindow.h"
@@ -123,7 +123,19 @@ void UninstallerPage::awakeFromNib()
     auto *tick = new CheckButtonCell(deps_.clock, this);
     tick->setDelegate(this);
     listViewTabel_->setItemDelegateForColumn(UninstallTableModel::CheckBox, tick);
-    listViewTabel_->setItemDelegateForColumn(UninstallTableModel::AppName, new ImageTextCell(this));
+    // The name, and below it where the application comes from (Qt::UserRole) in light grey; the
+    // icon sits a point above the middle.
+    listViewTabel_->setItemDelegateForColumn(
+        UninstallTableModel::AppName,
+        new ImageAndTextCell({.iconSize = {32, 32},
+                              .iconOffset = {5, -1},
+                              .iconKeepsShape = true,
+                              .stripWidth = 48,
+                              .elide = Qt::ElideRight,
+                              .text = {14, getColor(51, 51, 51, 1), 0, 20, 0},
+                              .detail = ImageAndTextCell::Line{12, getColor(153, 153, 153, 1), 200, 20, 11},
+                              .textShiftOverDetail = -9},
+                             this));
     auto *rowButton = new UninstallRowButton(this);
     listViewTabel_->setItemDelegateForColumn(UninstallTableModel::Uninstall, rowButton);
     connect(rowButton, &UninstallRowButton::clicked, this, &UninstallerPage::oneAppRemove);
