@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/MountTable.h"
 #include "platform/Services.h"
+#include "platform/StandardFolders.h"
 
 #include <cstdio>
 
@@ -25,6 +26,7 @@ Services &services()
         s.catalog = std::make_shared<LinuxCatalog>();
         s.fileReader = std::make_shared<LinuxFileReader>();
         s.mounts = std::make_shared<LinuxMountTable>();
+        s.folders = std::make_shared<StandardFolders>(StandardFolders::forCurrentUser());
         return s;
     }();
     return instance;
