@@ -9,8 +9,9 @@ std::shared_ptr<DuplicateSearchSession> DuplicateCleanerDeps::newSession(const D
     return std::make_shared<DuplicateSearchSession>(deps);
 }
 
-int DuplicateCleanerDeps::removeWithAdminSession(const platform::RemovalRoot &root, const std::string &path,
-                                                 const std::optional<platform::ItemIdentity> &expected)
+platform::PathError DuplicateCleanerDeps::removeWithAdminSession(const platform::RemovalRoot &root,
+                                                                 const std::string &path,
+                                                                 const std::optional<platform::ItemIdentity> &expected)
 {
     return AdminSession::shareQvAuthorization().removePath(root, path, expected);
 }

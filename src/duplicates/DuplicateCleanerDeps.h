@@ -16,9 +16,10 @@ class DuplicateSearchSession;
 // ones they need.
 struct DuplicateCleanerDeps {
     // Removes one copy below the searched folder; with an identity, only while the copy is
-    // still who the search saw. 0 when it is gone, else the errno value that kept it.
-    using Remover = std::function<int(const platform::RemovalRoot &root, const std::string &path,
-                                      const std::optional<platform::ItemIdentity> &expected)>;
+    // still who the search saw. Nothing when it is gone, else the errno that kept it and where
+    // it was met.
+    using Remover = std::function<platform::PathError(const platform::RemovalRoot &root, const std::string &path,
+                                                      const std::optional<platform::ItemIdentity> &expected)>;
     using SearchFactory = std::function<std::shared_ptr<DuplicateSearchSession>(const DuplicateCleanerDeps &deps)>;
 
     // The search reads the disk through these.
@@ -34,6 +35,6 @@ struct DuplicateCleanerDeps {
 
     static std::shared_ptr<DuplicateSearchSession> newSession(const DuplicateCleanerDeps &deps);
     // With the user's rights, else with the administrator right (AdminSession).
-    static int removeWithAdminSession(const platform::RemovalRoot &root, const std::string &path,
-                                      const std::optional<platform::ItemIdentity> &expected);
+    static platform::PathError removeWithAdminSession(const platform::RemovalRoot &root, const std::string &path,
+                                                      const std::optional<platform::ItemIdentity> &expected);
 };

@@ -38,7 +38,7 @@ struct CopyRemoval {
             return true;
         for (const auto &[keptPath, keptIdentity] : kept) {
             struct stat st {};
-            if (platform::lookBelow(root, keptPath, st) != 0)
+            if (platform::lookBelow(root, keptPath, st))
                 continue;
             if (!keptIdentity ? S_ISDIR(st.st_mode) : keptIdentity->matches(st))
                 return true;
@@ -87,8 +87,8 @@ void DuplicateCopyDeletion::start(const std::optional<platform::RemovalRoot> &ro
                 failures->add(removal.path, RemovalFailures::NoUnchangedCopyLeft);
                 continue;
             }
-            if (const int error = remover(*root, removal.path, removal.identity)) {
-                failures->add(removal.path, error);
+            if (const platform::PathError error = remover(*root, removal.path, removal.identity)) {
+                failures->add(removal.path, error.error);
                 continue;
             }
             // The outline loses the copy before the next one is removed.

@@ -298,7 +298,7 @@ void KindRules::see(KindTarget &target, std::shared_ptr<const platform::RemovalR
         for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
             const std::string item = path + suffix;
             struct stat st {};
-            const int error = platform::lookBelow(*target.root, item, st);
+            const int error = platform::lookBelow(*target.root, item, st).error;
             if (error == 0)
                 target.seen.push_back({item, {st.st_dev, st.st_ino, std::nullopt}});
             else if (error != ENOENT)
@@ -330,11 +330,10 @@ bool KindRules::clean(const KindTarget &target, QString &why) const
     for (const KindTarget::Item &item : target.removesPaths ? target.seen : std::vector<KindTarget::Item>{}) {
         platform::logDebug("---" + platform::displayPath(item.path));
         clearImmutableAt(item.path);
-        const int error = remover.remove(*target.root, item.path, item.identity);
-        if (error != 0) {
-            const QString text = QString::fromUtf8(std::strerror(error));
-            reasons << QObject::tr("%1 was not removed: %2").arg(platform::displayPath(item.path), text);
-            platform::log(QString("Cannot remove %1: %2").arg(platform::displayPath(item.path), text));
+        if (const platform::PathError error = remover.remove(*target.root, item.path, item.identity)) {
+            reasons << QObject::tr("%1 was not removed: %2")
+                           .arg(platform::displayPath(item.path), platform::errnoText(error.error));
+            platform::log(platform::failureLine(QStringLiteral("Cannot remove browser data"), error));
         }
     }
     why = reasons.join("; ");

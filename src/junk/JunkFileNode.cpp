@@ -25,15 +25,16 @@ std::string JunkFileNode::trashInfoPath(const std::string &path) const
     return folder.substr(0, folder.size() - 5) + "info/" + name + ".trashinfo";
 }
 
-int JunkFileNode::remove(const platform::RemovalRoot &root, const std::string &path, const platform::ItemIdentity &seen)
+platform::PathError JunkFileNode::remove(const platform::RemovalRoot &root, const std::string &path,
+                                         const platform::ItemIdentity &seen)
 {
-    if (const int error = session_.removePath(root, path, seen))
+    if (platform::PathError error = session_.removePath(root, path, seen))
         return error;
     const std::string info = trashInfoPath(path);
     if (info.empty())
-        return 0;
+        return {};
     // The record lies beside the trash's files folder, so it is reached from that folder's parent.
     if (const auto trash = root.parent())
         session_.synFastRemovePath(*trash, info);
-    return 0;
+    return {};
 }

@@ -17,7 +17,8 @@ public:
 
     // An entry of a trash folder takes its ".trashinfo" record along, so the trash does not
     // list a ghost.
-    int remove(const platform::RemovalRoot &root, const std::string &path, const platform::ItemIdentity &seen) override;
+    platform::PathError remove(const platform::RemovalRoot &root, const std::string &path,
+                               const platform::ItemIdentity &seen) override;
 
     // The record a trash keeps of its entry `path`; empty when `path` is not a trash entry.
     std::string trashInfoPath(const std::string &path) const;

@@ -331,9 +331,9 @@ void JunkPageModel::clean()
             }
             // An item gone before its turn leaves the list, but freed nothing of ours.
             struct stat st {};
-            const bool there = platform::lookBelow(*item.root, removal.path, st) != ENOENT;
-            if (const int error = remover->remove(*item.root, removal.path, item.identity)) {
-                failures.add(removal.path, error);
+            const bool there = platform::lookBelow(*item.root, removal.path, st).error != ENOENT;
+            if (const platform::PathError error = remover->remove(*item.root, removal.path, item.identity)) {
+                failures.add(removal.path, error.error);
                 continue;
             }
             removed.push_back(removal.item);

@@ -9,8 +9,8 @@
 class JunkRemover {
 public:
     virtual ~JunkRemover() = default;
-    // 0 when the item is gone afterwards, else the errno value that kept it (ESTALE for an
-    // item that changed since the scan).
-    virtual int remove(const platform::RemovalRoot &root, const std::string &path,
-                       const platform::ItemIdentity &seen) = 0;
+    // Nothing when the item is gone afterwards, else the errno that kept it (ESTALE for an
+    // item that changed since the scan) and where it was met.
+    virtual platform::PathError remove(const platform::RemovalRoot &root, const std::string &path,
+                                       const platform::ItemIdentity &seen) = 0;
 };

@@ -15,9 +15,9 @@
 struct LargeFileCleanerDeps {
     // Removes one entry below the scanned folder permanently, never following a link nor
     // entering another mount, and only while it is still who the scan saw (when that is
-    // known): 0 when it is gone, else the errno value that kept it.
-    using Remover = std::function<int(const platform::RemovalRoot &root, const std::string &path,
-                                      const std::optional<platform::ItemIdentity> &seen)>;
+    // known): nothing when it is gone, else the errno that kept it and where it was met.
+    using Remover = std::function<platform::PathError(const platform::RemovalRoot &root, const std::string &path,
+                                                      const std::optional<platform::ItemIdentity> &seen)>;
 
     // The scan lists folders through these.
     std::shared_ptr<platform::Catalog> catalog = platform::services().catalog;
@@ -31,6 +31,6 @@ struct LargeFileCleanerDeps {
     std::shared_ptr<ScanPauseGate> pause = std::make_shared<ScanPauseGate>();
 
     // With platform::ItemRemover.
-    static int removeItem(const platform::RemovalRoot &root, const std::string &path,
-                          const std::optional<platform::ItemIdentity> &seen);
+    static platform::PathError removeItem(const platform::RemovalRoot &root, const std::string &path,
+                                          const std::optional<platform::ItemIdentity> &seen);
 };

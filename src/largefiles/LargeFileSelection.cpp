@@ -11,12 +11,11 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <cstring>
 #include <utility>
 #include <vector>
 
-int LargeFileCleanerDeps::removeItem(const platform::RemovalRoot &root, const std::string &path,
-                                     const std::optional<platform::ItemIdentity> &seen)
+platform::PathError LargeFileCleanerDeps::removeItem(const platform::RemovalRoot &root, const std::string &path,
+                                                     const std::optional<platform::ItemIdentity> &seen)
 {
     return platform::ItemRemover().remove(root, path, seen);
 }
@@ -291,11 +290,10 @@ void LargeFileSelection::runRemoval(const std::shared_ptr<Removal> &removal)
         // altogether lets an entry count as removed.
         const platform::RemovalRoot root =
             removal->tree->removalRoot().value_or(platform::RemovalRoot{removal->tree->folder()});
-        if (const int error = removal->remover(root, item.path, item.seen)) {
-            platform::log("--delete file error ---::" + QString::fromLocal8Bit(std::strerror(error)) + ": "
-                          + platform::displayPath(item.path));
+        if (const platform::PathError error = removal->remover(root, item.path, item.seen)) {
+            platform::log(platform::failureLine(QStringLiteral("--delete file error ---:"), error));
             removal->failed.push_back(item.node); // what is still there stays listed
-            removal->failures.add(item.path, error);
+            removal->failures.add(item.path, error.error);
             continue;
         }
 

@@ -86,23 +86,23 @@ bool splitBelow(const std::string &root, const std::string &item, std::vector<st
 }
 
 // The recorded root, reopened; ESTALE in `error` when the folder there is not the recorded one.
-Fd openRoot(const RemovalRoot &root, Status &identity, int &error)
+Fd openRoot(const RemovalRoot &root, Status &identity, PathError &error)
 {
     Fd fd(openAnyLength(root.path));
     if (!fd.ok()) {
-        error = errno;
+        error = {errno, root.path};
         return fd;
     }
     if (!identify(fd.get(), identity)) {
-        error = errno;
+        error = {errno, root.path};
         return Fd();
     }
     if (identity.device != root.device || identity.inode != root.inode
         || (root.mountId && identity.mountId && identity.mountId != root.mountId)) {
-        error = ESTALE;
+        error = {ESTALE, root.path};
         return Fd();
     }
-    error = 0;
+    error = {};
     return fd;
 }
 
@@ -118,11 +118,11 @@ Fd openFoldersBelow(int at, const std::vector<std::string> &parts, size_t count,
 }
 
 // The folder that holds the item, reached from the verified root.
-Fd openParent(const RemovalRoot &root, const std::string &itemPath, std::string &name, int &error)
+Fd openParent(const RemovalRoot &root, const std::string &itemPath, std::string &name, PathError &error)
 {
     std::vector<std::string> parts;
     if (root.path.empty() || !splitBelow(root.path, itemPath, parts)) {
-        error = EINVAL;
+        error = {EINVAL, itemPath};
         return Fd();
     }
     Status rootIdentity;
@@ -130,7 +130,10 @@ Fd openParent(const RemovalRoot &root, const std::string &itemPath, std::string 
     if (!rootFd.ok())
         return rootFd;
     name = parts.back();
-    return openFoldersBelow(rootFd.get(), parts, parts.size() - 1, error);
+    Fd parent = openFoldersBelow(rootFd.get(), parts, parts.size() - 1, error.error);
+    if (error)
+        error.path = itemPath;
+    return parent;
 }
 
 bool setMode(int fd, mode_t mode)
@@ -151,13 +154,13 @@ bool setMode(int fd, mode_t mode)
 // being removed; a folder left behind gets its mode back.
 class FolderRemoval {
 public:
-    FolderRemoval(bool fixOwn, const std::function<void(int)> &onFixFailure)
-        : fixOwn_(fixOwn), onFixFailure_(onFixFailure)
+    FolderRemoval(std::string path, bool fixOwn, const std::function<void(const PathError &)> &onFixFailure)
+        : path_(std::move(path)), fixOwn_(fixOwn), onFixFailure_(onFixFailure)
     {
     }
 
-    // The errno of the first failure, 0 when everything inside and the folder itself went.
-    int run(int parent, const std::string &name, const struct stat &seen)
+    // The first failure, nothing when everything inside and the folder itself went.
+    PathError run(int parent, const std::string &name, const struct stat &seen)
     {
         auto top = open(parent, name, {seen.st_dev, seen.st_ino});
         if (!top) {
@@ -166,7 +169,8 @@ public:
             return first_;
         }
         {
-            FolderWalk walk(std::move(top), std::string());
+            FolderWalk walk(std::move(top), path_);
+            walk_ = &walk;
             walk.visitFoldersAfter();
             while (walk.next()) {
                 const Catalog::Entry &entry = walk.entry();
@@ -180,9 +184,12 @@ public:
                     removeFolder(walk.descriptor(), entry.name, {entry.device, entry.inode});
                 }
             }
-            if (walk.broken() || (walk.error() && walk.error().error != ENOENT))
-                note(walk.broken() ? ESTALE : walk.error().error);
+            if (walk.broken())
+                note({ESTALE, walk.error().path});
+            else if (walk.error() && walk.error().error != ENOENT)
+                note(walk.error());
             abandoned_ = walk.broken(); // the folders still open get their modes back as they close
+            walk_ = nullptr;
         }
         if (!abandoned_)
             removeFolder(parent, name, {seen.st_dev, seen.st_ino});
@@ -221,10 +228,20 @@ private:
         std::unique_ptr<Catalog::Folder> inner_;
     };
 
-    void note(int error)
+    // Where the removal is: the entry the walk is at, else the item.
+    std::string where() const { return walk_ ? walk_->path() : path_; }
+
+    void note(int error) { note({error, where()}); }
+    void note(const PathError &error)
     {
         if (!first_)
             first_ = error;
+    }
+
+    void fixFailed(int error) const
+    {
+        if (onFixFailure_)
+            onFixFailure_({error, where()});
     }
 
     // The folder `name` of `at`, only while it is who was listed; nullptr with errno.
@@ -245,8 +262,8 @@ private:
         if (fixOwn_ && identity.owner == geteuid() && (identity.mode & (S_IWUSR | S_IXUSR)) != (S_IWUSR | S_IXUSR)) {
             if (setMode(folder->descriptor(), (identity.mode & 07777) | S_IRWXU))
                 changed_.try_emplace(expected, identity.mode & 07777);
-            else if (onFixFailure_)
-                onFixFailure_(errno);
+            else
+                fixFailed(errno);
         }
         return std::make_unique<Folder>(*this, std::move(folder));
     }
@@ -262,8 +279,7 @@ private:
             return nullptr;
         }
         if (fchmodat(at, name.c_str(), (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (onFixFailure_)
-                onFixFailure_(errno);
+            fixFailed(errno);
             errno = EACCES;
             return nullptr;
         }
@@ -297,17 +313,21 @@ private:
         const auto change = changed_.find(who);
         if (change == changed_.end())
             return;
-        if (!setMode(fd, change->second) && onFixFailure_)
-            onFixFailure_(errno);
+        if (!setMode(fd, change->second))
+            fixFailed(errno);
         changed_.erase(change);
     }
 
+    const std::string path_; // of the item
     const bool fixOwn_;
-    const std::function<void(int)> &onFixFailure_;
+    const std::function<void(const PathError &)> &onFixFailure_;
     const LinuxCatalog catalog_{Mounts::Stay};
     std::map<Identity, mode_t> changed_; // modes the removal changed, by folder
+    // The walk while it runs. Cleared before the walk ends, so a mode put back as its last
+    // folders close is reported at the item.
+    const FolderWalk *walk_ = nullptr;
     bool abandoned_ = false;
-    int first_ = 0;
+    PathError first_;
 };
 
 } // namespace
@@ -329,7 +349,7 @@ std::optional<RemovalRoot> RemovalRoot::open(const std::string &path)
 std::optional<RemovalRoot> RemovalRoot::parent() const
 {
     Status identity;
-    int error = 0;
+    PathError error;
     Fd root = openRoot(*this, identity, error);
     if (!root.ok())
         return std::nullopt;
@@ -356,50 +376,52 @@ bool ItemIdentity::matches(const struct stat &now) const
            && (!changed || nanoseconds(now.st_ctim) == *changed);
 }
 
-void ItemRemover::makeOwnFoldersDeletable(std::function<void(int)> onFailure)
+void ItemRemover::makeOwnFoldersDeletable(std::function<void(const PathError &)> onFailure)
 {
     fixOwnFolders_ = true;
     onFixFailure_ = std::move(onFailure);
 }
 
-int lookBelow(const RemovalRoot &root, const std::string &itemPath, struct stat &out)
+PathError lookBelow(const RemovalRoot &root, const std::string &itemPath, struct stat &out)
 {
     std::string name;
-    int error = 0;
+    PathError error;
     Fd parent = openParent(root, itemPath, name, error);
     if (!parent.ok())
         return error;
-    return fstatat(parent.get(), name.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    if (fstatat(parent.get(), name.c_str(), &out, AT_SYMLINK_NOFOLLOW) != 0)
+        return {errno, itemPath};
+    return {};
 }
 
-int ItemRemover::remove(const RemovalRoot &root, const std::string &itemPath,
-                        const std::optional<ItemIdentity> &expected) const
+PathError ItemRemover::remove(const RemovalRoot &root, const std::string &itemPath,
+                              const std::optional<ItemIdentity> &expected) const
 {
     std::string name;
-    int error = 0;
+    PathError error;
     Fd parent = openParent(root, itemPath, name, error);
     if (!parent.ok())
-        return error == ENOENT ? 0 : error;
+        return error.error == ENOENT ? PathError() : error;
 
     struct stat st {};
     if (fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? 0 : errno;
+        return errno == ENOENT ? PathError() : PathError{errno, itemPath};
     if (expected && !expected->matches(st))
-        return ESTALE;
+        return {ESTALE, itemPath};
 
-    int first = 0;
+    PathError first;
     if (!S_ISDIR(st.st_mode)) {
         if (unlinkat(parent.get(), name.c_str(), 0) != 0 && errno != ENOENT)
-            first = errno;
+            first = {errno, itemPath};
     } else {
-        FolderRemoval removal(fixOwnFolders_, onFixFailure_);
+        FolderRemoval removal(itemPath, fixOwnFolders_, onFixFailure_);
         first = removal.run(parent.get(), name, st);
     }
 
     // The truth, from the folder that held the item.
     if (fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-        return 0;
-    return first ? first : EEXIST;
+        return {};
+    return first ? first : PathError{EEXIST, itemPath};
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PathError.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -55,23 +57,27 @@ class ItemRemover {
 public:
     // For the user's own removals: folders of the user inside the item get their owner rights
     // back where missing rights keep their entries from being removed; modes changed are put
-    // back on whatever remains after a failure. `onFailure` gets the errno of a change that failed.
-    void makeOwnFoldersDeletable(std::function<void(int error)> onFailure);
+    // back on whatever remains after a failure. `onFailure` gets each change that failed, with
+    // the folder it was meant for.
+    void makeOwnFoldersDeletable(std::function<void(const PathError &error)> onFailure);
 
-    // 0 when the item is gone afterwards (also when it was never there), else the errno of
-    // the first failure: ESTALE when the root or the item is not who was recorded, ELOOP or
-    // ENOTDIR for a link among the folders, EXDEV for another mount, EINVAL for an item that
-    // is not strictly below the root or has "." or ".." parts.
-    int remove(const RemovalRoot &root, const std::string &itemPath,
-               const std::optional<ItemIdentity> &expected = std::nullopt) const;
+    // Nothing when the item is gone afterwards (also when it was never there), else the first
+    // failure and where it was met: the root, the item, or what inside a folder item could not
+    // be removed. ESTALE when the root or the item is not who was recorded, ELOOP or ENOTDIR
+    // for a link among the folders, EXDEV for another mount, EINVAL for an item that is not
+    // strictly below the root or has "." or ".." parts, EEXIST for an item still there
+    // although nothing failed.
+    PathError remove(const RemovalRoot &root, const std::string &itemPath,
+                     const std::optional<ItemIdentity> &expected = std::nullopt) const;
 
 private:
     bool fixOwnFolders_ = false;
-    std::function<void(int)> onFixFailure_;
+    std::function<void(const PathError &)> onFixFailure_;
 };
 
-// What is at `itemPath` below the root, reached the way a removal reaches it: 0 with `out`
-// filled, ENOENT when nothing is there, else the errno that stopped the walk.
-int lookBelow(const RemovalRoot &root, const std::string &itemPath, struct stat &out);
+// What is at `itemPath` below the root, reached the way a removal reaches it: nothing with
+// `out` filled, ENOENT when nothing is there, else what stopped the walk (at the root when
+// the root is not who was recorded, else at the item).
+PathError lookBelow(const RemovalRoot &root, const std::string &itemPath, struct stat &out);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/Log.h"
 
+#include "platform/DisplayPath.h"
 #include "platform/Services.h"
 
 #include <cstdio>
@@ -33,6 +34,12 @@ void log(const QString &line)
 void logDebug(const QString &line)
 {
     services().log->debug(line);
+}
+
+QString failureLine(const QString &what, const PathError &error)
+{
+    return QStringLiteral("%1: %2 (%3) %4")
+        .arg(what, errnoText(error.error), QString::number(error.error), displayPath(error.path));
 }
 
 bool debugLogging()

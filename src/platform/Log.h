@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PathError.h"
+
 #include <QString>
 #include <cstring>
 #include <memory>
@@ -37,5 +39,8 @@ inline QString errnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
+
+// A failure on a path as a log line shows it: "<what failed>: <errno text> (<errno>) <path>".
+QString failureLine(const QString &what, const PathError &error);
 
 } // namespace platform

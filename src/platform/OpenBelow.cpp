@@ -196,15 +196,6 @@ int openParentNoFollow(const std::string &path, std::string &name)
     return parent;
 }
 
-int removeNoFollow(const std::string &path, bool folder)
-{
-    std::string name;
-    const Fd parent(openParentNoFollow(path, name));
-    if (!parent.ok())
-        return errno == ENOENT ? 0 : errno;
-    return unlinkat(parent.get(), name.c_str(), folder ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT ? 0 : errno;
-}
-
 uint64_t mountIdOf(int fd)
 {
     struct statx stx {};

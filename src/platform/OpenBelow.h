@@ -33,10 +33,6 @@ int openParentBelow(int folder, const std::string &relative, std::string &name, 
 // path, "/", or a path with "." or ".." parts.
 int openParentNoFollow(const std::string &path, std::string &name);
 
-// Removes the file, link or empty folder (`folder`) at `path`, reached as openParentNoFollow
-// reaches it. Never removes anything inside a folder. 0 when it is gone, else an errno value.
-int removeNoFollow(const std::string &path, bool folder);
-
 // The mount id of an open file (statx, else /proc/self/fdinfo); 0 when unknown. Unlike the
 // device number it tells a bind mount from the folder it shows.
 uint64_t mountIdOf(int fd);

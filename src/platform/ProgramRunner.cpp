@@ -1,9 +1,11 @@
 #include "platform/ProgramRunner.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <unistd.h>
@@ -20,6 +22,21 @@ constexpr int reapMs = 5000;
 int clampMs(qint64 ms)
 {
     return int(std::clamp<qint64>(ms, 0, INT_MAX));
+}
+
+// Why QProcess could not start the program. A failed fork or exec is told as "<call>: <the
+// errno's text>", which gives the errno back; what it cannot name counts as an exec failure.
+int startErrno(const QProcess &process)
+{
+    if (process.error() == QProcess::Timedout)
+        return ETIMEDOUT;
+    const QString told = process.errorString();
+    const qsizetype colon = told.lastIndexOf(QLatin1String(": "));
+    const QString text = colon < 0 ? told : told.mid(colon + 2);
+    for (int error = 1; error < 256; ++error)
+        if (qt_error_string(error) == text)
+            return error;
+    return ENOEXEC;
 }
 
 class Child {
@@ -65,7 +82,7 @@ ProgramRunner::Result ProgramRunner::run(const QString &program, const QStringLi
 
     process.start(program, arguments);
     if (!process.waitForStarted(clampMs(options.startLimit.count()))) {
-        result.startError = process.errorString();
+        result.startError = {startErrno(process), QFile::encodeName(program).toStdString()};
         if (process.state() != QProcess::NotRunning) // still starting: it must not run on unseen
             child.kill();
         return result;

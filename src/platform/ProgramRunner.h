@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PathError.h"
+
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
@@ -54,7 +56,10 @@ public:
         bool timedOut = false; // it ran past the limit and was killed
         bool stopped = false;  // it was ended because the caller stopped it
         int exitCode = -1;     // valid when it exited by itself, normally
-        QString startError;    // why it could not be started
+        // Why it could not be started: the errno (ENOENT for a program that is not there,
+        // EACCES for one that may not be run, ETIMEDOUT for a start past `startLimit`) with
+        // the program's path.
+        PathError startError;
         QByteArray out;
         QByteArray err;
 

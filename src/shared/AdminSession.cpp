@@ -2,7 +2,6 @@
 
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
-#include "platform/DisplayPath.h"
 #include "platform/Elevation.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -14,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <sys/stat.h>
@@ -26,7 +24,7 @@ namespace {
 bool isGone(const platform::RemovalRoot &root, const std::string &path)
 {
     struct stat st {};
-    const int error = platform::lookBelow(root, path, st);
+    const int error = platform::lookBelow(root, path, st).error;
     return error == ENOENT || error == ENOTDIR;
 }
 
@@ -263,20 +261,20 @@ void AdminSession::setTimeouts(int authorizationMs, int removalMs)
 bool AdminSession::synFastRemovePath(const platform::RemovalRoot &root, const std::string &path,
                                      const Expected &expected)
 {
-    return removePath(root, path, expected) == 0;
+    return !removePath(root, path, expected);
 }
 
-int AdminSession::removePath(const platform::RemovalRoot &root, const std::string &path, const Expected &expected)
+platform::PathError AdminSession::removePath(const platform::RemovalRoot &root, const std::string &path,
+                                             const Expected &expected)
 {
     platform::ItemRemover remover;
-    remover.makeOwnFoldersDeletable([&path](int error) {
-        platform::log(QStringLiteral("Set deletable attributed failed: %1 (%2)")
-                          .arg(QString::fromLocal8Bit(std::strerror(error)), platform::displayPath(path)));
+    remover.makeOwnFoldersDeletable([](const platform::PathError &error) {
+        platform::log(platform::failureLine(QStringLiteral("Set deletable attributed failed"), error));
     });
-    const int error = remover.remove(root, path, expected);
+    const platform::PathError error = remover.remove(root, path, expected);
     // Only missing rights are worth the administrator's: a link, another mount or a changed
     // item is refused with the right as well, and asking for it would be in vain.
-    if (error != EACCES && error != EPERM)
+    if (error.error != EACCES && error.error != EPERM)
         return error;
     return removeWithRightStatus(root, path, expected);
 }
@@ -288,30 +286,31 @@ bool AdminSession::removeItemAtPath(const platform::RemovalRoot &root, const std
 
 bool AdminSession::removeWithRight(const platform::RemovalRoot &root, const std::string &path, const Expected &expected)
 {
-    return removeWithRightStatus(root, path, expected) == 0;
+    return !removeWithRightStatus(root, path, expected);
 }
 
-int AdminSession::removeWithRightStatus(const platform::RemovalRoot &root, const std::string &path,
-                                        const Expected &expected)
+platform::PathError AdminSession::removeWithRightStatus(const platform::RemovalRoot &root, const std::string &path,
+                                                        const Expected &expected)
 {
     if (path.empty())
-        return EINVAL;
+        return {EINVAL, path};
     if (isGone(root, path))
-        return 0;
+        return {};
     if (platform::services().elevation->isAdministrator())
         return platform::ItemRemover().remove(root, path, expected);
 
     std::lock_guard lock(mutex_);
     if (!allocLocked())
-        return EACCES; // the right was refused or could not be had
+        return {EACCES, path}; // the right was refused or could not be had
     int status = -1;
     const QByteArray bytes = request(root, path, expected);
     helper_->run([&] { status = helper_->remove(bytes, removalMs_); });
+    // The helper answers with the errno alone.
     if (status < 0)
-        return EIO;
+        return {EIO, path};
     if (status == 0 && !isGone(root, path))
-        return EEXIST;
-    return status;
+        return {EEXIST, path};
+    return {status, status ? path : std::string()};
 }
 
 bool AdminSession::allocAuthorization()

@@ -27,9 +27,11 @@ public:
     // True when the item is gone afterwards (an item already gone counts as removed). With
     // `expected`, an item that is not who the scan saw is kept.
     bool synFastRemovePath(const platform::RemovalRoot &root, const std::string &path, const Expected &expected = {});
-    // The same, saying why an item stays: 0 when it is gone, else an errno value (ESTALE for
-    // an item that changed since the scan, EACCES when the right was refused).
-    int removePath(const platform::RemovalRoot &root, const std::string &path, const Expected &expected = {});
+    // The same, saying why an item stays: nothing when it is gone, else the errno (ESTALE for
+    // an item that changed since the scan, EACCES when the right was refused) and where it
+    // was met; with the right, that is the item.
+    platform::PathError removePath(const platform::RemovalRoot &root, const std::string &path,
+                                   const Expected &expected = {});
     // The privileged removal alone, through the process-wide instance.
     static bool removeItemAtPath(const platform::RemovalRoot &root, const std::string &path);
     bool removeWithRight(const platform::RemovalRoot &root, const std::string &path, const Expected &expected = {});
@@ -46,7 +48,8 @@ public:
 private:
     class Helper;
 
-    int removeWithRightStatus(const platform::RemovalRoot &root, const std::string &path, const Expected &expected);
+    platform::PathError removeWithRightStatus(const platform::RemovalRoot &root, const std::string &path,
+                                              const Expected &expected);
 
     bool allocLocked();
     void freeLocked();

@@ -140,7 +140,7 @@ bool SecureEraser::runTaskWithPath()
         return true;
     }
     if (S_ISDIR(st.st_mode)) {
-        int error = 0;
+        platform::PathError error;
         if (endsWithApp(path)) {
             // A bundle goes whole, unwritten, below the folder it was chosen in.
             const platform::RemovalRoot root{folderOf(path), item.place->folderDevice, item.place->folderInode,
@@ -148,16 +148,16 @@ bool SecureEraser::runTaskWithPath()
             error = platform::ItemRemover().remove(root, path, platform::ItemIdentity{st.st_dev, st.st_ino, {}});
         } else if (unlinkat(folder.get(), name.c_str(), AT_REMOVEDIR) != 0) {
             // Any other folder only once the run has emptied it.
-            error = errno;
+            error = {errno, path};
         }
         if (error)
-            platform::log(QString("rm folder fail %1: %2").arg(platform::displayPath(path), strerror(error)));
-        if (error == 0 && goneFrom(folder.get(), name))
+            platform::log(platform::failureLine(QStringLiteral("rm folder fail"), error));
+        if (!error && goneFrom(folder.get(), name))
             finishItem(ShredOutcome::Shredded);
         else
-            finishItem(ShredOutcome::Failed, error == ENOTEMPTY || error == EEXIST
+            finishItem(ShredOutcome::Failed, error.error == ENOTEMPTY || error.error == EEXIST
                                                  ? tr("something in it was not shredded")
-                                                 : unreachable(error));
+                                                 : unreachable(error.error));
         return true;
     }
     if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
@@ -169,7 +169,7 @@ bool SecureEraser::runTaskWithPath()
     if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_size == 0)) {
         const int error = unlinkat(folder.get(), name.c_str(), 0) == 0 ? 0 : errno;
         if (error)
-            platform::log(QString("rm file fail %1: %2").arg(platform::displayPath(path), platform::errnoText(error)));
+            platform::log(platform::failureLine(QStringLiteral("rm file fail"), {error, path}));
         else
             platform::log(QString("rm file sec %1").arg(platform::displayPath(path)));
         if (error == 0 && goneFrom(folder.get(), name))
@@ -234,7 +234,8 @@ void SecureEraser::toolEnded(const platform::ProgramRunner::Result &result, cons
     QString reason;
     if (!result.started) {
         reason = tr("the erase tool could not be started");
-        platform::log(QString("the erase tool did not start for %1: %2").arg(shown, result.startError));
+        platform::log(
+            platform::failureLine(QString("the erase tool did not start for %1").arg(shown), result.startError));
     } else if (result.timedOut) {
         reason = tr("the disk stopped taking data");
         platform::log("the erase tool made no progress for too long, stopped: " + shown);

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <set>
 #include <sys/stat.h>
 
@@ -36,14 +35,13 @@ UninstallRemover::~UninstallRemover()
     authorization_.freeAuthorization();
 }
 
-int UninstallRemover::removeWithOwnRights(const UninstallItem &item)
+platform::PathError UninstallRemover::removeWithOwnRights(const UninstallItem &item)
 {
     if (!item.root)
-        return ESTALE;
+        return {ESTALE, item.path};
     platform::ItemRemover remover;
-    remover.makeOwnFoldersDeletable([&item](int error) {
-        platform::log(QStringLiteral("Set deletable attributed failed: %1 (%2)")
-                          .arg(QString::fromLocal8Bit(std::strerror(error)), platform::displayPath(item.path)));
+    remover.makeOwnFoldersDeletable([](const platform::PathError &error) {
+        platform::log(platform::failureLine(QStringLiteral("Set deletable attributed failed"), error));
     });
     return remover.remove(*item.root, item.path, item.identity);
 }
@@ -132,7 +130,8 @@ UninstallRemover::Outcome UninstallRemover::removeWithTool(const QString &progra
         return {true, false, {}};
     const QString tool = QFileInfo(program).fileName();
     if (!result.started)
-        return {false, false, QStringLiteral("%1 could not be started: %2").arg(tool, result.startError)};
+        return {false, false,
+                QStringLiteral("%1 could not be started: %2").arg(tool, platform::errnoText(result.startError.error))};
     if (result.timedOut)
         return {false, false, QStringLiteral("%1 did not finish in time").arg(tool)};
     const QString said = lastLine(result.out);
@@ -150,19 +149,21 @@ UninstallRemover::Outcome UninstallRemover::removeFiles(const UninstallItem &ite
     const QString couldNot = QStringLiteral("a file could not be removed: %1").arg(platform::displayPath(item.path));
     if (item.root) {
         struct stat st {};
-        const int error = platform::lookBelow(*item.root, item.path, st);
+        const int error = platform::lookBelow(*item.root, item.path, st).error;
         if (error == ENOENT || error == ENOTDIR)
             return {true, true, {}};
     }
-    const int error = plain_(item);
-    if (error == 0)
+    const platform::PathError error = plain_(item);
+    if (!error)
         return {true, false, {}};
     // A link, another mount or a changed item is refused with the right as well.
-    if ((error != EACCES && error != EPERM) || !item.root)
+    if ((error.error != EACCES && error.error != EPERM) || !item.root)
         return {false, false, couldNot};
     if (!authorization_.allocAuthorization()) {
-        platform::log(QStringLiteral("Alloc authorization failed!!! %1 needs the administrator right: %2")
-                          .arg(platform::displayPath(item.path), platform::errnoText(error)));
+        platform::log(
+            platform::failureLine(QStringLiteral("Alloc authorization failed!!! %1 needs the administrator right")
+                                      .arg(platform::displayPath(item.path)),
+                                  error));
         return {false, false, QStringLiteral("authorisation was cancelled or refused")};
     }
     if (!authorization_.removeWithRight(*item.root, item.path, item.identity)) {

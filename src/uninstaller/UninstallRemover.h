@@ -33,8 +33,9 @@ public:
 // the executor goes, asked for again at the next such item after a refusal.
 class UninstallRemover : public std::enable_shared_from_this<UninstallRemover> {
 public:
-    // Removes an item with the user's own rights: 0 when it is gone, else the errno.
-    using PlainRemoval = std::function<int(const UninstallItem &item)>;
+    // Removes an item with the user's own rights: nothing when it is gone, else the errno and
+    // where it was met.
+    using PlainRemoval = std::function<platform::PathError(const UninstallItem &item)>;
     struct Outcome {
         bool removed = false;
         bool wasGone = false;
@@ -60,7 +61,7 @@ public:
 
     AdminSession &authorization() { return authorization_; }
 
-    static int removeWithOwnRights(const UninstallItem &item);
+    static platform::PathError removeWithOwnRights(const UninstallItem &item);
 
 private:
     Outcome removeFiles(const UninstallItem &item);

@@ -28,13 +28,14 @@ bool allRunsFinished()
 
 // Removes each path once the test lets it go.
 struct HeldRemover : JunkRemover {
-    int remove(const platform::RemovalRoot &, const std::string &path, const platform::ItemIdentity &) override
+    platform::PathError remove(const platform::RemovalRoot &, const std::string &path,
+                               const platform::ItemIdentity &) override
     {
         ++removing;
         while (hold)
             QThread::msleep(1);
         std::filesystem::remove(path);
-        return 0;
+        return {};
     }
     std::atomic<bool> hold{true};
     std::atomic<int> removing{0};

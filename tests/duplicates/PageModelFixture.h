@@ -64,15 +64,15 @@ struct RecordingRemover {
     DuplicateCleanerDeps::Remover remover()
     {
         return [this](const platform::RemovalRoot &, const std::string &path,
-                      const std::optional<platform::ItemIdentity> &) {
+                      const std::optional<platform::ItemIdentity> &) -> platform::PathError {
             ++entered;
             while (hold)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             std::lock_guard lock(mutex);
             if (refuse.count(path))
-                return EACCES;
+                return {EACCES, path};
             removed.push_back(path);
-            return 0;
+            return {};
         };
     }
 };

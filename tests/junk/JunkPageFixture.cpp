@@ -23,8 +23,8 @@ JunkPageFixture::JunkPageFixture()
     tree.sizedFile("home/u/.local/share/Trash/files/old", 10);
 }
 
-int JunkPageFixture::FakeRemover::remove(const platform::RemovalRoot &, const std::string &path,
-                                         const platform::ItemIdentity &)
+platform::PathError JunkPageFixture::FakeRemover::remove(const platform::RemovalRoot &, const std::string &path,
+                                                         const platform::ItemIdentity &)
 {
     ++running;
     while (hold)
@@ -36,7 +36,7 @@ int JunkPageFixture::FakeRemover::remove(const platform::RemovalRoot &, const st
         ok = !failing.count(path);
     }
     --running;
-    return ok ? 0 : EACCES;
+    return ok ? platform::PathError() : platform::PathError{EACCES, path};
 }
 
 JunkCleanerDeps JunkPageFixture::deps() const

@@ -25,8 +25,8 @@ public:
     // A remover that fails the paths in `failing`, waits while `hold` is set, and keeps every
     // path it was asked for. It outlives the workers that use it.
     struct FakeRemover : JunkRemover {
-        int remove(const platform::RemovalRoot &root, const std::string &path,
-                   const platform::ItemIdentity &seen) override;
+        platform::PathError remove(const platform::RemovalRoot &root, const std::string &path,
+                                   const platform::ItemIdentity &seen) override;
 
         std::mutex mutex;
         std::vector<std::string> asked;

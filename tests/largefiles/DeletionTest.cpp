@@ -55,9 +55,11 @@ TEST_F(Deletion, StopBeforeTheSecondOfThreeKeepsTheRestUnticked)
         at(name).setState(1);
     LargeFileSelection &controller = harness.controller;
     harness.remover = ([&controller](const platform::RemovalRoot &, const std::string &path,
-                                     const std::optional<platform::ItemIdentity> &) {
+                                     const std::optional<platform::ItemIdentity> &) -> platform::PathError {
         controller.stopRemove(); // the user presses Stop while the first item goes
-        return fs::remove(path) ? 0 : ENOENT;
+        if (fs::remove(path))
+            return {};
+        return {ENOENT, path};
     });
     ASSERT_TRUE(harness.deleteTicked(tree));
     EXPECT_FALSE(exists("a"));
@@ -97,10 +99,10 @@ TEST_F(Deletion, AFailedRemovalStaysListedAndTickedAndIsReportedOnce)
     tree = harness.scan(dir.root());
     ASSERT_EQ(LargeFilesHarness::listing(tree->roots()), (std::vector<std::string>{"top:120", "second:60"}));
     harness.remover = [](const platform::RemovalRoot &, const std::string &path,
-                         const std::optional<platform::ItemIdentity> &) {
-        if (path.ends_with("second"))
-            return fs::remove(path) ? 0 : ENOENT;
-        return EACCES;
+                         const std::optional<platform::ItemIdentity> &) -> platform::PathError {
+        if (path.ends_with("second") && fs::remove(path))
+            return {};
+        return {path.ends_with("second") ? ENOENT : EACCES, path};
     };
     at("top").setState(2);
     at("top/mid").setState(2);
@@ -116,7 +118,9 @@ TEST_F(Deletion, AFailedRemovalStaysListedAndTickedAndIsReportedOnce)
     EXPECT_EQ(at("top/mid").state(), 2);
     EXPECT_EQ(at("top").state(), 2);
     EXPECT_EQ(harness.delegate.failures, std::vector<int>{2}) << "one notice for the whole deletion";
-    EXPECT_TRUE(harness.services.log->lines().join('\n').contains("--delete file error ---::Permission denied: "));
+    const QString line =
+        "--delete file error ---:: Permission denied (13) " + QString::fromStdString(dir.path("top/mid/gone"));
+    EXPECT_EQ(harness.services.log->lines().filter(line).size(), 1) << "what failed, the errno and the path";
 }
 
 // The real removal, on what a hostile user or an unlucky moment leaves in the chosen folder.

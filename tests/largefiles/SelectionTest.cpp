@@ -124,7 +124,7 @@ TEST_F(Selection, CollectsDepthFirstInListOrderAndTakesATickedFolderWhole)
     harness.remover = [this](const platform::RemovalRoot &, const std::string &path,
                              const std::optional<platform::ItemIdentity> &) {
         removed.push_back(path);
-        return 0;
+        return platform::PathError();
     };
     at("big/sub").setState(1);
     at("big/sub/deep").setState(0); // a ticked folder goes whole, whatever its children

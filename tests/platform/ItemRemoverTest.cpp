@@ -16,6 +16,7 @@
 
 using platform::ItemIdentity;
 using platform::ItemRemover;
+using platform::PathError;
 using platform::RemovalRoot;
 
 namespace {
@@ -31,6 +32,18 @@ RemovalRoot record(const std::string &path)
     auto root = RemovalRoot::open(path);
     EXPECT_TRUE(root) << path;
     return root.value_or(RemovalRoot{});
+}
+
+// Runs `task` in a child as a user whom missing rights stop: ourselves, or nobody when we are
+// root (the tree below `folder` is given to nobody first).
+int withoutOverride(const std::string &folder, const std::function<int()> &task)
+{
+    if (geteuid() != 0)
+        return inChild(task);
+    lchown(folder.c_str(), 65534, 65534);
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
+        lchown(entry.path().c_str(), 65534, 65534);
+    return asNobody(task);
 }
 
 // A scanned folder "scan" and a canary beside it that no removal may change.
@@ -75,7 +88,7 @@ TEST_F(HostileRemoval, RemovesWhatIsBelowTheRootAndNeverWhatLinksPointAt)
         {"relative/path", EINVAL, false},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(remover.remove(root, c.item), c.result) << c.item;
+        EXPECT_EQ(remover.remove(root, c.item), (PathError{c.result, c.result ? c.item : ""})) << c.item;
         if (c.gone) {
             EXPECT_FALSE(exists(c.item)) << c.item;
         }
@@ -113,7 +126,7 @@ TEST_F(HostileRemoval, ALinkSwappedInBetweenScanAndRemovalRemovesNothing)
     };
     for (const Case &c : cases) {
         c.swap();
-        EXPECT_EQ(remover.remove(root, c.item), c.result) << c.what;
+        EXPECT_EQ(remover.remove(root, c.item), (PathError{c.result, scan})) << c.what;
         EXPECT_TRUE(exists(c.item)) << c.what;
     }
     EXPECT_TRUE(canary.unchanged());
@@ -124,11 +137,44 @@ TEST_F(HostileRemoval, ALinkSwappedInBetweenScanAndRemovalRemovesNothing)
     const RemovalRoot fresh = record(scan);
     std::filesystem::rename(scan + "/inner", scan + "/old-inner");
     tree.link("scan/inner", canary.path() + "/inner");
-    const int result = remover.remove(fresh, scan + "/inner/notes");
-    EXPECT_TRUE(result == ELOOP || result == ENOTDIR) << result;
+    const PathError result = remover.remove(fresh, scan + "/inner/notes");
+    EXPECT_TRUE(result.error == ELOOP || result.error == ENOTDIR) << result.error;
+    EXPECT_EQ(result.path, scan + "/inner/notes");
     EXPECT_TRUE(canary.unchanged());
     struct stat st {};
     EXPECT_EQ(platform::lookBelow(fresh, scan + "/inner/notes", st), result);
+}
+
+TEST_F(HostileRemoval, AFailureIsNamedWhereItWasMet)
+{
+    chmod(tree.root().c_str(), 0755);
+    tree.file("scan/shut/kept", "x");
+    tree.file("scan/unread/inner/x", "y");
+    tree.file("scan/closed/file", "z");
+    struct Case {
+        const char *what;
+        std::string item;
+        PathError result;
+    };
+    const Case cases[] = {
+        {"an entry of a folder without write rights", scan + "/shut", {EACCES, scan + "/shut/kept"}},
+        {"a folder that may not be read", scan + "/unread", {EACCES, scan + "/unread/inner"}},
+        {"the item itself", scan + "/closed/file", {EACCES, scan + "/closed/file"}},
+    };
+    for (const char *folder : {"shut", "closed"})
+        chmod((scan + "/" + folder).c_str(), 0500);
+    chmod((scan + "/unread/inner").c_str(), 0000);
+    const RemovalRoot root = record(scan);
+    for (const Case &c : cases) {
+        const int code = withoutOverride(scan, [&] {
+            const PathError error = remover.remove(root, c.item);
+            return error.error != c.result.error ? 1 : error.path != c.result.path ? 2 : 0;
+        });
+        EXPECT_EQ(code, 0) << c.what << (code == 1 ? ": another errno" : ": another path");
+        EXPECT_TRUE(exists(c.item)) << c.what;
+    }
+    for (const char *folder : {"shut", "closed", "unread/inner"})
+        chmod((scan + "/" + folder).c_str(), 0755);
 }
 
 TEST_F(HostileRemoval, AnItemThatChangedSinceTheScanIsKept)
@@ -140,12 +186,12 @@ TEST_F(HostileRemoval, AnItemThatChangedSinceTheScanIsKept)
     const ItemIdentity identity{seen.st_dev, seen.st_ino, uint64_t(seen.st_size)};
 
     tree.file("scan/copy", "grown since");
-    EXPECT_EQ(remover.remove(root, file, identity), ESTALE) << "size changed";
+    EXPECT_EQ(remover.remove(root, file, identity), (PathError{ESTALE, file})) << "size changed";
     std::filesystem::remove(file);
     tree.file("scan/copy", "same");
     struct stat now {};
     lstat(file.c_str(), &now);
-    EXPECT_EQ(remover.remove(root, file, ItemIdentity{now.st_dev, now.st_ino, 4}), 0) << "the one seen now";
+    EXPECT_FALSE(remover.remove(root, file, ItemIdentity{now.st_dev, now.st_ino, 4})) << "the one seen now";
     EXPECT_FALSE(exists(file));
 }
 
@@ -174,12 +220,12 @@ TEST_F(HostileRemoval, NeverEntersAnotherMountInsideAnItem)
             GTEST_SKIP() << "mounting refused here (" << std::strerror(errno) << "): needs root";
         const std::string marker = at + (std::string(c.what) == "tmpfs" ? "/on-tmpfs" : "/precious.txt");
         const bool markerThere = exists(marker);
-        EXPECT_EQ(remover.remove(record(scan), scan + "/item"), EXDEV) << c.what;
+        EXPECT_EQ(remover.remove(record(scan), scan + "/item"), (PathError{EXDEV, at})) << c.what;
         EXPECT_TRUE(exists(at)) << c.what;
         EXPECT_EQ(exists(marker), markerThere) << c.what;
         EXPECT_FALSE(exists(scan + "/item/before")) << "the rest of the item goes: " << c.what;
         mounted.reset();
-        EXPECT_EQ(remover.remove(record(scan), scan + "/item"), 0) << c.what;
+        EXPECT_FALSE(remover.remove(record(scan), scan + "/item")) << c.what;
     }
     EXPECT_TRUE(canary.unchanged());
 }
@@ -198,7 +244,7 @@ TEST_F(HostileRemoval, RemovesAHundredThousandNestedFoldersUnderASmallDescriptor
         const rlimit limit{256, 256};
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
             return 200;
-        return remover.remove(root, scan + "/chain");
+        return remover.remove(root, scan + "/chain").error;
     });
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(exists(scan + "/chain"));
@@ -217,10 +263,10 @@ TEST_F(HostileRemoval, PathsLongerThanThePathLimitAreRemovedAndReportedSo)
     ASSERT_GT(deepRoot.size(), 4096u);
     // The root itself beyond the limit too.
     const RemovalRoot root = record(deepRoot);
-    EXPECT_EQ(remover.remove(root, deepRoot + "/file"), 0);
+    EXPECT_FALSE(remover.remove(root, deepRoot + "/file"));
     struct stat st {};
-    EXPECT_EQ(platform::lookBelow(root, deepRoot + "/file", st), ENOENT);
-    EXPECT_EQ(remover.remove(record(scan), scan + "/long"), 0);
+    EXPECT_EQ(platform::lookBelow(root, deepRoot + "/file", st), (PathError{ENOENT, deepRoot + "/file"}));
+    EXPECT_FALSE(remover.remove(record(scan), scan + "/long"));
     EXPECT_FALSE(exists(scan + "/long"));
 }
 
@@ -232,10 +278,10 @@ TEST_F(HostileRemoval, AnImmutableFileFailsTheItemAndChangedModesComeBack)
         GTEST_SKIP() << "the immutable flag is refused here (needs root and a file system that has it)";
     chmod(tree.path("scan/item/shut").c_str(), 0500);
     int fixFailures = 0;
-    remover.makeOwnFoldersDeletable([&](int) { ++fixFailures; });
-    const int result = remover.remove(record(scan), scan + "/item");
+    remover.makeOwnFoldersDeletable([&](const PathError &) { ++fixFailures; });
+    const PathError result = remover.remove(record(scan), scan + "/item");
     setImmutable(locked, false);
-    EXPECT_EQ(result, EPERM);
+    EXPECT_EQ(result, (PathError{EPERM, locked})) << "the entry that stayed, not the item";
     EXPECT_TRUE(exists(locked));
     EXPECT_FALSE(exists(scan + "/item/other"));
     struct stat st {};
@@ -268,10 +314,10 @@ TEST_F(HostileRemoval, GivesOwnFoldersTheirOwnerRightsBackOnly)
     const int code = asNobody([&] {
         int failures = 0;
         ItemRemover own;
-        own.makeOwnFoldersDeletable([&](int) { ++failures; });
-        if (int error = own.remove(root, scan + "/mine"); error != 0)
-            return 100 + error;
-        if (own.remove(root, scan + "/theirs") != EACCES)
+        own.makeOwnFoldersDeletable([&](const PathError &) { ++failures; });
+        if (const PathError error = own.remove(root, scan + "/mine"))
+            return 100 + error.error;
+        if (own.remove(root, scan + "/theirs") != PathError{EACCES, rootFolder})
             return 2;
         return failures == 0 ? 0 : 3;
     });

@@ -4,6 +4,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <sys/types.h>
@@ -51,6 +52,7 @@ TEST(ProgramRunner, ReportsOutputExitStatusTimeLimitAndStop)
         bool started, timedOut, stopped;
         int exitCode;
         QByteArray out, err;
+        int startError = 0;
     };
     const auto sh = [](const char *script) { return QStringList{"-c", script, "--"}; };
     const Case cases[] = {
@@ -96,7 +98,8 @@ TEST(ProgramRunner, ReportsOutputExitStatusTimeLimitAndStop)
              o.environment = env;
          },
          true, false, false, 0, "this\n\n", ""},
-        {"missing program", "/nonexistent/tool", {}, {}, false, false, false, -1, "", ""},
+        {"missing program", "/nonexistent/tool", {}, {}, false, false, false, -1, "", "", ENOENT},
+        {"not a program", "/dev/null", {}, {}, false, false, false, -1, "", "", EACCES},
         {"killed at its time limit", "/bin/sh", sh("echo begun; exec sleep 30"), [](auto &o) { o.limit = 200ms; }, true,
          true, false, -1, "begun\n", ""},
         {"a crash is no exit status", "/bin/sh", sh("kill -KILL $$"), {}, true, false, false, -1, "", ""},
@@ -115,7 +118,8 @@ TEST(ProgramRunner, ReportsOutputExitStatusTimeLimitAndStop)
         EXPECT_EQ(r.out, c.out) << c.name;
         EXPECT_EQ(r.err, c.err) << c.name;
         EXPECT_EQ(r.ok(), c.started && !c.timedOut && c.exitCode == 0) << c.name;
-        EXPECT_EQ(r.startError.isEmpty(), c.started) << c.name;
+        const std::string path = c.startError ? c.program.toStdString() : std::string();
+        EXPECT_EQ(r.startError, (platform::PathError{c.startError, path})) << c.name;
         EXPECT_LT(took.elapsed(), 5000) << c.name;
     }
 }

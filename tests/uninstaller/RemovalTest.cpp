@@ -83,7 +83,7 @@ protected:
     }
 
     // A plain removal that is always refused for want of rights.
-    static int refused(const UninstallItem &) { return EACCES; }
+    static platform::PathError refused(const UninstallItem &item) { return {EACCES, item.path}; }
 
     UninstallFixture f;
 };
@@ -120,7 +120,8 @@ TEST_F(UninstallRemoval, ReportsEveryItemOnceAndTheTruth)
     auto executor = std::make_shared<UninstallRemover>(
         [&](const UninstallItem &item) {
             ++plainCalls;
-            return item.path == kept ? EIO : UninstallRemover::removeWithOwnRights(item);
+            return item.path == kept ? platform::PathError{EIO, item.path}
+                                     : UninstallRemover::removeWithOwnRights(item);
         },
         f.context);
     executor->setDelegate(reports);

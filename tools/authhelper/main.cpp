@@ -72,7 +72,7 @@ int removeOne(const std::string &rootPath, const std::string &rootIdentity, cons
             return EINVAL;
         expected->type = static_cast<mode_t>(type.value_or(0));
     }
-    return platform::ItemRemover().remove(root, item, expected);
+    return platform::ItemRemover().remove(root, item, expected).error;
 }
 
 } // namespace

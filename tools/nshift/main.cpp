@@ -6,6 +6,7 @@
 // are kept first, in nshift-schedule of Pumicor's config folder, and put back when it is
 // turned off.
 
+#include "platform/Log.h"
 #include "platform/ProgramRunner.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,8 @@ platform::ProgramRunner::Result gsettings(const QStringList &arguments)
     const platform::ProgramRunner::Result result = platform::ProgramRunner::run("gsettings", arguments, options);
     const QString call = arguments.join(' ');
     if (!result.started)
-        std::fprintf(stderr, "nshift: gsettings cannot be started: %s\n", qPrintable(result.startError));
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(platform::failureLine("nshift: gsettings cannot be started", result.startError)));
     else if (result.timedOut)
         std::fprintf(stderr, "nshift: gsettings %s did not answer\n", qPrintable(call));
     else if (!result.ok())
