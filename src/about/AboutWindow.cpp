@@ -4,7 +4,6 @@
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "platform/Bundle.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "shared/CommonUtilities.h"
 
@@ -12,7 +11,8 @@
 #include <QLabel>
 #include <QUrl>
 
-AboutWindow::AboutWindow(QWidget *parent) : ShellDialog(parent)
+AboutWindow::AboutWindow(std::shared_ptr<platform::Workspace> workspace, QWidget *parent)
+    : ShellDialog(parent), workspace_(std::move(workspace))
 {
     windowDidLoad();
 }
@@ -56,5 +56,5 @@ void AboutWindow::aboutButtonAction()
 {
     const QString address = WebAddresses::GetUrl("ProductURL");
     if (!address.isEmpty())
-        platform::services().workspace->openUrl(QUrl(address));
+        workspace_->openUrl(QUrl(address));
 }

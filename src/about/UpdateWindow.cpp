@@ -4,7 +4,6 @@
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "platform/Run.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "shared/CommonUtilities.h"
 
@@ -65,7 +64,8 @@ QFont UpdateWindow::notesFont()
     return font;
 }
 
-UpdateWindow::UpdateWindow(Check check, QWidget *parent) : ShellDialog(parent)
+UpdateWindow::UpdateWindow(std::shared_ptr<platform::Workspace> workspace, Check check, QWidget *parent)
+    : ShellDialog(parent), workspace_(std::move(workspace))
 {
     windowDidLoad();
     QPointer<UpdateWindow> self(this);
@@ -211,7 +211,7 @@ void UpdateWindow::updateClickHereAction()
 {
     const QString address = WebAddresses::GetUrl("UpdateURL");
     if (!address.isEmpty())
-        platform::services().workspace->openUrl(QUrl(address));
+        workspace_->openUrl(QUrl(address));
 }
 
 void UpdateWindow::fadeTo(qreal opacity)

@@ -8,12 +8,17 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
 class QPropertyAnimation;
 class QScrollArea;
 class TextImageButton;
+
+namespace platform {
+class Workspace;
+}
 
 // The update window: a checking panel while the remote version list is fetched, then the
 // no-network, up-to-date or new-version panel. The check runs once, on a thread of its own,
@@ -37,7 +42,9 @@ public:
     // The font the notes are drawn and measured in.
     static QFont notesFont();
 
-    explicit UpdateWindow(Check check = &UpdateCheck::getVersionChange, QWidget *parent = nullptr);
+    // The workspace opens the download page.
+    explicit UpdateWindow(std::shared_ptr<platform::Workspace> workspace, Check check = &UpdateCheck::getVersionChange,
+                          QWidget *parent = nullptr);
 
     // Shows the panel for a finished check.
     void whatIsNewVersionDiff(const UpdateAnswer &answer);
@@ -86,5 +93,6 @@ private:
     QWidget *showVersionScrollView_ = nullptr;
     QPropertyAnimation *fade_ = nullptr;
     bool closingByFade_ = false;
+    std::shared_ptr<platform::Workspace> workspace_;
     platform::RunSlot checks_;
 };

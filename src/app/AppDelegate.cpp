@@ -17,7 +17,6 @@
 #include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/Run.h"
-#include "platform/Services.h"
 #include "platform/SettingsList.h"
 #include "platform/TitleBar.h"
 #include "platform/UserDefaults.h"
@@ -227,7 +226,7 @@ void AppDelegate::openFirstLaunchPage()
     platform::UserDefaults::setValue("FristLoad", "YES");
     const QString address = WebAddresses::urlIn(platform::SettingsList::read(), "en", "InstallURL");
     if (!address.isEmpty())
-        platform::services().workspace->openUrl(QUrl(address));
+        deps_.workspace->openUrl(QUrl(address));
 }
 
 std::unique_ptr<TrayHost> AppDelegate::systemTray()
@@ -292,14 +291,14 @@ void AppDelegate::addAppMenu()
 void AppDelegate::checkUpdateAction()
 {
     if (!checkUpdateWindow_)
-        checkUpdateWindow_ = std::make_unique<UpdateWindow>();
+        checkUpdateWindow_ = std::make_unique<UpdateWindow>(deps_.workspace);
     checkUpdateWindow_->runModal();
     bringToFront();
 }
 
 void AppDelegate::aboutAction()
 {
-    AboutWindow about;
+    AboutWindow about(deps_.workspace);
     about.runModal();
     bringToFront();
 }
@@ -308,7 +307,7 @@ void AppDelegate::openPage(const QString &key)
 {
     const QString address = WebAddresses::GetUrl(key);
     if (!address.isEmpty())
-        platform::services().workspace->openUrl(QUrl(address));
+        deps_.workspace->openUrl(QUrl(address));
 }
 
 void AppDelegate::supportCenterAction()

@@ -10,6 +10,7 @@ AppDeps::AppDeps()
     : tools(&AppDelegate::createViewWith),
       trayHost(&AppDelegate::systemTray),
       quit(&QCoreApplication::quit),
-      clock(platform::services().clock)
+      clock(platform::services().clock),
+      workspace(platform::services().workspace)
 {
 }

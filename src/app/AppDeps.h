@@ -10,11 +10,12 @@ class TrayHost;
 
 namespace platform {
 class Clock;
-}
+class Workspace;
+} // namespace platform
 
 // What the application delegate reaches outside itself; by default the program's own: every
 // tool's controller, the desktop's tray, the application's quit, the Linux tray panel and the
-// clock that looks for the tray.
+// clock that looks for the tray, and the desktop that opens the web pages.
 struct AppDeps {
     AppDeps();
 
@@ -27,4 +28,5 @@ struct AppDeps {
     // Made once, so that the toggles' state lasts for the whole run whichever panel shows it.
     TrayDeps tray;
     std::shared_ptr<platform::Clock> clock;
+    std::shared_ptr<platform::Workspace> workspace;
 };

@@ -15,7 +15,8 @@ InternetCleanupDeps::InternetCleanupDeps()
       home(KindRules::Home::current()),
       mounts(platform::services().mounts),
       writable([](const std::string &folder) { return access(folder.c_str(), W_OK) == 0; }),
-      clock(platform::services().clock)
+      clock(platform::services().clock),
+      modal(platform::services().modal)
 {
     auto roots = platform::RunningApplications::defaultRoots();
     auto applications = std::make_shared<platform::RunningApplications>(roots);

@@ -14,6 +14,7 @@
 
 namespace platform {
 class Clock;
+class ModalRunner;
 class MountTable;
 } // namespace platform
 
@@ -44,6 +45,8 @@ struct InternetCleanupDeps {
     // Times the wait for ended browsers, which is given up after `waitMs`.
     std::shared_ptr<platform::Clock> clock;
     int waitMs = 5000;
+    // Opens the page's notices.
+    std::shared_ptr<platform::ModalRunner> modal;
 
     // Holders looked for under this /proc and with this host name.
     static std::function<std::vector<platform::RunningApplication>(const std::vector<ProfileLock> &)>

@@ -13,7 +13,6 @@
 #include "kit/ToolPanel.h"
 #include "platform/Bundle.h"
 #include "platform/ModalRunner.h"
-#include "platform/Services.h"
 #include "shared/CommonUtilities.h"
 
 #include <QApplication>
@@ -32,7 +31,7 @@ constexpr int loadingFrames = 12;
 
 } // namespace
 
-InternetCleanupPage::InternetCleanupPage(InternetCleanupDeps deps) : clock_(deps.clock)
+InternetCleanupPage::InternetCleanupPage(InternetCleanupDeps deps) : clock_(deps.clock), modal_(deps.modal)
 {
     if (!deps.askClose)
         deps.askClose = [this](const QString &note) { return askClose(note); };
@@ -204,7 +203,7 @@ void InternetCleanupPage::cleaned()
     auto *notice = new CleaningLeftNotice(cleanup_->left(), view_->window());
     notice->setWindowModality(Qt::WindowModal);
     notice->setAttribute(Qt::WA_DeleteOnClose);
-    platform::services().modal->open(notice);
+    modal_->open(notice);
 }
 
 const BrowserList *InternetCleanupPage::chosenKinds() const

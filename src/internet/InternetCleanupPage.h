@@ -76,6 +76,7 @@ private:
     QWidget *loadAnView_ = nullptr;
     QLabel *loadingView_ = nullptr;
     std::shared_ptr<platform::Clock> clock_;
+    std::shared_ptr<platform::ModalRunner> modal_;
     platform::Repeat loading_;
     int loadingFrame_ = 0;
     QWidget *detailBGView_ = nullptr;

@@ -9,7 +9,8 @@
 
 // What the File Shredder reaches outside itself: how a device's file system is asked for, how
 // long the erase tool may go without any progress before it is stopped, the clock of the
-// list's check boxes, and the mounts that tell which file system holds a path.
+// list's check boxes, the mounts that tell which file system holds a path, and what opens the
+// file chooser.
 struct ShredderDeps {
     VolumeFormat::DeviceProbe deviceProbe = VolumeFormat::lsblk;
     // The tool reports each block it has put on the disk: it may take as long as the file
@@ -18,4 +19,5 @@ struct ShredderDeps {
     int eraseQuietMs = 60'000;
     std::shared_ptr<platform::Clock> clock = platform::services().clock;
     std::shared_ptr<platform::MountTable> mounts = platform::services().mounts;
+    std::shared_ptr<platform::ModalRunner> modal = platform::services().modal;
 };

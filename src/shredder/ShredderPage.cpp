@@ -11,7 +11,6 @@
 #include "platform/DisplayPath.h"
 #include "platform/Log.h"
 #include "platform/ModalRunner.h"
-#include "platform/Services.h"
 #include "shared/CommonUtilities.h"
 #include "shredder/FileAndFolderPanel.h"
 #include "shredder/NtfsRefusedNotice.h"
@@ -227,7 +226,7 @@ void ShredderPage::selectFileButtonAction(QObject *)
         }
         refreshAfterAdd();
     });
-    platform::services().modal->open(panel);
+    deps_.modal->open(panel);
 }
 
 void ShredderPage::viewDragAction(const std::vector<std::string> &paths)

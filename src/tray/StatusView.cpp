@@ -5,7 +5,6 @@
 #include "kit/PlainImageButton.h"
 #include "kit/TextImageButton.h"
 #include "platform/Bundle.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "shared/CommonUtilities.h"
 #include "tray/CommandRunner.h"
@@ -103,7 +102,7 @@ void StatusView::openMainWindowAction()
 
 void StatusView::openSetButtonAction()
 {
-    platform::services().workspace->openSystemSettings();
+    deps_.workspace->openSystemSettings();
     if (delegate_)
         delegate_->cleanWindow();
 }

@@ -17,6 +17,7 @@ TrayDeps::TrayDeps()
       state(std::make_shared<QuickToggleState>()),
       desktop(platform::DesktopEntry::currentDesktops().join(':')),
       clock(platform::services().clock),
-      settings(platform::services().settings)
+      settings(platform::services().settings),
+      workspace(platform::services().workspace)
 {
 }

@@ -13,6 +13,7 @@ class ScreenSaverBus;
 namespace platform {
 class Clock;
 class SettingsList;
+class Workspace;
 } // namespace platform
 
 // The machine as the tray panel reaches it: the desktop's settings tools, the screen saver,
@@ -32,4 +33,6 @@ struct TrayDeps {
     std::shared_ptr<platform::Clock> clock;
     // The settings list, where the night light's state is kept for the next run.
     std::shared_ptr<platform::SettingsList> settings;
+    // Opens the desktop's settings.
+    std::shared_ptr<platform::Workspace> workspace;
 };

@@ -161,7 +161,7 @@ TEST(UpdateCheck, AnEmptyAddressSaysThereIsNoListAndTheProbeComesBeforeAnyFetch)
     }
 
     ServicesScope scope;
-    UpdateWindow window([] {
+    UpdateWindow window(scope.workspace, [] {
         return UpdateCheck::versionChangeAt(
             "", [] { return true; }, 120);
     });
@@ -217,7 +217,7 @@ TEST(UpdateWindow, ShowsThePanelTheCheckDecides)
         {{UpdateAnswer::NewVersion, "2.0", {"One", "Two"}}, &UpdateWindow::haveUpdateView},
     };
     for (const Case &c : cases) {
-        UpdateWindow window([answer = c.answer] { return answer; });
+        UpdateWindow window(scope.workspace, [answer = c.answer] { return answer; });
         EXPECT_FALSE(window.checkProgressView()->isHidden());
         QSignalSpy finished(&window, &UpdateWindow::checkFinished);
         ASSERT_TRUE(finished.wait(5000));
