@@ -30,6 +30,8 @@ struct DuplicateCleanerDeps {
     Remover remove = removeWithAdminSession;
     std::shared_ptr<platform::Clock> clock = platform::services().clock;
     std::shared_ptr<platform::Workspace> workspace = platform::services().workspace;
+    // Opens the page's notices and choosers.
+    std::shared_ptr<platform::ModalRunner> modal = platform::services().modal;
     // Searched until the user chooses another folder.
     std::string home = platform::services().folders->roots().home;
 

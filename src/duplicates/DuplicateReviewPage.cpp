@@ -164,7 +164,8 @@ void DuplicateReviewPage::connectModel()
     connect(&model_, &M::deletingChanged, this, &DuplicateReviewPage::showDeleting);
     connect(&model_, &M::deletingCopy, this, &DuplicateReviewPage::showDeletingCopy);
     connect(&model_, &M::notRemoved, this, [this](const RemovalFailures &failures) {
-        AlertWindow::openSheet(AlertWindow::Kind::Notice, failures.title(), failures.detail(), view_->window(), this);
+        AlertWindow::openSheet(*model_.deps().modal, AlertWindow::Kind::Notice, failures.title(), failures.detail(),
+                               view_->window(), this);
     });
 }
 
@@ -250,8 +251,9 @@ void DuplicateReviewPage::clickButtonAction(CheckButtonCell *, const QModelIndex
 
 void DuplicateReviewPage::askTickEveryCopy(const TreeNodePtr &copy)
 {
-    AlertWindow::openSheet(AlertWindow::Kind::Question, "Are you sure you want to delete all the duplicate files?", " ",
-                           view_->window(), this, [this, copy](bool ok) {
+    AlertWindow::openSheet(*model_.deps().modal, AlertWindow::Kind::Question,
+                           "Are you sure you want to delete all the duplicate files?", " ", view_->window(), this,
+                           [this, copy](bool ok) {
                                if (ok)
                                    model_.confirmTickEveryCopy(copy);
                            });

@@ -49,8 +49,8 @@ DuplicateStartPage::DuplicateStartPage(QWidget *toolArea, DuplicatePageModel &mo
 void DuplicateStartPage::choose()
 {
     const OpenPanel panel{"Choose a path to search", "Choose", OpenPanel::Choose::Folder,
-                          platform::displayPath(model_.searchPath())};
-    panel.open(view_->window(), this, [this](const std::string &path) { model_.choose(path); });
+                          platform::displayPath(model_.searchPath()), model_.deps().home};
+    panel.open(*model_.deps().modal, view_->window(), this, [this](const std::string &path) { model_.choose(path); });
 }
 
 void DuplicateStartPage::viewDragAction(const std::string &path)

@@ -16,7 +16,8 @@ InternetCleanupDeps::InternetCleanupDeps()
       mounts(platform::services().mounts),
       writable([](const std::string &folder) { return access(folder.c_str(), W_OK) == 0; }),
       clock(platform::services().clock),
-      modal(platform::services().modal)
+      modal(platform::services().modal),
+      workspace(platform::services().workspace)
 {
     auto roots = platform::RunningApplications::defaultRoots();
     auto applications = std::make_shared<platform::RunningApplications>(roots);

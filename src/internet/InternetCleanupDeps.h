@@ -16,6 +16,7 @@ namespace platform {
 class Clock;
 class ModalRunner;
 class MountTable;
+class Workspace;
 } // namespace platform
 
 // What Internet Cleanup and its engines reach outside themselves. Made on the main thread;
@@ -45,8 +46,9 @@ struct InternetCleanupDeps {
     // Times the wait for ended browsers, which is given up after `waitMs`.
     std::shared_ptr<platform::Clock> clock;
     int waitMs = 5000;
-    // Opens the page's notices.
+    // Opens the page's notices, and the help page one of them links to.
     std::shared_ptr<platform::ModalRunner> modal;
+    std::shared_ptr<platform::Workspace> workspace;
 
     // Holders looked for under this /proc and with this host name.
     static std::function<std::vector<platform::RunningApplication>(const std::vector<ProfileLock> &)>

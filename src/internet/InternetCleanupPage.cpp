@@ -31,7 +31,8 @@ constexpr int loadingFrames = 12;
 
 } // namespace
 
-InternetCleanupPage::InternetCleanupPage(InternetCleanupDeps deps) : clock_(deps.clock), modal_(deps.modal)
+InternetCleanupPage::InternetCleanupPage(InternetCleanupDeps deps)
+    : clock_(deps.clock), modal_(deps.modal), workspace_(deps.workspace)
 {
     if (!deps.askClose)
         deps.askClose = [this](const QString &note) { return askClose(note); };
@@ -270,7 +271,7 @@ bool InternetCleanupPage::askClose(const QString &note)
 
 void InternetCleanupPage::showSafariNotice()
 {
-    SafariSkippedNotice notice(view_ ? view_->window() : nullptr);
+    SafariSkippedNotice notice(workspace_, view_ ? view_->window() : nullptr);
     notice.runModal();
     if (view_) {
         view_->window()->raise();

@@ -77,6 +77,7 @@ private:
     QLabel *loadingView_ = nullptr;
     std::shared_ptr<platform::Clock> clock_;
     std::shared_ptr<platform::ModalRunner> modal_;
+    std::shared_ptr<platform::Workspace> workspace_;
     platform::Repeat loading_;
     int loadingFrame_ = 0;
     QWidget *detailBGView_ = nullptr;

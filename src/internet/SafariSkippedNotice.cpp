@@ -2,12 +2,12 @@
 
 #include <QPropertyAnimation>
 
-SafariSkippedNotice::SafariSkippedNotice(QWidget *parent)
+SafariSkippedNotice::SafariSkippedNotice(std::shared_ptr<platform::Workspace> workspace, QWidget *parent)
     : LinkNotice({QSize(540, 170), tr("Safari's data was left as it is."),
                   tr("Pumicor cannot write to Safari's library folder, so Safari was skipped. "
                      "The other browsers were cleaned."),
                   48, tr("How to give access"), "help.html", true},
-                 parent)
+                 std::move(workspace), parent)
 {
 }
 

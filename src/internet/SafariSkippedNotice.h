@@ -6,7 +6,7 @@
 class SafariSkippedNotice : public LinkNotice {
     Q_OBJECT
 public:
-    explicit SafariSkippedNotice(QWidget *parent = nullptr);
+    explicit SafariSkippedNotice(std::shared_ptr<platform::Workspace> workspace, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;

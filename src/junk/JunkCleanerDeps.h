@@ -18,4 +18,6 @@ struct JunkCleanerDeps {
         std::make_shared<JunkFileNode>(platform::services().folders, AdminSession::shareQvAuthorization());
     // Paces the scan's progress bar.
     std::shared_ptr<platform::Clock> clock = platform::services().clock;
+    // Opens the page's notices.
+    std::shared_ptr<platform::ModalRunner> modal = platform::services().modal;
 };

@@ -305,5 +305,5 @@ void JunkCleanerPage::clickButtonAction(CheckButtonCell *, const QModelIndex &in
 
 void JunkCleanerPage::alertNotRemoved(const QString &title, const QString &detail)
 {
-    AlertWindow::openSheet(AlertWindow::Kind::Notice, title, detail, view_->window());
+    AlertWindow::openSheet(*model_.deps().modal, AlertWindow::Kind::Notice, title, detail, view_->window());
 }

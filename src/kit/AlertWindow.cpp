@@ -3,7 +3,6 @@
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "platform/ModalRunner.h"
-#include "platform/Services.h"
 #include "shared/CommonUtilities.h"
 
 #include <QLabel>
@@ -72,8 +71,8 @@ QString AlertWindow::detail() const
     return detailLabel_->text();
 }
 
-void AlertWindow::openSheet(Kind kind, const QString &message, const QString &detail, QWidget *window,
-                            const QObject *receiver, std::function<void(bool)> answered)
+void AlertWindow::openSheet(platform::ModalRunner &modal, Kind kind, const QString &message, const QString &detail,
+                            QWidget *window, const QObject *receiver, std::function<void(bool)> answered)
 {
     auto *alert = new AlertWindow(kind, message, detail, window);
     alert->setWindowModality(Qt::WindowModal);
@@ -81,5 +80,5 @@ void AlertWindow::openSheet(Kind kind, const QString &message, const QString &de
     if (receiver && answered)
         connect(alert, &QDialog::finished, receiver,
                 [answered = std::move(answered)](int result) { answered(result == QDialog::Accepted); });
-    platform::services().modal->open(alert);
+    modal.open(alert);
 }

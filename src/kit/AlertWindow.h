@@ -7,6 +7,10 @@
 class QLabel;
 class TextImageButton;
 
+namespace platform {
+class ModalRunner;
+}
+
 // A notice or a question in the program's own dialog: a message, an optional line below it,
 // and "OK" (with "Cancel" for a question). "OK" accepts; "Cancel" and the close button reject.
 class AlertWindow : public platform::ShellDialog {
@@ -22,10 +26,11 @@ public:
     // None for a notice.
     TextImageButton *cancelButton() const { return cancelButton_; }
 
-    // Opens an alert as a sheet of `window` through the modal runner; `answered` hears, while
+    // Opens an alert as a sheet of `window` through `modal`; `answered` hears, while
     // `receiver` lives, whether "OK" ended it. The alert deletes itself when it closes.
-    static void openSheet(Kind kind, const QString &message, const QString &detail, QWidget *window,
-                          const QObject *receiver = nullptr, std::function<void(bool ok)> answered = {});
+    static void openSheet(platform::ModalRunner &modal, Kind kind, const QString &message, const QString &detail,
+                          QWidget *window, const QObject *receiver = nullptr,
+                          std::function<void(bool ok)> answered = {});
 
 private:
     QLabel *messageLabel_;

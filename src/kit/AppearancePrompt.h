@@ -6,5 +6,5 @@
 class AppearancePrompt : public PermissionPrompt {
     Q_OBJECT
 public:
-    explicit AppearancePrompt(QWidget *parent = nullptr);
+    explicit AppearancePrompt(std::shared_ptr<platform::Workspace> workspace, QWidget *parent = nullptr);
 };

@@ -4,16 +4,16 @@
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "platform/Bundle.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "shared/CommonUtilities.h"
 
 #include <QLabel>
 #include <QUrl>
 
-LinkNotice::LinkNotice(const Content &content, QWidget *parent)
+LinkNotice::LinkNotice(const Content &content, std::shared_ptr<platform::Workspace> workspace, QWidget *parent)
     : ShellDialog(parent),
       page_(content.page),
+      workspace_(std::move(workspace)),
       linkButton_(new HandCursorButton(contentView())),
       okButton_(new TextImageButton(contentView()))
 {
@@ -45,5 +45,5 @@ LinkNotice::LinkNotice(const Content &content, QWidget *parent)
 
 void LinkNotice::linkButtonAction()
 {
-    platform::services().workspace->openUrl(QUrl::fromLocalFile(platform::Bundle::resourcesDir() + "/web/" + page_));
+    workspace_->openUrl(QUrl::fromLocalFile(platform::Bundle::resourcesDir() + "/web/" + page_));
 }

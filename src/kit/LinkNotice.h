@@ -2,11 +2,17 @@
 
 #include "platform/ShellDialog.h"
 
+#include <memory>
+
 class HandCursorButton;
 class TextImageButton;
 
+namespace platform {
+class Workspace;
+}
+
 // A notice with a bold title, a grey explanation, a link to a page of the bundle's web folder
-// and an OK button that ends it.
+// that the workspace opens, and an OK button that ends it.
 class LinkNotice : public platform::ShellDialog {
     Q_OBJECT
 public:
@@ -20,7 +26,7 @@ public:
         bool primaryOk; // the OK button in the primary look, else the secondary one
     };
 
-    LinkNotice(const Content &content, QWidget *parent);
+    LinkNotice(const Content &content, std::shared_ptr<platform::Workspace> workspace, QWidget *parent);
 
     HandCursorButton *linkButton() const { return linkButton_; }
     TextImageButton *okButton() const { return okButton_; }
@@ -30,6 +36,7 @@ public:
 
 private:
     QString page_;
+    std::shared_ptr<platform::Workspace> workspace_;
     HandCursorButton *linkButton_;
     TextImageButton *okButton_;
 };

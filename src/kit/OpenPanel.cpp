@@ -2,17 +2,16 @@
 
 #include "platform/DisplayPath.h"
 #include "platform/ModalRunner.h"
-#include "platform/Services.h"
-#include "platform/StandardFolders.h"
 
 #include <QFile>
 #include <QFileDialog>
 
-void OpenPanel::open(QWidget *window, QObject *receiver, std::function<void(const std::string &)> chosen) const
+void OpenPanel::open(platform::ModalRunner &modal, QWidget *window, QObject *receiver,
+                     std::function<void(const std::string &)> chosen) const
 {
     auto *panel = new QFileDialog(window, title, startFolder);
     if (startFolder.isEmpty())
-        panel->setDirectory(platform::displayPath(platform::services().folders->roots().home));
+        panel->setDirectory(platform::displayPath(home));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     if (choose == Choose::Folder) {
         panel->setFileMode(QFileDialog::Directory);
@@ -27,5 +26,5 @@ void OpenPanel::open(QWidget *window, QObject *receiver, std::function<void(cons
         if (!files.isEmpty())
             chosen(QFile::encodeName(files.first()).toStdString());
     });
-    platform::services().modal->open(panel);
+    modal.open(panel);
 }

@@ -4,19 +4,20 @@
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "platform/Bundle.h"
-#include "platform/Services.h"
 #include "platform/TitleBar.h"
 #include "platform/Workspace.h"
 #include "shared/CommonUtilities.h"
 
 #include <QLabel>
 
-PermissionPrompt::PermissionPrompt(const QString &title, const QString &message, const QString &image, QWidget *parent)
+PermissionPrompt::PermissionPrompt(const QString &title, const QString &message, const QString &image,
+                                   std::shared_ptr<platform::Workspace> workspace, QWidget *parent)
     : ShellDialog(parent),
       titleLabel_(new QLabel(contentView())),
       messageLabel_(new QLabel(contentView())),
       imageView_(new ClickSwallowingImage(contentView())),
-      settingsButton_(new TextImageButton(contentView()))
+      settingsButton_(new TextImageButton(contentView())),
+      workspace_(std::move(workspace))
 {
     setWindowTitle(title);
     titleLabel_->setText(title);
@@ -55,5 +56,5 @@ void PermissionPrompt::openSetView()
     // The settings pages this prompt points to came with version 10.14 of the original
     // platform; this one reports a later version, so the settings always open.
     if (CommonUtilities::getSystemVersion() >= 1014)
-        platform::services().workspace->openSystemSettings();
+        workspace_->openSystemSettings();
 }

@@ -2,8 +2,14 @@
 
 #include "platform/ShellDialog.h"
 
+#include <memory>
+
 class QLabel;
 class TextImageButton;
+
+namespace platform {
+class Workspace;
+}
 
 // A small window that explains a permission Pumicor lacks and opens the desktop's settings on
 // request. The caller makes one per showing and runs it with runModal(); it reports nothing.
@@ -21,7 +27,8 @@ public slots:
     void openSetView();
 
 protected:
-    PermissionPrompt(const QString &title, const QString &message, const QString &image, QWidget *parent);
+    PermissionPrompt(const QString &title, const QString &message, const QString &image,
+                     std::shared_ptr<platform::Workspace> workspace, QWidget *parent);
 
 private:
     void awakeFromNib();
@@ -30,4 +37,5 @@ private:
     QLabel *messageLabel_;
     QLabel *imageView_;
     TextImageButton *settingsButton_;
+    std::shared_ptr<platform::Workspace> workspace_;
 };

@@ -3,6 +3,7 @@
 #include "largefiles/ScanPauseGate.h"
 #include "platform/ItemRemover.h"
 #include "platform/Services.h"
+#include "platform/StandardFolders.h"
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,10 @@ struct LargeFileCleanerDeps {
     std::shared_ptr<platform::Clock> clock = platform::services().clock;
     // Shows an entry in the file manager.
     std::shared_ptr<platform::Workspace> workspace = platform::services().workspace;
+    // Opens the page's notices and choosers.
+    std::shared_ptr<platform::ModalRunner> modal = platform::services().modal;
+    // Where the chooser starts.
+    std::string home = platform::services().folders->roots().home;
     // The pause of the page's scans: a scan started while it is set begins paused.
     std::shared_ptr<ScanPauseGate> pause = std::make_shared<ScanPauseGate>();
 

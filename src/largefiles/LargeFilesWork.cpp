@@ -208,8 +208,8 @@ void LargeFilesWork::setPauseImage(const QString &name)
 void LargeFilesWork::selectFileButtonAction(QObject *)
 {
     QWidget *window = QApplication::activeWindow() ? QApplication::activeWindow() : listView_->window();
-    const OpenPanel panel{tr("Choose a path to search"), tr("Choose")};
-    panel.open(window, this, [this](const std::string &path) { viewDragAction(path); });
+    const OpenPanel panel{tr("Choose a path to search"), tr("Choose"), OpenPanel::Choose::Folder, {}, deps_.home};
+    panel.open(*deps_.modal, window, this, [this](const std::string &path) { viewDragAction(path); });
 }
 
 void LargeFilesWork::viewDragAction(const std::string &path)
@@ -459,7 +459,8 @@ void LargeFilesWork::stopRemove()
 
 void LargeFilesWork::removalFailed(const RemovalFailures &failures)
 {
-    AlertWindow::openSheet(AlertWindow::Kind::Notice, failures.title(), failures.detail(), listView_->window());
+    AlertWindow::openSheet(*deps_.modal, AlertWindow::Kind::Notice, failures.title(), failures.detail(),
+                           listView_->window());
 }
 
 void LargeFilesWork::removeEnd()

@@ -7,7 +7,7 @@
 class NtfsRefusedNotice : public LinkNotice {
     Q_OBJECT
 public:
-    explicit NtfsRefusedNotice(QWidget *parent = nullptr);
+    explicit NtfsRefusedNotice(std::shared_ptr<platform::Workspace> workspace, QWidget *parent = nullptr);
 
     TextImageButton *yesButton() const { return okButton(); }
 };

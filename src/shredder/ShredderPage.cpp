@@ -241,7 +241,7 @@ bool ShredderPage::takePaths(const std::vector<std::string> &paths)
         return true;
     // The first item speaks for the whole choice.
     if (VolumeFormat::isNTFS(paths.front(), *deps_.mounts, deps_.deviceProbe)) {
-        NtfsRefusedNotice notice(view_->window());
+        NtfsRefusedNotice notice(deps_.workspace, view_->window());
         notice.runModal();
         return false;
     }

@@ -16,6 +16,10 @@
 struct StartupItemsDeps {
     AutostartFolders folders = AutostartFolders::of(*platform::services().folders);
     std::shared_ptr<platform::Clock> clock = platform::services().clock;
+    // Opens the page's notices and choosers.
+    std::shared_ptr<platform::ModalRunner> modal = platform::services().modal;
+    // Where the chooser starts when no applications folder exists.
+    std::string home = platform::services().folders->roots().home;
     std::function<OSStatus(const AutostartFolders &, std::optional<std::vector<LoginItem>> &)> copyLoginItems =
         copyAutostartItems;
     std::function<OSStatus(const AutostartFolders &, const QUrl &, bool)> addURLAtEnd = addAutostartUrlAtEnd;

@@ -180,9 +180,9 @@ void StartupItemsPage::addRemoveButtons()
 void StartupItemsPage::addButtonAction()
 {
     QWidget *window = QApplication::activeWindow() ? QApplication::activeWindow() : view_->window();
-    const OpenPanel panel{tr("Choose an application or file"), tr("add"), OpenPanel::Choose::File,
-                          applicationsFolder()};
-    panel.open(window, this, [this](const std::string &path) { addChosenPath(path); });
+    const OpenPanel panel{tr("Choose an application or file"), tr("add"), OpenPanel::Choose::File, applicationsFolder(),
+                          registry_->deps().home};
+    panel.open(*registry_->deps().modal, window, this, [this](const std::string &path) { addChosenPath(path); });
 }
 
 void StartupItemsPage::addChosenPath(const std::string &path)
@@ -226,7 +226,8 @@ void StartupItemsPage::showFailure(const QString &message, const std::vector<std
     QStringList shown;
     for (const std::string &path : paths)
         shown << platform::displayPath(path);
-    AlertWindow::openSheet(AlertWindow::Kind::Notice, message, shown.join('\n'), view_->window(), this);
+    AlertWindow::openSheet(*registry_->deps().modal, AlertWindow::Kind::Notice, message, shown.join('\n'),
+                           view_->window(), this);
 }
 
 void StartupItemsPage::clickButtonAction(CheckButtonCell *, const QModelIndex &index)

@@ -35,7 +35,7 @@ constexpr int labelMargin = 3;
 } // namespace
 
 QuickTogglesView::QuickTogglesView(const TrayDeps &deps, QuickTogglesViewDelegate *delegate, QWidget *parent)
-    : QWidget(parent), delegate_(delegate), toggles_(std::make_shared<QuickToggles>(deps))
+    : QWidget(parent), delegate_(delegate), toggles_(std::make_shared<QuickToggles>(deps)), workspace_(deps.workspace)
 {
     buildToggles();
     awakeFromNib();
@@ -164,6 +164,6 @@ void QuickTogglesView::showDarkModePrompt()
 {
     if (delegate_)
         delegate_->closeWin();
-    AppearancePrompt prompt;
+    AppearancePrompt prompt(workspace_);
     prompt.runModal();
 }

@@ -50,6 +50,8 @@ private:
 
     QuickTogglesViewDelegate *delegate_;
     std::shared_ptr<QuickToggles> toggles_;
+    // Opens the settings from the appearance prompt.
+    std::shared_ptr<platform::Workspace> workspace_;
     std::array<PlainImageButton *, QuickToggles::count> buttons_{};
     std::array<QLabel *, QuickToggles::count> icons_{};
     std::array<bool, QuickToggles::count> usable_{};

@@ -34,7 +34,7 @@ TEST(AlertWindow, QuestionsAskNoticesTellAndOnlyOkAccepts)
         };
         QWidget window;
         QObject receiver;
-        AlertWindow::openSheet(c.kind, "Are you sure?", " ", &window, &receiver,
+        AlertWindow::openSheet(*services.modal, c.kind, "Are you sure?", " ", &window, &receiver,
                                [&](bool ok) { answers.push_back(ok); });
         EXPECT_EQ(answers, std::vector<bool>{c.ok}) << c.name;
     }

@@ -391,7 +391,7 @@ TEST(ShredWindow, ViewsFollowTheRunAndStopHoldsUntilTheEnd)
 TEST(NtfsNotice, OkEndsItAndTheLinkOpensTheSupportPage)
 {
     ServicesScope services;
-    NtfsRefusedNotice notice;
+    NtfsRefusedNotice notice(services.workspace);
     services.modal->responder = [&notice](QDialog *) {
         notice.linkButton()->click();
         notice.yesButton()->click();
