@@ -186,7 +186,7 @@ std::vector<platform::TrashFolder> CommonUtilities::trashFolders()
 
 void CommonUtilities::cleanerxCode(std::vector<std::string> &paths)
 {
-    appendOnce(paths, XcodeJunkFolders::getXcodeJunks());
+    appendOnce(paths, XcodeJunkFolders::getXcodeJunks(folders()));
 }
 
 std::string CommonUtilities::userName()

@@ -1,11 +1,10 @@
 #include "shared/XcodeJunkFolders.h"
 
-#include "platform/Services.h"
 #include "platform/StandardFolders.h"
 
-std::vector<std::string> XcodeJunkFolders::getXcodeJunks()
+std::vector<std::string> XcodeJunkFolders::getXcodeJunks(const platform::StandardFolders &folders)
 {
-    const std::string home = platform::services().folders->userHomeInUsersFolder();
+    const std::string home = folders.userHomeInUsersFolder();
     return {
         home + "/Library/Developer/Xcode/DerivedData",       home + "/Library/Developer/Xcode/Archives",
         home + "/Library/Developer/Xcode/Products/",         home + "/Library/Developer/CoreSimulator/Devices/",

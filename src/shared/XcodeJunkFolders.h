@@ -3,10 +3,15 @@
 #include <string>
 #include <vector>
 
-// The developer tools' build products, archives and simulator folders in the user's home.
+namespace platform {
+class StandardFolders;
+}
+
+// The developer tools' build products, archives and simulator folders in the user's home, as
+// `folders` places it.
 class XcodeJunkFolders {
 public:
     XcodeJunkFolders() = delete;
     // Six folders, whether they exist or not.
-    static std::vector<std::string> getXcodeJunks();
+    static std::vector<std::string> getXcodeJunks(const platform::StandardFolders &folders);
 };

@@ -55,7 +55,7 @@ TEST_F(FolderLists, FixedCategoriesInOrderWhetherOrNotTheFoldersExist)
         users + "/Library/Developer/Xcode/Products/",         users + "/Library/Developer/CoreSimulator/Devices/",
         users + "/Library/Developer/Xcode/iOS DeviceSupport", users + "/Library/Developer/XCPGDevices/"};
     EXPECT_EQ(category(5), xcode);
-    EXPECT_EQ(XcodeJunkFolders::getXcodeJunks(), xcode);
+    EXPECT_EQ(XcodeJunkFolders::getXcodeJunks(platform::StandardFolders(fake.roots)), xcode);
     EXPECT_TRUE(category(6).empty());
     EXPECT_TRUE(category(-1).empty());
     EXPECT_TRUE(category(1).empty()) << "no Flatpak or Snap caches";
