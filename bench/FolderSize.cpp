@@ -79,14 +79,16 @@ int main(int argc, char **argv)
 
     const QStringList duArguments{"-sb", "--apparent-size", QString::fromStdString(root)};
     unsigned long long ours = 0, theirs = 0;
+    platform::Catalog &catalog = *platform::services().catalog;
+    const platform::MountTable &mounts = *platform::services().mounts;
     // Warm the cache once with each, then alternate.
-    ours = CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(root));
+    ours = CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(root), catalog, mounts);
     theirs = bench::runTool("du", duArguments);
     unsigned long long walked = 0;
     std::vector<double> ourTimes, duTimes, walkTimes;
     for (int round = 0; round < rounds; ++round) {
-        ourTimes.push_back(
-            bench::secondsOf([&] { ours = CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(root)); }));
+        ourTimes.push_back(bench::secondsOf(
+            [&] { ours = CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(root), catalog, mounts); }));
         duTimes.push_back(bench::secondsOf([&] { theirs = bench::runTool("du", duArguments); }));
         walkTimes.push_back(bench::secondsOf([&] { walked = sizeByFolderWalk(root); }));
     }

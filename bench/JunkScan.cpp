@@ -61,7 +61,7 @@ int main(int argc, char **argv)
                 duArguments << QString::fromStdString(folder);
     }
 
-    const JunkScanner scanner(platform::services().catalog);
+    const JunkScanner scanner(platform::services().catalog, platform::services().mounts);
     const std::atomic<bool> never{false};
     uint64_t ours = 0;
     size_t items = 0;

@@ -12,7 +12,8 @@
 // platform's own services unless a test puts doubles in their place.
 struct JunkCleanerDeps {
     // Lists the six categories.
-    std::shared_ptr<const JunkScanner> scanner = std::make_shared<JunkScanner>(platform::services().catalog);
+    std::shared_ptr<const JunkScanner> scanner =
+        std::make_shared<JunkScanner>(platform::services().catalog, platform::services().mounts);
     // Removes what Clean removes.
     std::shared_ptr<JunkRemover> remover =
         std::make_shared<JunkFileNode>(platform::services().folders, AdminSession::shareQvAuthorization());

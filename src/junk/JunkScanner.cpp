@@ -7,8 +7,9 @@
 #include <sys/stat.h>
 #include <utility>
 
-JunkScanner::JunkScanner(std::shared_ptr<platform::Catalog> catalog, FolderProvider folders)
-    : catalog_(std::move(catalog)), folderProvider_(std::move(folders))
+JunkScanner::JunkScanner(std::shared_ptr<platform::Catalog> catalog, std::shared_ptr<const platform::MountTable> mounts,
+                         FolderProvider folders)
+    : catalog_(std::move(catalog)), mounts_(std::move(mounts)), folderProvider_(std::move(folders))
 {
 }
 
@@ -83,7 +84,7 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop, std::shared_ptr<
                         platform::FileRef ref;
                         ref.path = platform::joinPath(folder, entry.name);
                         ref.entry = std::move(entry);
-                        const uint64_t bytes = CommonUtilities::sizeOfFileRef(ref, catalog, counted);
+                        const uint64_t bytes = CommonUtilities::sizeOfFileRef(ref, catalog, *mounts_, counted);
                         auto item = std::make_shared<JunkNode>();
                         item->path = ref.path;
                         item->root = root;

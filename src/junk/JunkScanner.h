@@ -6,7 +6,8 @@
 
 namespace platform {
 class Catalog;
-}
+class MountTable;
+} // namespace platform
 
 #include <atomic>
 #include <functional>
@@ -43,9 +44,10 @@ public:
     // rules were checked.
     static void categoryFolders(int64_t index, std::vector<Folder> &folders);
 
-    // Reads the folders that `folders` gives through `catalog`.
-    explicit JunkScanner(std::shared_ptr<platform::Catalog> catalog,
-                         FolderProvider folders = &JunkScanner::categoryFolders);
+    // Reads the folders that `folders` gives through `catalog`; sizes count nothing on the
+    // pseudo file systems of `mounts`.
+    JunkScanner(std::shared_ptr<platform::Catalog> catalog, std::shared_ptr<const platform::MountTable> mounts,
+                FolderProvider folders = &JunkScanner::categoryFolders);
 
     QStringList getIcon() const;
     QStringList getName() const;
@@ -58,5 +60,6 @@ public:
 
 private:
     std::shared_ptr<platform::Catalog> catalog_;
+    std::shared_ptr<const platform::MountTable> mounts_;
     FolderProvider folderProvider_;
 };

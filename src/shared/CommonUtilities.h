@@ -14,6 +14,10 @@ class QFont;
 class QPixmap;
 class QUrl;
 
+namespace platform {
+class MountTable;
+}
+
 // Stateless helpers every tool uses; no instances.
 class CommonUtilities {
 public:
@@ -31,15 +35,16 @@ public:
     // is truncated, so "0.29 KB" gives 289; anything that is not a size text gives 0.
     static uint64_t volSpaceFromString(const QString &text);
     // Total logical size of the files below a folder (links and folders count their own
-    // size only), or the size of a file or link.
-    static uint64_t sizeOfFileRef(const platform::FileRef &ref);
-    // The same through a catalog the caller holds (a worker copies it when it starts).
-    static uint64_t sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog);
+    // size only), or the size of a file or link; read through a catalog the caller holds (a
+    // worker copies it when it starts), and nothing counted on the pseudo file systems of
+    // `mounts`.
+    static uint64_t sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog,
+                                  const platform::MountTable &mounts);
     // The same for one of many items of a scan: `counted` holds the files with several names
     // and the folders that earlier items of the scan counted, which count nothing here, and
     // gets this item's.
     static uint64_t sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog,
-                                  platform::IdentitySet &counted);
+                                  const platform::MountTable &mounts, platform::IdentitySet &counted);
     static platform::FileRef fsref(const std::string &path);
 
     // --- Junk, trash and application folder lists ---

@@ -5,7 +5,6 @@
 #include "platform/Log.h"
 #include "platform/MountTable.h"
 #include "platform/ParallelWalk.h"
-#include "platform/Services.h"
 
 #include <atomic>
 #include <cerrno>
@@ -158,26 +157,22 @@ private:
 
 } // namespace
 
-uint64_t CommonUtilities::sizeOfFileRef(const platform::FileRef &ref)
-{
-    return sizeOfFileRef(ref, *platform::services().catalog);
-}
-
-uint64_t CommonUtilities::sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog)
+uint64_t CommonUtilities::sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog,
+                                        const platform::MountTable &mounts)
 {
     platform::IdentitySet counted;
-    return sizeOfFileRef(ref, catalog, counted);
+    return sizeOfFileRef(ref, catalog, mounts, counted);
 }
 
 uint64_t CommonUtilities::sizeOfFileRef(const platform::FileRef &ref, platform::Catalog &catalog,
-                                        platform::IdentitySet &counted)
+                                        const platform::MountTable &mounts, platform::IdentitySet &counted)
 {
     if (ref.isNull())
         return 0;
     if (!ref.entry.isDirectory())
         return ref.entry.links <= 1 || counted.insert({ref.entry.device, ref.entry.inode}).second ? ref.entry.size : 0;
 
-    const platform::PseudoFileSystems pseudo(*platform::services().mounts);
+    const platform::PseudoFileSystems pseudo(mounts);
     auto top = catalog.open(ref.path);
     if (!top || pseudo.contains(top->device()) || !counted.insert({top->device(), top->inode()}).second)
         return 0;

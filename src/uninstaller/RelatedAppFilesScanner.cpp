@@ -151,19 +151,19 @@ bool isInstaller(const QString &lowerName)
 // Collects the group: each path once, each sized and named relative to the home.
 class Group {
 public:
-    Group(std::vector<AppItem> &list, const std::string &home) : list_(list), home_(home) {}
+    Group(std::vector<AppItem> &list, const UninstallerDeps &context) : list_(list), context_(context) {}
 
     void add(const std::string &path)
     {
         if (!exists(path)
             || std::any_of(list_.begin(), list_.end(), [&](const AppItem &item) { return item->path == path; }))
             return;
-        list_.push_back(RelatedAppFilesScanner::fileItem(path, home_));
+        list_.push_back(RelatedAppFilesScanner::fileItem(path, context_));
     }
 
 private:
     std::vector<AppItem> &list_;
-    const std::string &home_;
+    const UninstallerDeps &context_;
 };
 
 // The user's icons named after the application's Icon key, in every theme and size.
@@ -237,8 +237,9 @@ AppItem RelatedAppFilesScanner::constructItem(const std::string &path,
     return item;
 }
 
-AppItem RelatedAppFilesScanner::fileItem(const std::string &path, const std::string &home)
+AppItem RelatedAppFilesScanner::fileItem(const std::string &path, const UninstallerDeps &context)
 {
+    const std::string &home = context.home;
     auto item = std::make_shared<UninstallItem>();
     item->path = path;
     const bool inHome = path.size() > home.size() + 1 && path.compare(0, home.size() + 1, home + "/") == 0;
@@ -246,14 +247,16 @@ AppItem RelatedAppFilesScanner::fileItem(const std::string &path, const std::str
     item->name = inHome ? platform::displayPath(path.substr(home.size() + 1)) : platform::displayPath(path);
     item->root = openParent(path);
     item->identity = identityOf(path);
-    item->size = getFileSizeItem(path);
+    item->size = getFileSizeItem(path, *context.catalog, *context.mounts);
     item->bIsGetSize = true;
     return item;
 }
 
-QString RelatedAppFilesScanner::getFileSizeItem(const std::string &path)
+QString RelatedAppFilesScanner::getFileSizeItem(const std::string &path, platform::Catalog &catalog,
+                                                const platform::MountTable &mounts)
 {
-    return CommonUtilities::convertVolSpace(CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(path)));
+    return CommonUtilities::convertVolSpace(
+        CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(path), catalog, mounts));
 }
 
 bool RelatedAppFilesScanner::nameMatches(const QString &name, const QStringList &words)
@@ -272,10 +275,11 @@ std::vector<AppItem> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(con
                                                                              const std::vector<QStringList> &others)
 {
     auto itself = std::make_shared<UninstallItem>(application);
-    itself->size = getFileSizeItem(application.sizePath.empty() ? application.path : application.sizePath);
+    itself->size = getFileSizeItem(application.sizePath.empty() ? application.path : application.sizePath,
+                                   *context.catalog, *context.mounts);
     itself->bIsGetSize = true;
     std::vector<AppItem> list{itself};
-    Group group(list, context.home);
+    Group group(list, context);
     for (const std::string &file : application.ownFiles)
         group.add(file);
     if (application.source == UninstallItem::Source::AppImage)

@@ -35,11 +35,12 @@ public:
     // An item for an application bundle, unsized ("0KB"). `root`, when given, is the folder
     // that holds the path as a listing opened it; else that folder is opened now.
     static AppItem constructItem(const std::string &path, std::shared_ptr<const platform::RemovalRoot> root = {});
-    // An item for a file or folder that belongs to an application, sized at once and named by
-    // its path relative to the home.
-    static AppItem fileItem(const std::string &path, const std::string &home);
+    // An item for a file or folder that belongs to an application, sized at once through the
+    // context's catalog and mounts and named by its path relative to the context's home.
+    static AppItem fileItem(const std::string &path, const UninstallerDeps &context);
     // The size text of the path's total size, no link followed.
-    static QString getFileSizeItem(const std::string &path);
+    static QString getFileSizeItem(const std::string &path, platform::Catalog &catalog,
+                                   const platform::MountTable &mounts);
 
     // A sized copy of the listed item first (removed only if it is still what the listing
     // saw), then the files that make up the application (an AppImage or a program in the home,

@@ -253,14 +253,15 @@ void UninstallerPage::sizeItem(const AppItem &item)
     const std::string path = item->sizePath.empty() ? item->path : item->sizePath;
     QPointer<UninstallerPage> page(this);
     // Each row's size is its own run: none supersedes another.
-    platform::Run::global(std::make_shared<platform::Run>(), [page, item, path](platform::Run &) {
-        const QString size = RelatedAppFilesScanner::getFileSizeItem(path);
-        platform::Dispatch::mainAsync([page, item, size] {
-            item->size = size;
-            if (page)
-                page->model_->sizeChanged(item);
-        });
-    });
+    platform::Run::global(std::make_shared<platform::Run>(),
+                          [page, item, path, catalog = deps_.catalog, mounts = deps_.mounts](platform::Run &) {
+                              const QString size = RelatedAppFilesScanner::getFileSizeItem(path, *catalog, *mounts);
+                              platform::Dispatch::mainAsync([page, item, size] {
+                                  item->size = size;
+                                  if (page)
+                                      page->model_->sizeChanged(item);
+                              });
+                          });
 }
 
 void UninstallerPage::segmentClickAction(int type)

@@ -54,7 +54,8 @@ protected:
             if (index == 0)
                 folders.push_back({folder, std::nullopt});
         };
-        deps.scanner = std::make_shared<JunkScanner>(platform::services().catalog, junkFolder);
+        deps.scanner =
+            std::make_shared<JunkScanner>(platform::services().catalog, platform::services().mounts, junkFolder);
         deps.remover = remover;
         scope.modal->responder = [this](QDialog *dialog) {
             auto *ask = qobject_cast<ConfirmDialog *>(dialog);

@@ -67,7 +67,7 @@ std::shared_ptr<QStringList> JunkPageFixture::recordNotices(JunkPageModel &model
 }
 
 GatedScanner::GatedScanner()
-    : scanner(std::make_shared<JunkScanner>(platform::services().catalog,
+    : scanner(std::make_shared<JunkScanner>(platform::services().catalog, platform::services().mounts,
                                             [gate = gate](int64_t index, std::vector<JunkScanner::Folder> &folders) {
                                                 if (gate->asks++ == 0)
                                                     while (!gate->open)

@@ -47,7 +47,8 @@ protected:
 
     ServicesScope scope;
     TempTree tree;
-    JunkScanner scanner{platform::services().catalog, [this](int64_t index, std::vector<JunkScanner::Folder> &folders) {
+    JunkScanner scanner{platform::services().catalog, platform::services().mounts,
+                        [this](int64_t index, std::vector<JunkScanner::Folder> &folders) {
                             if (onAsk)
                                 onAsk(index);
                             for (const std::string &folder : categoryFolders[index])

@@ -29,7 +29,7 @@ TEST(JunkScreenshots, EachPanel)
     // Hold the scan in the third category to catch the scanning panel.
     std::atomic<bool> release{false};
     JunkCleanerDeps deps = home.deps();
-    deps.scanner = std::make_shared<JunkScanner>(platform::services().catalog,
+    deps.scanner = std::make_shared<JunkScanner>(platform::services().catalog, platform::services().mounts,
                                                  [&](int64_t index, std::vector<JunkScanner::Folder> &folders) {
                                                      while (index == 2 && !release)
                                                          QThread::msleep(5);

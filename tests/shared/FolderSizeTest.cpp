@@ -79,7 +79,8 @@ private:
 
 uint64_t sizeOf(const std::string &path)
 {
-    return CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(path));
+    return CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(path), *platform::services().catalog,
+                                          *platform::services().mounts);
 }
 
 class FolderSize : public ::testing::Test {
@@ -191,7 +192,9 @@ TEST_F(FolderSize, AHundredThousandNestedFoldersAreSizedInFull)
         GTEST_SKIP() << "no memory file system may be mounted here; a disk makes 100,000 nested folders far too slow";
     ASSERT_TRUE(makeChain(tree.folder("deep"), 100000, "d", "far", std::string(12, 'f')));
     tree.sizedFile("deep/d/d/near", 30);
-    EXPECT_EQ(CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(tree.path("deep")), *catalog), 42u);
+    EXPECT_EQ(CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(tree.path("deep")), *catalog,
+                                             *platform::services().mounts),
+              42u);
     EXPECT_TRUE(scope.log->lines().isEmpty()) << "nothing was left unread";
 }
 

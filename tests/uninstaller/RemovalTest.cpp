@@ -78,7 +78,7 @@ protected:
         std::vector<AppItem> items;
         for (int i = 0; i < count; ++i)
             items.push_back(
-                RelatedAppFilesScanner::fileItem(f.tree.file("home/u/f" + std::to_string(i), "x"), f.context.home));
+                RelatedAppFilesScanner::fileItem(f.tree.file("home/u/f" + std::to_string(i), "x"), f.context));
         return items;
     }
 
@@ -321,7 +321,7 @@ TEST_F(UninstallRemoval, EachSourceIsRemovedByItsOwnManager)
             f.fakeTool(tool, c.toolStatus, c.toolSays);
         // Its settings stay with it when it stays.
         const AppItem settings =
-            RelatedAppFilesScanner::fileItem(f.tree.file("home/u/.config/settings-of-app", "s"), f.context.home);
+            RelatedAppFilesScanner::fileItem(f.tree.file("home/u/.config/settings-of-app", "s"), f.context);
 
         auto reports = std::make_shared<Reports>();
         auto executor = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, context);
