@@ -17,4 +17,6 @@ struct DiskManagerDeps {
     std::shared_ptr<platform::MountTable> mounts = platform::services().mounts;
     // The kernel's mount table file, watched for changes.
     QString mountInfo = QStringLiteral("/proc/self/mountinfo");
+    // Says whether the format menu's popup draws a border.
+    std::shared_ptr<platform::SystemVersion> systemVersion = platform::services().systemVersion;
 };

@@ -434,7 +434,7 @@ void DiskManagerPage::formatButtonAction()
     if (!volume)
         return;
     formatVolume_ = *volume;
-    replaceDialog(formatDialog_, new FormatDialog(deps_.clock, view_->window()));
+    replaceDialog(formatDialog_, new FormatDialog(deps_.clock, deps_.systemVersion, view_->window()));
     formatDialog_->setDelegate(this);
     formatDialog_->setName(formatVolume_.volumeName, formatVolume_.diskType);
     formatDialog_->runModal();

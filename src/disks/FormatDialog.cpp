@@ -30,9 +30,11 @@ void setTextColor(QLabel *label, const QColor &color)
 
 } // namespace
 
-FormatDialog::FormatDialog(std::shared_ptr<platform::Clock> clock, QWidget *parent)
+FormatDialog::FormatDialog(std::shared_ptr<platform::Clock> clock, std::shared_ptr<platform::SystemVersion> system,
+                           QWidget *parent)
     : ShellDialog(parent),
       clock_(std::move(clock)),
+      system_(std::move(system)),
       makeSureView_(new QWidget(contentView())),
       formatView_(new QWidget(contentView()))
 {
@@ -157,8 +159,8 @@ void FormatDialog::openMenuAction()
     formatTypeList_ = new FormatTypeList;
     formatTypeList_->setDelegate(this);
     // The point (280, 70) measured from the dialog's bottom-left corner.
-    sortAttachedWindow_ =
-        ArrowPopupWindow::create(formatTypeList_, QPointF(280, height() - 70), this, ArrowPopupWindow::Right, 0, 1.0f);
+    sortAttachedWindow_ = ArrowPopupWindow::create(formatTypeList_, QPointF(280, height() - 70), this,
+                                                   ArrowPopupWindow::Right, 0, 1.0f, *system_);
     if (sortAttachedWindow_)
         sortAttachedWindow_->show();
     clock_->after(listCloseMilliseconds, this, [this] { closeMattachedWindow(); });

@@ -28,7 +28,8 @@ public:
     // How long the type list stays open when the pointer never enters it.
     static constexpr int listCloseMilliseconds = 2000;
 
-    explicit FormatDialog(std::shared_ptr<platform::Clock> clock, QWidget *parent = nullptr);
+    FormatDialog(std::shared_ptr<platform::Clock> clock, std::shared_ptr<platform::SystemVersion> system,
+                 QWidget *parent = nullptr);
     ~FormatDialog() override;
 
     void setDelegate(FormatDialogDelegate *delegate) { delegate_ = delegate; }
@@ -69,6 +70,7 @@ private:
     QPointer<FormatTypeList> formatTypeList_;
     QPointer<ArrowPopupWindow> sortAttachedWindow_;
     std::shared_ptr<platform::Clock> clock_;
+    std::shared_ptr<platform::SystemVersion> system_;
     QWidget *makeSureView_;
     QWidget *formatView_;
     QLabel *nameLabel_;

@@ -6,5 +6,6 @@
 class AppearancePrompt : public PermissionPrompt {
     Q_OBJECT
 public:
-    explicit AppearancePrompt(std::shared_ptr<platform::Workspace> workspace, QWidget *parent = nullptr);
+    AppearancePrompt(std::shared_ptr<platform::Workspace> workspace, std::shared_ptr<platform::SystemVersion> system,
+                     QWidget *parent = nullptr);
 };

@@ -32,7 +32,7 @@ ArrowPopupWindow::ArrowPopupWindow(QWidget *view, const QPointF &point, QWidget 
 }
 
 ArrowPopupWindow *ArrowPopupWindow::create(QWidget *view, const QPointF &point, QWidget *window, int side,
-                                           float distance, float windowBgAlpha)
+                                           float distance, float windowBgAlpha, platform::SystemVersion &system)
 {
     if (!view)
         return nullptr;
@@ -48,7 +48,7 @@ ArrowPopupWindow *ArrowPopupWindow::create(QWidget *view, const QPointF &point, 
         bubble.fill = getColor(255, 255, 255, 0.2f);
     }
     bubble.border = getColor(34, 39, 47, 1);
-    bubble.borderWidth = CommonUtilities::getSystemVersion() >= 1016 ? 0 : 0.2f;
+    bubble.borderWidth = CommonUtilities::getSystemVersion(system) >= 1016 ? 0 : 0.2f;
     bubble.viewMargin = 2;
     bubble.arrowBaseWidth = 0;
     bubble.arrowHeight = 0;

@@ -5,6 +5,10 @@
 #include <QWidget>
 
 // What the owner of a popup hears.
+namespace platform {
+class SystemVersion;
+}
+
 class ArrowPopupWindowDelegate {
 public:
     virtual ~ArrowPopupWindowDelegate() = default;
@@ -47,9 +51,10 @@ public:
     ArrowPopupWindow(QWidget *view, const QPointF &point, QWidget *window, int side, float distance);
 
     // The popup as the program's lists use it; null without a view. A background alpha of 0
-    // gives a faint, shadowless popup, any other an opaque one with a shadow.
+    // gives a faint, shadowless popup, any other an opaque one with a shadow; `system` says
+    // whether the border line is drawn.
     static ArrowPopupWindow *create(QWidget *view, const QPointF &point, QWidget *window, int side, float distance,
-                                    float windowBgAlpha);
+                                    float windowBgAlpha, platform::SystemVersion &system);
 
     const Bubble &bubble() const { return bubble_; }
     void setBubble(const Bubble &bubble);

@@ -11,13 +11,15 @@
 #include <QLabel>
 
 PermissionPrompt::PermissionPrompt(const QString &title, const QString &message, const QString &image,
-                                   std::shared_ptr<platform::Workspace> workspace, QWidget *parent)
+                                   std::shared_ptr<platform::Workspace> workspace,
+                                   std::shared_ptr<platform::SystemVersion> system, QWidget *parent)
     : ShellDialog(parent),
       titleLabel_(new QLabel(contentView())),
       messageLabel_(new QLabel(contentView())),
       imageView_(new ClickSwallowingImage(contentView())),
       settingsButton_(new TextImageButton(contentView())),
-      workspace_(std::move(workspace))
+      workspace_(std::move(workspace)),
+      system_(std::move(system))
 {
     setWindowTitle(title);
     titleLabel_->setText(title);
@@ -55,6 +57,6 @@ void PermissionPrompt::openSetView()
 {
     // The settings pages this prompt points to came with version 10.14 of the original
     // platform; this one reports a later version, so the settings always open.
-    if (CommonUtilities::getSystemVersion() >= 1014)
+    if (CommonUtilities::getSystemVersion(*system_) >= 1014)
         workspace_->openSystemSettings();
 }

@@ -8,8 +8,9 @@ class QLabel;
 class TextImageButton;
 
 namespace platform {
+class SystemVersion;
 class Workspace;
-}
+} // namespace platform
 
 // A small window that explains a permission Pumicor lacks and opens the desktop's settings on
 // request. The caller makes one per showing and runs it with runModal(); it reports nothing.
@@ -27,8 +28,10 @@ public slots:
     void openSetView();
 
 protected:
+    // `workspace` opens the settings on a system (`system`) that has the pages the prompt points to.
     PermissionPrompt(const QString &title, const QString &message, const QString &image,
-                     std::shared_ptr<platform::Workspace> workspace, QWidget *parent);
+                     std::shared_ptr<platform::Workspace> workspace, std::shared_ptr<platform::SystemVersion> system,
+                     QWidget *parent);
 
 private:
     void awakeFromNib();
@@ -38,4 +41,5 @@ private:
     QLabel *imageView_;
     TextImageButton *settingsButton_;
     std::shared_ptr<platform::Workspace> workspace_;
+    std::shared_ptr<platform::SystemVersion> system_;
 };

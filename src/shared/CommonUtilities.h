@@ -16,7 +16,8 @@ class QUrl;
 
 namespace platform {
 class MountTable;
-}
+class SystemVersion;
+} // namespace platform
 
 // Stateless helpers every tool uses; no instances.
 class CommonUtilities {
@@ -65,10 +66,12 @@ public:
 
     // --- System version, settings-list fonts and small helpers ---
 
-    // major * 100 + minor (10.9 gives 1009, 13.0 gives 1300); 1000 when the system cannot say.
-    static int32_t getSystemVersion();
-    // Fills the places given (each may be null); 10.0.0 when the system cannot say.
-    static void getSystemVersionMajor(uint32_t *major, uint32_t *minor, uint32_t *bugFix);
+    // major * 100 + minor of what `system` says (10.9 gives 1009, 13.0 gives 1300); 1000 when
+    // it cannot say.
+    static int32_t getSystemVersion(platform::SystemVersion &system);
+    // Fills the places given (each may be null); 10.0.0 when `system` cannot say.
+    static void getSystemVersionMajor(platform::SystemVersion &system, uint32_t *major, uint32_t *minor,
+                                      uint32_t *bugFix);
 
     // The program's three faces, kept by name in the settings list ("FontLight",
     // "FontRegular", "FontBold"); a write does nothing when there is no settings list.

@@ -4,7 +4,6 @@
 
 #include "platform/FontName.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
 #include "platform/SettingsList.h"
 #include "platform/SystemVersion.h"
 
@@ -73,10 +72,11 @@ qreal pixelSizeOf(const QFont &font)
 
 } // namespace
 
-void CommonUtilities::getSystemVersionMajor(uint32_t *major, uint32_t *minor, uint32_t *bugFix)
+void CommonUtilities::getSystemVersionMajor(platform::SystemVersion &system, uint32_t *major, uint32_t *minor,
+                                            uint32_t *bugFix)
 {
     platform::SystemVersion::Numbers numbers;
-    if (const long error = platform::services().systemVersion->query(numbers); error != 0) {
+    if (const long error = system.query(numbers); error != 0) {
         platform::log(QString("Unable to obtain system version: %1").arg(error));
         numbers = {10, 0, 0};
     }
@@ -88,10 +88,10 @@ void CommonUtilities::getSystemVersionMajor(uint32_t *major, uint32_t *minor, ui
         *bugFix = numbers.bugFix;
 }
 
-int32_t CommonUtilities::getSystemVersion()
+int32_t CommonUtilities::getSystemVersion(platform::SystemVersion &system)
 {
     uint32_t major = 0, minor = 0;
-    getSystemVersionMajor(&major, &minor, nullptr);
+    getSystemVersionMajor(system, &major, &minor, nullptr);
     const QString text = QString::number(major) + (minor < 10 ? "0" : "") + QString::number(minor);
     platform::log("verSion----------" + text);
     return text.toInt();

@@ -29,7 +29,7 @@ Desktop desktopOf(const QString &currentDesktop)
 
 QuickToggles::QuickToggles(TrayDeps deps)
     : services_(std::move(deps)),
-      systemVersion_(CommonUtilities::getSystemVersion()),
+      systemVersion_(CommonUtilities::getSystemVersion(*services_.systemVersion)),
       nshift_(platform::Bundle::toolPath("nshift"))
 {
 }

@@ -35,7 +35,11 @@ constexpr int labelMargin = 3;
 } // namespace
 
 QuickTogglesView::QuickTogglesView(const TrayDeps &deps, QuickTogglesViewDelegate *delegate, QWidget *parent)
-    : QWidget(parent), delegate_(delegate), toggles_(std::make_shared<QuickToggles>(deps)), workspace_(deps.workspace)
+    : QWidget(parent),
+      delegate_(delegate),
+      toggles_(std::make_shared<QuickToggles>(deps)),
+      workspace_(deps.workspace),
+      systemVersion_(deps.systemVersion)
 {
     buildToggles();
     awakeFromNib();
@@ -164,6 +168,6 @@ void QuickTogglesView::showDarkModePrompt()
 {
     if (delegate_)
         delegate_->closeWin();
-    AppearancePrompt prompt(workspace_);
+    AppearancePrompt prompt(workspace_, systemVersion_);
     prompt.runModal();
 }

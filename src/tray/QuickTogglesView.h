@@ -50,8 +50,9 @@ private:
 
     QuickTogglesViewDelegate *delegate_;
     std::shared_ptr<QuickToggles> toggles_;
-    // Opens the settings from the appearance prompt.
+    // The appearance prompt's.
     std::shared_ptr<platform::Workspace> workspace_;
+    std::shared_ptr<platform::SystemVersion> systemVersion_;
     std::array<PlainImageButton *, QuickToggles::count> buttons_{};
     std::array<QLabel *, QuickToggles::count> icons_{};
     std::array<bool, QuickToggles::count> usable_{};

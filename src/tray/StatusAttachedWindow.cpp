@@ -13,7 +13,7 @@ StatusAttachedWindow::StatusAttachedWindow(QWidget *view, const QPointF &point, 
 }
 
 StatusAttachedWindow *StatusAttachedWindow::create(QWidget *view, const QPointF &point, QWidget *window, int side,
-                                                   float distance)
+                                                   float distance, platform::SystemVersion &system)
 {
     if (!view)
         return nullptr;
@@ -23,7 +23,7 @@ StatusAttachedWindow *StatusAttachedWindow::create(QWidget *view, const QPointF 
     panel->setWindowFlag(Qt::WindowStaysOnTopHint);
     panel->setWindowOpacity(0.99);
     panel->setHasShadow(true);
-    const int version = CommonUtilities::getSystemVersion();
+    const int version = CommonUtilities::getSystemVersion(system);
     if (version > 1009)
         panel->setWindowBackgroundBlurRadius(400);
     Bubble bubble;

@@ -17,8 +17,9 @@ public:
 class StatusAttachedWindow : public ArrowPopupWindow {
     Q_OBJECT
 public:
-    // Null without a view.
-    static StatusAttachedWindow *create(QWidget *view, const QPointF &point, QWidget *window, int side, float distance);
+    // Null without a view. `system` says whether the background is blurred and the border drawn.
+    static StatusAttachedWindow *create(QWidget *view, const QPointF &point, QWidget *window, int side, float distance,
+                                        platform::SystemVersion &system);
 
     StatusAttachedWindowDelegate *delegate() const { return delegate_; }
     void setMattachedWDelegate(StatusAttachedWindowDelegate *delegate) { delegate_ = delegate; }

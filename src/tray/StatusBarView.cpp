@@ -102,7 +102,8 @@ void StatusBarView::openPanel()
     // The pointer as it is at the click: where the panel goes when the host gives no icon frame.
     const QPoint pointer = host_->pointer();
     const Placement placed = anchor(host_->geometry(), pointer, screenAt(pointer), view->size());
-    attachedWindow_ = StatusAttachedWindow::create(view, placed.point, nullptr, placed.side, distance);
+    attachedWindow_ =
+        StatusAttachedWindow::create(view, placed.point, nullptr, placed.side, distance, *deps_.systemVersion);
     ArrowPopupWindow::Bubble bubble = attachedWindow_->bubble();
     bubble.bodyShift = float(placed.shift);
     attachedWindow_->setBubble(bubble);

@@ -64,7 +64,7 @@ void StatusView::StatusViewView()
 void StatusView::awakeFromNib()
 {
     ButtonAdditions::setTitleTextColor(openMainButton_, Qt::white);
-    if (CommonUtilities::getSystemVersion() > 1299)
+    if (CommonUtilities::getSystemVersion(*deps_.systemVersion) > 1299)
         settingBut_->setToolTip("System Settings");
     setNormalValue();
     addQuickTogglesView();

@@ -18,6 +18,7 @@ TrayDeps::TrayDeps()
       desktop(platform::DesktopEntry::currentDesktops().join(':')),
       clock(platform::services().clock),
       settings(platform::services().settings),
-      workspace(platform::services().workspace)
+      workspace(platform::services().workspace),
+      systemVersion(platform::services().systemVersion)
 {
 }

@@ -13,6 +13,7 @@ class ScreenSaverBus;
 namespace platform {
 class Clock;
 class SettingsList;
+class SystemVersion;
 class Workspace;
 } // namespace platform
 
@@ -35,4 +36,6 @@ struct TrayDeps {
     std::shared_ptr<platform::SettingsList> settings;
     // Opens the desktop's settings.
     std::shared_ptr<platform::Workspace> workspace;
+    // Tells the panel's look and the toggles which system they run on.
+    std::shared_ptr<platform::SystemVersion> systemVersion;
 };

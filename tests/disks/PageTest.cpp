@@ -296,7 +296,7 @@ TEST_F(DiskPageTest, FormatDialogLocksTheTypeOfNtfsAndApfs)
         bool locked;
     } cases[] = {{"ExFAT", "ExFAT", false}, {"NTFS", "MS-DOS FAT32", true}, {"apfs", "apfs", true}};
     for (const auto &c : cases) {
-        FormatDialog dialog(clock);
+        FormatDialog dialog(clock, scope.systemVersion);
         dialog.setName("Vol", c.fileSystem);
         EXPECT_EQ(dialog.typeLabel()->text(), c.shown);
         EXPECT_EQ(dialog.typeSelectBut()->isEnabled(), !c.locked) << c.fileSystem;
@@ -306,7 +306,7 @@ TEST_F(DiskPageTest, FormatDialogLocksTheTypeOfNtfsAndApfs)
 
 TEST_F(DiskPageTest, TypeListClosesAfterTwoSecondsUnlessEntered)
 {
-    FormatDialog dialog(clock);
+    FormatDialog dialog(clock, scope.systemVersion);
     dialog.setName("Vol", "ExFAT");
     dialog.show();
     dialog.openMenuAction();

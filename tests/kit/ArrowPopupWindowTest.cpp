@@ -25,7 +25,9 @@ struct Owner : ArrowPopupWindowDelegate {
 
 TEST(ArrowPopupWindow, NoViewNoPopup)
 {
-    EXPECT_EQ(ArrowPopupWindow::create(nullptr, QPointF(10, 10), nullptr, ArrowPopupWindow::Below, 0, 1), nullptr);
+    FixedSystemVersion system;
+    EXPECT_EQ(ArrowPopupWindow::create(nullptr, QPointF(10, 10), nullptr, ArrowPopupWindow::Below, 0, 1, system),
+              nullptr);
 }
 
 TEST(ArrowPopupWindow, BackgroundAlphaChoosesTheLook)
@@ -40,8 +42,8 @@ TEST(ArrowPopupWindow, BackgroundAlphaChoosesTheLook)
     const Case cases[] = {{1, 1.0, true, Qt::white}, {0, 0.3, false, QColor(255, 255, 255, 51)}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.alpha);
-        std::unique_ptr<ArrowPopupWindow> popup(
-            ArrowPopupWindow::create(listView(), QPointF(400, 200), nullptr, ArrowPopupWindow::Right, 0, c.alpha));
+        std::unique_ptr<ArrowPopupWindow> popup(ArrowPopupWindow::create(
+            listView(), QPointF(400, 200), nullptr, ArrowPopupWindow::Right, 0, c.alpha, *services.systemVersion));
         EXPECT_NEAR(popup->windowOpacity(), c.opacity, 0.01);
         EXPECT_EQ(popup->hasShadow(), c.shadow);
         EXPECT_EQ(popup->bubble().fill.rgba(), c.fill.rgba());
@@ -50,8 +52,8 @@ TEST(ArrowPopupWindow, BackgroundAlphaChoosesTheLook)
         EXPECT_EQ(popup->bubble().borderWidth, 0); // the platform answers 13.0
     }
     services.systemVersion->numbers = {10, 15, 0};
-    std::unique_ptr<ArrowPopupWindow> older(
-        ArrowPopupWindow::create(listView(), QPointF(400, 200), nullptr, ArrowPopupWindow::Right, 0, 1));
+    std::unique_ptr<ArrowPopupWindow> older(ArrowPopupWindow::create(
+        listView(), QPointF(400, 200), nullptr, ArrowPopupWindow::Right, 0, 1, *services.systemVersion));
     EXPECT_FLOAT_EQ(older->bubble().borderWidth, 0.2f);
 }
 
@@ -139,8 +141,9 @@ TEST(ArrowPopupWindow, WithoutACompositorTheBubbleIsOpaqueAndCutToShape)
 TEST(ArrowPopupWindow, LosingFocusIsPassedOnAndThePopupStays)
 {
     Owner owner;
+    FixedSystemVersion system;
     std::unique_ptr<ArrowPopupWindow> popup(
-        ArrowPopupWindow::create(listView(), QPointF(400, 300), nullptr, ArrowPopupWindow::Below, 0, 1));
+        ArrowPopupWindow::create(listView(), QPointF(400, 300), nullptr, ArrowPopupWindow::Below, 0, 1, system));
     popup->closeMattachedWindow(); // no delegate yet: nothing
     popup->setMattachedWDelegate(&owner);
     popup->show();

@@ -263,13 +263,13 @@ void windows(Sheet &sheet)
 
     const auto compositor = platform::services().compositor;
     platform::services().compositor = std::make_shared<FixedCompositor>(false);
-    std::unique_ptr<ArrowPopupWindow> opaque(
-        ArrowPopupWindow::create(formatTypes(), QPointF(400, 300), nullptr, ArrowPopupWindow::Right, 0, 1));
+    std::unique_ptr<ArrowPopupWindow> opaque(ArrowPopupWindow::create(
+        formatTypes(), QPointF(400, 300), nullptr, ArrowPopupWindow::Right, 0, 1, *platform::services().systemVersion));
     sheet.place(picture(opaque.get()), "format list, no compositor");
 
     platform::services().compositor = std::make_shared<FixedCompositor>(true);
-    std::unique_ptr<ArrowPopupWindow> shadowed(
-        ArrowPopupWindow::create(formatTypes(), QPointF(400, 300), nullptr, ArrowPopupWindow::Right, 0, 1));
+    std::unique_ptr<ArrowPopupWindow> shadowed(ArrowPopupWindow::create(
+        formatTypes(), QPointF(400, 300), nullptr, ArrowPopupWindow::Right, 0, 1, *platform::services().systemVersion));
     sheet.place(picture(shadowed.get()), "format list, composited");
 
     auto *panel = new QLabel("  tray panel content");

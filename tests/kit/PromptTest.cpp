@@ -24,7 +24,7 @@ template <typename Prompt> int runAndClose(ServicesScope &scope, int presses, bo
         prompt->titleBarView()->closeButton()->click();
         return prompt->result();
     };
-    Prompt prompt(scope.workspace);
+    Prompt prompt(scope.workspace, scope.systemVersion);
     return prompt.runModal();
 }
 
@@ -44,7 +44,7 @@ TEST(PermissionPrompts, SettingsOpenOnEachPressAndTheCloseButtonEndsTheRun)
     EXPECT_EQ(scope.modal->execCount, 1);
     EXPECT_EQ(scope.workspace->settingsOpened(), 2);
 
-    AppearancePrompt automation(scope.workspace);
+    AppearancePrompt automation(scope.workspace, scope.systemVersion);
     EXPECT_EQ(automation.titleBarView()->height(), 22);
     EXPECT_FALSE(automation.messageLabel()->text().contains("Mac"));
 }
@@ -78,7 +78,7 @@ TEST(PermissionPrompts, Screenshots)
     const QString dir = qEnvironmentVariable("PUMICOR_SCREENSHOT_DIR");
     if (dir.isEmpty())
         GTEST_SKIP() << "PUMICOR_SCREENSHOT_DIR is not set";
-    AppearancePrompt automation(nullptr);
+    AppearancePrompt automation(nullptr, nullptr);
     automation.show();
     EXPECT_TRUE(automation.grab().save(dir + "/prompt-automation.png"));
 }

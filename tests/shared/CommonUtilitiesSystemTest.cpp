@@ -35,7 +35,7 @@ TEST(SystemVersionTest, NumberIsMajorTimesHundredPlusMinor)
     for (const Case &c : cases) {
         ServicesScope scope;
         scope.systemVersion->numbers = {c.major, c.minor, c.bugFix};
-        EXPECT_EQ(CommonUtilities::getSystemVersion(), c.expected) << c.major << '.' << c.minor;
+        EXPECT_EQ(CommonUtilities::getSystemVersion(*scope.systemVersion), c.expected) << c.major << '.' << c.minor;
         EXPECT_TRUE(scope.log->lines().contains("verSion----------" + QString::number(c.expected)));
     }
 }
@@ -45,20 +45,20 @@ TEST(SystemVersionTest, FailingQueryGivesTenZero)
     ServicesScope scope;
     scope.systemVersion->error = -5550;
     uint32_t major = 1, minor = 1, bugFix = 1;
-    CommonUtilities::getSystemVersionMajor(&major, &minor, &bugFix);
+    CommonUtilities::getSystemVersionMajor(*scope.systemVersion, &major, &minor, &bugFix);
     EXPECT_EQ(major, 10u);
     EXPECT_EQ(minor, 0u);
     EXPECT_EQ(bugFix, 0u);
-    EXPECT_EQ(CommonUtilities::getSystemVersion(), 1000);
+    EXPECT_EQ(CommonUtilities::getSystemVersion(*scope.systemVersion), 1000);
     EXPECT_TRUE(scope.log->lines().contains("Unable to obtain system version: -5550"));
-    CommonUtilities::getSystemVersionMajor(nullptr, &minor, nullptr); // absent places are skipped
+    CommonUtilities::getSystemVersionMajor(*scope.systemVersion, nullptr, &minor, nullptr); // absent places are skipped
 }
 
 TEST(SystemVersionTest, LinuxReportsThirteen)
 {
     ServicesScope scope;
-    platform::services().systemVersion = std::make_shared<platform::LinuxSystemVersion>();
-    EXPECT_EQ(CommonUtilities::getSystemVersion(), 1300);
+    platform::LinuxSystemVersion system;
+    EXPECT_EQ(CommonUtilities::getSystemVersion(system), 1300);
 }
 
 class SettingsFontTest : public ::testing::Test {
