@@ -18,12 +18,17 @@ case $action in
     truncate -s $((inodes * 2048)) "$image"
     mkfs.ext4 -q -F -N "$inodes" "$image"
     mkdir -p "$dir"
-    mount -o loop,noatime "$image" "$dir"
+    # Direct I/O on the loop device: otherwise the image's pages are cached beside the file
+    # system's own, and at ten million entries the caches push out the tree the runs compare.
+    device=$(losetup --direct-io=on --find --show "$image")
+    mount -o noatime "$device" "$dir"
     df -i "$dir"
     ;;
   unmount)
     image=${3:-$dir.img}
+    device=$(findmnt -n -o SOURCE "$dir")
     umount "$dir"
+    losetup -d "$device" 2>/dev/null || true # gone already where the kernel frees it itself
     rm -f "$image"
     ;;
   *) echo "usage: $0 mount DIR [INODES] [IMAGE] | unmount DIR [IMAGE]" >&2; exit 2 ;;
