@@ -7,7 +7,6 @@
 #include "platform/Services.h"
 
 #include <algorithm>
-#include <cstring>
 
 DuplicateAppFinder::DuplicateAppFinder(const DuplicateCleanerDeps &deps) : catalog_(deps.catalog) {}
 
@@ -85,8 +84,7 @@ bool DuplicateAppFinder::InitInputAppDirectory(AppRecord &item)
         // Two bundles can only be proven equal by everything they hold: one that cannot be
         // read completely is no copy of anything.
         platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
-                          .arg(QString::fromLocal8Bit(std::strerror(walk.error().error)),
-                               platform::displayPath(walk.error().path)));
+                          .arg(platform::errnoText(walk.error().error), platform::displayPath(walk.error().path)));
         return false;
     }
     // In name order, so that two bundles are compared name by name in one pass.

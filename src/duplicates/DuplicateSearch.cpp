@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <fcntl.h>
 #include <span>
 #include <sys/resource.h>
@@ -239,9 +238,8 @@ bool DuplicateSearch::filePhase()
     struct stat st {};
     if (!top_.ok() || fstat(top_.get(), &st) != 0 || st.st_dev != m_allFileArray.topDevice()
         || st.st_ino != m_allFileArray.topInode()) {
-        platform::log(
-            QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
-                .arg(QString::fromLocal8Bit(std::strerror(top_.ok() ? ESTALE : errno)), platform::displayPath(m_path)));
+        platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
+                          .arg(platform::errnoText(top_.ok() ? ESTALE : errno), platform::displayPath(m_path)));
         return false;
     }
 

@@ -38,7 +38,7 @@ void appendName(std::string &path, std::string_view name)
 void logUnread(int error, const std::string &path)
 {
     platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
-                      .arg(QString::fromLocal8Bit(std::strerror(error)), platform::displayPath(path)));
+                      .arg(platform::errnoText(error), platform::displayPath(path)));
 }
 
 } // namespace

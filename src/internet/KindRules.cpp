@@ -20,7 +20,6 @@
 #include <QVariantMap>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
@@ -82,7 +81,7 @@ void clearImmutableAt(const std::string &path)
     int flags = 0;
     if (!platform::clearImmutable(item.get(), FS_IMMUTABLE_FL, flags) && errno)
         platform::log(QString("Cannot clear the immutable flag of %1: %2")
-                          .arg(platform::displayPath(path), QString::fromUtf8(std::strerror(errno))));
+                          .arg(platform::displayPath(path), platform::errnoText(errno)));
 }
 
 } // namespace

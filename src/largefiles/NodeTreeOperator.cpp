@@ -7,7 +7,6 @@
 #include "platform/Log.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -61,7 +60,7 @@ bool NodeTreeOperator::goOn()
 void NodeTreeOperator::logUnread(const std::string &path, int error)
 {
     platform::log(QStringLiteral("Large File scan: %1 could not be read completely (%2); the sizes shown are too small")
-                      .arg(platform::displayPath(path), QString::fromLocal8Bit(std::strerror(error))));
+                      .arg(platform::displayPath(path), platform::errnoText(error)));
 }
 
 size_t NodeTreeOperator::batchSize(size_t listed) const

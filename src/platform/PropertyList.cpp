@@ -1,5 +1,6 @@
 #include "platform/PropertyList.h"
 
+#include "platform/Log.h"
 #include "platform/PropertyListLimits.h"
 #include "platform/RegularFile.h"
 
@@ -12,7 +13,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -191,7 +191,7 @@ QVariant PropertyList::read(const QString &path, QString *error)
         if (error)
             *error = fd >= 0           ? file.errorString()
                      : errno == EINVAL ? QStringLiteral("not a regular file")
-                                       : QString::fromLocal8Bit(std::strerror(errno));
+                                       : errnoText(errno);
         if (fd >= 0)
             ::close(fd);
         return {};

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -180,6 +179,6 @@ uint64_t CommonUtilities::sizeOfFileRef(const platform::FileRef &ref, platform::
     const uint64_t total = sizer.size(std::move(top));
     if (const int unread = sizer.unread())
         platform::log(QStringLiteral("Size of %1 is incomplete: a folder below could not be read (%2)")
-                          .arg(platform::displayPath(ref.path), QString::fromLocal8Bit(std::strerror(unread))));
+                          .arg(platform::displayPath(ref.path), platform::errnoText(unread)));
     return total;
 }

@@ -1,9 +1,9 @@
 #include "shared/RemovalFailures.h"
 
 #include "platform/DisplayPath.h"
+#include "platform/Log.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -47,7 +47,7 @@ QString RemovalFailures::reason(int error) const
     case EXDEV:
         return QStringLiteral("on another file system");
     default:
-        return QString::fromLocal8Bit(std::strerror(error)).toLower();
+        return platform::errnoText(error).toLower();
     }
 }
 

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +42,7 @@ QString unreachable(int error)
     case ENOTDIR:
         return QObject::tr("a link now stands among its folders");
     default:
-        return QString::fromLocal8Bit(strerror(error));
+        return platform::errnoText(error);
     }
 }
 
