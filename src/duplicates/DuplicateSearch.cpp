@@ -1,6 +1,7 @@
 #include "duplicates/DuplicateSearch.h"
 
 #include "duplicates/DuplicateAppFinder.h"
+#include "duplicates/HeadReader.h"
 #include "platform/Catalog.h"
 #include "platform/Dispatch.h"
 #include "platform/DisplayPath.h"
@@ -65,13 +66,7 @@ struct DuplicateSearch::ListedFile final : DigestTarget {
     int open(platform::FileReader &reader, platform::OpenedFile &opened) const override
     {
         const FileList::File &file = (*list)[index];
-        const int fd = reader.openBelow(top, list->relativePath(file), opened);
-        if (fd >= 0 && (opened.device != file.device || opened.inode != file.inode)) {
-            reader.close(fd);
-            errno = ESTALE; // another file took its place
-            return -1;
-        }
-        return fd;
+        return openListedFile(reader, file, top, list->relativePath(file), opened);
     }
     std::string path() const override { return list->path((*list)[index]); }
 };
@@ -166,7 +161,6 @@ bool DuplicateSearch::search()
         return true;
     if (m_allFileArray.empty())
         return false;
-    m_allFileCount = m_allFileArray.size();
     return filePhase();
 }
 
@@ -204,8 +198,10 @@ void DuplicateSearch::matchSizeClass(SizeClass &sizeClass, Digester &digester)
     // The digests live only while the size is worked through.
     std::vector<ListedFile> files;
     files.reserve(sizeClass.members.size());
-    for (uint32_t index : sizeClass.members)
+    for (uint32_t index : sizeClass.members) {
         files.emplace_back(m_allFileArray, index, top_.get());
+        files.back().headCrc = heads_[index];
+    }
     std::vector<ListedFile *> remaining;
     for (ListedFile &file : files)
         remaining.push_back(&file);
@@ -293,6 +289,44 @@ bool DuplicateSearch::filePhase()
     const auto heavyEnd = std::find_if(work.begin(), work.end(), [&](uint32_t c) { return bytes(c) < kHeavy; });
     std::stable_sort(work.begin(), heavyEnd, [&](uint32_t a, uint32_t b) { return bytes(a) > bytes(b); });
 
+    const unsigned width = workerCount_ ? workerCount_ : std::max(platform::Dispatch::processorCount(), kReadsInFlight);
+    const unsigned threads = withinOpenLimit(unsigned(std::max<size_t>(1, std::min<size_t>(width, work.size()))));
+
+    // Every head first, in list order: the files of a folder are read one after another there,
+    // through one descriptor of the folder. Reading them by size would open each by its whole
+    // path, and looking up its folders costs more than reading a small file.
+    std::vector<uint32_t> sharedInListOrder;
+    sharedInListOrder.reserve(shared.size());
+    for (uint32_t i = 0; i < count; ++i)
+        if (classOf[i] != kAlone)
+            sharedInListOrder.push_back(i);
+    // Progress counts each head read and each file placed.
+    const uint64_t steps = sharedInListOrder.size() + count;
+    heads_.assign(count, 0);
+    {
+        // Small enough that every thread has a share of a short list, so that heads read cold
+        // wait on the disk side by side.
+        const size_t kChunk = std::clamp<size_t>(sharedInListOrder.size() / threads, 1, 256);
+        const size_t chunks = (sharedInListOrder.size() + kChunk - 1) / kChunk;
+        std::atomic<size_t> nextChunk{0};
+        std::atomic<uint64_t> headsRead{0};
+        platform::Dispatch::parallelFor(
+            threads,
+            [&](size_t) {
+                HeadReader reader(m_allFileArray, top_.get(), *deps_.fileReader);
+                for (size_t c; !m_Stop && (c = nextChunk++) < chunks;) {
+                    const auto chunk =
+                        std::span(sharedInListOrder)
+                            .subspan(c * kChunk, std::min(kChunk, sharedInListOrder.size() - c * kChunk));
+                    currentProbe_ = int64_t(chunk.front());
+                    reader.read(chunk, heads_);
+                    m_iProgress = (headsRead += chunk.size()) * 100 / steps;
+                }
+            },
+            &m_Stop, threads);
+    }
+    sharedInListOrder = {};
+
     std::mutex mutex;
     std::condition_variable classDone;
     std::atomic<size_t> nextWork{0};
@@ -352,14 +386,12 @@ bool DuplicateSearch::filePhase()
                     m_newFileArray.push_back(std::move(group));
                 }
             }
-            m_iProgress = (m_allFileCount - left) * 100 / m_allFileCount;
+            m_iProgress = (steps - left) * 100 / steps;
             if (left == 0)
                 break;
         }
     };
 
-    const unsigned width = workerCount_ ? workerCount_ : std::max(platform::Dispatch::processorCount(), kReadsInFlight);
-    const unsigned threads = withinOpenLimit(unsigned(std::max<size_t>(1, std::min<size_t>(width, work.size()))));
     const auto blocks = Digester::sharedBlocks(limits_, threads);
     platform::Dispatch::parallelFor(
         threads,
@@ -373,5 +405,6 @@ bool DuplicateSearch::filePhase()
             }
         },
         &m_Stop, threads);
+    heads_ = {};
     return true;
 }

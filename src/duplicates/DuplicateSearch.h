@@ -58,9 +58,10 @@ private:
     FileList m_allFileArray;
     // The chosen folder, held while the files below it are read.
     platform::Fd top_;
+    // The head digests of the listed files, by list index, while the files are matched.
+    std::vector<uint64_t> heads_;
     std::vector<AppGroup> m_allAppArray;
     std::vector<FileGroup> m_newFileArray;
-    uint64_t m_allFileCount = 0;
     std::atomic<uint64_t> m_iProgress{0};
     std::atomic<uint64_t> m_iAppProgress{0};
     uint64_t m_limittedSize = 0;

@@ -96,6 +96,11 @@ int LinuxFileReader::openBelow(int folder, const std::string &relative, OpenedFi
                  opened);
 }
 
+int LinuxFileReader::openFolderBelow(int folder, const std::string &relative)
+{
+    return platform::openBelow(folder, relative, kFolderFlags, Mounts::Cross, resolve_);
+}
+
 int LinuxFileReader::track(int fd, const OpenedFile &opened)
 {
     if (fd >= 0) {

@@ -33,6 +33,10 @@ public:
     // Opens the regular file at `relative` below the open folder `folder`, whatever its
     // length, never through a link and never above the folder. Otherwise as open().
     virtual int openBelow(int folder, const std::string &relative, OpenedFile &opened) = 0;
+    // Opens the folder at `relative` below the open folder `folder` as openBelow opens a file,
+    // for opening files below it in turn (O_PATH: it is not read). Returns a descriptor the
+    // caller closes itself, or -1 with errno set.
+    virtual int openFolderBelow(int folder, const std::string &relative) = 0;
     // Reads up to `length` bytes at `offset`; fewer only at the end of the file. Returns the
     // bytes read, or -1 with errno set.
     virtual ssize_t read(int fd, void *buffer, size_t length, uint64_t offset) = 0;
@@ -51,6 +55,7 @@ public:
 
     int open(const std::string &path, OpenedFile &opened, bool followLink = false) override;
     int openBelow(int folder, const std::string &relative, OpenedFile &opened) override;
+    int openFolderBelow(int folder, const std::string &relative) override;
     ssize_t read(int fd, void *buffer, size_t length, uint64_t offset) override;
     void willNeed(int fd, uint64_t offset, uint64_t length) override;
     void close(int fd) override;

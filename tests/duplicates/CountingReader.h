@@ -16,6 +16,10 @@ class CountingReader : public platform::FileReader {
 public:
     int open(const std::string &path, platform::OpenedFile &opened, bool followLink) override;
     int openBelow(int folder, const std::string &relative, platform::OpenedFile &opened) override;
+    int openFolderBelow(int folder, const std::string &relative) override
+    {
+        return real_.openFolderBelow(folder, relative);
+    }
     ssize_t read(int fd, void *buffer, size_t length, uint64_t offset) override;
     void willNeed(int fd, uint64_t offset, uint64_t length) override { real_.willNeed(fd, offset, length); }
     void close(int fd) override;

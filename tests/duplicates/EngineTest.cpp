@@ -84,7 +84,8 @@ TEST(Engine, ThreeIdenticalFilesFormOneGroupWithTheProbeLastEachReadInFullOnce)
         EXPECT_EQ(s.groups[0][0]->crc, s.groups[0][2]->crc);
         EXPECT_NE(s.groups[0][0]->crc, 0u);
         EXPECT_EQ(s.opens("unique"), 0) << "a size no other file has is never opened";
-        EXPECT_EQ(s.engine->getProgress(), (100u + 75u) / 2) << "the last probe ends the phase before its step";
+        // Seven steps: the three heads, then the four files placed.
+        EXPECT_EQ(s.engine->getProgress(), (100u + 600u / 7) / 2) << "the last probe ends the phase before its step";
     }
 }
 
@@ -288,6 +289,30 @@ TEST(Engine, AFileReplacedAfterTheListingIsNoCopy)
     EXPECT_EQ(s.names(s.groups[0]), (Names{"c", "a"}));
 }
 
+// Files are opened below a descriptor of their folder: a folder swapped for a link to itself
+// after the listing is not read through, though the files behind the link are the very ones
+// the listing saw.
+TEST(Engine, AFolderSwappedForALinkAfterTheListingIsNotReadThrough)
+{
+    Search s;
+    const std::string contents = bytesOf(3000, 'f');
+    for (const char *name : {"a/z1", "a/z2", "d/x"})
+        s.tree.file(name, contents);
+    // The listing is sorted: the swap comes with the first open, before d is reached.
+    bool swapped = false;
+    s.counting.reader->onOpen = [&](const std::string &) {
+        if (!swapped) {
+            swapped = true;
+            std::filesystem::rename(s.tree.path("d"), s.tree.path("moved"));
+            std::filesystem::create_directory_symlink("moved", s.tree.path("d"));
+        }
+    };
+    s.run(1);
+    ASSERT_EQ(s.groups.size(), 1u);
+    EXPECT_EQ(s.names(s.groups[0]), (Names{"z2", "z1"}));
+    EXPECT_EQ(s.bytes("moved/x"), 0u);
+}
+
 TEST(Engine, BundlesAreEqualNameByName)
 {
     Search s;
@@ -354,10 +379,11 @@ TEST(Engine, StopDuringTheFilePhaseKeepsTheGroupsFound)
     s.tree.file("b2", bytesOf(200, 'b'));
     s.tree.file("c1", bytesOf(300, 'c'));
     s.tree.file("c2", bytesOf(300, 'c'));
-    // The stop comes while b is being read, once the first group has been taken.
+    // The stop comes while b is being compared (its second open, after its head), once the
+    // first group has been taken.
     auto reader = std::make_shared<CountingReader>();
     reader->onOpen = [&](const std::string &path) {
-        if (path == s.tree.path("b1")) {
+        if (path == s.tree.path("b1") && reader->opens(path) == 1) {
             for (int i = 0; i < 500 && s.engine->getProgress() < 75; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             s.engine->stopSearch();
@@ -368,7 +394,7 @@ TEST(Engine, StopDuringTheFilePhaseKeepsTheGroupsFound)
     EXPECT_TRUE(s.result);
     ASSERT_EQ(s.groups.size(), 1u);
     EXPECT_EQ(s.names(s.groups[0]), (Names{"a2", "a1"}));
-    EXPECT_EQ(reader->opens(s.tree.path("c1")), 0);
+    EXPECT_EQ(reader->opens(s.tree.path("c1")), 1) << "its head only: c is never compared";
 }
 
 TEST(Engine, FacadeLogsAndRefusesASecondStart)
