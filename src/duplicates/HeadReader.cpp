@@ -34,10 +34,14 @@ int HeadReader::folder(uint32_t index)
 
 void HeadReader::read(std::span<const uint32_t> indices, std::vector<uint64_t> &heads)
 {
-    // A share is opened and asked for before the first of it is read, so that on a cold cache
-    // their reads wait on the disk side by side.
+    // A head in the cache is read at once. The others of a share are asked for before the first
+    // of them is read, so that on a cold cache their reads wait on the disk side by side.
     constexpr size_t kShare = Digester::kOpenAtOnce;
     std::array<int, kShare> fds{};
+    const auto take = [&](uint32_t index, ssize_t n) {
+        if (n >= 0)
+            heads[index] = Crc64::crc64(head_.data(), static_cast<uint32_t>(n));
+    };
     for (size_t from = 0; from < indices.size(); from += kShare) {
         const auto share = indices.subspan(from, std::min(kShare, indices.size() - from));
         for (size_t k = 0; k < share.size(); ++k) {
@@ -45,15 +49,18 @@ void HeadReader::read(std::span<const uint32_t> indices, std::vector<uint64_t> &
             const int below = folder(file.folder);
             platform::OpenedFile opened;
             fds[k] = below < 0 ? -1 : openListedFile(reader_, file, below, list_.name(file), opened);
-            if (fds[k] >= 0)
-                reader_.willNeed(fds[k], 0, head_.size());
+            if (fds[k] < 0)
+                continue;
+            if (const ssize_t n = reader_.readCached(fds[k], head_.data(), head_.size(), 0); n >= 0) {
+                take(share[k], n);
+                reader_.close(fds[k]);
+                fds[k] = -1;
+            }
         }
         for (size_t k = 0; k < share.size(); ++k) {
             if (fds[k] < 0)
                 continue;
-            const ssize_t n = reader_.read(fds[k], head_.data(), head_.size(), 0);
-            if (n >= 0)
-                heads[share[k]] = Crc64::crc64(head_.data(), static_cast<uint32_t>(n));
+            take(share[k], reader_.read(fds[k], head_.data(), head_.size(), 0));
             reader_.close(fds[k]);
         }
     }

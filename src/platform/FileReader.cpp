@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace platform {
@@ -24,6 +25,8 @@ constexpr size_t kReadAhead = 64 * 1024;
 
 // Cleared once the kernel or file system turns the query down, so that it is not asked again.
 std::atomic<bool> cacheQueryWorks{true};
+// Likewise for reads that must not wait on the disk.
+std::atomic<bool> cachedReadWorks{true};
 constexpr uint64_t kCached = UINT64_MAX;
 
 // The kernel's page cache query (Linux 6.5), declared here for older headers.
@@ -195,6 +198,35 @@ ssize_t LinuxFileReader::read(int fd, void *buffer, size_t length, uint64_t offs
         letGoTo = std::max(letGoTo, through);
     }
     return static_cast<ssize_t>(done);
+}
+
+ssize_t LinuxFileReader::readCached(int fd, void *buffer, size_t length, uint64_t offset)
+{
+    if (cachedReadWorks.load(std::memory_order_relaxed)) {
+        iovec range{buffer, length};
+        const ssize_t n = preadv2(fd, &range, 1, off_t(offset), RWF_NOWAIT);
+        if (n >= 0 || errno == EAGAIN) {
+            Shard &shard = shardOf(fd);
+            std::lock_guard lock(shard.mutex);
+            Tracked &file = shard.files[fd];
+            if (n >= 0 && (size_t(n) == length || offset + uint64_t(n) >= file.size))
+                return n; // all of it, or all there is
+            // The attempt started reading the rest in, as a read would, with the system's first
+            // read-ahead: from the first byte it missed on, all that goes again like what a read
+            // brings in, and by close() at the latest.
+            const uint64_t missed = offset + uint64_t(std::max<ssize_t>(n, 0));
+            file.since = std::min(file.since, missed);
+            file.hinted = std::max(file.hinted, offset + std::max<uint64_t>(length, kReadAhead));
+            errno = EAGAIN;
+            return -1;
+        }
+        if (errno != EOPNOTSUPP && errno != EINVAL)
+            return -1;
+        cachedReadWorks = false; // a file system that cannot tell: ask the cache instead
+    }
+    willNeed(fd, offset, length);
+    errno = EAGAIN;
+    return -1;
 }
 
 void LinuxFileReader::willNeed(int fd, uint64_t offset, uint64_t length)

@@ -40,6 +40,11 @@ public:
     // Reads up to `length` bytes at `offset`; fewer only at the end of the file. Returns the
     // bytes read, or -1 with errno set.
     virtual ssize_t read(int fd, void *buffer, size_t length, uint64_t offset) = 0;
+    // Reads as read() does, but only when the cache holds all of the range, never waiting on
+    // the disk; a warm file is read without asking the cache about it first. Otherwise -1 with
+    // errno set (EAGAIN when part of the range is not cached): the system has then started
+    // reading the range in, as willNeed() asks, and a read() finds it there.
+    virtual ssize_t readCached(int fd, void *buffer, size_t length, uint64_t offset) = 0;
     // Asks the system to start reading the range now and returns at once, so that the reads
     // of several files wait on the disk side by side; a later read() finds the range in
     // place. What the hint brings into the cache is let go like what reads bring in, by
@@ -57,6 +62,7 @@ public:
     int openBelow(int folder, const std::string &relative, OpenedFile &opened) override;
     int openFolderBelow(int folder, const std::string &relative) override;
     ssize_t read(int fd, void *buffer, size_t length, uint64_t offset) override;
+    ssize_t readCached(int fd, void *buffer, size_t length, uint64_t offset) override;
     void willNeed(int fd, uint64_t offset, uint64_t length) override;
     void close(int fd) override;
 

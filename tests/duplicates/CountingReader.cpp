@@ -42,6 +42,16 @@ int CountingReader::openBelow(int folder, const std::string &relative, platform:
 
 ssize_t CountingReader::read(int fd, void *buffer, size_t length, uint64_t offset)
 {
+    return counted(fd, length, offset, [&] { return real_.read(fd, buffer, length, offset); });
+}
+
+ssize_t CountingReader::readCached(int fd, void *buffer, size_t length, uint64_t offset)
+{
+    return counted(fd, length, offset, [&] { return real_.readCached(fd, buffer, length, offset); });
+}
+
+ssize_t CountingReader::counted(int fd, size_t length, uint64_t offset, const std::function<ssize_t()> &read)
+{
     std::string path;
     {
         std::lock_guard lock(mutex_);
@@ -52,7 +62,7 @@ ssize_t CountingReader::read(int fd, void *buffer, size_t length, uint64_t offse
             return -1;
         }
     }
-    const ssize_t n = real_.read(fd, buffer, length, offset);
+    const ssize_t n = read();
     if (n > 0) {
         std::lock_guard lock(mutex_);
         bytes_[path] += uint64_t(n);

@@ -21,6 +21,7 @@ public:
         return real_.openFolderBelow(folder, relative);
     }
     ssize_t read(int fd, void *buffer, size_t length, uint64_t offset) override;
+    ssize_t readCached(int fd, void *buffer, size_t length, uint64_t offset) override;
     void willNeed(int fd, uint64_t offset, uint64_t length) override { real_.willNeed(fd, offset, length); }
     void close(int fd) override;
 
@@ -40,6 +41,8 @@ private:
     // Counts the open and tells whether it is to fail.
     bool opening(const std::string &path);
     int opened(int fd, const std::string &path);
+    // Runs `read` unless the path is told to fail there, and counts what it read.
+    ssize_t counted(int fd, size_t length, uint64_t offset, const std::function<ssize_t()> &read);
 
     platform::LinuxFileReader real_;
     mutable std::mutex mutex_;

@@ -194,3 +194,42 @@ TEST(FileReader, WhatAHintBringsInGoesAgainReadOrNot)
     reader.close(c);
     EXPECT_EQ(residentPages(look.get(), size), 0u) << "the head's last page went too";
 }
+
+TEST(FileReader, ACachedReadReadsOnlyWhatTheCacheHoldsAndLeavesItAsItWas)
+{
+    TempTree tree;
+    constexpr size_t size = 1 << 20;
+    const std::string cached = tree.sizedFile("cached", size);
+    const std::string uncached = tree.sizedFile("uncached", size);
+    const Fd look(open(uncached.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(look.ok());
+    fdatasync(look.get());
+    posix_fadvise(look.get(), 0, 0, POSIX_FADV_DONTNEED);
+    if (residentPages(look.get(), size) != 0)
+        GTEST_SKIP() << "this file system keeps its files in memory";
+    LinuxFileReader reader;
+    OpenedFile opened;
+    std::vector<char> head(1000);
+
+    const int a = reader.open(cached, opened);
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(reader.readCached(a, head.data(), head.size(), 0), ssize_t(head.size()));
+    EXPECT_EQ(head[0], 'x');
+    reader.close(a);
+
+    // Not there: nothing is read, and what the attempt started bringing in goes again with the
+    // descriptor, read or not.
+    for (const bool thenRead : {true, false}) {
+        const int b = reader.open(uncached, opened);
+        ASSERT_GE(b, 0);
+        errno = 0;
+        EXPECT_EQ(reader.readCached(b, head.data(), head.size(), 0), -1);
+        EXPECT_EQ(errno, EAGAIN);
+        if (thenRead)
+            EXPECT_EQ(reader.read(b, head.data(), head.size(), 0), ssize_t(head.size()));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the read-ahead lands
+        reader.close(b);
+        EXPECT_EQ(residentPages(look.get(), size), 0u) << (thenRead ? "read" : "unread");
+    }
+}
