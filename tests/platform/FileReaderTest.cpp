@@ -15,6 +15,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -116,6 +117,25 @@ size_t residentPages(int fd, size_t size)
     return resident;
 }
 
+// A file just written, so in the cache, and one of the same size put out of it, with a
+// descriptor of its own to look at it through: not open where the file system keeps its files
+// in memory.
+struct CachedAndNot {
+    static constexpr size_t size = 1 << 20;
+    TempTree tree;
+    std::string cached = tree.sizedFile("cached", size);
+    std::string uncached = tree.sizedFile("uncached", size);
+    Fd look = evicted(uncached);
+
+    static Fd evicted(const std::string &path)
+    {
+        Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        fdatasync(fd.get());
+        posix_fadvise(fd.get(), 0, 0, POSIX_FADV_DONTNEED);
+        return residentPages(fd.get(), size) == 0 ? std::move(fd) : Fd();
+    }
+};
+
 } // namespace
 
 TEST(FileReader, ReadingLeavesThePageCacheAsItWas)
@@ -148,16 +168,11 @@ TEST(FileReader, ReadingLeavesThePageCacheAsItWas)
 
 TEST(FileReader, WhatAHintBringsInGoesAgainReadOrNot)
 {
-    TempTree tree;
-    constexpr size_t size = 1 << 20;
-    const std::string cached = tree.sizedFile("cached", size);
-    const std::string uncached = tree.sizedFile("uncached", size);
-    const Fd look(open(uncached.c_str(), O_RDONLY | O_CLOEXEC));
-    ASSERT_TRUE(look.ok());
-    fdatasync(look.get());
-    posix_fadvise(look.get(), 0, 0, POSIX_FADV_DONTNEED);
-    if (residentPages(look.get(), size) != 0)
+    const CachedAndNot files;
+    if (!files.look.ok())
         GTEST_SKIP() << "this file system keeps its files in memory";
+    const auto &[cached, uncached, look] = std::tie(files.cached, files.uncached, files.look);
+    constexpr size_t size = CachedAndNot::size;
     const size_t pages = size / size_t(sysconf(_SC_PAGESIZE));
     LinuxFileReader reader;
     OpenedFile opened;
@@ -197,16 +212,11 @@ TEST(FileReader, WhatAHintBringsInGoesAgainReadOrNot)
 
 TEST(FileReader, ACachedReadReadsOnlyWhatTheCacheHoldsAndLeavesItAsItWas)
 {
-    TempTree tree;
-    constexpr size_t size = 1 << 20;
-    const std::string cached = tree.sizedFile("cached", size);
-    const std::string uncached = tree.sizedFile("uncached", size);
-    const Fd look(open(uncached.c_str(), O_RDONLY | O_CLOEXEC));
-    ASSERT_TRUE(look.ok());
-    fdatasync(look.get());
-    posix_fadvise(look.get(), 0, 0, POSIX_FADV_DONTNEED);
-    if (residentPages(look.get(), size) != 0)
+    const CachedAndNot files;
+    if (!files.look.ok())
         GTEST_SKIP() << "this file system keeps its files in memory";
+    const auto &[cached, uncached, look] = std::tie(files.cached, files.uncached, files.look);
+    constexpr size_t size = CachedAndNot::size;
     LinuxFileReader reader;
     OpenedFile opened;
     std::vector<char> head(1000);
