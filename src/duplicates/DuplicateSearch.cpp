@@ -26,6 +26,12 @@ namespace {
 // their number.
 constexpr unsigned kReadsInFlight = 8;
 
+// Every open and close takes the process's descriptor table lock. With the heads in the cache,
+// beyond four threads opening files at once the others mostly wait for that lock (on eight
+// processors, a third more processor time and no more speed); the rest join once a quarter of
+// a chunk's heads has had to come from the disk, where more reads in flight pay.
+constexpr unsigned kWarmHeadReaders = 4;
+
 // Each digester holds files open; together they keep within half the process's limit on
 // open files, the rest being the program's own. Beyond it, opens would fail and copies go
 // unfound.
@@ -304,24 +310,41 @@ bool DuplicateSearch::filePhase()
     const uint64_t steps = sharedInListOrder.size() + count;
     heads_.assign(count, 0);
     {
-        // Small enough that every thread has a share of a short list, so that heads read cold
-        // wait on the disk side by side.
-        const size_t kChunk = std::clamp<size_t>(sharedInListOrder.size() / threads, 1, 256);
+        // Small enough that a short list still makes a few for every thread, so that heads read
+        // cold wait on the disk side by side, and threads that join later find some left.
+        const size_t kChunk = std::clamp<size_t>(sharedInListOrder.size() / (4 * threads), 1, 256);
         const size_t chunks = (sharedInListOrder.size() + kChunk - 1) / kChunk;
         std::atomic<size_t> nextChunk{0};
         std::atomic<uint64_t> headsRead{0};
+        std::mutex readersMutex;
+        std::condition_variable readersWanted;
+        bool fromDisk = false, over = false; // guarded by readersMutex
+        const auto tell = [&](bool &what) {
+            std::lock_guard lock(readersMutex);
+            what = true;
+            readersWanted.notify_all();
+        };
         platform::Dispatch::parallelFor(
             threads,
-            [&](size_t) {
+            [&](size_t index) {
+                if (index >= kWarmHeadReaders) {
+                    std::unique_lock lock(readersMutex);
+                    readersWanted.wait(lock, [&] { return fromDisk || over; });
+                    if (!fromDisk)
+                        return;
+                }
                 HeadReader reader(m_allFileArray, top_.get(), *deps_.fileReader);
                 for (size_t c; !m_Stop && (c = nextChunk++) < chunks;) {
                     const auto chunk =
                         std::span(sharedInListOrder)
                             .subspan(c * kChunk, std::min(kChunk, sharedInListOrder.size() - c * kChunk));
                     currentProbe_ = int64_t(chunk.front());
-                    reader.read(chunk, heads_);
+                    // A few heads the cache lets go of meanwhile do not make the cache cold.
+                    if (reader.read(chunk, heads_) * 4 >= chunk.size() && index < kWarmHeadReaders)
+                        tell(fromDisk);
                     m_iProgress = (headsRead += chunk.size()) * 100 / steps;
                 }
+                tell(over);
             },
             &m_Stop, threads);
     }

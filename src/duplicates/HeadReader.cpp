@@ -32,8 +32,9 @@ int HeadReader::folder(uint32_t index)
     return index == 0 ? top_ : folder_.get();
 }
 
-void HeadReader::read(std::span<const uint32_t> indices, std::vector<uint64_t> &heads)
+size_t HeadReader::read(std::span<const uint32_t> indices, std::vector<uint64_t> &heads)
 {
+    size_t missed = 0;
     // A head in the cache is read at once. The others of a share are asked for before the first
     // of them is read, so that on a cold cache their reads wait on the disk side by side.
     constexpr size_t kShare = Digester::kOpenAtOnce;
@@ -60,8 +61,10 @@ void HeadReader::read(std::span<const uint32_t> indices, std::vector<uint64_t> &
         for (size_t k = 0; k < share.size(); ++k) {
             if (fds[k] < 0)
                 continue;
+            ++missed;
             take(share[k], reader_.read(fds[k], head_.data(), head_.size(), 0));
             reader_.close(fds[k]);
         }
     }
+    return missed;
 }

@@ -30,8 +30,8 @@ public:
 
     // Stores the head digest of list[i] in heads[i] for each i of `indices`, which are in list
     // order. Leaves 0 where a file cannot be opened or read: the digester tries it again then,
-    // and tells why.
-    void read(std::span<const uint32_t> indices, std::vector<uint64_t> &heads);
+    // and tells why. Returns how many heads were not in the cache.
+    size_t read(std::span<const uint32_t> indices, std::vector<uint64_t> &heads);
 
 private:
     // A descriptor of the listed folder, -1 when it cannot be opened.

@@ -47,6 +47,10 @@ ssize_t CountingReader::read(int fd, void *buffer, size_t length, uint64_t offse
 
 ssize_t CountingReader::readCached(int fd, void *buffer, size_t length, uint64_t offset)
 {
+    if (coldCache) {
+        errno = EAGAIN;
+        return -1;
+    }
     return counted(fd, length, offset, [&] { return real_.readCached(fd, buffer, length, offset); });
 }
 

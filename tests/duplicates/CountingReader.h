@@ -33,6 +33,8 @@ public:
     size_t mostOpen() const;
 
     std::set<std::string> failOpen;
+    // Tells readCached() that nothing is in the cache, so that every read is read().
+    bool coldCache = false;
     // Called with the path before each open.
     std::function<void(const std::string &)> onOpen;
     std::map<std::string, uint64_t> failReadAt;

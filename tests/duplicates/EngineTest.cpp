@@ -14,7 +14,9 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <mutex>
 #include <sched.h>
+#include <set>
 #include <thread>
 
 namespace {
@@ -231,6 +233,36 @@ TEST(Engine, SeveralSizesAreReadSideBySideOnOneProcessor)
     sched_setaffinity(0, sizeof all, &all);
     EXPECT_EQ(gathering.most(), 4);
     EXPECT_EQ(s.groups.size(), 8u);
+}
+
+// Heads in the cache are read by four threads: more would mostly wait for one another's opens.
+// Heads that must come from the disk are read by all.
+TEST(Engine, HeadsFromTheDiskAreReadByMoreThreadsThanHeadsInTheCache)
+{
+    for (const bool cold : {false, true}) {
+        Search s;
+        for (int size = 1; size <= 32; ++size) {
+            // Alike in size, not in head: no file is opened again to be compared.
+            s.tree.file("s" + std::to_string(size) + "a", bytesOf(size * 10, 'a'));
+            s.tree.file("s" + std::to_string(size) + "b", bytesOf(size * 10, 'b'));
+        }
+        s.counting.reader->coldCache = cold;
+        std::mutex mutex;
+        std::set<std::thread::id> readers;
+        s.counting.reader->onOpen = [&](const std::string &) {
+            {
+                std::lock_guard lock(mutex);
+                readers.insert(std::this_thread::get_id());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        s.run(8);
+        EXPECT_TRUE(s.groups.empty());
+        if (cold)
+            EXPECT_GT(readers.size(), 4u);
+        else
+            EXPECT_LE(readers.size(), 4u);
+    }
 }
 
 // However many threads are asked for, the files they hold open together stay within the
