@@ -312,7 +312,7 @@ bool DuplicateSearch::filePhase()
     {
         // Small enough that a short list still makes a few for every thread, so that heads read
         // cold wait on the disk side by side, and threads that join later find some left.
-        const size_t kChunk = std::clamp<size_t>(sharedInListOrder.size() / (4 * threads), 1, 256);
+        const size_t kChunk = std::clamp<size_t>(sharedInListOrder.size() / (4 * threads), 1, 64);
         const size_t chunks = (sharedInListOrder.size() + kChunk - 1) / kChunk;
         std::atomic<size_t> nextChunk{0};
         std::atomic<uint64_t> headsRead{0};
