@@ -30,6 +30,11 @@ void logFailure(const char *format, const std::string &path)
 
 } // namespace
 
+uint64_t Digester::headDigest(const char *bytes, size_t n)
+{
+    return Crc64::crc64(bytes, static_cast<uint32_t>(std::min(n, kPrefixBytes)));
+}
+
 int FileRecord::open(platform::FileReader &reader, platform::OpenedFile &opened) const
 {
     return reader.open(filePathName, opened);
@@ -119,7 +124,7 @@ bool Digester::computeHeadCrc(DigestTarget &item)
     }
     const ssize_t n = reader_->read(fd, prefix_.data(), kPrefixBytes, 0);
     if (n >= 0)
-        item.headCrc = Crc64::crc64(prefix_.data(), static_cast<uint32_t>(n));
+        item.headCrc = headDigest(prefix_.data(), size_t(n));
     else
         logFailure("read file:%1 failed", item.path());
     // An asked head stays open for the comparison that may follow, which then neither opens
@@ -173,7 +178,7 @@ ssize_t Digester::readStream(Stream &stream, char *block, size_t blockSize)
         return -1;
     }
     if (at == 0 && stream.item->headCrc == 0)
-        stream.item->headCrc = Crc64::crc64(block, static_cast<uint32_t>(std::min<size_t>(n, kPrefixBytes)));
+        stream.item->headCrc = headDigest(block, size_t(n));
     stream.through += static_cast<uint64_t>(n);
     stream.ended = static_cast<size_t>(n) < blockSize;
     // The next block is on its way while this one is compared.

@@ -32,6 +32,9 @@ struct DigestLimits {
 class Digester {
 public:
     static constexpr size_t kPrefixBytes = 1024;
+    // The head digest of a file whose first bytes are `bytes`, of which only the first
+    // kPrefixBytes count: every reader of heads works it out here, so that their digests agree.
+    static uint64_t headDigest(const char *bytes, size_t n);
     // The probe is read once more for every share of this many other files, so that a large
     // group keeps a bounded number of descriptors open.
     static constexpr size_t kOpenAtOnce = 32;

@@ -1,6 +1,5 @@
 #include "duplicates/HeadReader.h"
 
-#include "duplicates/Crc64.h"
 #include "platform/FileReader.h"
 
 #include <algorithm>
@@ -41,7 +40,7 @@ size_t HeadReader::read(std::span<const uint32_t> indices, std::vector<uint64_t>
     std::array<int, kShare> fds{};
     const auto take = [&](uint32_t index, ssize_t n) {
         if (n >= 0)
-            heads[index] = Crc64::crc64(head_.data(), static_cast<uint32_t>(n));
+            heads[index] = Digester::headDigest(head_.data(), size_t(n));
     };
     for (size_t from = 0; from < indices.size(); from += kShare) {
         const auto share = indices.subspan(from, std::min(kShare, indices.size() - from));
