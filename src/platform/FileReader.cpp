@@ -205,12 +205,14 @@ ssize_t LinuxFileReader::readCached(int fd, void *buffer, size_t length, uint64_
     if (cachedReadWorks.load(std::memory_order_relaxed)) {
         iovec range{buffer, length};
         const ssize_t n = preadv2(fd, &range, 1, off_t(offset), RWF_NOWAIT);
+        if (n >= 0 && size_t(n) == length)
+            return n;
         if (n >= 0 || errno == EAGAIN) {
             Shard &shard = shardOf(fd);
             std::lock_guard lock(shard.mutex);
             Tracked &file = shard.files[fd];
-            if (n >= 0 && (size_t(n) == length || offset + uint64_t(n) >= file.size))
-                return n; // all of it, or all there is
+            if (n >= 0 && offset + uint64_t(n) >= file.size)
+                return n; // all there is
             // The attempt started reading the rest in, as a read would, with the system's first
             // read-ahead: from the first byte it missed on, all that goes again like what a read
             // brings in, and by close() at the latest.
