@@ -232,6 +232,46 @@ void DuplicateSearch::matchSizeClass(SizeClass &sizeClass, Digester &digester)
     }
 }
 
+void DuplicateSearch::readHeads(std::span<const uint32_t> files, unsigned threads, uint64_t steps)
+{
+    heads_.assign(m_allFileArray.size(), 0);
+    // Small enough that a short list still makes a few for every thread, so that heads read
+    // cold wait on the disk side by side, and threads that join later find some left.
+    const size_t chunkSize = std::clamp<size_t>(files.size() / (4 * threads), 1, 64);
+    const size_t chunks = (files.size() + chunkSize - 1) / chunkSize;
+    std::atomic<size_t> nextChunk{0};
+    std::atomic<uint64_t> headsRead{0};
+    std::mutex readersMutex;
+    std::condition_variable readersWanted;
+    bool fromDisk = false, over = false; // guarded by readersMutex
+    const auto tell = [&](bool &what) {
+        std::lock_guard lock(readersMutex);
+        what = true;
+        readersWanted.notify_all();
+    };
+    platform::Dispatch::parallelFor(
+        threads,
+        [&](size_t index) {
+            if (index >= kWarmHeadReaders) {
+                std::unique_lock lock(readersMutex);
+                readersWanted.wait(lock, [&] { return fromDisk || over; });
+                if (!fromDisk)
+                    return;
+            }
+            HeadReader reader(m_allFileArray, top_.get(), *deps_.fileReader);
+            for (size_t c; !m_Stop && (c = nextChunk++) < chunks;) {
+                const auto chunk = files.subspan(c * chunkSize, std::min(chunkSize, files.size() - c * chunkSize));
+                currentProbe_ = int64_t(chunk.front());
+                // A few heads the cache lets go of meanwhile do not make the cache cold.
+                if (reader.read(chunk, heads_) * 4 >= chunk.size() && index < kWarmHeadReaders)
+                    tell(fromDisk);
+                m_iProgress = (headsRead += chunk.size()) * 100 / steps;
+            }
+            tell(over);
+        },
+        &m_Stop, threads);
+}
+
 bool DuplicateSearch::filePhase()
 {
     const size_t count = m_allFileArray.size();
@@ -308,46 +348,7 @@ bool DuplicateSearch::filePhase()
             sharedInListOrder.push_back(i);
     // Progress counts each head read and each file placed.
     const uint64_t steps = sharedInListOrder.size() + count;
-    heads_.assign(count, 0);
-    {
-        // Small enough that a short list still makes a few for every thread, so that heads read
-        // cold wait on the disk side by side, and threads that join later find some left.
-        const size_t kChunk = std::clamp<size_t>(sharedInListOrder.size() / (4 * threads), 1, 64);
-        const size_t chunks = (sharedInListOrder.size() + kChunk - 1) / kChunk;
-        std::atomic<size_t> nextChunk{0};
-        std::atomic<uint64_t> headsRead{0};
-        std::mutex readersMutex;
-        std::condition_variable readersWanted;
-        bool fromDisk = false, over = false; // guarded by readersMutex
-        const auto tell = [&](bool &what) {
-            std::lock_guard lock(readersMutex);
-            what = true;
-            readersWanted.notify_all();
-        };
-        platform::Dispatch::parallelFor(
-            threads,
-            [&](size_t index) {
-                if (index >= kWarmHeadReaders) {
-                    std::unique_lock lock(readersMutex);
-                    readersWanted.wait(lock, [&] { return fromDisk || over; });
-                    if (!fromDisk)
-                        return;
-                }
-                HeadReader reader(m_allFileArray, top_.get(), *deps_.fileReader);
-                for (size_t c; !m_Stop && (c = nextChunk++) < chunks;) {
-                    const auto chunk =
-                        std::span(sharedInListOrder)
-                            .subspan(c * kChunk, std::min(kChunk, sharedInListOrder.size() - c * kChunk));
-                    currentProbe_ = int64_t(chunk.front());
-                    // A few heads the cache lets go of meanwhile do not make the cache cold.
-                    if (reader.read(chunk, heads_) * 4 >= chunk.size() && index < kWarmHeadReaders)
-                        tell(fromDisk);
-                    m_iProgress = (headsRead += chunk.size()) * 100 / steps;
-                }
-                tell(over);
-            },
-            &m_Stop, threads);
-    }
+    readHeads(sharedInListOrder, threads, steps);
     sharedInListOrder = {};
 
     std::mutex mutex;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
 class DuplicateAppFinder;
@@ -49,6 +50,9 @@ private:
     bool search();
     void bundlePhase();
     bool filePhase();
+    // Reads the heads of `files` (list indices, in list order) into heads_ on up to `threads`
+    // threads, each counting as a step of `steps` in the progress.
+    void readHeads(std::span<const uint32_t> files, unsigned threads, uint64_t steps);
     void matchSizeClass(SizeClass &sizeClass, Digester &digester);
     // The result record of a listed file.
     FileItemPtr recordOf(uint32_t index, uint64_t crc, uint64_t headCrc) const;
