@@ -43,7 +43,7 @@ float FolderScan::getProgress() const
     const int all = allFileCount_;
     if (all <= 0)
         return 0.0f;
-    const double finished = enumeratedFileCount_ * 100.0 / all;
+    const double finished = (enumeratedFileCount_ + treeOperator_->foldersSized()) * 100.0 / all;
     // In one deep folder the count of finished entries stands still for long: the entries
     // listed against those the file system holds move on meanwhile, short of 100 until the end.
     const uint64_t expected = expectedEntries_;
@@ -119,9 +119,10 @@ void FolderScan::scan()
             tree.append(tree.roots(), std::move(node));
         }
         treeOperator_->add(top, std::move(entry), added);
-        treeOperator_->run();
-        if (!treeOperator_->isStopScan())
-            ++enumeratedFileCount_;
     }
     flush();
+    // The top-level folders are sized in one walk, not one after another: a walk per folder
+    // left threads idle while it began alone and while its last sub-folders ended, at every
+    // top-level folder. So several may grow at once; each counts when it is done.
+    treeOperator_->run();
 }

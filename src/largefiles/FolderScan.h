@@ -12,7 +12,7 @@ class Catalog;
 class MountTable;
 } // namespace platform
 
-// One scan of a chosen folder: lists its entries and sizes each top-level folder, filling
+// One scan of a chosen folder: lists its entries and sizes its top-level folders, filling
 // the tree. Runs on the global queue; the scan holds the tree and itself for as long as it
 // runs, so the page may drop both at any time.
 class FolderScan : public std::enable_shared_from_this<FolderScan> {
@@ -36,7 +36,7 @@ private:
     std::shared_ptr<ScanPauseGate> pause_;
     std::unique_ptr<NodeTreeOperator> treeOperator_;
     std::atomic<int> allFileCount_{0};
-    std::atomic<int> enumeratedFileCount_{0};
+    std::atomic<int> enumeratedFileCount_{0}; // top-level entries placed, folders aside
     std::atomic<bool> isStopScan_{false};
     std::atomic<bool> unlistable_{false};
     // Files and folders on the chosen folder's file system (0: not known), for progress.

@@ -118,5 +118,7 @@ void NodeTreeOperator::finished(platform::ParallelWalk::Folder &folder)
     if (auto *father = static_cast<Sizing *>(sizing.father)) {
         father->total += sizing.total;
         tree_->resize(*father->node, father->total);
+    } else if (!isStopScan()) {
+        foldersSized_.fetch_add(1, std::memory_order_relaxed);
     }
 }

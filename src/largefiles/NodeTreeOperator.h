@@ -41,6 +41,8 @@ public:
     uint64_t sizeToCount(const platform::Catalog::Entry &entry) { return walk_.sizeToCount(entry); }
     // Entries listed below the queued folders so far.
     uint64_t listed() const { return walk_.listed(); }
+    // Queued folders done with all they hold, those left by a stop aside.
+    int foldersSized() const { return foldersSized_.load(std::memory_order_relaxed); }
     // Says in the log that the folder's listing is missing or broke off, so its size is short.
     static void logUnread(const std::string &path, int error);
 
@@ -56,6 +58,7 @@ private:
     std::shared_ptr<FileTree> tree_;
     std::shared_ptr<ScanPauseGate> pause_;
     std::atomic<bool> isStopScan_{false};
+    std::atomic<int> foldersSized_{0};
     platform::IdentitySet seen_;
     platform::ParallelWalk walk_;
 };

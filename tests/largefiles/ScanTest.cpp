@@ -77,16 +77,22 @@ TEST(Scan, FoldersOfThousandsOfFilesAreLookedAtBySeveralThreadsWithTheSameSizes)
         dir.sizedFile("nest/big/f" + std::to_string(i), size);
         expected += size;
     }
-    const std::string first = dir.path("big/f1");
-    for (int i = 0; i < 3; ++i) // further names of one file count nothing
+    // Further names of one file count nothing. They share its folder: across top-level
+    // folders, sized at once, which name is found first is not fixed.
+    const std::string first = dir.path("nest/big/f1");
+    for (int i = 0; i < 3; ++i)
         ASSERT_EQ(::link(first.c_str(), dir.path("nest/big/again" + std::to_string(i)).c_str()), 0);
 
     auto tree = harness.scan(dir.root());
+    FileNode *big = LargeFilesHarness::find(*tree, "big");
+    FileNode *nest = LargeFilesHarness::find(*tree, "nest");
+    FileNode *nested = LargeFilesHarness::find(*tree, "nest/big");
+    ASSERT_TRUE(big && nest && nested);
     auto lock = tree->lock();
-    EXPECT_EQ(LargeFilesHarness::listing(tree->roots()),
-              (std::vector<std::string>{"big:" + std::to_string(expected), "nest:" + std::to_string(expected)}));
-    EXPECT_EQ(tree->roots()[0]->children().size(), 3000u);
-    EXPECT_EQ(tree->roots()[1]->children()[0]->children().size(), 3003u);
+    EXPECT_EQ(big->size(), expected);
+    EXPECT_EQ(nest->size(), expected);
+    EXPECT_EQ(std::as_const(*big).children().size(), 3000u);
+    EXPECT_EQ(std::as_const(*nested).children().size(), 3003u);
     expectDescending(tree->roots());
 }
 
@@ -201,34 +207,39 @@ TEST(Scan, UnlistableFolderStaysEmptyAndTheScanGoesOn)
 
 TEST(Scan, PausesAndStopsAtTheNextCheck)
 {
+    // Top-level folders are sized at once, so what waits is b's sub-folder s, met in the batch
+    // the scan has in hand when it is paused.
     LargeFilesHarness harness;
     auto catalog = std::make_shared<FakeCatalog>();
     catalog->file("/mem/a/f", 10);
     catalog->file("/mem/b/g", 20);
-    catalog->file("/mem/c/h", 30);
+    catalog->file("/mem/b/s/h", 5);
+    catalog->file("/mem/c/i", 30);
     auto latch = std::make_shared<ReadLatch>("/mem/b");
     catalog->beforeRead = [latch](const std::string &path) { (*latch)(path); };
     harness.useCatalog(catalog);
 
     auto tree = harness.start("/mem");
     ASSERT_TRUE(latch->waitUntilHeld());
-    EXPECT_NEAR(harness.controller.getProgress(), 100.0f / 3, 0.01);
+    EXPECT_LT(harness.controller.getProgress(), 100.0f);
     harness.deps.pause->isContinue(); // pause while the scan is held
     latch->open();
-    // Paused: b is finished from the batch in hand, but nothing after it starts.
-    ASSERT_TRUE(LargeFilesHarness::waitFor([&] { return LargeFilesHarness::find(*tree, "b/g") != nullptr; }));
+    // Paused: b's batch in hand is finished, but s is not read.
+    ASSERT_TRUE(LargeFilesHarness::waitFor([&] { return LargeFilesHarness::find(*tree, "b/s") != nullptr; }));
     ASSERT_TRUE(LargeFilesHarness::waitFor([&] { return harness.deps.pause->waiting() > 0; }));
-    EXPECT_EQ(LargeFilesHarness::find(*tree, "c"), nullptr);
+    EXPECT_EQ(LargeFilesHarness::find(*tree, "b/s/h"), nullptr);
     EXPECT_LT(harness.controller.getProgress(), 100.0f);
 
     harness.controller.stopScan();
     harness.deps.pause->isContinue();
     ASSERT_TRUE(LargeFilesHarness::waitFor([] { return platform::Run::waitAll(std::chrono::milliseconds(0)); }));
-    EXPECT_EQ(LargeFilesHarness::find(*tree, "c"), nullptr) << "a stopped scan starts nothing new";
+    EXPECT_EQ(LargeFilesHarness::find(*tree, "b/s/h"), nullptr) << "a stopped scan starts nothing new";
+    EXPECT_EQ(LargeFilesHarness::find(*tree, "b")->size(), 20u) << "what was read stays";
+    EXPECT_LT(harness.controller.getProgress(), 100.0f) << "b was not finished";
 
     // A new scan of the same folder starts fresh (the opened latch holds nothing now).
     auto again = harness.scan("/mem");
-    EXPECT_EQ(LargeFilesHarness::listing(again->roots()), (std::vector<std::string>{"c:30", "b:20", "a:10"}));
+    EXPECT_EQ(LargeFilesHarness::listing(again->roots()), (std::vector<std::string>{"c:30", "b:25", "a:10"}));
 }
 
 TEST(Scan, ProgressMovesWithinOneDeepFolder)
