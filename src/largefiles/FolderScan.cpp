@@ -110,19 +110,14 @@ void FolderScan::scan()
                 flush();
             continue;
         }
-        flush();
         auto node = FileNode::make(entry.name, true, &tree.folder());
         node->setSeen(entry.inode, tree.deviceNumber(entry.device), entry.mode);
-        FileNode &added = *node;
-        {
-            auto lock = tree.lock();
-            tree.append(tree.roots(), std::move(node));
-        }
-        treeOperator_->add(top, std::move(entry), added);
+        treeOperator_->add(top, std::move(entry), std::move(node));
     }
     flush();
     // The top-level folders are sized in one walk, not one after another: a walk per folder
     // left threads idle while it began alone and while its last sub-folders ended, at every
-    // top-level folder. So several may grow at once; each counts when it is done.
+    // top-level folder. So several may grow at once; each shows when its sizing begins and
+    // counts when it is done.
     treeOperator_->run();
 }

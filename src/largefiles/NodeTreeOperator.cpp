@@ -22,7 +22,9 @@ constexpr unsigned mostWorkers = 8;
 // A folder being sized: its node and running total (under the tree's lock).
 struct NodeTreeOperator::Sizing : platform::ParallelWalk::Folder {
     explicit Sizing(FileNode &of) : node(&of) {}
+    explicit Sizing(std::unique_ptr<FileNode> top) : node(top.get()), unplaced(std::move(top)) {}
     FileNode *node;
+    std::unique_ptr<FileNode> unplaced; // a top-level node until its sizing begins
     uint64_t total = 0;
 };
 
@@ -35,9 +37,9 @@ NodeTreeOperator::NodeTreeOperator(std::shared_ptr<FileTree> tree, platform::Pse
 NodeTreeOperator::~NodeTreeOperator() = default;
 
 void NodeTreeOperator::add(std::shared_ptr<platform::Catalog::Folder> parent, platform::Catalog::Entry entry,
-                           FileNode &node)
+                           std::unique_ptr<FileNode> node)
 {
-    walk_.add(std::move(parent), std::move(entry), std::make_unique<Sizing>(node));
+    walk_.add(std::move(parent), std::move(entry), std::make_unique<Sizing>(std::move(node)));
 }
 
 void NodeTreeOperator::run()
@@ -61,6 +63,18 @@ void NodeTreeOperator::logUnread(const std::string &path, int error)
 {
     platform::log(QStringLiteral("Large File scan: %1 could not be read completely (%2); the sizes shown are too small")
                       .arg(platform::displayPath(path), platform::errnoText(error)));
+}
+
+bool NodeTreeOperator::opening(platform::ParallelWalk::Folder &folder)
+{
+    if (!goOn())
+        return false;
+    Sizing &sizing = static_cast<Sizing &>(folder);
+    if (sizing.unplaced) {
+        auto lock = tree_->lock();
+        tree_->append(tree_->roots(), std::move(sizing.unplaced));
+    }
+    return true;
 }
 
 size_t NodeTreeOperator::batchSize(size_t listed) const
@@ -112,6 +126,9 @@ void NodeTreeOperator::finished(platform::ParallelWalk::Folder &folder)
 {
     Sizing &sizing = static_cast<Sizing &>(folder);
     auto lock = tree_->lock();
+    // Not opened: on a pseudo file system or reached before (it shows, empty), or stopped.
+    if (sizing.unplaced && !isStopScan())
+        tree_->append(tree_->roots(), std::move(sizing.unplaced));
     // Complete: a scan holds millions of entries, so no list keeps room to grow.
     if (!std::as_const(*sizing.node).children().empty())
         sizing.node->children().shrink_to_fit();
@@ -119,6 +136,6 @@ void NodeTreeOperator::finished(platform::ParallelWalk::Folder &folder)
         father->total += sizing.total;
         tree_->resize(*father->node, father->total);
     } else if (!isStopScan()) {
-        foldersSized_.fetch_add(1, std::memory_order_relaxed);
+        ++foldersSized_; // ordered: whoever sees the count at its end sees the whole tree
     }
 }

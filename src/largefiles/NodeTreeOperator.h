@@ -26,7 +26,10 @@ public:
     ~NodeTreeOperator() override;
 
     // Queues the folder `entry` of `parent` to be listed into `node` and sized with all it holds.
-    void add(std::shared_ptr<platform::Catalog::Folder> parent, platform::Catalog::Entry entry, FileNode &node);
+    // The node joins the tree's top level when its sizing begins; one never begun, for a stop,
+    // never shows.
+    void add(std::shared_ptr<platform::Catalog::Folder> parent, platform::Catalog::Entry entry,
+             std::unique_ptr<FileNode> node);
     // Sizes what was queued; returns when done or stopped.
     void run();
 
@@ -42,13 +45,14 @@ public:
     // Entries listed below the queued folders so far.
     uint64_t listed() const { return walk_.listed(); }
     // Queued folders done with all they hold, those left by a stop aside.
-    int foldersSized() const { return foldersSized_.load(std::memory_order_relaxed); }
+    int foldersSized() const { return foldersSized_; }
     // Says in the log that the folder's listing is missing or broke off, so its size is short.
     static void logUnread(const std::string &path, int error);
 
 private:
     struct Sizing;
 
+    bool opening(platform::ParallelWalk::Folder &folder) override;
     size_t batchSize(size_t listed) const override;
     void listed(platform::ParallelWalk::Folder &folder, std::vector<platform::Catalog::Entry> &batch,
                 std::vector<platform::ParallelWalk::Found> &found) override;

@@ -132,7 +132,7 @@ std::shared_ptr<Catalog::Folder> ParallelWalk::openChild(Catalog::Folder &parent
                                                          Folder &folder)
 {
     // A folder on a pseudo file system is not even opened.
-    if (pseudo_.contains(entry.device) || !visitor_.goOn())
+    if (pseudo_.contains(entry.device) || !visitor_.opening(folder))
         return nullptr;
     std::shared_ptr<Catalog::Folder> opened = counted(parent.openChild(entry));
     if (!opened) {

@@ -42,9 +42,11 @@ public:
     class Visitor {
     public:
         virtual ~Visitor() = default;
-        // Asked before a folder is opened and before each batch: false ends the walk there
-        // (what was read stays). May wait while the walk is paused.
+        // Asked before each batch: false ends the walk there (what was read stays). May wait
+        // while the walk is paused.
         virtual bool goOn() { return true; }
+        // Asked before the folder is opened, as goOn() is before a batch.
+        virtual bool opening(Folder &) { return goOn(); }
         // How many entries to ask for next, `listed` having been read from the folder so far.
         virtual size_t batchSize(size_t listed) const = 0;
         // One batch of the folder's entries; the sub-folders to walk go to `found`. Called by

@@ -15,8 +15,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <tuple>
 #include <unistd.h>
 #include <utility>
@@ -240,6 +242,44 @@ TEST(Scan, PausesAndStopsAtTheNextCheck)
     // A new scan of the same folder starts fresh (the opened latch holds nothing now).
     auto again = harness.scan("/mem");
     EXPECT_EQ(LargeFilesHarness::listing(again->roots()), (std::vector<std::string>{"c:30", "b:25", "a:10"}));
+}
+
+TEST(Scan, AStopLeavesOutTheTopLevelFoldersNotBegun)
+{
+    // Every folder's reading waits at a gate: each thread of the walk (eight at most) holds
+    // one top-level folder there, the others are not begun. Paused, the gate opens; then the
+    // scan stops.
+    LargeFilesHarness harness;
+    auto catalog = std::make_shared<FakeCatalog>();
+    constexpr int kFolders = 40;
+    for (int i = 0; i < kFolders; ++i)
+        catalog->file("/mem/d" + std::to_string(i) + "/f", 1);
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+    std::atomic<int> held{0};
+    catalog->beforeRead = [gate, &held](const std::string &path) {
+        if (path != "/mem") {
+            ++held;
+            gate.wait();
+        }
+    };
+    harness.useCatalog(catalog);
+
+    auto tree = harness.start("/mem");
+    ASSERT_TRUE(LargeFilesHarness::waitFor([&] { return held > 0; }));
+    harness.deps.pause->isContinue();
+    open.set_value();
+    ASSERT_TRUE(LargeFilesHarness::waitFor([&] { return harness.deps.pause->waiting() > 0; }));
+    harness.controller.stopScan();
+    harness.deps.pause->isContinue();
+    ASSERT_TRUE(LargeFilesHarness::waitFor([] { return platform::Run::waitAll(std::chrono::milliseconds(0)); }));
+
+    // A folder shows once its sizing begins (it may then stop before its first batch); at
+    // most one a thread began before the pause.
+    auto lock = tree->lock();
+    EXPECT_GT(tree->roots().size(), 0u);
+    EXPECT_LE(tree->roots().size(), 8u);
+    EXPECT_LT(harness.controller.getProgress(), 100.0f);
 }
 
 TEST(Scan, ProgressMovesWithinOneDeepFolder)
