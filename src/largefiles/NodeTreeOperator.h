@@ -34,7 +34,6 @@ public:
     void run();
 
     void stopScan();
-    bool isStopScan() const { return isStopScan_.load(std::memory_order_relaxed); }
     // Waits while the scan is paused; false when the scan was stopped.
     bool goOn() override;
     // Whether the scan may read a folder of this identity: not on a pseudo file system and
@@ -52,6 +51,7 @@ public:
 private:
     struct Sizing;
 
+    bool isStopScan() const { return isStopScan_.load(std::memory_order_relaxed); }
     bool opening(platform::ParallelWalk::Folder &folder) override;
     size_t batchSize(size_t listed) const override;
     void listed(platform::ParallelWalk::Folder &folder, std::vector<platform::Catalog::Entry> &batch,
