@@ -28,7 +28,7 @@ space := $(empty) $(empty)
 TSAN_EXCLUDE ?= ^($(subst $(space),|,$(strip $(TSAN_EXCLUDE_TESTS))))$$
 JOBS ?= $(shell nproc)
 
-.PHONY: run test tsan build build-test deps clean fuzz
+.PHONY: run test tsan build build-test run-deps test-deps clean fuzz
 
 run: build
 	$(BUILD_DIR)/bin/pumicor
@@ -39,26 +39,30 @@ test: build-test
 # ThreadSanitizer build of the tests, in a build folder of its own, with
 # clang, which builds it in a third of GCC's time. Its test programs start child processes with
 # a plain fork (tests/ForkInsteadOfVfork.cpp).
-tsan: deps
+tsan: test-deps
 	cmake -S . -B $(TSAN_BUILD_DIR) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPUMICOR_TSAN=ON -DPUMICOR_WERROR=ON
 	cmake --build $(TSAN_BUILD_DIR) -j$(JOBS) --target $(addprefix test_,$(TSAN_FOLDERS))
 	cd $(TSAN_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) -L '^($(subst $(space),|,$(TSAN_FOLDERS)))$$' -E '$(TSAN_EXCLUDE)'
 
-build: deps
+build: run-deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPUMICOR_TESTS=OFF
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
-build-test: deps
+build-test: test-deps
 	cmake -S . -B $(TEST_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPUMICOR_SANITIZE=ON -DPUMICOR_WERROR=ON
 	cmake --build $(TEST_BUILD_DIR) -j$(JOBS)
 
 # Runs every fuzz target for FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz: test-deps
 	scripts/fuzz $(FUZZ_SECONDS)
 
-deps:
-	scripts/install-deps
+# Building and running need fewer packages than the tests, CI's checks and the benchmarks.
+run-deps:
+	scripts/install-deps run
+
+test-deps:
+	scripts/install-deps test
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(TSAN_BUILD_DIR)
