@@ -6,8 +6,8 @@
 #include "platform/FolderWalk.h"
 #include "platform/Log.h"
 #include "platform/MountTable.h"
+#include "platform/PackageDatabase.h"
 #include "platform/RunningApplications.h"
-#include "uninstaller/PackageDatabase.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
 
 #include <QFileInfo>
@@ -99,8 +99,8 @@ bool isHomeProgram(const std::string &canonical, const std::string &home)
 
 } // namespace
 
-void DesktopApplications::list(const UninstallerDeps &context, const PackageDatabase &packages, const Found &found,
-                               const std::atomic<bool> *stop)
+void DesktopApplications::list(const UninstallerDeps &context, const platform::PackageDatabase &packages,
+                               const Found &found, const std::atomic<bool> *stop)
 {
     const platform::PseudoFileSystems pseudo(*context.mounts);
     std::set<std::string> ids;
@@ -109,10 +109,10 @@ void DesktopApplications::list(const UninstallerDeps &context, const PackageData
     for (const std::string &dir : context.dataDirs)
         entriesIn(*context.catalog, platform::joinPath(dir, "applications"), false, pseudo, ids, entries, stop);
 
-    const std::string home = canonicalPath(context.home);
-    const std::string userFlatpak = canonicalPath(context.flatpakUser() + "/app");
-    const std::string systemFlatpak = canonicalPath(context.flatpakSystem + "/app");
-    const std::string snaps = canonicalPath(context.snapDesktopFolder);
+    const std::string home = platform::canonicalPath(context.home);
+    const std::string userFlatpak = platform::canonicalPath(context.flatpakUser() + "/app");
+    const std::string systemFlatpak = platform::canonicalPath(context.flatpakSystem + "/app");
+    const std::string snaps = platform::canonicalPath(context.snapDesktopFolder);
     for (const ::Found &candidate : entries) {
         if (stop && stop->load())
             return;
@@ -128,10 +128,10 @@ void DesktopApplications::list(const UninstallerDeps &context, const PackageData
             continue;
 
         auto item = std::make_shared<UninstallItem>();
-        const std::string canonical = canonicalPath(candidate.path);
+        const std::string canonical = platform::canonicalPath(candidate.path);
         const QString program = programOf(entry->value(QStringLiteral("Exec")));
         if (const std::string package = packages.ownerOf(canonical); !package.empty()) {
-            const PackageDatabase::Package *info = packages.package(package);
+            const platform::PackageDatabase::Package *info = packages.package(package);
             if (!info || info->system)
                 continue;
             item->source = Source::Package;
@@ -158,7 +158,7 @@ void DesktopApplications::list(const UninstallerDeps &context, const PackageData
             std::string programPath = QFile::encodeName(program).toStdString();
             if (programPath.find('/') == std::string::npos)
                 programPath = context.home + "/.local/bin/" + programPath;
-            const std::string resolved = canonicalPath(programPath);
+            const std::string resolved = platform::canonicalPath(programPath);
             struct stat st {};
             if (!isHomeProgram(resolved, home) || ::stat(resolved.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
                 continue;

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <functional>
 
+namespace platform {
 class PackageDatabase;
+}
 
 // The applications of the menu, one per desktop-file id as the data folders give them
 // (the user's first): entries of Type Application, not Hidden, not NoDisplay and shown in
@@ -21,6 +23,6 @@ public:
 
     DesktopApplications() = delete;
 
-    static void list(const UninstallerDeps &context, const PackageDatabase &packages, const Found &found,
+    static void list(const UninstallerDeps &context, const platform::PackageDatabase &packages, const Found &found,
                      const std::atomic<bool> *stop = nullptr);
 };

@@ -4,11 +4,11 @@
 #include "platform/DisplayPath.h"
 #include "platform/FolderWalk.h"
 #include "platform/ItemRemover.h"
+#include "platform/PackageDatabase.h"
 #include "platform/PropertyList.h"
 #include "platform/PropertyListLimits.h"
 #include "platform/RegularFile.h"
 #include "shared/CommonUtilities.h"
-#include "uninstaller/PackageDatabase.h"
 
 #include <QFileInfo>
 #include <QVariantMap>
@@ -271,7 +271,7 @@ bool RelatedAppFilesScanner::nameMatches(const QString &name, const QStringList 
 
 std::vector<AppItem> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(const UninstallItem &application,
                                                                              const UninstallerDeps &context,
-                                                                             const PackageDatabase &packages,
+                                                                             const platform::PackageDatabase &packages,
                                                                              const std::vector<QStringList> &others)
 {
     auto itself = std::make_shared<UninstallItem>(application);
@@ -294,7 +294,7 @@ std::vector<AppItem> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(con
         if (std::any_of(others.begin(), others.end(),
                         [&](const QStringList &other) { return nameMatches(name, other); }))
             return false;
-        return packages.ownerOf(canonicalPath(path)).empty();
+        return packages.ownerOf(platform::canonicalPath(path)).empty();
     };
     for (const std::string &folder : {context.configHome, context.dataHome, context.cacheHome, context.stateHome}) {
         for (const std::string &entry : namesIn(*context.catalog, folder)) {

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-class PackageDatabase;
-
 namespace platform {
+class PackageDatabase;
 struct RemovalRoot;
-}
+} // namespace platform
 
 // What an application bundle says about itself in its "Contents/Info.plist"; empty texts where
 // it says nothing.
@@ -50,7 +49,7 @@ public:
     // owns, nothing whose name a word of another listed application (`others`) also matches.
     static std::vector<AppItem> relatedFilesToApplicationAtPath(const UninstallItem &application,
                                                                 const UninstallerDeps &context,
-                                                                const PackageDatabase &packages,
+                                                                const platform::PackageDatabase &packages,
                                                                 const std::vector<QStringList> &others);
 
     // The name equals a word or begins with one followed by "-", "_", "." or a blank; case

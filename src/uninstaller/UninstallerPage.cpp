@@ -10,11 +10,11 @@
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/FontName.h"
+#include "platform/PackageDatabase.h"
 #include "shared/CommonUtilities.h"
 #include "uninstaller/AppListing.h"
 #include "uninstaller/DesktopApplications.h"
 #include "uninstaller/DesktopExtensions.h"
-#include "uninstaller/PackageDatabase.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
 #include "uninstaller/RelatedFilesWindow.h"
 #include "uninstaller/UninstallRowButton.h"
@@ -193,7 +193,7 @@ void UninstallerPage::listTypes(std::vector<int> types)
     const bool plugins = std::find(types.begin(), types.end(), int(UninstallLists::Plugins)) != types.end();
     platform::Run::global(run, [page, applications, widgets, plugins, context = deps_](platform::Run &current) {
         const uint64_t generation = current.generation();
-        std::shared_ptr<const PackageDatabase> packages;
+        std::shared_ptr<const platform::PackageDatabase> packages;
         if (applications) {
             const auto application = [&](AppItem item) {
                 platform::Dispatch::mainAsync([page, generation, item] {
@@ -206,8 +206,8 @@ void UninstallerPage::listTypes(std::vector<int> types)
             };
             for (const std::string &folder : CommonUtilities::applicationPaths())
                 AppListing::applicationsInPath(context, folder, application, &current.stopFlag());
-            packages =
-                std::make_shared<const PackageDatabase>(PackageDatabase::read(context.dpkgRoot, *context.catalog));
+            packages = std::make_shared<const platform::PackageDatabase>(
+                platform::PackageDatabase::read(context.dpkgRoot, *context.catalog));
             DesktopApplications::list(context, *packages, application, &current.stopFlag());
         }
         std::vector<AppItem> w, p;
@@ -376,7 +376,7 @@ void UninstallerPage::searchRelatedFiles(std::vector<AppItem> applications)
         for (const AppItem &listed : lists_.fullList(UninstallLists::Applications))
             if (listed != applications[i] && !listed->matchWords.isEmpty())
                 others[i].push_back(listed->matchWords);
-    auto packages = packages_ ? packages_ : std::make_shared<const PackageDatabase>();
+    auto packages = packages_ ? packages_ : std::make_shared<const platform::PackageDatabase>();
     uninstalling_ = applications;
     uninstallButton_->setButtonEnabled(false);
     setControlsEnabled(false);

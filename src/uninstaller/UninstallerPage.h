@@ -13,7 +13,10 @@
 #include <memory>
 #include <vector>
 
+namespace platform {
 class PackageDatabase;
+}
+
 class RelatedFilesWindow;
 class ListTableView;
 class QButtonGroup;
@@ -106,7 +109,7 @@ private:
     bool isScan_ = false;
     int aTableColumn_ = -1;
     // The package database of the last listing of applications.
-    std::shared_ptr<const PackageDatabase> packages_;
+    std::shared_ptr<const platform::PackageDatabase> packages_;
     // The applications of the running uninstall.
     std::vector<AppItem> uninstalling_;
     std::unique_ptr<RelatedFilesWindow> relatedFilesWinController_;

@@ -1,10 +1,10 @@
 #include "UninstallFixture.h"
 
+#include "platform/PackageDatabase.h"
 #include "shared/CommonUtilities.h"
 #include "uninstaller/AppListing.h"
 #include "uninstaller/DesktopApplications.h"
 #include "uninstaller/DesktopExtensions.h"
-#include "uninstaller/PackageDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ std::vector<AppItem> listBundles(const UninstallFixture &f, const std::vector<st
 std::map<QString, AppItem> byId(const UninstallFixture &f)
 {
     std::map<QString, AppItem> found;
-    const PackageDatabase packages = PackageDatabase::read(f.context.dpkgRoot, *f.context.catalog);
+    const platform::PackageDatabase packages = platform::PackageDatabase::read(f.context.dpkgRoot, *f.context.catalog);
     DesktopApplications::list(f.context, packages, [&found](AppItem item) { found[item->bundleID] = std::move(item); });
     return found;
 }

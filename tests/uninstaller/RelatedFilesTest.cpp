@@ -1,6 +1,6 @@
 #include "UninstallFixture.h"
 
-#include "uninstaller/PackageDatabase.h"
+#include "platform/PackageDatabase.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ std::vector<QString> offered(const UninstallFixture &f, const AppItem &app, cons
     for (const AppItem &other : listed)
         if (other != app)
             others.push_back(other->matchWords);
-    const PackageDatabase packages = PackageDatabase::read(f.context.dpkgRoot, *f.context.catalog);
+    const platform::PackageDatabase packages = platform::PackageDatabase::read(f.context.dpkgRoot, *f.context.catalog);
     const std::vector<AppItem> group =
         RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*app, f.context, packages, others);
     std::vector<QString> names;

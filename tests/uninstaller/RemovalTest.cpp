@@ -1,8 +1,8 @@
 #include "UninstallFixture.h"
 
 #include "platform/DisplayPath.h"
+#include "platform/PackageDatabase.h"
 #include "support/HostileTree.h"
-#include "uninstaller/PackageDatabase.h"
 #include "uninstaller/PackageKitRemoval.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
 #include "uninstaller/UninstallRemover.h"
@@ -173,7 +173,7 @@ TEST_F(UninstallRemoval, RemovesAnApplicationAndItsFilesButNothingOutside)
     f.tree.link("home/u/Applications/Foo.app/Contents/outside", f.tree.path("outside"));
     f.tree.link("home/u/.cache/Foo", f.tree.path("outside/keep"));
     const std::vector<AppItem> group = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(
-        *UninstallFixture::item(app), f.context, PackageDatabase(), {});
+        *UninstallFixture::item(app), f.context, platform::PackageDatabase(), {});
     ASSERT_EQ(group.size(), 3u);
 
     auto reports = std::make_shared<Reports>();

@@ -1,8 +1,8 @@
 #include "UninstallFixture.h"
 
+#include "platform/PackageDatabase.h"
 #include "platform/ProgramRunner.h"
 #include "uninstaller/DesktopApplications.h"
-#include "uninstaller/PackageDatabase.h"
 #include "uninstaller/UninstallRemover.h"
 
 #include <QStandardPaths>
@@ -186,7 +186,7 @@ TEST(UninstallRoundTrip, ADebianPackageThroughPackageKit)
     context.dataDirs = {"/usr/share/"};
     context.packageKit = packageKit;
     AppItem listed;
-    DesktopApplications::list(context, PackageDatabase::read("/", *context.catalog), [&](AppItem item) {
+    DesktopApplications::list(context, platform::PackageDatabase::read("/", *context.catalog), [&](AppItem item) {
         if (item->bundleID == probe)
             listed = item;
     });
@@ -252,10 +252,11 @@ TEST(UninstallRoundTrip, AFlatpakOfTheUsersInstallation)
     UninstallerDeps context = f.context;
     context.flatpakProgram = QStringLiteral("flatpak");
     AppItem listed;
-    DesktopApplications::list(context, PackageDatabase::read(context.dpkgRoot, *context.catalog), [&](AppItem item) {
-        if (item->bundleID == appId)
-            listed = item;
-    });
+    DesktopApplications::list(context, platform::PackageDatabase::read(context.dpkgRoot, *context.catalog),
+                              [&](AppItem item) {
+                                  if (item->bundleID == appId)
+                                      listed = item;
+                              });
     ASSERT_TRUE(listed) << "the installed Flatpak's application is listed";
     EXPECT_EQ(listed->source, UninstallItem::Source::Flatpak);
     EXPECT_EQ(listed->sourceName, appId);

@@ -1,4 +1,4 @@
-#include "uninstaller/PackageDatabase.h"
+#include "platform/PackageDatabase.h"
 
 #include "platform/Catalog.h"
 #include "platform/RegularFile.h"
@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+
+namespace platform {
 
 namespace {
 
@@ -63,12 +65,12 @@ std::string canonicalPath(const std::string &path)
     return resolved ? std::string(resolved.get()) : path;
 }
 
-PackageDatabase PackageDatabase::read(const std::string &root, platform::Catalog &catalog)
+PackageDatabase PackageDatabase::read(const std::string &root, Catalog &catalog)
 {
     PackageDatabase database;
     const std::string base = root == "/" ? std::string() : root;
     const std::string dpkg = base + "/var/lib/dpkg";
-    if (const auto status = platform::readRegularFile(dpkg + "/status", maxStatusBytes))
+    if (const auto status = readRegularFile(dpkg + "/status", maxStatusBytes))
         readStatus(*status, database.packages_);
     if (database.packages_.empty())
         return database;
@@ -76,8 +78,8 @@ PackageDatabase PackageDatabase::read(const std::string &root, platform::Catalog
     auto info = catalog.open(dpkg + "/info", true);
     if (!info)
         return database;
-    std::vector<platform::Catalog::Entry> entries;
-    std::vector<platform::Catalog::Entry> batch;
+    std::vector<Catalog::Entry> entries;
+    std::vector<Catalog::Entry> batch;
     while (info->read(batch, 256) > 0) {
         entries.insert(entries.end(), batch.begin(), batch.end());
         batch.clear();
@@ -85,7 +87,7 @@ PackageDatabase PackageDatabase::read(const std::string &root, platform::Catalog
     // Each folder resolved once: a package database lists some 100,000 files in far fewer folders.
     std::unordered_map<std::string, std::string> folders;
     const std::string suffix = ".list";
-    for (const platform::Catalog::Entry &entry : entries) {
+    for (const Catalog::Entry &entry : entries) {
         const std::string &file = entry.name;
         if (!entry.isRegular() || file.size() <= suffix.size()
             || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -93,7 +95,7 @@ PackageDatabase PackageDatabase::read(const std::string &root, platform::Catalog
         const std::string package = file.substr(0, std::min(file.find(':'), file.size() - suffix.size()));
         if (!database.packages_.count(package))
             continue;
-        const auto list = platform::readRegularFile(dpkg + "/info/" + file, maxListBytes);
+        const auto list = readRegularFile(dpkg + "/info/" + file, maxListBytes);
         if (!list)
             continue;
         for (const QByteArray &line : list->split('\n')) {
@@ -105,7 +107,7 @@ PackageDatabase PackageDatabase::read(const std::string &root, platform::Catalog
             auto known = folders.find(folder);
             if (known == folders.end())
                 known = folders.emplace(folder, canonicalPath(base + (folder.empty() ? "/" : folder))).first;
-            database.owners_.emplace(platform::joinPath(known->second, path.substr(slash + 1)), package);
+            database.owners_.emplace(joinPath(known->second, path.substr(slash + 1)), package);
         }
     }
     return database;
@@ -122,3 +124,5 @@ const PackageDatabase::Package *PackageDatabase::package(const std::string &name
     const auto found = packages_.find(name);
     return found == packages_.end() ? nullptr : &found->second;
 }
+
+} // namespace platform

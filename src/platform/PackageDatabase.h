@@ -7,8 +7,8 @@
 #include <unordered_set>
 
 namespace platform {
+
 class Catalog;
-}
 
 // The installed packages of the dpkg database below a root ("/" on the machine): which
 // package owns a file, and which packages are the system's own (Essential, or of priority
@@ -23,7 +23,7 @@ public:
     };
 
     // An empty database when there is none.
-    static PackageDatabase read(const std::string &root, platform::Catalog &catalog);
+    static PackageDatabase read(const std::string &root, Catalog &catalog);
 
     // The package that owns the file at this canonical path; empty when none does.
     std::string ownerOf(const std::string &canonicalPath) const;
@@ -36,3 +36,5 @@ private:
 
 // realpath of the path; the path itself when it cannot be resolved.
 std::string canonicalPath(const std::string &path);
+
+} // namespace platform

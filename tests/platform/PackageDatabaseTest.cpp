@@ -1,0 +1,62 @@
+#include "platform/PackageDatabase.h"
+
+#include "platform/Catalog.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+using platform::PackageDatabase;
+
+namespace {
+
+std::string paragraph(const std::string &name, const std::string &status, const std::string &extra = {})
+{
+    return "Package: " + name + "\nStatus: " + status + "\nPriority: optional\nVersion: 1.0-1\n" + extra + "\n";
+}
+
+} // namespace
+
+TEST(PackageDatabase, OwnersByCanonicalPathAndWhichPackagesAreTheSystems)
+{
+    TempTree tree;
+    // A merged /usr: /bin is a link to usr/bin, and a package lists its program under /bin.
+    tree.folder("usr/bin");
+    tree.link("bin", "usr/bin");
+    tree.file("usr/bin/hello");
+    tree.file("usr/share/applications/hello.desktop");
+    tree.file("opt/usr/share/applications/hello.desktop");
+    tree.file("var/lib/dpkg/status", paragraph("hello", "install ok installed")
+                                         + paragraph("libc6", "install ok installed", "Priority: required\n")
+                                         + paragraph("coreutils", "install ok installed", "Essential: yes\n")
+                                         + paragraph("gone", "deinstall ok config-files"));
+    tree.file("var/lib/dpkg/info/hello.list", "/.\n/bin\n/bin/hello\n/usr/share/applications/hello.desktop\n");
+    tree.file("var/lib/dpkg/info/libc6:amd64.list", "/usr/lib/libc.so.6\n");
+    tree.file("var/lib/dpkg/info/gone.list", "/usr/bin/gone\n");
+    tree.file("usr/bin/gone");
+
+    platform::LinuxCatalog catalog;
+    const PackageDatabase packages = PackageDatabase::read(tree.root(), catalog);
+    const std::string root = platform::canonicalPath(tree.root());
+    EXPECT_EQ(packages.ownerOf(root + "/usr/bin/hello"), "hello");
+    EXPECT_EQ(packages.ownerOf(root + "/usr/share/applications/hello.desktop"), "hello");
+    EXPECT_EQ(packages.ownerOf(platform::canonicalPath(tree.path("bin/hello"))), "hello");
+    // Never by a path suffix, never a package that is not installed.
+    EXPECT_EQ(packages.ownerOf(root + "/opt/usr/share/applications/hello.desktop"), "");
+    EXPECT_EQ(packages.ownerOf(root + "/usr/bin/gone"), "");
+    EXPECT_EQ(packages.package("gone"), nullptr);
+
+    ASSERT_NE(packages.package("hello"), nullptr);
+    EXPECT_EQ(packages.package("hello")->version, "1.0-1");
+    EXPECT_FALSE(packages.package("hello")->system);
+    EXPECT_TRUE(packages.package("libc6")->system);
+    EXPECT_TRUE(packages.package("coreutils")->system);
+}
+
+TEST(PackageDatabase, NoDatabaseIsAnEmptyOne)
+{
+    TempTree tree;
+    platform::LinuxCatalog catalog;
+    const PackageDatabase packages = PackageDatabase::read(tree.root(), catalog);
+    EXPECT_EQ(packages.ownerOf(tree.root()), "");
+    EXPECT_EQ(packages.package("hello"), nullptr);
+}
