@@ -277,6 +277,35 @@ OSStatus putEntry(int folder, const std::string &name, const QByteArray &text, b
     return noErr;
 }
 
+// The user's autostart folder, opened once for a change that is then made through `dir`. A
+// folder that is one of the system's (a link to /etc/xdg/autostart, say) or that another user
+// owns is refused: writing there would change every user's startup items. A link into the
+// user's own dotfiles is their folder like any other.
+OSStatus openUserFolder(const AutostartFolders &folders, bool create, platform::Fd &dir)
+{
+    if (create && !makeFolders(folders.user))
+        return statusFor(errno);
+    dir.reset(::open(folders.user.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info;
+    if (!dir.ok() || ::fstat(dir.get(), &info) != 0)
+        return statusFor(errno);
+    QString why;
+    if (info.st_uid != ::geteuid())
+        why = QStringLiteral("it is owned by uid %1").arg(info.st_uid);
+    for (const std::string &system : folders.system) {
+        struct stat systemInfo;
+        if (::stat(system.c_str(), &systemInfo) == 0 && systemInfo.st_dev == info.st_dev
+            && systemInfo.st_ino == info.st_ino)
+            why = QStringLiteral("it is the system autostart folder %1").arg(platform::displayPath(system));
+    }
+    if (why.isEmpty())
+        return noErr;
+    platform::log(
+        QString("Refusing to change the autostart folder %1: %2").arg(platform::displayPath(folders.user), why));
+    dir.reset();
+    return autostartFolderRefused;
+}
+
 // Whether the program of a TryExec value is there to be run: a path as it stands, a name in
 // $PATH.
 bool installed(const QString &program, const std::vector<std::string> &programFolders)
@@ -438,12 +467,9 @@ OSStatus addAutostartPathAtEnd(const AutostartFolders &folders, const std::strin
     std::string base;
     if (const OSStatus status = entryFor(path, info, hideIt, text, base); status != noErr)
         return status;
-    const std::string &folder = folders.user;
-    if (!makeFolders(folder))
-        return statusFor(errno);
-    platform::Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.ok())
-        return statusFor(errno);
+    platform::Fd dir;
+    if (const OSStatus status = openUserFolder(folders, true, dir); status != noErr)
+        return status;
     return writeNewEntry(dir.get(), text, base);
 }
 
@@ -461,12 +487,17 @@ OSStatus removeAutostartItemAt(const AutostartFolders &folders, int64_t index)
 OSStatus removeAutostartItem(const AutostartFolders &folders, const LoginItem &item)
 {
     AUTOSTART_REQUIRE(!item.fileName.empty() && item.fileName.find('/') == std::string::npos && !item.folder.empty());
-    platform::Fd dir(::open(item.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A user entry is changed in the user's folder, opened once; a system entry is only read.
+    platform::Fd dir;
+    if (item.system)
+        dir.reset(::open(item.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    else if (const OSStatus status = openUserFolder(folders, false, dir); status != noErr)
+        return status;
     struct stat folderInfo;
     if (!dir.ok() || ::fstat(dir.get(), &folderInfo) != 0)
         return statusFor(errno);
     if (folderInfo.st_dev != item.folderDevice || folderInfo.st_ino != item.folderInode)
-        return fnfErr; // another folder took the autostart folder's place
+        return fnfErr; // another folder took the listed folder's place
     struct stat info;
     if (::fstatat(dir.get(), item.fileName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return statusFor(errno);
@@ -479,16 +510,16 @@ OSStatus removeAutostartItem(const AutostartFolders &folders, const LoginItem &i
         ::fsync(dir.get());
         return noErr;
     }
-    // Deleting would let the system's entry start again: the user's entry says it is off.
+    // Deleting would let the system's entry start again: the user's entry says it is off. It
+    // takes the name's place whole (a link there goes, never what it points to).
     const std::optional<QByteArray> text = readEntry(dir.get(), item.fileName);
     if (!text)
         return fnfErr;
     const QByteArray hidden = withKeys(*text, "Hidden=true\n", [](const QByteArray &key) { return key == "Hidden"; });
-    const std::string &user = folders.user;
-    if (item.system && !makeFolders(user))
-        return statusFor(errno);
-    platform::Fd userDir(item.system ? ::open(user.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : ::dup(dir.get()));
-    if (!userDir.ok())
-        return statusFor(errno);
-    return putEntry(userDir.get(), item.fileName, hidden, !item.system);
+    if (!item.system)
+        return putEntry(dir.get(), item.fileName, hidden, true);
+    platform::Fd user;
+    if (const OSStatus status = openUserFolder(folders, true, user); status != noErr)
+        return status;
+    return putEntry(user.get(), item.fileName, hidden, false);
 }

@@ -12,14 +12,18 @@
 // The login items over XDG autostart: the desktop entries of the system's autostart folders
 // with the user's own overriding them by file id, in the order of their file ids. Every
 // function returns a status (0 = success; -43 file not found, -54 no permission, -36 other
-// I/O error, -1728 no such item, -4960 an item that cannot be made) and never shows anything
-// to the user.
+// I/O error, -1728 no such item, -4960 an item that cannot be made, -5000 a change refused in
+// a folder that is not the user's own) and never shows anything to the user. Changes are made
+// only in the user's own autostart folder.
 
 namespace platform {
 class StandardFolders;
 }
 
 using OSStatus = int32_t;
+
+// A change refused because the user's autostart folder is a system folder or another user's.
+constexpr OSStatus autostartFolderRefused = -5000;
 
 // One login item as handed upwards: the file it opens and whether it starts hidden, with
 // the autostart file it came from so that a removal hits exactly that file.

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr OSStatus timedOut = -1712;
+constexpr OSStatus errAENoSuchObject = -1728;
 
 bool succeeded(OSStatus status, const char *what)
 {
@@ -58,9 +59,12 @@ std::optional<std::vector<LoginItem>> LoginItemRegistry::allLoginItems(const std
     return items;
 }
 
-bool LoginItemRegistry::addLoginItemWithURL(const QUrl &url, bool hideIt) const
+bool LoginItemRegistry::addLoginItemWithURL(const QUrl &url, bool hideIt, OSStatus *status) const
 {
-    return succeeded(deps_.addURLAtEnd(deps_.folders, url, hideIt), "add");
+    const OSStatus answer = deps_.addURLAtEnd(deps_.folders, url, hideIt);
+    if (status)
+        *status = answer;
+    return succeeded(answer, "add");
 }
 
 bool LoginItemRegistry::removeLoginItemAtIndex(int32_t index) const
@@ -79,8 +83,11 @@ int32_t LoginItemRegistry::indexForLoginItemWithPath(const std::string &path) co
     return indexForLoginItemWithURL(autostartFileUrl(path));
 }
 
-bool LoginItemRegistry::removeLoginItemWithPath(const std::string &path) const
+bool LoginItemRegistry::removeLoginItemWithPath(const std::string &path, OSStatus *status) const
 {
     const auto found = firstWithURL(autostartFileUrl(path));
-    return found && succeeded(deps_.removeItem(deps_.folders, found->second), "remove");
+    const OSStatus answer = found ? deps_.removeItem(deps_.folders, found->second) : errAENoSuchObject;
+    if (status)
+        *status = answer;
+    return found && succeeded(answer, "remove");
 }

@@ -191,8 +191,9 @@ void StartupItemsPage::addChosenPath(const std::string &path)
     if (list_.contains(autostartPath(url)))
         return;
     // The row appears with the change report that follows.
-    if (!registry_->addLoginItemWithURL(url, false))
-        showFailure(tr("The item could not be added to the startup items."), {autostartPath(url)});
+    OSStatus status = 0;
+    if (!registry_->addLoginItemWithURL(url, false, &status))
+        showFailure(tr("The item could not be added to the startup items."), {autostartPath(url)}, status);
 }
 
 void StartupItemsPage::removeItemsAction(int row)
@@ -201,28 +202,44 @@ void StartupItemsPage::removeItemsAction(int row)
         return;
     // The row goes with the change report that follows.
     const LoginItemList::Item &item = list_.allItems()[size_t(row)];
-    if (!registry_->removeLoginItemWithPath(item->path))
-        showFailure(tr("The startup item could not be removed."), {item->path});
+    OSStatus status = 0;
+    if (!registry_->removeLoginItemWithPath(item->path, &status))
+        showFailure(tr("The startup item could not be removed."), {item->path}, status);
 }
 
 void StartupItemsPage::removeButtonAction()
 {
     const std::vector<LoginItemList::Item> ticked = list_.deleteItems();
     std::vector<std::string> failed;
-    for (const LoginItemList::Item &item : ticked)
-        if (!registry_->removeLoginItemWithPath(item->path))
+    OSStatus refused = 0;
+    for (const LoginItemList::Item &item : ticked) {
+        OSStatus status = 0;
+        if (!registry_->removeLoginItemWithPath(item->path, &status)) {
             failed.push_back(item->path);
+            if (status == autostartFolderRefused)
+                refused = status;
+        }
+    }
     list_.clearTicks();
     model_->ticksChanged();
     changeSelectAllButtonState();
     if (!failed.empty())
-        showFailure(tr("Some startup items could not be removed."), failed);
+        showFailure(tr("Some startup items could not be removed."), failed, refused);
 }
 
-// A change that did not happen is said, never shown as done: the folder may be read-only, or
-// the entry changed since it was listed.
-void StartupItemsPage::showFailure(const QString &message, const std::vector<std::string> &paths)
+// A change that did not happen is said, never shown as done: the folder may be read-only, not
+// the user's own, or the entry changed since it was listed.
+void StartupItemsPage::showFailure(const QString &message, const std::vector<std::string> &paths, OSStatus status)
 {
+    if (status == autostartFolderRefused) {
+        AlertWindow::openSheet(*registry_->deps().modal, AlertWindow::Kind::Notice,
+                               tr("Startup items are changed only in your own autostart folder."),
+                               tr("%1 is a system autostart folder or belongs to another user, so nothing was "
+                                  "changed.")
+                                   .arg(platform::displayPath(registry_->deps().folders.user)),
+                               view_->window(), this);
+        return;
+    }
     QStringList shown;
     for (const std::string &path : paths)
         shown << platform::displayPath(path);

@@ -72,7 +72,7 @@ private:
     void merge(const std::vector<LoginItemList::Item> &listing);
     void addRemoveButtons();
     void setSelectAllImage(const QString &name);
-    void showFailure(const QString &message, const std::vector<std::string> &paths);
+    void showFailure(const QString &message, const std::vector<std::string> &paths, OSStatus status);
 
     QPointer<QWidget> view_;
     ListTableView *listTableView_ = nullptr;

@@ -5,6 +5,7 @@
 #include "startup/LoginItemsWatcher.h"
 #include "support/Nobody.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -234,6 +236,54 @@ TEST_F(AutostartEntries, AnAutostartFolderThatIsALinkIsListedAndRemovedFrom)
     EXPECT_EQ(items[0].fileName, "own.desktop");
     EXPECT_EQ(removeAutostartItem(fixture.folders, items[0]), 0);
     EXPECT_FALSE(fs::exists(own));
+}
+
+namespace {
+
+// Every file of a folder with the digest of its bytes, by name.
+std::map<std::string, QByteArray> checksums(const std::string &folder)
+{
+    std::map<std::string, QByteArray> sums;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder))
+        sums[entry.path().filename().string()] = QCryptographicHash::hash(
+            QByteArray::fromStdString(read(entry.path().string())), QCryptographicHash::Sha256);
+    return sums;
+}
+
+} // namespace
+
+// Writing in a folder that is not the user's own would change every user's startup items.
+TEST_F(AutostartEntries, AFolderThatIsTheSystemsOrAnotherUsersTakesNoChange)
+{
+    TempTree &t = fixture.tree;
+    t.file("etc/xdg/autostart/applet.desktop", "[Desktop Entry]\nType=Application\nName=Applet\nExec=applet\n");
+    t.file("usr/etc/xdg/autostart/lower.desktop", "[Desktop Entry]\nType=Application\nName=Lower\nExec=lower\n");
+    const std::string program = t.file("bin/tool", "#!/bin/sh\n");
+    const auto refusesEveryChange = [&](const std::string &folder) {
+        const std::map<std::string, QByteArray> before = checksums(folder);
+        const std::vector<LoginItem> items = list(fixture.folders);
+        EXPECT_EQ(items.size(), 2u);
+        for (const LoginItem &item : items)
+            EXPECT_EQ(removeAutostartItem(fixture.folders, item), autostartFolderRefused) << item.fileName;
+        EXPECT_EQ(addAutostartPathAtEnd(fixture.folders, program, false), autostartFolderRefused);
+        EXPECT_EQ(checksums(folder), before) << "byte for byte, and nothing added";
+        EXPECT_EQ(list(fixture.folders).size(), 2u);
+        EXPECT_FALSE(fixture.services.log->lines().filter("Refusing to change the autostart folder").isEmpty());
+    };
+
+    // Linked to the system's own folder: every entry seems to be the user's.
+    t.folder("config");
+    t.link("config/autostart", t.path("etc/xdg/autostart"));
+    refusesEveryChange(t.path("etc/xdg/autostart"));
+
+    fs::remove(fixture.autostart());
+    t.file("config/autostart/applet.desktop", "[Desktop Entry]\nType=Application\nName=Mine\nExec=mine\n");
+    if (!runningAsRoot()) {
+        std::cout << "not root: a folder another user owns cannot be made\n";
+        return;
+    }
+    ASSERT_EQ(::chown(fixture.autostart().c_str(), 65534, 65534), 0);
+    refusesEveryChange(fixture.autostart());
 }
 
 TEST_F(AutostartEntries, WatcherMergesABurstIntoOneReport)

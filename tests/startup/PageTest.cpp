@@ -231,6 +231,23 @@ TEST_F(Page, AFailedRemovalSaysSo)
     EXPECT_EQ(messages.size(), 2) << "a removal that worked says nothing";
 }
 
+TEST_F(Page, ARefusedFolderIsNamed)
+{
+    registry.removeStatus = autostartFolderRefused;
+    QStringList details;
+    fixture.services.modal->responder = [&details](QDialog *dialog) {
+        details << static_cast<AlertWindow *>(dialog)->message() + '|' + static_cast<AlertWindow *>(dialog)->detail();
+        return int(QDialog::Accepted);
+    };
+    tick(0);
+    tick(1);
+    page->removeBut()->click();
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details[0], "Startup items are changed only in your own autostart folder.|"
+                              + QString::fromStdString(registry.deps().folders.user)
+                              + " is a system autostart folder or belongs to another user, so nothing was changed.");
+}
+
 TEST_F(Page, RowButtonRemovesItsOwnItemEvenAfterTheListChanged)
 {
     registry.listPaths({"/opt/b", "/opt/c"}); // /opt/a went meanwhile; the page has not heard yet
