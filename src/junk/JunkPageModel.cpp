@@ -113,6 +113,11 @@ std::vector<JunkPageModel::Row> JunkPageModel::rows() const
     return rows;
 }
 
+bool JunkPageModel::canClean() const
+{
+    return !cleaning_ && anyTicked(categories_);
+}
+
 JunkPageModel::Summary JunkPageModel::summary() const
 {
     switch (summaryKind_) {
@@ -158,7 +163,6 @@ void JunkPageModel::showPanel(Panel panel)
 void JunkPageModel::scan()
 {
     // The platform has no Full Disk Access control, so no prompt is ever needed before a scan.
-    canClean_ = false;
     categories_.clear();
     busy_.clear();
     opened_.reset();
@@ -215,7 +219,6 @@ void JunkPageModel::showScan(JunkNodes categories)
     for (size_t i = 0; i < categories_.size() && i < size_t(JunkScanner::tickedCategories); ++i)
         selectedBytes_ += bytesOf(categories_[i]->size);
     summaryKind_ = Summary::Selected;
-    canClean_ = anyTicked(categories_);
     emit reviewChanged();
 }
 
@@ -225,7 +228,6 @@ void JunkPageModel::recountRows()
     for (const auto &category : categories_)
         selectedBytes_ += tickedBytes(*category);
     summaryKind_ = Summary::Selected;
-    canClean_ = anyTicked(categories_);
     emit reviewChanged();
 }
 
@@ -297,7 +299,6 @@ void JunkPageModel::goHome()
 void JunkPageModel::clean()
 {
     cleaning_ = true;
-    canClean_ = false;
     removedBytes_ = 0;
     summaryKind_ = Summary::Cleaning;
 

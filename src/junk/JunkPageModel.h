@@ -62,7 +62,8 @@ public:
     // Where the scan's bar stands, and how far it may creep while the current category lasts.
     float progress() const { return progress_; }
     float progressCeiling() const { return ceiling_; }
-    bool canClean() const { return canClean_; }
+    // Clean follows the ticks, also after a clean that left ticked items in place.
+    bool canClean() const;
     // While Clean works, the user stays on this page with the rows held.
     bool cleaning() const { return cleaning_; }
     // Whether the last Clean finished and nothing was ticked since.
@@ -109,7 +110,6 @@ private:
     QString scanPath_;
     float progress_ = 0;
     float ceiling_ = 0;
-    bool canClean_ = false;
     bool cleaning_ = false;
     bool done_ = false;
     Summary::Kind summaryKind_ = Summary::Selected;

@@ -147,7 +147,7 @@ TEST_F(JunkPage, CleaningHoldsTheRowsAndReportsOnlyWhatWasRemoved)
     EXPECT_EQ(model.summary().text, "0.51 KB junk files have been removed from your computer.");
     EXPECT_EQ(model.summary().size, "0.51 KB");
     EXPECT_TRUE(model.done());
-    EXPECT_FALSE(model.canClean());
+    EXPECT_TRUE(model.canClean()) << "the failed item is still ticked: Clean may try it again";
     // The title speaks of admin access because a right was missing.
     EXPECT_EQ(*notices, QStringList{"Some files that require admin access can't be removed!|"
                                     + QString::fromStdString(cache("a")) + ": permission denied"});
@@ -161,6 +161,7 @@ TEST_F(JunkPage, ASecondScanListsWhatIsThereNow)
 {
     ASSERT_TRUE(scan(model));
     ASSERT_TRUE(clean(model));
+    EXPECT_FALSE(model.canClean()) << "everything ticked went";
     model.goHome();
     EXPECT_EQ(model.panel(), Panel::Start);
     EXPECT_FALSE(model.done());
@@ -170,6 +171,7 @@ TEST_F(JunkPage, ASecondScanListsWhatIsThereNow)
     EXPECT_EQ(category(0).detailChildren.size(), 3u) << "the fake remover removed nothing";
     EXPECT_EQ(row(0).box, "checkbox-checked");
     EXPECT_EQ(model.selectedBytes(), 5000);
+    EXPECT_TRUE(model.canClean()) << "the new rows start ticked, and Clean with them";
 }
 
 TEST_F(JunkPage, AStopPressedBeforeTheWorkerLooksIsKept)

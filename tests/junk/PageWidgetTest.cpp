@@ -119,7 +119,8 @@ TEST_F(JunkPageWidgets, CleaningHoldsNavigationAndShowsTheOutcome)
     EXPECT_EQ(plain(static_cast<QLabel *>(child("summary"))),
               "0.50 KB junk files have been removed from your computer.");
     EXPECT_FALSE(child("done")->isHidden());
-    EXPECT_FALSE(static_cast<TextImageButton *>(child("clean"))->isButtonEnabled());
+    EXPECT_TRUE(static_cast<TextImageButton *>(child("clean"))->isButtonEnabled())
+        << "the item that failed is still ticked";
     EXPECT_TRUE(child("backHome")->isEnabled());
     EXPECT_EQ(notices, QStringList{"Some files that require admin access can't be removed!|"
                                    + QString::fromStdString(cache("a")) + ": permission denied"});
