@@ -116,10 +116,10 @@ VolumeCommands::Plan VolumeCommands::erase(const VolumeRecord &volume, const QSt
 QStringList VolumeCommands::check(const VolumeRecord &volume, bool repair, bool unmountFirst)
 {
     QStringList arguments{repair ? QStringLiteral("repairvolume") : QStringLiteral("verifyvolume")};
-    if (repair && !volume.diskUUID.isEmpty())
-        arguments << QStringLiteral("--expect-uuid") << volume.diskUUID;
-    else if (!repair && unmountFirst)
+    if (!repair && unmountFirst)
         arguments << QStringLiteral("--unmount");
+    if ((repair || unmountFirst) && !volume.diskUUID.isEmpty())
+        arguments << QStringLiteral("--expect-uuid") << volume.diskUUID;
     arguments << QString::fromStdString(volume.volRootDir);
     return arguments;
 }

@@ -43,8 +43,8 @@ public:
     // case, at most 11 characters.
     static QString eraseName(const QString &typedName, const QString &type);
 
-    // Verify or repair. A repair goes with the volume's UUID, so a device that holds another
-    // volume by now is refused; `unmountFirst` verifies a mounted volume by unmounting it,
-    // checking it and mounting it again.
+    // Verify or repair. `unmountFirst` verifies a mounted volume by unmounting it, checking it
+    // and mounting it again. Whatever unmounts goes with the volume's UUID, so a device that
+    // holds another volume by now is refused.
     static QStringList check(const VolumeRecord &volume, bool repair, bool unmountFirst = false);
 };

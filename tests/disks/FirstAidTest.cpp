@@ -139,7 +139,8 @@ TEST_F(FirstAidPage, AMountedVolumeIsOfferedUnmountAndVerify)
     clock->advance(DiskManagerPage::firstAidDelayMilliseconds);
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_EQ(diskutil.runsOf("verifyvolume"),
-              QList<QStringList>({{"verifyvolume", "/dev/sdb1"}, {"verifyvolume", "--unmount", "/dev/sdb1"}}));
+              QList<QStringList>({{"verifyvolume", "/dev/sdb1"},
+                                  {"verifyvolume", "--unmount", "--expect-uuid", "sdb1-uuid", "/dev/sdb1"}}));
 }
 
 TEST_F(FirstAidPage, ClosingTheWindowStopsTheUtility)

@@ -120,7 +120,7 @@ TEST(DesktopVolumes, VerifyOfAMountedVolume)
 }
 
 // A device that holds another volume by now is refused before anything on it is unmounted.
-TEST(DesktopVolumes, EraseAndRepairRefusedBeforeAnyUnmount)
+TEST(DesktopVolumes, EraseRepairAndUnmountingVerifyRefusedBeforeAnyUnmount)
 {
     struct Case {
         const char *name;
@@ -142,6 +142,11 @@ TEST(DesktopVolumes, EraseAndRepairRefusedBeforeAnyUnmount)
         {"repair, another volume",
          {QStringLiteral("repairvolume"), QStringLiteral("--expect-uuid"), QStringLiteral("5E2A-9F10"),
           QStringLiteral("/media/u/Photos")},
+         "DEVNAME=/dev/sdc1\nUUID=0000-1111\nTYPE=exfat\n",
+         0},
+        {"unmount and verify, another volume",
+         {QStringLiteral("verifyvolume"), QStringLiteral("--unmount"), QStringLiteral("--expect-uuid"),
+          QStringLiteral("5E2A-9F10"), QStringLiteral("sdc1")},
          "DEVNAME=/dev/sdc1\nUUID=0000-1111\nTYPE=exfat\n",
          0},
         {"repair, no file system now",

@@ -38,7 +38,7 @@ const std::vector<VerbRule> &verbs()
         {QStringLiteral("rename"), Verb::Rename, 2, "<device> <name>", true},
         {QStringLiteral("eraseVolume"), Verb::Erase, 3, "[--expect-uuid <uuid>] <type> <name> <device>", true},
         {QStringLiteral("reformat"), Verb::Reformat, 1, "<device>", true},
-        {QStringLiteral("verifyvolume"), Verb::Verify, 1, "[--unmount] <device>", false},
+        {QStringLiteral("verifyvolume"), Verb::Verify, 1, "[--unmount] [--expect-uuid <uuid>] <device>", false},
         {QStringLiteral("repairvolume"), Verb::Repair, 1, "[--expect-uuid <uuid>] <device>", true},
     };
     return rules;
@@ -83,8 +83,8 @@ QString DiskUtilCommand::usage()
                        "TotalSize, FreeSpace, DiskUUID, BusProtocol. list gives \"AllDisksAndPartitions\": one such\n"
                        "dictionary per disk, the volumes on it under \"Partitions\".\n"
                        "mount mounts under /media/<user>/<volume name>; eraseVolume mounts the new volume.\n"
-                       "eraseVolume and repairvolume --expect-uuid refuse, before unmounting anything, when the\n"
-                       "device no longer holds that volume.\n"
+                       "eraseVolume, repairvolume and verifyvolume --expect-uuid refuse, before unmounting anything,\n"
+                       "when the device no longer holds that volume.\n"
                        "verifyvolume and repairvolume print the checker's output line by line and end with a line\n"
                        "starting \"Finished:\". verifyvolume checks a mounted btrfs or xfs volume in place (btrfs\n"
                        "scrub, xfs_scrub) and says other mounted volumes need unmounting (exit status 5);\n"
@@ -146,8 +146,8 @@ int DiskUtilCommand::run(const QStringList &arguments)
             unmountFirst = true;
             continue;
         }
-        if ((rule.verb == Verb::Erase || rule.verb == Verb::Repair) && argument == QLatin1String("--expect-uuid")
-            && positionals.isEmpty()) {
+        if ((rule.verb == Verb::Erase || rule.verb == Verb::Repair || rule.verb == Verb::Verify)
+            && argument == QLatin1String("--expect-uuid") && positionals.isEmpty()) {
             if (++i == arguments.size())
                 return badUsage(QStringLiteral("--expect-uuid needs a UUID"));
             expectUuid = arguments[i];
@@ -240,7 +240,7 @@ int DiskUtilCommand::run(const QStringList &arguments)
     case Verb::Reformat:
         return actions.reformat(*device);
     case Verb::Verify:
-        return actions.check(*device, false, {}, unmountFirst);
+        return actions.check(*device, false, expectUuid, unmountFirst);
     case Verb::Repair:
         return actions.check(*device, true, expectUuid);
     case Verb::List:
