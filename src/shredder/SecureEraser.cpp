@@ -8,12 +8,15 @@
 #include "platform/Log.h"
 #include "platform/Run.h"
 #include "platform/UserDefaults.h"
+#include "shredder/FileProtection.h"
 
 #include <QPointer>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +55,33 @@ bool goneFrom(int folder, const std::string &name)
     return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
+// The entries still in the folder `name` of `folder`, so that a folder that stays names what
+// kept it: "a, b, c…".
+QString namesLeftIn(int folder, const std::string &name)
+{
+    const int fd = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR *listing = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!listing) {
+        if (fd >= 0)
+            close(fd);
+        return {};
+    }
+    constexpr int shown = 3;
+    QStringList names;
+    bool more = false;
+    while (const dirent *entry = readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        if (names.size() == shown) {
+            more = true;
+            break;
+        }
+        names << platform::displayPath(entry->d_name);
+    }
+    closedir(listing);
+    return names.join(", ") + (more ? QStringLiteral("…") : QString());
+}
+
 std::string folderOf(const std::string &path)
 {
     const size_t slash = path.find_last_of('/');
@@ -66,6 +96,9 @@ QString toolReason(const QByteArray &said, const QString &shown)
     const QString prefix = "srm: " + shown + ": ";
     if (last.startsWith(prefix))
         return last.mid(prefix.size());
+    // Something inside a folder the tool took whole: "inside/name: why".
+    if (last.startsWith("srm: " + shown + "/"))
+        return last.mid(5 + shown.size() + 1);
     if (last.startsWith("srm: "))
         return last.mid(5);
     return last;
@@ -138,6 +171,10 @@ bool SecureEraser::runTaskWithPath()
         finishItem(ShredOutcome::Failed, unreachable(errno));
         return true;
     }
+    if (S_ISDIR(st.st_mode) && item.wholeFolder) {
+        startTool(item, folder.get(), name, st);
+        return true;
+    }
     if (S_ISDIR(st.st_mode)) {
         platform::PathError error;
         if (endsWithApp(path)) {
@@ -151,12 +188,15 @@ bool SecureEraser::runTaskWithPath()
         }
         if (error)
             platform::log(platform::failureLine(QStringLiteral("rm folder fail"), error));
-        if (!error && goneFrom(folder.get(), name))
+        if (!error && goneFrom(folder.get(), name)) {
             finishItem(ShredOutcome::Shredded);
-        else
-            finishItem(ShredOutcome::Failed, error.error == ENOTEMPTY || error.error == EEXIST
-                                                 ? tr("something in it was not shredded")
-                                                 : unreachable(error.error));
+        } else if (error.error == ENOTEMPTY || error.error == EEXIST) {
+            const QString left = namesLeftIn(folder.get(), name);
+            finishItem(ShredOutcome::Failed, left.isEmpty() ? tr("something in it was not shredded")
+                                                            : tr("something in it was not shredded: %1").arg(left));
+        } else {
+            finishItem(ShredOutcome::Failed, unreachable(error.error));
+        }
         return true;
     }
     if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
@@ -181,27 +221,43 @@ bool SecureEraser::runTaskWithPath()
         finishItem(ShredOutcome::Failed, tr("not a regular file"));
         return true;
     }
-    startTool(item);
+    startTool(item, folder.get(), name, st);
     return true;
 }
 
-void SecureEraser::startTool(const ShredItem &item)
+void SecureEraser::startTool(const ShredItem &item, int folder, const std::string &name, const struct stat &seen)
 {
     const QString program = platform::Bundle::toolPath("srm");
     if (program.isEmpty()) {
         platform::log("the erase tool srm is missing from the bundle");
-        toolEnded({}, {});
+        toolEnded({});
         return;
     }
+    // The item is held while the tool runs: afterwards it tells, whatever the tool managed to
+    // say, whether the file still has a name anywhere, and takes back its protection.
+    auto held = std::make_shared<Held>();
+    held->folder.reset(fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    held->item.reset(openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    held->name = name;
+    struct stat now {};
+    if (!held->folder.ok() || !held->item.ok() || fstat(held->item.get(), &now) != 0 || now.st_dev != seen.st_dev
+        || now.st_ino != seen.st_ino) {
+        finishItem(ShredOutcome::Failed, tr("changed since it was added"));
+        return;
+    }
+    if (S_ISREG(now.st_mode))
+        held->protection = FileProtection::of(held->item.get());
+
     const int32_t passes = getEraserTimes();
     platform::ProgramRunner::Options options;
-    options.errors = platform::ProgramRunner::Errors::Merged;
+    options.errors = platform::ProgramRunner::Errors::Apart;
     options.stopGrace = killGrace;
     // No limit by the clock as such: only a tool that stops making progress is ended.
     options.limit = std::chrono::milliseconds(INT_MAX);
     options.quietLimit = std::chrono::milliseconds(deps_.eraseQuietMs);
-    // A name that is not valid text would not survive an argument list: it goes on standard input.
-    const bool asText = platform::survivesAsText(item.url);
+    // A name that is not valid text would not survive an argument list, and no path text
+    // longer than the system's limit is handed on: those go on standard input.
+    const bool asText = platform::survivesAsText(item.url) && item.url.size() < PATH_MAX;
     if (!asText)
         options.input = QByteArray::fromStdString(item.url) + '\0';
     const QStringList arguments{eraserOption(passes), "--progress", QString::fromStdString(item.place->toolOption()),
@@ -209,27 +265,62 @@ void SecureEraser::startTool(const ShredItem &item)
 
     tool_ = std::make_shared<platform::Run>();
     const QPointer<SecureEraser> self(this);
-    platform::Run::thread(tool_, [self, program, arguments, options](platform::Run &run) mutable {
-        // Progress lines only show the tool is alive; the rest is kept for the log and the reason.
-        QByteArray said;
-        options.output = [&said](const QByteArray &data, bool) {
-            for (const QByteArray &line : data.split('\n'))
-                if (!line.isEmpty() && !line.startsWith("progress "))
-                    said += line + '\n';
-            if (said.size() > 4096)
-                said = said.right(4096);
+    platform::Run::thread(tool_, [self, program, arguments, options, held](platform::Run &run) mutable {
+        // Standard output only shows the tool is alive; what went wrong, on standard error, is
+        // kept for the log and the reason.
+        ToolEnd end;
+        options.output = [&end](const QByteArray &data, bool error) {
+            if (!error)
+                return;
+            end.said += data;
+            if (end.said.size() > 4096)
+                end.said = end.said.right(4096);
         };
         options.stop = &run.stopFlag();
-        const platform::ProgramRunner::Result result = platform::ProgramRunner::run(program, arguments, options);
-        platform::Dispatch::mainAsync([self, result, said] { self->toolEnded(result, said); }, self);
+        end.result = platform::ProgramRunner::run(program, arguments, options);
+        held->look(end);
+        platform::Dispatch::mainAsync([self, end] { self->toolEnded(end); }, self);
     });
 }
 
-void SecureEraser::toolEnded(const platform::ProgramRunner::Result &result, const QByteArray &said)
+void SecureEraser::Held::look(ToolEnd &end) const
+{
+    struct stat st {};
+    if (fstat(item.get(), &st) != 0)
+        return;
+    if (S_ISDIR(st.st_mode)) {
+        struct stat there {};
+        end.gone = fstatat(folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0
+                       ? errno == ENOENT
+                       : there.st_dev != st.st_dev || there.st_ino != st.st_ino;
+        return;
+    }
+    // The content is gone with its last name; a name left anywhere keeps it.
+    end.gone = st.st_nlink == 0;
+    // A tool that did not end by itself (killed after its grace, or at the quiet limit) had
+    // no chance to put back the mode and marks it lifted.
+    if (!end.gone && protection && end.result.started && end.result.exitCode < 0
+        && FileProtection::of(item.get()) != protection) {
+        end.protectionPutBack = protection->putBack(item.get());
+    }
+}
+
+void SecureEraser::toolEnded(const ToolEnd &end)
 {
     tool_.reset();
     const ShredItem &item = allFilesArr_[idx_];
     const QString shown = platform::displayPath(item.url);
+    const platform::ProgramRunner::Result &result = end.result;
+    if (end.protectionPutBack)
+        platform::log(QString("the erase tool was ended before it could put back the mode and marks of %1: %2")
+                          .arg(shown, *end.protectionPutBack ? "put back" : "could not be put back"));
+    if (!end.said.isEmpty())
+        platform::log(QString("the erase tool for %1: %2").arg(shown, QString::fromLocal8Bit(end.said).trimmed()));
+    // What is on the disk decides, whatever the tool's end or a Stop looked like.
+    if (end.gone) {
+        finishItem(ShredOutcome::Shredded);
+        return;
+    }
     QString reason;
     if (!result.started) {
         reason = tr("the erase tool could not be started");
@@ -238,23 +329,19 @@ void SecureEraser::toolEnded(const platform::ProgramRunner::Result &result, cons
     } else if (result.timedOut) {
         reason = tr("the disk stopped taking data");
         platform::log("the erase tool made no progress for too long, stopped: " + shown);
-    } else if (result.stopped) {
-        reason = tr("stopped before it was fully overwritten");
-    } else if (!result.ok()) {
-        if (!said.isEmpty())
-            platform::log(
-                QString("the erase tool failed for %1: %2").arg(shown, QString::fromLocal8Bit(said).trimmed()));
-        reason = toolReason(said, shown);
+    } else if (result.exitCode > 0) {
+        reason = toolReason(end.said, shown);
         if (reason.isEmpty())
             reason = tr("the erase tool failed");
-    }
-    struct stat st {};
-    const bool gone = lstat(item.url.c_str(), &st) != 0 && errno == ENOENT;
-    if (reason.isEmpty() && !gone)
+    } else if (result.stopped) {
+        reason = tr("stopped before it was fully overwritten");
+    } else if (result.exitCode < 0) {
+        reason = tr("the erase tool ended before it was done");
+    } else {
         reason = tr("still there after the erase tool ended");
-    if (!reason.isEmpty())
-        platform::log("--没有权限--------" + shown + ": not shredded, " + reason);
-    finishItem(reason.isEmpty() ? ShredOutcome::Shredded : ShredOutcome::Failed, reason);
+    }
+    platform::log("--没有权限--------" + shown + ": not shredded, " + reason);
+    finishItem(ShredOutcome::Failed, reason);
 }
 
 void SecureEraser::finishItem(ShredOutcome outcome, const QString &reason)

@@ -2,14 +2,18 @@
 
 #include "shredder/ShredItem.h"
 
+#include "platform/Fd.h"
 #include "platform/ProgramRunner.h"
+#include "shredder/FileProtection.h"
 #include "shredder/ShredderDeps.h"
 
 #include <QObject>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
@@ -33,9 +37,11 @@ public:
 // files, links and emptied folders are removed directly, application bundles whole, all
 // without following a link. Each item is reached only through the folder it was chosen in,
 // while that folder and the item are still the ones recorded (no link swapped in, nothing
-// mounted over them). An item counts as shredded only when its path is gone afterwards (and
-// the tool, where one ran, said so); a link counts as a link removed; a file with other names,
-// or one gone before its turn, fails. Every result carries its outcome. One engine per run.
+// mounted over them). What the disk shows afterwards decides: a file counts as shredded once
+// it has no name left anywhere, whatever the tool's end or a Stop looked like; a link counts
+// as a link removed; a file with other names, or one gone before its turn, fails. A file
+// whose tool had to be killed gets back the mode and marks it had before the tool started.
+// Every result carries its outcome. One engine per run.
 class SecureEraser : public QObject {
     Q_OBJECT
 public:
@@ -66,8 +72,23 @@ private:
     // The current item is finished: on to the next one, or the end.
     void doneErasing();
     void finishItem(ShredOutcome outcome, const QString &reason = {});
-    void startTool(const ShredItem &item);
-    void toolEnded(const platform::ProgramRunner::Result &result, const QByteArray &said);
+    // What the worker that ran the erase tool found once it had ended.
+    struct ToolEnd {
+        platform::ProgramRunner::Result result;
+        QByteArray said; // the tool's lines, its progress left out
+        bool gone = false;
+        std::optional<bool> protectionPutBack; // whether that worked, when a kill made it needed
+    };
+    // The item an erase tool works on, held by descriptors while it runs.
+    struct Held {
+        platform::Fd folder;
+        platform::Fd item; // O_PATH
+        std::string name;
+        std::optional<FileProtection> protection; // before the tool started
+        void look(ToolEnd &end) const;
+    };
+    void startTool(const ShredItem &item, int folder, const std::string &name, const struct stat &seen);
+    void toolEnded(const ToolEnd &end);
     void endRun();
 
     std::vector<ShredItem> allFilesArr_;

@@ -26,6 +26,9 @@ struct ShredItem {
     int64_t size = 0; // 0 for folders listed by the page
     bool isDir = false;
     bool isSelect = true;
+    // A folder so deep that the paths inside would pass the system's limit: the erase tool
+    // takes it with all it holds, reaching each entry from the folder above it.
+    bool wholeFolder = false;
     // Where it was when chosen; an item without one is never erased.
     std::optional<ItemPlace> place;
     ShredOutcome outcome = ShredOutcome::NotReached;

@@ -33,15 +33,26 @@ const ShredItem *resultFor(const std::string &path, const std::vector<ShredItem>
     return found == results.end() ? nullptr : &*found;
 }
 
+// A reason naming something deep inside a folder keeps its start and its end, where the name
+// and the why are.
+QString shortened(const QString &text)
+{
+    constexpr qsizetype longest = 160;
+    constexpr qsizetype head = 40;
+    if (text.size() <= longest)
+        return text;
+    return text.left(head) + QStringLiteral("…") + text.right(longest - head - 1);
+}
+
 // Why a row stays: its own reason, or for a folder the first thing inside that failed.
 QString whyLeft(const ShredItem &row, const ShredItem &result, const std::vector<ShredItem> &results)
 {
     const std::string inside = row.url + "/";
     for (const ShredItem &item : results) {
         if (item.outcome == ShredOutcome::Failed && item.url.compare(0, inside.size(), inside) == 0)
-            return platform::displayPath(item.url.substr(inside.size())) + ": " + item.reason;
+            return shortened(platform::displayPath(item.url.substr(inside.size())) + ": " + item.reason);
     }
-    return result.reason;
+    return shortened(result.reason);
 }
 
 } // namespace

@@ -53,15 +53,19 @@ void ShredSequence::enumerateWithFileObjects(const ShredItem &row, std::vector<S
     while (walk.next()) {
         const platform::Catalog::Entry &entry = walk.entry();
         std::string path = walk.path();
+        // A folder whose entries' paths could pass the system's limit is one item, which the
+        // erase tool takes whole through descriptors: no path of the run is ever that long,
+        // and a deep chain does not fill memory with ever longer paths.
+        const bool whole = entry.isDirectory() && path.size() + 1 + NAME_MAX >= PATH_MAX;
         if (entry.isDirectory() && !walk.leaving()) {
-            // One past the longest path the system handles is one item, which then fails
-            // honestly instead of growing the walk.
-            if (path.size() >= PATH_MAX)
+            if (whole)
                 walk.skip();
             continue; // given again after its content
         }
-        if (seen.insert(path).second)
+        if (seen.insert(path).second) {
             arr.push_back(buildFileObj(std::move(path), entry, ItemPlace::recordIn(walk.descriptor(), entry.name)));
+            arr.back().wholeFolder = whole;
+        }
     }
 }
 

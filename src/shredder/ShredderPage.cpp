@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -412,13 +413,17 @@ void ShredderPage::removeObjEnd(const std::vector<ShredItem> &results)
 {
     if (shredProgessWC_) {
         shredProgessWC_->setEndNote(ShredReport::endNote(valueArr_, results));
-        if (isCancel_) {
+        // What the run did decides: a Stop that came too late to keep anything is no cancel.
+        const bool allDone = std::all_of(valueArr_.begin(), valueArr_.end(), [&results](const ShredItem &row) {
+            return !row.isSelect || ShredReport::isDone(row, results);
+        });
+        if (allDone && !isFailedEraser_) {
+            shredProgessWC_->showSeccView();
+        } else if (isCancel_) {
             shredProgessWC_->failedNodeLable()->setText(tr("The operation was canceled by the user."));
             shredProgessWC_->showFailView();
-        } else if (isFailedEraser_) {
-            shredProgessWC_->showFailView();
         } else {
-            shredProgessWC_->showSeccView();
+            shredProgessWC_->showFailView();
         }
     }
     // The rows done leave the list; whatever is still on the disk stays, ticked, as do the

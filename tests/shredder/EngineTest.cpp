@@ -1,8 +1,11 @@
 #include "ShredHarness.h"
 
 #include "platform/Bundle.h"
+#include "platform/Fd.h"
+#include "platform/OpenBelow.h"
 #include "platform/UserDefaults.h"
 #include "shredder/SecureEraser.h"
+#include "shredder/ShredReport.h"
 #include "shredder/ShredSequence.h"
 #include "shredder/VolumeFormat.h"
 #include "support/FakeFolders.h"
@@ -13,10 +16,15 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <iostream>
+#include <linux/fs.h>
 #include <optional>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,13 +143,15 @@ TEST_F(Engine, ProgressForOneItemAndForFour)
     EXPECT_EQ(four.handled, 4u);
 }
 
-TEST_F(Engine, ItemIsErasedOnlyWhenTheToolSaysSoAndThePathIsGone)
+// What is left on the disk decides, not the tool's exit status: a file still there failed even
+// when the tool said it was done, and a file gone was shredded whatever its status.
+TEST_F(Engine, ItemIsShreddedWhenItIsGoneFromTheDisk)
 {
     const struct {
         bool removes;
         int status;
         bool erased;
-    } cases[] = {{true, 0, true}, {false, 0, false}, {true, 1, false}};
+    } cases[] = {{true, 0, true}, {false, 0, false}, {true, 1, true}, {false, 1, false}};
     for (const auto &c : cases) {
         tool.removes(c.removes);
         tool.exitsWith(c.status);
@@ -439,5 +449,162 @@ TEST(EngineWithTheRealTool, ItemsChangedSinceTheyWereAddedAreLeftAloneAndReporte
         else
             EXPECT_FALSE(exists(path));
         EXPECT_TRUE(check.unchanged());
+    }
+}
+
+// Stop reaches the tool while it is held after a pass: after the first one it ends the erase
+// and the file stays; after the last one the tool has nothing left but the removal, and the
+// file that is gone counts as shredded, Stop or not.
+TEST(EngineWithTheRealTool, WhatAStopLeavesOnTheDiskDecidesTheResult)
+{
+    ServicesScope services;
+    const struct {
+        int stopAt; // the pause of the tool at which Stop comes
+        ShredOutcome outcome;
+        const char *reason;
+    } cases[] = {{0, ShredOutcome::Failed, "stopped before it was fully overwritten"}, {1, ShredOutcome::Shredded, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stopAt);
+        TempTree dir;
+        const std::string file = dir.sizedFile("data", 100 << 10);
+        EraseToolPause pause;
+        RecordingEngineDelegate delegate;
+        SecureEraser engine;
+        engine.setDelegate(&delegate);
+        engine.benginToTraskWithArr({item(file)});
+        int index = 0;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                if (pause.reached()) {
+                    if (index++ == c.stopAt)
+                        engine.cancel(); // the signal that asks the tool to stop ends its wait
+                    else
+                        pause.resume();
+                }
+                return delegate.ends > 0;
+            },
+            20000));
+        ASSERT_EQ(engine.deleteErrorArr().size(), 1u);
+        EXPECT_EQ(engine.deleteErrorArr().front().outcome, c.outcome);
+        EXPECT_EQ(engine.deleteErrorArr().front().reason.toStdString(), c.reason);
+        EXPECT_EQ(delegate.failures, c.outcome == ShredOutcome::Failed ? 1 : 0);
+        EXPECT_EQ(exists(file), c.outcome == ShredOutcome::Failed);
+    }
+}
+
+// A chain of folders deeper than the longest path the system takes: everything in it is
+// reached from the folder above it, and what stays is named.
+TEST(EngineWithTheRealTool, PathsPastTheSystemLimitAreShreddedAndWhatStaysIsNamed)
+{
+    ServicesScope services;
+    const std::string name(200, 'd');
+    constexpr int depth = 25; // 5,000 bytes of path
+    for (const bool fifoAtTheBottom : {false, true}) {
+        SCOPED_TRACE(fifoAtTheBottom ? "a FIFO at the bottom" : "a file at the bottom");
+        TempTree dir;
+        const std::string top = dir.folder("top");
+        ASSERT_TRUE(makeChain(top, depth, name, "secret", std::string(5000, 's')));
+        if (fifoAtTheBottom) {
+            const platform::Fd topFd(open(top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            const platform::Fd bottom(
+                platform::openBelow(topFd.get(), chainPath(name, depth - 1, name), O_PATH | O_DIRECTORY));
+            ASSERT_TRUE(bottom.ok());
+            ASSERT_EQ(mkfifoat(bottom.get(), "fifo", 0600), 0);
+        }
+        const ShredItem row = item(top, true);
+        const std::vector<ShredItem> sequence = ShredSequence::build({row});
+        for (const ShredItem &each : sequence)
+            EXPECT_LT(each.url.size(), size_t(PATH_MAX));
+        EXPECT_EQ(
+            std::count_if(sequence.begin(), sequence.end(), [](const ShredItem &each) { return each.wholeFolder; }), 1);
+
+        RecordingEngineDelegate delegate;
+        SecureEraser engine;
+        engine.setDelegate(&delegate);
+        engine.benginToTraskWithArr(sequence);
+        ASSERT_TRUE(waitFor([&delegate] { return delegate.ends > 0; }, 20000));
+        EXPECT_EQ(exists(top), fifoAtTheBottom);
+        const QString note = ShredReport::endNote({row}, engine.deleteErrorArr());
+        if (fifoAtTheBottom) {
+            EXPECT_TRUE(note.startsWith("Still on the disk: top (")) << note.toStdString();
+            EXPECT_TRUE(note.endsWith("d/fifo: not a regular file, left alone).")) << note.toStdString();
+            EXPECT_LT(note.size(), 300);
+        } else {
+            EXPECT_EQ(delegate.failures, 0);
+            EXPECT_TRUE(note.isEmpty()) << note.toStdString();
+        }
+    }
+}
+
+namespace {
+
+// A real ext4 volume with a canary folder on it, checked by checksum at the end.
+class EngineOnExt4 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        volume.emplace(TempMount::ext4(dir.path("image"), dir.folder("vol"), 32));
+        if (!volume->mounted())
+            GTEST_SKIP() << volume->refusal();
+        dir.file("vol/canary/a", std::string(70000, 'k'));
+        canary = std::make_unique<Canary>(dir.path("vol/canary"));
+    }
+    void TearDown() override
+    {
+        if (volume->mounted()) {
+            EXPECT_TRUE(canary->unchanged());
+        }
+    }
+
+    ServicesScope services;
+    TempTree dir;
+    std::optional<TempMount> volume;
+    std::unique_ptr<Canary> canary;
+};
+
+} // namespace
+
+// The tool lifts a read-only mode and an immutable mark to overwrite; killed before it could
+// put them back, the engine does.
+TEST_F(EngineOnExt4, AKilledToolLeavesTheModeAndTheMarksAsTheyWere)
+{
+    const struct {
+        const char *name;
+        int quietMs;
+        bool killedFromOutside;
+        const char *reason;
+    } cases[] = {
+        {"killed by the engine when the disk takes nothing more", 1000, false, "the disk stopped taking data"},
+        {"killed from outside", 60000, true, "the erase tool ended before it was done"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file("vol/locked", std::string(100 << 10, 'l'));
+        ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+        ASSERT_TRUE(setImmutable(file, true));
+        EraseToolPause pause; // never resumed
+        RecordingEngineDelegate delegate;
+        SecureEraser engine(ShredderDeps{.eraseQuietMs = c.quietMs});
+        engine.setDelegate(&delegate);
+        engine.benginToTraskWithArr({item(file)});
+        ASSERT_TRUE(waitFor(
+            [&] {
+                if (const std::optional<pid_t> tool = pause.reached(); tool && c.killedFromOutside)
+                    kill(*tool, SIGKILL);
+                return delegate.ends > 0;
+            },
+            20000));
+        ASSERT_EQ(engine.deleteErrorArr().size(), 1u);
+        EXPECT_EQ(engine.deleteErrorArr().front().outcome, ShredOutcome::Failed);
+        EXPECT_EQ(engine.deleteErrorArr().front().reason.toStdString(), c.reason);
+        struct stat st {};
+        ASSERT_EQ(lstat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0444u);
+        const platform::Fd fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        int flags = 0;
+        ASSERT_EQ(ioctl(fd.get(), FS_IOC_GETFLAGS, &flags), 0);
+        EXPECT_TRUE(flags & FS_IMMUTABLE_FL);
+        setImmutable(file, false);
+        unlink(file.c_str());
     }
 }

@@ -301,6 +301,22 @@ TEST_F(Page, AStoppedRunKeepsTheRowsNotShredded)
     EXPECT_EQ(listed(), (std::vector<std::string>{a, b}));
 }
 
+TEST_F(Page, AStopTooLateToKeepAnythingEndsInSuccess)
+{
+    const std::string a = dir.sizedFile("a", 10);
+    page->viewDragAction({a});
+    tool.sleepSeconds(30);
+    tool.finishesWhenStopped();
+    answerShred([this](ShredProgressWindow *window) {
+        ASSERT_TRUE(waitFor([this] { return tool.runs().size() == 1; }));
+        window->stopButton()->click();
+    });
+    page->eraserFileButton()->click();
+    EXPECT_EQ(ended, "success");
+    EXPECT_FALSE(exists(a));
+    EXPECT_TRUE(listed().empty());
+}
+
 TEST_F(Page, TheConfirmationNamesWhatWillBeShredded)
 {
     dir.sizedFile("folder/one", 1000);

@@ -1,4 +1,5 @@
 #include "ShredHarness.h"
+#include "StagedTool.h"
 
 #include "platform/Bundle.h"
 #include "platform/OpenBelow.h"
@@ -6,14 +7,19 @@
 #include "support/TempMount.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+
+#include <cstring>
 
 #include <QProcess>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 #include <optional>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -27,17 +33,19 @@ struct Result {
     QString errors;
 };
 
-// Runs the bundle's erase tool with `args`, `input` on its standard input; as uid 65534 when
-// `asNobody`.
-Result srm(const QStringList &args, const QByteArray &input = {}, bool asNobody = false)
+// Runs the bundle's erase tool with `args`, `input` on its standard input; with `asNobody`,
+// its copy staged for others, as uid 65534.
+Result srm(const QStringList &args, const QByteArray &input = {}, const StagedTool *asNobody = nullptr)
 {
     QProcess process;
-    if (asNobody)
+    if (asNobody) {
+        process.setProcessEnvironment(asNobody->environment());
         process.setChildProcessModifier([] {
-            if (setgid(65534) != 0 || setuid(65534) != 0)
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
                 _exit(120);
         });
-    process.start(platform::Bundle::toolPath("srm"), args);
+    }
+    process.start(asNobody ? asNobody->program() : platform::Bundle::toolPath("srm"), args);
     EXPECT_TRUE(process.waitForStarted()) << "the erase tool is built into the bundle";
     process.write(input);
     process.closeWriteChannel();
@@ -249,6 +257,16 @@ protected:
         close(fd);
     }
     std::string onVolume(const std::string &name) const { return dir.path("vol/" + name); }
+    // Whether `token` is anywhere on the volume's raw image, once all that was written is on it.
+    bool inImage(const std::string &token) const
+    {
+        const int mounted = open(dir.path("vol").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        syncfs(mounted);
+        close(mounted);
+        QFile image(QString::fromStdString(dir.path("image")));
+        const uchar *raw = image.open(QIODevice::ReadOnly) ? image.map(0, image.size()) : nullptr;
+        return raw && memmem(raw, size_t(image.size()), token.data(), token.size());
+    }
 
     TempTree dir;
     TempTree outside;
@@ -372,10 +390,15 @@ TEST_F(SrmOnExt4, EachKindOfFileIsShreddedOrRefusedAsItShould)
              EXPECT_EQ(readFile(onVolume("moved")), "first");
          }},
     };
+    const StagedTool staged("srm");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.nobody && !staged.ready()) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": " << staged.refusal() << "\n";
+            continue;
+        }
         const QStringList args = c.setUp();
-        const Result result = srm(args, {}, c.nobody);
+        const Result result = srm(args, {}, c.nobody ? &staged : nullptr);
         EXPECT_EQ(result.status, c.status) << result.errors.toStdString();
         EXPECT_TRUE(result.errors.contains(c.said)) << result.errors.toStdString();
         c.check();
@@ -425,4 +448,149 @@ TEST_F(SrmOnExt4, AFileSystemMountedOverItsFolderAfterTheChoiceIsLeftAlone)
     // Once nothing covers it, the same choice is shredded.
     EXPECT_EQ(srm({"-s", in, "--", q(onVolume("docs/report"))}).status, 0);
     EXPECT_FALSE(exists(onVolume("docs/report")));
+}
+
+namespace {
+
+// Runs the erase tool with `args`, held at each of its pauses (it has just ended a pass) for
+// `atPause` with the pause's index and the tool's process id.
+Result srmPaused(const QStringList &args, const std::function<void(int index)> &atPause)
+{
+    EraseToolPause pause;
+    QProcess process;
+    process.start(platform::Bundle::toolPath("srm"), args);
+    EXPECT_TRUE(process.waitForStarted());
+    int index = 0;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            if (pause.reached()) {
+                atPause(index++);
+                pause.resume();
+            }
+            return process.state() == QProcess::NotRunning;
+        },
+        20000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+// Writes `data` at `at` of the file and puts it on the disk.
+void writeAt(const std::string &path, const std::string &data, off_t at)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(pwrite(fd, data.data(), data.size(), at), ssize_t(data.size()));
+    ASSERT_EQ(fsync(fd), 0);
+    close(fd);
+}
+
+bool isImmutable(const std::string &path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    const bool got = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        close(fd);
+    return got && (flags & FS_IMMUTABLE_FL);
+}
+
+} // namespace
+
+// Read back from the volume's raw image: data that reached the file while the tool ran is
+// overwritten before the file goes, however it came (each case writes it at the last pause,
+// just before the removal, where nothing else would cover it).
+TEST_F(SrmOnExt4, DataWrittenDuringTheRunIsGoneFromTheDiskAfterTheShred)
+{
+    const struct Case {
+        const char *name;
+        off_t size; // of the file, all data but a hole from 64 KiB to 1 MiB when sparse
+        bool sparse;
+        off_t at;    // where the late data goes
+        size_t late; // how much of it
+    } cases[] = {
+        {"appended", 100 << 10, false, 100 << 10, 160 << 10},
+        {"written into a hole", 2 << 20, true, 256 << 10, 64 << 10},
+        {"written in place", 200 << 10, false, 64 << 10, 64 << 10},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = onVolume("late" + std::to_string(number));
+        const std::string token = "late secret " + std::to_string(getpid()) + "/" + std::to_string(number++) + ";";
+        std::string late;
+        while (late.size() < c.late)
+            late += token;
+        late.resize(c.late);
+        writeFile(file, std::string(size_t(c.size), 'x'));
+        if (c.sparse) {
+            const int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+            EXPECT_EQ(fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 64 << 10, (1 << 20) - (64 << 10)), 0);
+            close(fd);
+        }
+        const Result result = srmPaused({"-svz", q(file)}, [&](int index) {
+            if (index != 1) // after the zero pass, the last one
+                return;
+            struct stat before {};
+            ASSERT_EQ(stat(file.c_str(), &before), 0);
+            // Data written in place shows only by its change time: written until that moves.
+            for (int tries = 0; tries < 200; ++tries) {
+                writeAt(file, late, c.at);
+                struct stat after {};
+                ASSERT_EQ(stat(file.c_str(), &after), 0);
+                if (after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
+                    break;
+                usleep(1000);
+            }
+            EXPECT_TRUE(inImage(token)) << "the late data is on the volume";
+        });
+        EXPECT_EQ(result.status, 0) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains("changed during pass 2")) << result.errors.toStdString();
+        EXPECT_FALSE(exists(file));
+        EXPECT_FALSE(inImage(token)) << "the late data is gone from the disk";
+    }
+}
+
+// A file the tool cannot outrun is kept, as protected as it was found.
+TEST_F(SrmOnExt4, AFileThatKeepsChangingOrGetsAnotherNameIsKeptAsItWasFound)
+{
+    const struct Case {
+        const char *name;
+        std::function<void(const std::string &file, int index)> atPause;
+        const char *said;
+    } cases[] = {
+        {"written at every pause",
+         [](const std::string &file, int index) {
+             writeAt(file, std::string(4096, 'n'), off_t(100 + 4 * index) << 10);
+         },
+         "changed while shredding"},
+        {"a name made after the first pass",
+         [this](const std::string &file, int index) {
+             if (index == 0) {
+                 EXPECT_EQ(link(file.c_str(), onVolume("second-name").c_str()), 0);
+             }
+         },
+         "another name appeared while shredding"},
+        {"a name made just before the removal",
+         [this](const std::string &file, int index) {
+             if (index == 1) {
+                 EXPECT_EQ(link(file.c_str(), onVolume("second-name").c_str()), 0);
+             }
+         },
+         "another name appeared while shredding"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = onVolume("watched");
+        writeFile(file, std::string(100 << 10, 'w'), 0444);
+        ASSERT_TRUE(setImmutable(file, true));
+        const Result result = srmPaused({"-svz", q(file)}, [&](int index) { c.atPause(file, index); });
+        EXPECT_EQ(result.status, 1) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(c.said)) << result.errors.toStdString();
+        EXPECT_TRUE(exists(file));
+        EXPECT_EQ(modeOf(file), mode_t(0444));
+        EXPECT_TRUE(isImmutable(file));
+        setImmutable(file, false);
+        unlink(file.c_str());
+        unlink(onVolume("second-name").c_str());
+    }
 }
