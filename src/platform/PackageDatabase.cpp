@@ -5,6 +5,8 @@
 
 #include <QByteArrayList>
 
+#include <algorithm>
+
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -19,7 +21,7 @@ constexpr qint64 maxListBytes = 64 * 1024 * 1024;
 // Paragraphs of "Field: value" lines; a continuation line starts with a blank.
 void readStatus(const QByteArray &text, std::unordered_map<std::string, PackageDatabase::Package> &packages)
 {
-    QByteArray name, status, essential, priority, version;
+    QByteArray name, status, essential, priority, version, installedSize;
     const auto finish = [&] {
         const QByteArrayList words = status.simplified().split(' ');
         if (!name.isEmpty() && words.size() == 3 && words[2] == "installed") {
@@ -27,9 +29,10 @@ void readStatus(const QByteArray &text, std::unordered_map<std::string, PackageD
             package.version = QString::fromUtf8(version);
             package.system =
                 essential.trimmed() == "yes" || priority.trimmed() == "required" || priority.trimmed() == "important";
+            package.installedBytes = installedSize.trimmed().toULongLong() * 1024;
             packages[name.toStdString()] = package;
         }
-        name.clear(), status.clear(), essential.clear(), priority.clear(), version.clear();
+        name.clear(), status.clear(), essential.clear(), priority.clear(), version.clear(), installedSize.clear();
     };
     for (const QByteArray &line : text.split('\n')) {
         if (line.trimmed().isEmpty()) {
@@ -53,8 +56,33 @@ void readStatus(const QByteArray &text, std::unordered_map<std::string, PackageD
             priority = value;
         else if (field == "version")
             version = value;
+        else if (field == "installed-size")
+            installedSize = value;
     }
     finish();
+}
+
+const std::string programFolders[] = {"/usr/bin", "/bin", "/usr/sbin", "/sbin", "/usr/games"};
+const std::string iconEndings[] = {".png", ".svg", ".svgz", ".xpm"};
+
+// What a packaged file names that a user's own files may also be named after: a program's
+// file name, an icon's name.
+void noteName(const std::string &folder, const std::string &name, PackageDatabase::Package &package)
+{
+    if (std::find(std::begin(programFolders), std::end(programFolders), folder) != std::end(programFolders)) {
+        package.programs.push_back(name);
+        return;
+    }
+    if (!folder.starts_with("/usr/share/icons/") && folder != "/usr/share/pixmaps"
+        && !folder.starts_with("/usr/share/pixmaps/"))
+        return;
+    for (const std::string &ending : iconEndings)
+        if (name.size() > ending.size() && name.ends_with(ending)) {
+            const std::string icon = name.substr(0, name.size() - ending.size());
+            if (std::find(package.icons.begin(), package.icons.end(), icon) == package.icons.end())
+                package.icons.push_back(icon);
+            return;
+        }
 }
 
 } // namespace
@@ -93,7 +121,8 @@ PackageDatabase PackageDatabase::read(const std::string &root, Catalog &catalog)
             || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         const std::string package = file.substr(0, std::min(file.find(':'), file.size() - suffix.size()));
-        if (!database.packages_.count(package))
+        const auto known = database.packages_.find(package);
+        if (known == database.packages_.end())
             continue;
         const auto list = readRegularFile(dpkg + "/info/" + file, maxListBytes);
         if (!list)
@@ -104,10 +133,11 @@ PackageDatabase PackageDatabase::read(const std::string &root, Catalog &catalog)
             if (path.empty() || path[0] != '/' || slash == std::string::npos || slash + 1 == path.size())
                 continue;
             const std::string folder = path.substr(0, slash);
-            auto known = folders.find(folder);
-            if (known == folders.end())
-                known = folders.emplace(folder, canonicalPath(base + (folder.empty() ? "/" : folder))).first;
-            database.owners_.emplace(joinPath(known->second, path.substr(slash + 1)), package);
+            auto resolved = folders.find(folder);
+            if (resolved == folders.end())
+                resolved = folders.emplace(folder, canonicalPath(base + (folder.empty() ? "/" : folder))).first;
+            database.owners_.emplace(joinPath(resolved->second, path.substr(slash + 1)), package);
+            noteName(folder, path.substr(slash + 1), known->second);
         }
     }
     return database;
@@ -117,6 +147,20 @@ std::string PackageDatabase::ownerOf(const std::string &canonical) const
 {
     const auto found = owners_.find(canonical);
     return found == owners_.end() ? std::string() : found->second;
+}
+
+std::unordered_set<std::string> PackageDatabase::stillInstalled(const std::string &root,
+                                                                const std::vector<std::string> &names)
+{
+    std::unordered_map<std::string, Package> packages;
+    if (const auto status =
+            readRegularFile((root == "/" ? std::string() : root) + "/var/lib/dpkg/status", maxStatusBytes))
+        readStatus(*status, packages);
+    std::unordered_set<std::string> installed;
+    for (const std::string &name : names)
+        if (packages.count(name))
+            installed.insert(name);
+    return installed;
 }
 
 const PackageDatabase::Package *PackageDatabase::package(const std::string &name) const

@@ -2,9 +2,11 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +22,11 @@ public:
     struct Package {
         QString version;
         bool system = false;
+        uint64_t installedBytes = 0; // its Installed-Size
+        // The file names of its programs (in /usr/bin, /bin, /usr/sbin, /sbin, /usr/games) and
+        // the names of its icons (in /usr/share/icons and /usr/share/pixmaps, without the ending).
+        std::vector<std::string> programs;
+        std::vector<std::string> icons;
     };
 
     // An empty database when there is none.
@@ -28,6 +35,12 @@ public:
     // The package that owns the file at this canonical path; empty when none does.
     std::string ownerOf(const std::string &canonicalPath) const;
     const Package *package(const std::string &name) const;
+    const std::unordered_map<std::string, Package> &packages() const { return packages_; }
+
+    // Which of these packages the status file below the root still lists as installed (a
+    // package left with its configuration files only is not); read afresh at each call.
+    static std::unordered_set<std::string> stillInstalled(const std::string &root,
+                                                          const std::vector<std::string> &names);
 
 private:
     std::unordered_map<std::string, Package> packages_;

@@ -9,8 +9,10 @@
 #include "platform/PropertyListLimits.h"
 #include "platform/RegularFile.h"
 #include "shared/CommonUtilities.h"
+#include "uninstaller/NameClaims.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -18,8 +20,8 @@
 
 namespace {
 
-// What the XDG folders hold for every application and the desktop itself: never one
-// application's own, whatever its name.
+// What the XDG folders hold for every application and the desktop itself, and the folders of
+// programs every user has: never one application's own, whatever its name.
 const char *const sharedNames[] = {"applications",
                                    "icons",
                                    "fonts",
@@ -62,12 +64,12 @@ const char *const sharedNames[] = {"applications",
                                    "tracker3",
                                    "nautilus-python",
                                    "snap",
+                                   "git",
+                                   "ssh",
+                                   "gnupg",
                                    "pumicor"};
 
-// What Downloads may offer: installers and archives, never documents.
-const char *const installerEndings[] = {".deb",  ".rpm",     ".appimage", ".flatpakref", ".flatpak",
-                                        ".snap", ".zip",     ".tar.gz",   ".tgz",        ".tar.xz",
-                                        ".txz",  ".tar.bz2", ".tbz2",     ".tar.zst",    ".7z"};
+const char *const iconEndings[] = {".png", ".svg", ".svgz", ".xpm"};
 
 std::string lastComponent(const std::string &path)
 {
@@ -97,12 +99,6 @@ std::optional<platform::ItemIdentity> identityOf(const std::string &path)
         return std::nullopt;
     // No size: a preferences file or a log may be written to between listing and removal.
     return platform::ItemIdentity{st.st_dev, st.st_ino, std::nullopt};
-}
-
-bool exists(const std::string &path)
-{
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
 }
 
 // Name shown for a bundle: its file name without the extension.
@@ -142,23 +138,32 @@ bool isShared(const QString &lowerName)
                        [&](const char *name) { return lowerName == QLatin1String(name); });
 }
 
-bool isInstaller(const QString &lowerName)
+// An AppImage's name without its version and machine: "Tool-1.0-x86_64.AppImage" is "Tool";
+// empty for a file that is not an AppImage.
+QString appImageName(const QString &fileName)
 {
-    return std::any_of(std::begin(installerEndings), std::end(installerEndings),
-                       [&](const char *ending) { return lowerName.endsWith(QLatin1String(ending)); });
+    static const QLatin1String ending(".AppImage");
+    if (!fileName.endsWith(ending, Qt::CaseInsensitive) || fileName.size() == ending.size())
+        return {};
+    const QString stem = fileName.left(fileName.size() - ending.size());
+    for (qsizetype i = 1; i + 1 < stem.size(); ++i)
+        if ((stem[i] == '-' || stem[i] == '_') && stem[i + 1].isDigit())
+            return stem.left(i);
+    return stem;
 }
 
-// Collects the group: each path once, each sized and named relative to the home.
+// Collects the group: each item once, reached from its root the way a removal reaches it,
+// sized and named relative to the home.
 class Group {
 public:
     Group(std::vector<AppItem> &list, const UninstallerDeps &context) : list_(list), context_(context) {}
 
-    void add(const std::string &path)
+    void add(const std::string &root, const std::string &relative)
     {
-        if (!exists(path)
-            || std::any_of(list_.begin(), list_.end(), [&](const AppItem &item) { return item->path == path; }))
-            return;
-        list_.push_back(RelatedAppFilesScanner::fileItem(path, context_));
+        AppItem item = RelatedAppFilesScanner::fileItem(root, relative, context_);
+        if (item
+            && std::none_of(list_.begin(), list_.end(), [&](const AppItem &had) { return had->path == item->path; }))
+            list_.push_back(std::move(item));
     }
 
 private:
@@ -166,18 +171,13 @@ private:
     const UninstallerDeps &context_;
 };
 
-// The user's icons named after the application's Icon key, in every theme and size.
-void addIcons(Group &group, const UninstallItem &application, const UninstallerDeps &context)
+// The user's icons of exactly the entry's icon name, in every theme and size: only when the
+// name is a name, not a path, and nobody else names that icon.
+void addIcons(Group &group, const UninstallItem &application, const UninstallerDeps &context, const NameClaims &claims)
 {
     const QString icon = application.image;
-    if (icon.isEmpty())
+    if (icon.isEmpty() || icon.contains('/') || claims.iconClaimedByOther(icon, application.owner))
         return;
-    if (icon.startsWith('/')) {
-        const std::string path = QFile::encodeName(icon).toStdString();
-        if (path.compare(0, context.home.size() + 1, context.home + "/") == 0)
-            group.add(path);
-        return;
-    }
     const std::string icons = context.dataHome + "/icons";
     auto top = context.catalog->open(icons, true);
     if (!top)
@@ -188,10 +188,9 @@ void addIcons(Group &group, const UninstallItem &application, const UninstallerD
         if (!entry.isRegular())
             continue;
         const QString name = platform::displayPath(entry.name);
-        if (name.section('.', 0, -2) == icon
-            && (name.endsWith(QLatin1String(".png")) || name.endsWith(QLatin1String(".svg"))
-                || name.endsWith(QLatin1String(".xpm"))))
-            group.add(walk.path());
+        if (std::any_of(std::begin(iconEndings), std::end(iconEndings),
+                        [&](const char *ending) { return name == icon + QLatin1String(ending); }))
+            group.add(icons, walk.path().substr(icons.size() + 1));
     }
 }
 
@@ -226,10 +225,9 @@ AppItem RelatedAppFilesScanner::constructItem(const std::string &path,
     item->bundleVersion = info.version;
     addWord(item->matchWords, info.name.isEmpty() ? info.executable : info.name);
     addWord(item->matchWords, info.executable);
-    if (!info.identifier.trimmed().isEmpty()) {
+    if (!info.identifier.trimmed().isEmpty())
         addWord(item->matchWords, info.identifier);
-        addWord(item->matchWords, info.identifier.section('.', -1));
-    }
+    item->owner = QStringLiteral("bundle:") + platform::displayPath(path);
     const QFileInfo file(platform::displayPath(path));
     item->date = file.birthTime().isValid() ? file.birthTime() : file.lastModified();
     item->root = root ? std::move(root) : openParent(path);
@@ -237,16 +235,27 @@ AppItem RelatedAppFilesScanner::constructItem(const std::string &path,
     return item;
 }
 
-AppItem RelatedAppFilesScanner::fileItem(const std::string &path, const UninstallerDeps &context)
+AppItem RelatedAppFilesScanner::fileItem(const std::string &rootPath, const std::string &relative,
+                                         const UninstallerDeps &context)
 {
+    if (relative.empty() || relative[0] == '/')
+        return nullptr;
+    auto root = platform::RemovalRoot::open(rootPath);
+    if (!root)
+        return nullptr;
+    const std::string path = root->path + "/" + relative;
+    struct stat st {};
+    if (platform::lookBelow(*root, path, st))
+        return nullptr;
     const std::string &home = context.home;
     auto item = std::make_shared<UninstallItem>();
     item->path = path;
     const bool inHome = path.size() > home.size() + 1 && path.compare(0, home.size() + 1, home + "/") == 0;
     // The row says where the file is: "~/.config/foo" tells more than "foo".
     item->name = inHome ? platform::displayPath(path.substr(home.size() + 1)) : platform::displayPath(path);
-    item->root = openParent(path);
-    item->identity = identityOf(path);
+    item->root = std::make_shared<const platform::RemovalRoot>(std::move(*root));
+    // No size: a preferences file or a log may be written to between listing and removal.
+    item->identity = platform::ItemIdentity{st.st_dev, st.st_ino, std::nullopt};
     item->size = getFileSizeItem(path, *context.catalog, *context.mounts);
     item->bIsGetSize = true;
     return item;
@@ -259,64 +268,66 @@ QString RelatedAppFilesScanner::getFileSizeItem(const std::string &path, platfor
         CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(path), catalog, mounts));
 }
 
-bool RelatedAppFilesScanner::nameMatches(const QString &name, const QStringList &words)
-{
-    const QString lower = name.toLower();
-    return std::any_of(words.begin(), words.end(), [&](const QString &word) {
-        if (word.isEmpty() || !lower.startsWith(word))
-            return false;
-        return lower.size() == word.size() || QStringLiteral("-_. ").contains(lower[word.size()]);
-    });
-}
-
 std::vector<AppItem> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(const UninstallItem &application,
                                                                              const UninstallerDeps &context,
                                                                              const platform::PackageDatabase &packages,
-                                                                             const std::vector<QStringList> &others)
+                                                                             const NameClaims &claims)
 {
+    using Source = UninstallItem::Source;
     auto itself = std::make_shared<UninstallItem>(application);
-    itself->size = getFileSizeItem(application.sizePath.empty() ? application.path : application.sizePath,
-                                   *context.catalog, *context.mounts);
+    if (application.knownBytes)
+        itself->size = CommonUtilities::convertVolSpace(*application.knownBytes);
+    else
+        // A local application's program is a row of its own: the entry counts for itself only.
+        itself->size = getFileSizeItem(application.isManaged() && !application.sizePath.empty() ? application.sizePath
+                                                                                                : application.path,
+                                       *context.catalog, *context.mounts);
     itself->bIsGetSize = true;
     std::vector<AppItem> list{itself};
     Group group(list, context);
-    for (const std::string &file : application.ownFiles)
-        group.add(file);
-    if (application.source == UninstallItem::Source::AppImage)
-        addIcons(group, application, context);
+    for (const UninstallItem::OwnFile &file : application.ownFiles)
+        group.add(file.root, file.relative);
 
-    const QStringList &words = application.matchWords;
-    if (words.isEmpty())
-        return list;
+    QStringList words;
+    for (const QString &word : application.matchWords)
+        if (!claims.claimedByOther(word, application.owner))
+            words.push_back(word);
     const auto offered = [&](const std::string &path, const QString &name) {
-        if (!nameMatches(name, words))
-            return false;
-        if (std::any_of(others.begin(), others.end(),
-                        [&](const QStringList &other) { return nameMatches(name, other); }))
-            return false;
-        return packages.ownerOf(platform::canonicalPath(path)).empty();
+        const QString lower = name.toLower();
+        return words.contains(lower) && !isShared(lower) && !claims.claimedByOther(name, application.owner)
+               && packages.ownerOf(platform::canonicalPath(path)).empty();
     };
-    for (const std::string &folder : {context.configHome, context.dataHome, context.cacheHome, context.stateHome}) {
-        for (const std::string &entry : namesIn(*context.catalog, folder)) {
-            const QString name = platform::displayPath(entry);
-            const std::string path = platform::joinPath(folder, entry);
-            if (!isShared(name.toLower()) && offered(path, name))
-                group.add(path);
-        }
-    }
-    // A name that could lead elsewhere ("..", "a/b") names no data folder.
-    const bool plainName = !application.sourceName.isEmpty() && !application.sourceName.contains('/')
-                           && !application.sourceName.startsWith('.');
-    if (application.source == UninstallItem::Source::Flatpak && plainName)
-        group.add(context.home + "/.var/app/" + QFile::encodeName(application.sourceName).toStdString());
-    if (application.source == UninstallItem::Source::Snap && plainName)
-        group.add(context.home + "/snap/" + QFile::encodeName(application.sourceName).toStdString());
+    for (const std::string &folder : {context.configHome, context.dataHome, context.cacheHome, context.stateHome})
+        for (const std::string &entry : namesIn(*context.catalog, folder))
+            if (offered(platform::joinPath(folder, entry), platform::displayPath(entry)))
+                group.add(folder, entry);
+
+    const std::string sourceName = QFile::encodeName(application.sourceName).toStdString();
+    const bool ownName = !application.sourceName.isEmpty() && words.contains(application.sourceName.toLower());
+    if (application.source == Source::Flatpak && ownName)
+        group.add(context.home, ".var/app/" + sourceName);
+    if (application.source == Source::Snap && ownName)
+        group.add(context.home, "snap/" + sourceName);
+    addIcons(group, application, context, claims);
+
+    // Installers in Downloads: the package's own .deb files, the AppImage's own downloads.
+    QString appImage;
+    if (application.source == Source::AppImage && !application.ownFiles.empty())
+        appImage = appImageName(platform::displayPath(lastComponent(application.ownFiles.front().relative)));
+    if (!appImage.isEmpty() && claims.claimedByOther(appImage, application.owner))
+        appImage.clear();
+    const QRegularExpression deb(
+        QStringLiteral("^%1_[^_/]+_[^_/]+\\.deb$").arg(QRegularExpression::escape(application.sourceName)));
     for (const std::string &entry : namesIn(*context.catalog, context.downloadDir)) {
         const QString name = platform::displayPath(entry);
-        const std::string path = platform::joinPath(context.downloadDir, entry);
+        const bool installer =
+            application.source == Source::Package
+                ? ownName && deb.match(name).hasMatch()
+                : !appImage.isEmpty() && appImageName(name).compare(appImage, Qt::CaseInsensitive) == 0;
         struct stat st {};
-        if (isInstaller(name.toLower()) && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && offered(path, name))
-            group.add(path);
+        const std::string path = platform::joinPath(context.downloadDir, entry);
+        if (installer && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            group.add(context.downloadDir, entry);
     }
     return list;
 }

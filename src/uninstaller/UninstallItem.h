@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,14 +47,25 @@ public:
     // The Flatpak ref ("app/<id>/<arch>/<branch>") and whether it is the user's installation.
     QString flatpakRef;
     bool flatpakUser = false;
-    // What the application's own files are named after, lower-cased: its id, the id's last
-    // component, its program, its window class and its source name.
+    // Who owns the application, as NameClaims knows owners ("package:<name>", "flatpak:<id>",
+    // "snap:<name>", "entry:<path>", "bundle:<path>"): entries of one owner are one application.
+    QString owner;
+    // The exact names (lower-case) its own files in the user's folders may carry: its ids, its
+    // package's name and its own programs' file names.
     QStringList matchWords;
-    // Files that make up the application besides the entry: an AppImage or a program in the
-    // home, its icons.
-    std::vector<std::string> ownFiles;
+    // A file of the application besides the item itself, found below a folder the Uninstaller
+    // trusts (the home, the user's applications folder): removed as that folder and the path
+    // below it, never as a path text to resolve.
+    struct OwnFile {
+        std::string root;
+        std::string relative;
+    };
+    // An AppImage or a program in the home, a menu editor's copy of a package's entry.
+    std::vector<OwnFile> ownFiles;
     // What the size column measures; the path when empty.
     std::string sizePath;
+    // The size when it is known without a walk (a package's installed size, a Snap's files).
+    std::optional<uint64_t> knownBytes;
 
     // Where the item was when it was listed: the folder that held it and who it was. A removal
     // refuses an item that is not there any more as it was seen.

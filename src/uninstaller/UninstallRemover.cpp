@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 
@@ -59,12 +60,22 @@ int UninstallRemover::executeDelete(const std::vector<std::vector<AppItem>> &gro
                 ++count;
             }
     }
+    // Packages go together, at the first of them: one simulation each, one removal for all,
+    // so that ticking a package and one that needs it removes both, and two entries of one
+    // package are one removal.
+    QStringList packages;
+    for (const auto &group : trashFiles)
+        for (const AppItem &item : group)
+            if (item->source == UninstallItem::Source::Package && !packages.contains(item->sourceName))
+                packages.push_back(item->sourceName);
     auto self = shared_from_this();
-    platform::Run::global(run_.start(), [self, trashFiles](platform::Run &run) {
+    platform::Run::global(run_.start(), [self, trashFiles, packages](platform::Run &run) {
         const auto report = [&self](auto &&call) {
             if (self->delegate_)
                 call(*self->delegate_);
         };
+        std::optional<std::map<QString, PackageKitRemoval::Outcome>> packageOutcomes;
+        std::set<QString> packagesCounted;
         for (const auto &group : trashFiles) {
             QString applicationStays;
             for (const AppItem &item : group) {
@@ -78,7 +89,17 @@ int UninstallRemover::executeDelete(const std::vector<std::vector<AppItem>> &gro
                     report([&](UninstallRemoverDelegate &d) { d.deleteRelatedFileFail(item, applicationStays); });
                     continue;
                 }
-                const Outcome outcome = self->removeTrahFile(*item);
+                Outcome outcome;
+                if (item->source == UninstallItem::Source::Package) {
+                    if (!packageOutcomes)
+                        packageOutcomes = self->removePackages(packages);
+                    const PackageKitRemoval::Outcome &package = (*packageOutcomes)[item->sourceName];
+                    // A package's second entry frees nothing more.
+                    outcome = {package.removed, package.removed && !packagesCounted.insert(item->sourceName).second,
+                               package.reason};
+                } else {
+                    outcome = self->removeTrahFile(*item);
+                }
                 if (outcome.removed) {
                     report([&](UninstallRemoverDelegate &d) { d.deleteRelatedFile(item, outcome.wasGone); });
                     continue;
@@ -93,6 +114,17 @@ int UninstallRemover::executeDelete(const std::vector<std::vector<AppItem>> &gro
     return count;
 }
 
+std::map<QString, PackageKitRemoval::Outcome> UninstallRemover::removePackages(const QStringList &packages)
+{
+    if (!context_.packageKit) {
+        std::map<QString, PackageKitRemoval::Outcome> outcomes;
+        for (const QString &package : packages)
+            outcomes[package] = {false, QStringLiteral("the package service is not running")};
+        return outcomes;
+    }
+    return PackageKitRemoval::remove(*context_.packageKit, packages, context_.dpkgRoot);
+}
+
 void UninstallRemover::stop()
 {
     run_.stop();
@@ -101,34 +133,37 @@ void UninstallRemover::stop()
 UninstallRemover::Outcome UninstallRemover::removeTrahFile(const UninstallItem &item)
 {
     switch (item.source) {
-    case UninstallItem::Source::Package:
-        if (!context_.packageKit)
-            return {false, false, QStringLiteral("PackageKit is not available")};
-        {
-            const PackageKitRemoval::Outcome outcome = PackageKitRemoval::remove(*context_.packageKit, item.sourceName);
-            return {outcome.removed, false, outcome.reason};
-        }
+    case UninstallItem::Source::Package: {
+        const PackageKitRemoval::Outcome outcome = removePackages({item.sourceName})[item.sourceName];
+        return {outcome.removed, false, outcome.reason};
+    }
     case UninstallItem::Source::Flatpak:
-        return removeWithTool(context_.flatpakProgram,
+        return removeWithTool(item, context_.flatpakProgram,
                               {QStringLiteral("uninstall"), QStringLiteral("--noninteractive"),
                                item.flatpakUser ? QStringLiteral("--user") : QStringLiteral("--system"),
                                QStringLiteral("--"), item.flatpakRef});
     case UninstallItem::Source::Snap:
-        return removeWithTool(context_.snapProgram, {QStringLiteral("remove"), QStringLiteral("--"), item.sourceName});
+        return removeWithTool(item, context_.snapProgram,
+                              {QStringLiteral("remove"), QStringLiteral("--"), item.sourceName});
     default:
         return removeFiles(item);
     }
 }
 
-UninstallRemover::Outcome UninstallRemover::removeWithTool(const QString &program, const QStringList &arguments)
+UninstallRemover::Outcome UninstallRemover::removeWithTool(const UninstallItem &item, const QString &program,
+                                                           const QStringList &arguments)
 {
     platform::ProgramRunner::Options options;
     options.limit = toolLimit;
     options.errors = platform::ProgramRunner::Errors::Merged;
     const platform::ProgramRunner::Result result = platform::ProgramRunner::run(program, arguments, options);
+    const QString tool = QFileInfo(program).fileName();
+    // The tool's word is checked: its installation exported the entry and takes it back.
+    struct stat st {};
+    if (result.ok() && lstat(item.path.c_str(), &st) == 0)
+        return {false, false, QStringLiteral("%1 finished, but the application's menu entry is still there").arg(tool)};
     if (result.ok())
         return {true, false, {}};
-    const QString tool = QFileInfo(program).fileName();
     if (!result.started)
         return {false, false,
                 QStringLiteral("%1 could not be started: %2").arg(tool, platform::errnoText(result.startError.error))};

@@ -2,12 +2,14 @@
 
 #include "platform/Run.h"
 #include "shared/AdminSession.h"
+#include "uninstaller/PackageKitRemoval.h"
 #include "uninstaller/UninstallItem.h"
 #include "uninstaller/UninstallerDeps.h"
 
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,7 +28,8 @@ public:
 };
 
 // Removes the items of one uninstall, one after another on the global queue. An application
-// of a package manager is removed through it (PackageKit, flatpak, snap); files with the
+// of a package manager is removed through it (PackageKit, flatpak, snap; all packages of the
+// uninstall together, at the first of them); files with the
 // user's own rights first, then with the administrator right when rights were what stopped
 // it. When an application stays, the files of its group stay too: they are still its own.
 // The right is this uninstall's own: asked for at the first item that needs it, kept until
@@ -65,7 +68,8 @@ public:
 
 private:
     Outcome removeFiles(const UninstallItem &item);
-    Outcome removeWithTool(const QString &program, const QStringList &arguments);
+    Outcome removeWithTool(const UninstallItem &item, const QString &program, const QStringList &arguments);
+    std::map<QString, PackageKitRemoval::Outcome> removePackages(const QStringList &packages);
 
     PlainRemoval plain_;
     UninstallerDeps context_;

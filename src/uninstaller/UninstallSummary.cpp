@@ -50,15 +50,31 @@ bool UninstallSummary::isComplete() const
 QString UninstallSummary::text() const
 {
     QStringList lines;
-    for (const Group &group : groups_) {
-        const QString name = group.application->name;
+    for (size_t i = 0; i < groups_.size(); ++i) {
+        const Group &group = groups_[i];
+        const UninstallItem &application = *group.application;
+        const bool package = application.source == UninstallItem::Source::Package && group.applicationTicked;
+        const auto samePackage = [&](const Group &other) {
+            return other.applicationTicked && other.application->source == UninstallItem::Source::Package
+                   && other.application->sourceName == application.sourceName;
+        };
+        // Several entries of one package were one removal: one line, at the first of them.
+        if (package && std::any_of(groups_.begin(), groups_.begin() + long(i), samePackage))
+            continue;
+        QStringList names{application.name};
+        if (package)
+            for (size_t j = i + 1; j < groups_.size(); ++j)
+                if (samePackage(groups_[j]) && !names.contains(groups_[j].application->name))
+                    names << groups_[j].application->name;
+        const QString name = names.join(QStringLiteral(" and "));
+        const QString was = names.size() > 1 ? QStringLiteral("were") : QStringLiteral("was");
         if (group.removedCount == group.ticked.size())
-            lines << (group.applicationTicked ? QStringLiteral("%1 was removed.").arg(name)
+            lines << (group.applicationTicked ? QStringLiteral("%1 %2 removed.").arg(name, was)
                                               : QStringLiteral("%1: the ticked files were removed.").arg(name));
         else if (!group.applicationReason.isEmpty())
-            lines << QStringLiteral("%1 was not removed: %2.").arg(name, group.applicationReason);
+            lines << QStringLiteral("%1 %2 not removed: %3.").arg(name, was, group.applicationReason);
         else if (group.applicationTicked && group.removedCount == 0 && group.failures.empty())
-            lines << QStringLiteral("%1 was not removed: the uninstall was stopped before it.").arg(name);
+            lines << QStringLiteral("%1 %2 not removed: the uninstall was stopped before it.").arg(name, was);
         else if (!group.failures.empty())
             lines << QStringLiteral("%1: %2 of its files stayed (%3).")
                          .arg(name)

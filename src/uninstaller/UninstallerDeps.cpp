@@ -15,6 +15,7 @@ UninstallerDeps::UninstallerDeps()
     cacheHome = roots.cacheHome;
     downloadDir = roots.downloadDir;
     dataDirs = roots.dataDirs;
+    programFolders = roots.programFolders;
     desktops = platform::DesktopEntry::currentDesktops();
     packageKit = PackageKitBus::system();
     catalog = platform::services().catalog;

@@ -28,11 +28,13 @@ struct UninstallerDeps {
     std::string cacheHome;  // $XDG_CACHE_HOME
     std::string stateHome;  // $XDG_STATE_HOME
     std::string downloadDir;
-    std::vector<std::string> dataDirs; // $XDG_DATA_DIRS
-    std::string dpkgRoot = "/";        // the dpkg database is <root>/var/lib/dpkg
+    std::vector<std::string> dataDirs;       // $XDG_DATA_DIRS
+    std::vector<std::string> programFolders; // $PATH, where an Exec line's program is looked up
+    std::string dpkgRoot = "/";              // the dpkg database is <root>/var/lib/dpkg
     std::string flatpakSystem = "/var/lib/flatpak";
     std::string snapDesktopFolder = "/var/lib/snapd/desktop/applications";
-    QStringList desktops; // $XDG_CURRENT_DESKTOP
+    std::string snapFolder = "/var/lib/snapd/snaps"; // <name>_<revision>.snap
+    QStringList desktops;                            // $XDG_CURRENT_DESKTOP
     QString flatpakProgram = QStringLiteral("flatpak");
     QString snapProgram = QStringLiteral("snap");
     std::shared_ptr<PackageKitBus> packageKit;

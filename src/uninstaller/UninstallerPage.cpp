@@ -15,6 +15,7 @@
 #include "uninstaller/AppListing.h"
 #include "uninstaller/DesktopApplications.h"
 #include "uninstaller/DesktopExtensions.h"
+#include "uninstaller/NameClaims.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
 #include "uninstaller/RelatedFilesWindow.h"
 #include "uninstaller/UninstallRowButton.h"
@@ -194,6 +195,7 @@ void UninstallerPage::listTypes(std::vector<int> types)
     platform::Run::global(run, [page, applications, widgets, plugins, context = deps_](platform::Run &current) {
         const uint64_t generation = current.generation();
         std::shared_ptr<const platform::PackageDatabase> packages;
+        std::shared_ptr<NameClaims> claims;
         if (applications) {
             const auto application = [&](AppItem item) {
                 platform::Dispatch::mainAsync([page, generation, item] {
@@ -208,7 +210,8 @@ void UninstallerPage::listTypes(std::vector<int> types)
                 AppListing::applicationsInPath(context, folder, application, &current.stopFlag());
             packages = std::make_shared<const platform::PackageDatabase>(
                 platform::PackageDatabase::read(context.dpkgRoot, *context.catalog));
-            DesktopApplications::list(context, *packages, application, &current.stopFlag());
+            claims = std::make_shared<NameClaims>();
+            DesktopApplications::list(context, *packages, *claims, application, &current.stopFlag());
         }
         std::vector<AppItem> w, p;
         if (widgets)
@@ -216,11 +219,13 @@ void UninstallerPage::listTypes(std::vector<int> types)
         if (plugins)
             DesktopExtensions::plugins(context, [&p](AppItem item) { p.push_back(std::move(item)); });
         platform::Dispatch::mainAsync(
-            [page, generation, w = std::move(w), p = std::move(p), widgets, plugins, packages] {
+            [page, generation, w = std::move(w), p = std::move(p), widgets, plugins, packages, claims] {
                 if (!page || !page->listing_.isCurrent(generation))
                     return;
                 if (packages)
                     page->packages_ = packages;
+                if (claims)
+                    page->claims_ = claims;
                 page->finishListing(w, p, widgets, plugins);
             });
     });
@@ -370,13 +375,21 @@ void UninstallerPage::oneAppRemove(int row)
 // Sizing every related file may take a while: it runs on the global queue, the page held.
 void UninstallerPage::searchRelatedFiles(std::vector<AppItem> applications)
 {
-    // What the other listed applications are named after: their files are never offered.
-    std::vector<std::vector<QStringList>> others(applications.size());
-    for (size_t i = 0; i < applications.size(); ++i)
-        for (const AppItem &listed : lists_.fullList(UninstallLists::Applications))
-            if (listed != applications[i] && !listed->matchWords.isEmpty())
-                others[i].push_back(listed->matchWords);
     auto packages = packages_ ? packages_ : std::make_shared<const platform::PackageDatabase>();
+    // What every other application and package names is never offered with these.
+    // Bundles are listed apart from desktop entries: their names join the claims here.
+    std::shared_ptr<const NameClaims> claims = claims_ ? claims_ : std::make_shared<const NameClaims>();
+    for (const AppItem &listed : lists_.fullList(UninstallLists::Applications)) {
+        if (listed->source != UninstallItem::Source::Bundle)
+            continue;
+        auto withBundles = std::make_shared<NameClaims>(*claims);
+        for (const AppItem &bundle : lists_.fullList(UninstallLists::Applications))
+            if (bundle->source == UninstallItem::Source::Bundle)
+                for (const QString &word : bundle->matchWords)
+                    withBundles->claim(word, bundle->owner);
+        claims = withBundles;
+        break;
+    }
     uninstalling_ = applications;
     uninstallButton_->setButtonEnabled(false);
     setControlsEnabled(false);
@@ -384,21 +397,20 @@ void UninstallerPage::searchRelatedFiles(std::vector<AppItem> applications)
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const std::shared_ptr<platform::Run> run = search_.start();
     QPointer<UninstallerPage> page(this);
-    platform::Run::global(
-        run, [page, applications, others = std::move(others), packages, context = deps_](platform::Run &current) {
-            std::vector<std::vector<AppItem>> groups;
-            for (size_t i = 0; i < applications.size(); ++i) {
-                if (current.isStopped())
-                    return;
-                groups.push_back(RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*applications[i], context,
-                                                                                         *packages, others[i]));
-            }
-            const uint64_t generation = current.generation();
-            platform::Dispatch::mainAsync([page, generation, groups = std::move(groups)] {
-                if (page && page->search_.isCurrent(generation))
-                    page->showRelatedFiles(groups);
-            });
+    platform::Run::global(run, [page, applications, claims, packages, context = deps_](platform::Run &current) {
+        std::vector<std::vector<AppItem>> groups;
+        for (size_t i = 0; i < applications.size(); ++i) {
+            if (current.isStopped())
+                return;
+            groups.push_back(
+                RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*applications[i], context, *packages, *claims));
+        }
+        const uint64_t generation = current.generation();
+        platform::Dispatch::mainAsync([page, generation, groups = std::move(groups)] {
+            if (page && page->search_.isCurrent(generation))
+                page->showRelatedFiles(groups);
         });
+    });
 }
 
 void UninstallerPage::showRelatedFiles(std::vector<std::vector<AppItem>> groups)

@@ -17,6 +17,7 @@ namespace platform {
 class PackageDatabase;
 }
 
+class NameClaims;
 class RelatedFilesWindow;
 class ListTableView;
 class QButtonGroup;
@@ -110,6 +111,7 @@ private:
     int aTableColumn_ = -1;
     // The package database of the last listing of applications.
     std::shared_ptr<const platform::PackageDatabase> packages_;
+    std::shared_ptr<const NameClaims> claims_;
     // The applications of the running uninstall.
     std::vector<AppItem> uninstalling_;
     std::unique_ptr<RelatedFilesWindow> relatedFilesWinController_;

@@ -25,11 +25,13 @@ TEST(PackageDatabase, OwnersByCanonicalPathAndWhichPackagesAreTheSystems)
     tree.file("usr/bin/hello");
     tree.file("usr/share/applications/hello.desktop");
     tree.file("opt/usr/share/applications/hello.desktop");
-    tree.file("var/lib/dpkg/status", paragraph("hello", "install ok installed")
+    tree.file("var/lib/dpkg/status", paragraph("hello", "install ok installed", "Installed-Size: 120\n")
                                          + paragraph("libc6", "install ok installed", "Priority: required\n")
                                          + paragraph("coreutils", "install ok installed", "Essential: yes\n")
                                          + paragraph("gone", "deinstall ok config-files"));
-    tree.file("var/lib/dpkg/info/hello.list", "/.\n/bin\n/bin/hello\n/usr/share/applications/hello.desktop\n");
+    tree.file("var/lib/dpkg/info/hello.list",
+              "/.\n/bin\n/bin/hello\n/usr/share/applications/hello.desktop\n/usr/share/icons/hicolor/48x48\n"
+              "/usr/share/icons/hicolor/48x48/apps/hello.png\n/usr/share/pixmaps/hello-big.xpm\n");
     tree.file("var/lib/dpkg/info/libc6:amd64.list", "/usr/lib/libc.so.6\n");
     tree.file("var/lib/dpkg/info/gone.list", "/usr/bin/gone\n");
     tree.file("usr/bin/gone");
@@ -48,8 +50,17 @@ TEST(PackageDatabase, OwnersByCanonicalPathAndWhichPackagesAreTheSystems)
     ASSERT_NE(packages.package("hello"), nullptr);
     EXPECT_EQ(packages.package("hello")->version, "1.0-1");
     EXPECT_FALSE(packages.package("hello")->system);
+    EXPECT_EQ(packages.package("hello")->installedBytes, 120u * 1024);
+    EXPECT_EQ(packages.package("hello")->programs, std::vector<std::string>{"hello"});
+    EXPECT_EQ(packages.package("hello")->icons, (std::vector<std::string>{"hello", "hello-big"}));
     EXPECT_TRUE(packages.package("libc6")->system);
     EXPECT_TRUE(packages.package("coreutils")->system);
+
+    // Asked again after a removal: a package left with its configuration is gone.
+    tree.file("var/lib/dpkg/status",
+              paragraph("hello", "deinstall ok config-files") + paragraph("libc6", "install ok installed"));
+    EXPECT_EQ(PackageDatabase::stillInstalled(tree.root(), {"hello", "libc6", "gone"}),
+              std::unordered_set<std::string>{"libc6"});
 }
 
 TEST(PackageDatabase, NoDatabaseIsAnEmptyOne)

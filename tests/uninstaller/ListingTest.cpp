@@ -5,6 +5,7 @@
 #include "uninstaller/AppListing.h"
 #include "uninstaller/DesktopApplications.h"
 #include "uninstaller/DesktopExtensions.h"
+#include "uninstaller/NameClaims.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,9 @@ std::map<QString, AppItem> byId(const UninstallFixture &f)
 {
     std::map<QString, AppItem> found;
     const platform::PackageDatabase packages = platform::PackageDatabase::read(f.context.dpkgRoot, *f.context.catalog);
-    DesktopApplications::list(f.context, packages, [&found](AppItem item) { found[item->bundleID] = std::move(item); });
+    NameClaims claims;
+    DesktopApplications::list(f.context, packages, claims,
+                              [&found](AppItem item) { found[item->bundleID] = std::move(item); });
     return found;
 }
 
@@ -51,7 +54,8 @@ TEST(UninstallListing, ApplicationsByWhatOwnsThem)
         f.desktopEntry("system/usr/share/applications/" + id + ".desktop", app + "Name=" + id + "\n" + extra);
         return "/usr/share/applications/" + id + ".desktop";
     };
-    f.package("xterm", {systemEntry("xterm", "StartupWMClass=UXTerm\n")});
+    f.package("xterm", {systemEntry("xterm", "StartupWMClass=UXTerm\n"), "/usr/bin/xterm", "/usr/bin/uxterm"},
+              "Installed-Size: 1500\n");
     f.package("vim", {systemEntry("vim"), systemEntry("vim-hidden", "NoDisplay=true\n")});
     f.package("coreutils-gui", {systemEntry("essential")}, "Essential: yes\n");
     f.package("base-tool", {systemEntry("important")}, "Priority: important\n");
@@ -67,18 +71,28 @@ TEST(UninstallListing, ApplicationsByWhatOwnsThem)
     f.flatpak(false, "org.videolan.VLC", app + "Name=VLC media player\n");
     f.desktopEntry("system/var/lib/snapd/desktop/applications/firefox_firefox.desktop",
                    app + "Name=Firefox\nX-SnapInstanceName=firefox\n");
-    f.tree.file("home/u/Applications/Tool-1.0-x86_64.AppImage", "ELF");
     f.desktopEntry("home/u/.local/share/applications/appimagekit-tool.desktop",
                    "Type=Application\nName=Tool\nExec=\"" + f.home("Applications/Tool-1.0-x86_64.AppImage")
                        + "\" %U\n");
-    f.tree.file("home/u/.local/bin/mytool", "#!/bin/sh\n");
+    ::chmod(f.tree.file("home/u/Applications/Tool-1.0-x86_64.AppImage", "ELF").c_str(), 0755);
+    ::chmod(f.tree.file("home/u/.local/bin/mytool", "#!/bin/sh\n").c_str(), 0755);
     f.desktopEntry("home/u/.local/share/applications/mytool.desktop",
                    "Type=Application\nName=My Tool\nExec=mytool %f\n");
+    // An interpreter of the user's own runs a script: the script is the program, not node.
+    ::chmod(f.tree.file("home/u/.local/bin/node", "ELF").c_str(), 0755);
+    f.tree.file("home/u/apps/notes/index.js", "js");
+    f.desktopEntry("home/u/.local/share/applications/notes.desktop",
+                   "Type=Application\nName=Notes\nExec=node " + f.home("apps/notes/index.js") + "\n");
+    f.desktopEntry("home/u/.local/share/applications/started.desktop",
+                   "Type=Application\nName=Started\nExec=sh -c \"" + f.home(".local/bin/mytool") + "\"\n");
+    // A program the line does not prove, or one outside the home: the entry alone.
     f.desktopEntry("home/u/.local/share/applications/chrome-abc-Default.desktop",
                    "Type=Application\nName=Web App\nExec=/usr/bin/chromium --app-id=abc\n");
-    // The user's copy of a package's entry hides it from the menu: so it is not listed.
+    f.desktopEntry("home/u/.local/share/applications/nodeonly.desktop",
+                   "Type=Application\nName=Node REPL\nExec=node\n");
+    // A menu editor's copy of a package's entry, even one that hides it, keeps the package's row.
     f.desktopEntry("home/u/.local/share/applications/vim.desktop",
-                   "Type=Application\nName=vim\nExec=vim\nNoDisplay=true\n");
+                   "Type=Application\nName=My Vim\nExec=vim\nNoDisplay=true\n");
 
     const std::map<QString, AppItem> found = byId(f);
 
@@ -96,16 +110,19 @@ TEST(UninstallListing, ApplicationsByWhatOwnsThem)
         {"firefox_firefox", true, Source::Snap, "firefox"},
         {"appimagekit-tool", true, Source::AppImage, ""},
         {"mytool", true, Source::Local, ""},
-        {"vim", false, {}, ""},                // hidden by the user's copy
-        {"vim-hidden", false, {}, ""},         // NoDisplay
-        {"essential", false, {}, ""},          // Essential package
-        {"important", false, {}, ""},          // priority important
-        {"kde", false, {}, ""},                // OnlyShowIn
-        {"notgnome", false, {}, ""},           // NotShowIn
-        {"gone", false, {}, ""},               // Hidden
-        {"unowned", false, {}, ""},            // nothing owns it
-        {"latin1", false, {}, ""},             // not UTF-8
-        {"chrome-abc-Default", false, {}, ""}, // its program is not in the home
+        {"notes", true, Source::Local, ""},
+        {"started", true, Source::Local, ""},
+        {"chrome-abc-Default", true, Source::Local, ""},
+        {"nodeonly", true, Source::Local, ""},
+        {"vim", true, Source::Package, "vim"},
+        {"vim-hidden", false, {}, ""}, // NoDisplay
+        {"essential", false, {}, ""},  // Essential package
+        {"important", false, {}, ""},  // priority important
+        {"kde", false, {}, ""},        // OnlyShowIn
+        {"notgnome", false, {}, ""},   // NotShowIn
+        {"gone", false, {}, ""},       // Hidden
+        {"unowned", false, {}, ""},    // nothing owns it
+        {"latin1", false, {}, ""},     // not UTF-8
     };
     for (const Case &c : cases) {
         const auto it = found.find(QString::fromLatin1(c.id));
@@ -115,18 +132,32 @@ TEST(UninstallListing, ApplicationsByWhatOwnsThem)
         EXPECT_EQ(it->second->source, c.source) << c.id;
         EXPECT_EQ(it->second->sourceName, QString::fromLatin1(c.sourceName)) << c.id;
     }
-    EXPECT_EQ(found.size(), 7u);
+    EXPECT_EQ(found.size(), 12u);
     EXPECT_TRUE(f.scope.log->lines().join('\n').contains("latin1.desktop")) << "an entry left out is logged";
 
     const AppItem xterm = found.at("xterm");
     EXPECT_EQ(xterm->bundleVersion, "1.0-1");
-    EXPECT_EQ(xterm->matchWords, (QStringList{"xterm", "run", "uxterm"}));
+    EXPECT_EQ(xterm->size, "1.54 MB") << "a package's size is its installed size";
+    EXPECT_EQ(xterm->matchWords, (QStringList{"xterm", "uxterm"}));
     EXPECT_EQ(found.at("org.gnome.Maps")->flatpakRef, "app/org.gnome.Maps/x86_64/stable");
     EXPECT_TRUE(found.at("org.gnome.Maps")->flatpakUser);
     EXPECT_FALSE(found.at("org.videolan.VLC")->flatpakUser);
-    EXPECT_EQ(found.at("appimagekit-tool")->ownFiles,
-              std::vector<std::string>{f.home("Applications/Tool-1.0-x86_64.AppImage")});
-    EXPECT_EQ(found.at("mytool")->ownFiles, std::vector<std::string>{f.home(".local/bin/mytool")});
+    const auto ownFiles = [&](const char *id) {
+        std::vector<std::string> paths;
+        for (const UninstallItem::OwnFile &file : found.at(id)->ownFiles)
+            paths.push_back(file.root + "/" + file.relative);
+        return paths;
+    };
+    const std::string home = f.folders.roots.home;
+    EXPECT_EQ(ownFiles("appimagekit-tool"), std::vector<std::string>{home + "/Applications/Tool-1.0-x86_64.AppImage"});
+    EXPECT_EQ(ownFiles("mytool"), std::vector<std::string>{home + "/.local/bin/mytool"});
+    EXPECT_EQ(ownFiles("notes"), std::vector<std::string>{home + "/apps/notes/index.js"});
+    EXPECT_EQ(ownFiles("started"), std::vector<std::string>{home + "/.local/bin/mytool"});
+    EXPECT_EQ(ownFiles("chrome-abc-Default"), std::vector<std::string>{});
+    EXPECT_EQ(ownFiles("nodeonly"), std::vector<std::string>{});
+    EXPECT_EQ(ownFiles("vim"), std::vector<std::string>{f.context.dataHome + "/applications/vim.desktop"});
+    EXPECT_EQ(found.at("vim")->name, "My Vim");
+    EXPECT_EQ(found.at("vim")->path, f.tree.path("system/usr/share/applications/vim.desktop"));
 }
 
 TEST(UninstallListing, PackageOwnershipIsCanonicalNeverASuffix)

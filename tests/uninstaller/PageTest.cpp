@@ -149,7 +149,7 @@ TEST_F(UninstallPage, UninstallsTheTickedApplicationAndItsFiles)
 {
     const std::string foo = f.bundle("home/u/Applications/Foo.app", "org.foo", "Foo");
     const std::string bar = f.bundle("home/u/Applications/Bar.app", "org.bar", "Bar");
-    const std::string prefs = f.tree.file("home/u/.config/org.foo.plist", "p");
+    const std::string prefs = f.tree.file("home/u/.config/org.foo", "p");
     const std::string cache = f.tree.sizedFile("home/u/.cache/Foo/data", 1234567);
     auto page = listedPage();
     ASSERT_EQ(page->lists().showListArr().size(), 2u);
@@ -229,13 +229,16 @@ TEST_F(UninstallPage, RelatedFilesWindowTicks)
 
 TEST_F(UninstallPage, StopAndCloseEndAfterTheItemInHandWhichTheLabelNames)
 {
-    f.desktopEntry("system/var/lib/snapd/desktop/applications/firefox_firefox.desktop",
-                   "Type=Application\nName=Firefox\nExec=firefox\nX-SnapInstanceName=firefox\n");
+    const std::string entry =
+        f.desktopEntry("system/var/lib/snapd/desktop/applications/firefox_firefox.desktop",
+                       "Type=Application\nName=Firefox\nExec=firefox\nX-SnapInstanceName=firefox\n");
     const std::string settings = f.tree.file("home/u/.config/firefox/prefs", "p");
-    // The fake snap waits for the test, so that the window is closed while it runs.
+    // The fake snap waits for the test, so that the window is closed while it runs, then takes
+    // the entry away as snapd does.
     const std::string gate = f.tree.path("tools/gate");
     ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
-    const std::string tool = f.tree.file("tools/slow-snap", "#!/bin/sh\nread line < '" + gate + "'\nexit 0\n");
+    const std::string tool =
+        f.tree.file("tools/slow-snap", "#!/bin/sh\nread line < '" + gate + "'\nrm -f '" + entry + "'\nexit 0\n");
     chmod(tool.c_str(), 0755);
     UninstallerDeps context = f.context;
     context.snapProgram = QString::fromStdString(tool);

@@ -2,8 +2,9 @@
 
 #include "platform/DisplayPath.h"
 #include "platform/PackageDatabase.h"
+#include "shared/CommonUtilities.h"
 #include "support/HostileTree.h"
-#include "uninstaller/PackageKitRemoval.h"
+#include "uninstaller/NameClaims.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
 #include "uninstaller/UninstallRemover.h"
 #include "uninstaller/UninstallSummary.h"
@@ -76,9 +77,10 @@ protected:
     std::vector<AppItem> files(int count)
     {
         std::vector<AppItem> items;
-        for (int i = 0; i < count; ++i)
-            items.push_back(
-                RelatedAppFilesScanner::fileItem(f.tree.file("home/u/f" + std::to_string(i), "x"), f.context));
+        for (int i = 0; i < count; ++i) {
+            f.tree.file("home/u/f" + std::to_string(i), "x");
+            items.push_back(RelatedAppFilesScanner::fileItem(f.folders.roots.home, "f" + std::to_string(i), f.context));
+        }
         return items;
     }
 
@@ -173,7 +175,7 @@ TEST_F(UninstallRemoval, RemovesAnApplicationAndItsFilesButNothingOutside)
     f.tree.link("home/u/Applications/Foo.app/Contents/outside", f.tree.path("outside"));
     f.tree.link("home/u/.cache/Foo", f.tree.path("outside/keep"));
     const std::vector<AppItem> group = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(
-        *UninstallFixture::item(app), f.context, platform::PackageDatabase(), {});
+        *UninstallFixture::item(app), f.context, platform::PackageDatabase(), NameClaims());
     ASSERT_EQ(group.size(), 3u);
 
     auto reports = std::make_shared<Reports>();
@@ -222,18 +224,16 @@ AppItem managed(Source source, const QString &name, const QString &sourceName)
 
 } // namespace
 
-// What uninstalling each source asks for, and what the end text says on success, refusal and
-// cancel.
+// What uninstalling a Flatpak or a Snap asks for, and what the end text says on success,
+// refusal and cancel.
 TEST_F(UninstallRemoval, EachSourceIsRemovedByItsOwnManager)
 {
-    using Answer = PackageKitBus::Answer;
     struct Case {
         const char *what;
         AppItem item;
         int toolStatus;
         std::string toolSays;
-        std::function<Answer(const QString &, const QVariantList &)> packageKit;
-        std::vector<std::string> expectedCalls; // PackageKit transactions or the tool's argv
+        std::vector<std::string> expectedCalls; // the tool's argv
         bool removed;
         QString endText;
     };
@@ -242,45 +242,13 @@ TEST_F(UninstallRemoval, EachSourceIsRemovedByItsOwnManager)
     userMaps->flatpakRef = "app/org.gnome.Maps/x86_64/stable";
     auto systemVlc = managed(Source::Flatpak, "VLC", "org.videolan.VLC");
     systemVlc->flatpakRef = "app/org.videolan.VLC/x86_64/stable";
-    const auto removeAnswer = [](Answer answer) {
-        return [answer](const QString &method, const QVariantList &arguments) {
-            if (method == "Resolve")
-                return RecordingPackageKit::resolved(arguments.value(1).toStringList().value(0));
-            if (arguments.value(0).toULongLong() == PackageKitBus::flagSimulate) {
-                Answer simulated = RecordingPackageKit::success();
-                simulated.packages = {{PackageKitBus::infoRemoving, "xterm;1.0-1;amd64;installed:debian"},
-                                      {PackageKitBus::infoRemoving, "xterm-extras;2;all;installed:debian"},
-                                      {PackageKitBus::infoRemoving, "xfonts-x;3;all;installed:debian"}};
-                return simulated;
-            }
-            return answer;
-        };
-    };
-    const std::vector<std::string> resolveAndRemove = {
-        "Resolve 4 xterm", "RemovePackages 0 xterm;1.0-1;amd64;installed:debian false false"};
+    auto stays = managed(Source::Snap, "Stays", "stays");
+    stays->path = f.tree.file("system/var/lib/snapd/desktop/applications/stays_stays.desktop", "[Desktop Entry]\n");
     const Case cases[] = {
-        {"package removed", managed(Source::Package, "XTerm", "xterm"), 0, "", nullptr, resolveAndRemove, true,
-         "XTerm was removed."},
-        {"package needed by others",
-         managed(Source::Package, "XTerm", "xterm"),
-         0,
-         "",
-         removeAnswer(RecordingPackageKit::error(PackageKitBus::errorDependencies, "xterm-extras depends on xterm")),
-         {resolveAndRemove[0], resolveAndRemove[1], "RemovePackages 4 xterm;1.0-1;amd64;installed:debian true false"},
-         false,
-         "XTerm was not removed: other packages need it: xterm-extras, xfonts-x."},
-        {"package authorisation cancelled", managed(Source::Package, "XTerm", "xterm"), 0, "",
-         removeAnswer(
-             RecordingPackageKit::error(PackageKitBus::errorNotAuthorized, "Failed to obtain authentication.")),
-         resolveAndRemove, false, "XTerm was not removed: authorisation was cancelled or refused."},
-        {"package refused", managed(Source::Package, "XTerm", "xterm"), 0, "",
-         removeAnswer(RecordingPackageKit::error(26, "Cannot get lock")), resolveAndRemove, false,
-         "XTerm was not removed: PackageKit refused: Cannot get lock."},
         {"user flatpak",
          userMaps,
          0,
          "",
-         nullptr,
          {"uninstall --noninteractive --user -- app/org.gnome.Maps/x86_64/stable"},
          true,
          "Maps was removed."},
@@ -288,7 +256,6 @@ TEST_F(UninstallRemoval, EachSourceIsRemovedByItsOwnManager)
          systemVlc,
          1,
          "error: Not authorized",
-         nullptr,
          {"uninstall --noninteractive --system -- app/org.videolan.VLC/x86_64/stable"},
          false,
          "VLC was not removed: authorisation was cancelled or refused."},
@@ -296,7 +263,6 @@ TEST_F(UninstallRemoval, EachSourceIsRemovedByItsOwnManager)
          managed(Source::Snap, "Firefox", "firefox"),
          0,
          "",
-         nullptr,
          {"remove -- firefox"},
          true,
          "Firefox was removed."},
@@ -304,24 +270,27 @@ TEST_F(UninstallRemoval, EachSourceIsRemovedByItsOwnManager)
          managed(Source::Snap, "Firefox", "firefox"),
          1,
          "error: snap \"firefox\" has running apps",
-         nullptr,
          {"remove -- firefox"},
          false,
          "Firefox was not removed: snap refused: error: snap \"firefox\" has running apps."},
+        {"snap finished but its entry stays",
+         stays,
+         0,
+         "",
+         {"remove -- stays"},
+         false,
+         "Stays was not removed: snap finished, but the application's menu entry is still there."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        auto packageKit = std::make_shared<RecordingPackageKit>();
-        packageKit->answer = c.packageKit;
         UninstallerDeps context = f.context;
-        context.packageKit = packageKit;
         const std::string tool = c.item->source == Source::Flatpak ? "flatpak" : "snap";
         f.tree.file("tools/" + tool + ".argv", "");
         (c.item->source == Source::Flatpak ? context.flatpakProgram : context.snapProgram) =
             f.fakeTool(tool, c.toolStatus, c.toolSays);
         // Its settings stay with it when it stays.
-        const AppItem settings =
-            RelatedAppFilesScanner::fileItem(f.tree.file("home/u/.config/settings-of-app", "s"), f.context);
+        f.tree.file("home/u/.config/settings-of-app", "s");
+        const AppItem settings = RelatedAppFilesScanner::fileItem(f.context.configHome, "settings-of-app", f.context);
 
         auto reports = std::make_shared<Reports>();
         auto executor = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, context);
@@ -340,14 +309,7 @@ TEST_F(UninstallRemoval, EachSourceIsRemovedByItsOwnManager)
         }
         summary.ended(false);
 
-        if (c.item->source == Source::Package) {
-            QStringList expected;
-            for (const std::string &call : c.expectedCalls)
-                expected << QString::fromStdString(call);
-            EXPECT_EQ(packageKit->calls(), expected);
-        } else {
-            EXPECT_EQ(f.toolCalls(tool), c.expectedCalls);
-        }
+        EXPECT_EQ(f.toolCalls(tool), c.expectedCalls);
         EXPECT_EQ(summary.isComplete(), c.removed);
         EXPECT_EQ(lines[0], c.item->path
                                 + (c.removed ? " removed"
@@ -389,4 +351,171 @@ TEST_F(UninstallRemoval, StopEndsAfterTheItemInHandAndSaysWhatStayed)
     summary.ended(true);
     EXPECT_FALSE(summary.isComplete());
     EXPECT_EQ(summary.text(), "The uninstall was stopped.\nFirefox: 2 of its files stayed: the uninstall was stopped.");
+}
+
+namespace {
+
+// A removal's reports as the related-files window takes them: into a summary, with the bytes
+// freed; the test reads them once the removal has ended.
+class SummaryReports : public UninstallRemoverDelegate {
+public:
+    explicit SummaryReports(const std::vector<std::vector<AppItem>> &groups)
+    {
+        for (const auto &group : groups)
+            summary.addGroup(group, group);
+    }
+    void deleteRelatedFile(const AppItem &item, bool wasGone) override
+    {
+        std::lock_guard lock(mutex);
+        summary.removed(item);
+        if (!wasGone)
+            freed += CommonUtilities::volSpaceFromString(item->size);
+    }
+    void deleteRelatedFileFail(const AppItem &item, const QString &reason) override
+    {
+        std::lock_guard lock(mutex);
+        summary.failed(item, reason);
+    }
+    void removalEnded(bool stopped) override
+    {
+        std::lock_guard lock(mutex);
+        summary.ended(stopped);
+    }
+    bool ended()
+    {
+        std::lock_guard lock(mutex);
+        return summary.isEnded();
+    }
+
+    std::mutex mutex;
+    UninstallSummary summary;
+    uint64_t freed = 0;
+};
+
+AppItem packageRow(const QString &name, const QString &package, uint64_t bytes)
+{
+    auto item = managed(Source::Package, name, package);
+    item->size = CommonUtilities::convertVolSpace(bytes);
+    return item;
+}
+
+} // namespace
+
+// Packages are removed the way the apt backend does it, which takes along every package that
+// needs one whatever allow_deps says: so each removal is simulated first, nothing goes when
+// anything unticked would, and what dpkg says afterwards is what the end text says.
+TEST_F(UninstallRemoval, PackagesAreSimulatedFirstAndJudgedByDpkgAfter)
+{
+    using Answer = PackageKitBus::Answer;
+    const QString probeId = "probe;1.0-1;amd64;installed:debian", depId = "probe-dep;1.0-1;amd64;installed:debian",
+                  toolId = "tool;1.0-1;amd64;installed:debian";
+    const auto failing = [](Answer answer, bool simulation = false) {
+        return [answer, simulation](const QString &method, const QVariantList &arguments) {
+            if (method == "Resolve")
+                return RecordingPackageKit::resolved(arguments.value(1).toStringList());
+            const bool simulating = arguments.value(0).toULongLong() == PackageKitBus::flagSimulate;
+            return simulating == simulation ? answer : RecordingPackageKit::success();
+        };
+    };
+    Answer notRunning;
+    notRunning.busError = "The name org.freedesktop.PackageKit was not provided by any .service files";
+    struct Case {
+        const char *what;
+        std::vector<std::pair<QString, QString>> rows; // name, package: one group each
+        std::function<Answer(const QString &, const QVariantList &)> answer;
+        QStringList calls;
+        std::vector<std::string> gone;
+        QString endText;
+        uint64_t freed = 0;
+    };
+    const Case cases[] = {
+        {"a package another needs",
+         {{"Probe", "probe"}},
+         nullptr,
+         {"Resolve 4 probe", "RemovePackages 4 " + probeId + " true false"},
+         {},
+         "Probe was not removed: removing probe would also remove probe-dep; nothing was removed."},
+        {"both ticked",
+         {{"Probe", "probe"}, {"Probe Extras", "probe-dep"}},
+         nullptr,
+         {"Resolve 4 probe,probe-dep", "RemovePackages 4 " + probeId + " true false",
+          "RemovePackages 4 " + depId + " true false", "RemovePackages 0 " + probeId + "," + depId + " false false"},
+         {"probe", "probe-dep"},
+         "Probe was removed.\nProbe Extras was removed.",
+         3000},
+        {"two entries of one package",
+         {{"Tool", "tool"}, {"Tool Settings", "tool"}},
+         nullptr,
+         {"Resolve 4 tool", "RemovePackages 4 " + toolId + " true false",
+          "RemovePackages 0 " + toolId + " false false"},
+         {"tool"},
+         "Tool and Tool Settings were removed.",
+         1000},
+        {"PackageKit says done, dpkg disagrees",
+         {{"Tool", "tool"}},
+         [](const QString &method, const QVariantList &arguments) {
+             return method == "Resolve" ? RecordingPackageKit::resolved(arguments.value(1).toStringList())
+                                        : RecordingPackageKit::success();
+         },
+         {"Resolve 4 tool", "RemovePackages 4 " + toolId + " true false",
+          "RemovePackages 0 " + toolId + " false false"},
+         {},
+         "Tool was not removed: PackageKit finished, but dpkg still lists tool as installed."},
+        {"PackageKit not running",
+         {{"Tool", "tool"}},
+         [notRunning](const QString &, const QVariantList &) { return notRunning; },
+         {"Resolve 4 tool"},
+         {},
+         "Tool was not removed: the package service is not running."},
+        {"polkit not running",
+         {{"Tool", "tool"}},
+         failing(RecordingPackageKit::error(PackageKitBus::errorNotAuthorized,
+                                            "Failed to check for authentication: GDBus.Error:org.freedesktop.DBus."
+                                            "Error.ServiceUnknown")),
+         {"Resolve 4 tool", "RemovePackages 4 " + toolId + " true false",
+          "RemovePackages 0 " + toolId + " false false"},
+         {},
+         "Tool was not removed: the package service is not running."},
+        {"authorisation refused",
+         {{"Tool", "tool"}},
+         failing(RecordingPackageKit::error(PackageKitBus::errorNotAuthorized, "Failed to obtain authentication.")),
+         {"Resolve 4 tool", "RemovePackages 4 " + toolId + " true false",
+          "RemovePackages 0 " + toolId + " false false"},
+         {},
+         "Tool was not removed: authorisation was cancelled or refused."},
+        {"simulation refused",
+         {{"Tool", "tool"}},
+         failing(RecordingPackageKit::error(26, "Cannot get lock"), true),
+         {"Resolve 4 tool", "RemovePackages 4 " + toolId + " true false"},
+         {},
+         "Tool was not removed: PackageKit refused: Cannot get lock."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        UninstallFixture g;
+        g.package("probe", {});
+        g.package("probe-dep", {});
+        g.package("tool", {});
+        g.packageKit->dependents = {{"probe", {"probe-dep"}}};
+        g.packageKit->answer = c.answer;
+        std::vector<std::vector<AppItem>> groups;
+        for (const auto &[name, package] : c.rows)
+            groups.push_back({packageRow(name, package, package == "tool" ? 1000 : 1500)});
+        auto reports = std::make_shared<SummaryReports>(groups);
+        auto executor = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, g.context);
+        executor->setDelegate(reports);
+        executor->executeDelete(groups);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reports->ended(); }, 10000));
+
+        EXPECT_EQ(g.packageKit->calls(), c.calls);
+        const auto installed =
+            platform::PackageDatabase::stillInstalled(g.context.dpkgRoot, {"probe", "probe-dep", "tool"});
+        for (const char *package : {"probe", "probe-dep", "tool"})
+            EXPECT_EQ(installed.count(package) == 0, std::find(c.gone.begin(), c.gone.end(), package) != c.gone.end())
+                << package;
+        std::lock_guard lock(reports->mutex);
+        EXPECT_EQ(reports->summary.text(), c.endText);
+        EXPECT_EQ(reports->summary.isComplete(), !c.gone.empty());
+        EXPECT_EQ(reports->freed, c.freed);
+    }
 }

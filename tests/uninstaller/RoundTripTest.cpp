@@ -3,6 +3,7 @@
 #include "platform/PackageDatabase.h"
 #include "platform/ProgramRunner.h"
 #include "uninstaller/DesktopApplications.h"
+#include "uninstaller/NameClaims.h"
 #include "uninstaller/UninstallRemover.h"
 
 #include <QStandardPaths>
@@ -186,10 +187,12 @@ TEST(UninstallRoundTrip, ADebianPackageThroughPackageKit)
     context.dataDirs = {"/usr/share/"};
     context.packageKit = packageKit;
     AppItem listed;
-    DesktopApplications::list(context, platform::PackageDatabase::read("/", *context.catalog), [&](AppItem item) {
-        if (item->bundleID == probe)
-            listed = item;
-    });
+    NameClaims claims;
+    DesktopApplications::list(context, platform::PackageDatabase::read("/", *context.catalog), claims,
+                              [&](AppItem item) {
+                                  if (item->bundleID == probe)
+                                      listed = item;
+                              });
     ASSERT_TRUE(listed) << "the installed package's application is listed";
     EXPECT_EQ(listed->source, UninstallItem::Source::Package);
     EXPECT_EQ(listed->sourceName, probe);
@@ -252,7 +255,8 @@ TEST(UninstallRoundTrip, AFlatpakOfTheUsersInstallation)
     UninstallerDeps context = f.context;
     context.flatpakProgram = QStringLiteral("flatpak");
     AppItem listed;
-    DesktopApplications::list(context, platform::PackageDatabase::read(context.dpkgRoot, *context.catalog),
+    NameClaims claims;
+    DesktopApplications::list(context, platform::PackageDatabase::read(context.dpkgRoot, *context.catalog), claims,
                               [&](AppItem item) {
                                   if (item->bundleID == appId)
                                       listed = item;

@@ -22,8 +22,24 @@ PackageKitBus::Answer RecordingPackageKit::transaction(const QString &method, co
     if (answer)
         return answer(method, arguments);
     if (method == QLatin1String("Resolve"))
-        return resolved(arguments.value(1).toStringList().value(0));
-    return success();
+        return resolved(arguments.value(1).toStringList());
+    QStringList taken;
+    for (const QString &id : arguments.value(1).toStringList())
+        taken << id.section(';', 0, 0);
+    for (qsizetype i = 0; i < taken.size(); ++i)
+        if (const auto found = dependents.find(taken[i]); found != dependents.end())
+            for (const QString &dependent : found->second)
+                if (!taken.contains(dependent))
+                    taken << dependent;
+    Answer done = success();
+    const bool simulate = arguments.value(0).toULongLong() & flagSimulate;
+    for (const QString &package : taken) {
+        if (simulate)
+            done.packages.emplace_back(infoRemoving, package + QStringLiteral(";1.0-1;amd64;installed:debian"));
+        else if (removed)
+            removed(package);
+    }
+    return done;
 }
 
 QStringList RecordingPackageKit::calls() const
@@ -32,10 +48,11 @@ QStringList RecordingPackageKit::calls() const
     return calls_;
 }
 
-PackageKitBus::Answer RecordingPackageKit::resolved(const QString &package)
+PackageKitBus::Answer RecordingPackageKit::resolved(const QStringList &packages)
 {
     Answer answer = success();
-    answer.packages.emplace_back(1, package + QStringLiteral(";1.0-1;amd64;installed:debian"));
+    for (const QString &package : packages)
+        answer.packages.emplace_back(1, package + QStringLiteral(";1.0-1;amd64;installed:debian"));
     return answer;
 }
 
@@ -74,6 +91,9 @@ UninstallFixture::UninstallFixture()
     context.flatpakProgram = fakeTool("flatpak", 0);
     context.snapProgram = fakeTool("snap", 0);
     context.packageKit = packageKit;
+    context.programFolders = {roots.home + "/.local/bin", tree.path("system/usr/bin")};
+    context.snapFolder = tree.path("system/var/lib/snapd/snaps");
+    packageKit->removed = [this](const QString &package) { packageRemoved(package.toStdString()); };
     tree.folder("home/u/.config");
 }
 
@@ -109,6 +129,14 @@ void UninstallFixture::package(const std::string &name, const std::vector<std::s
     for (const std::string &file : files)
         list += file + "\n";
     tree.file("system/var/lib/dpkg/info/" + name + ".list", list);
+}
+
+void UninstallFixture::packageRemoved(const std::string &name)
+{
+    const std::string installed = "Package: " + name + "\nStatus: install ok installed\n";
+    if (const size_t at = status_.find(installed); at != std::string::npos)
+        status_.replace(at, installed.size(), "Package: " + name + "\nStatus: deinstall ok config-files\n");
+    tree.file("system/var/lib/dpkg/status", status_);
 }
 
 std::string UninstallFixture::flatpak(bool user, const std::string &appId, const std::string &body)

@@ -11,20 +11,26 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 // PackageKit as a test wants it: every transaction recorded as "Method arg arg ...", each
-// answered by `answer` (by default: the package resolves and its removal succeeds).
+// answered by `answer`, or by default as the apt backend answers: every package resolves, and
+// a removal takes along every package that needs one of those removed (`dependents`), whatever
+// allow_deps says; a simulation lists them as Package signals and removes nothing, a real one
+// tells `removed` of each package it takes.
 class RecordingPackageKit : public PackageKitBus {
 public:
     std::function<Answer(const QString &method, const QVariantList &arguments)> answer;
+    std::map<QString, QStringList> dependents;
+    std::function<void(const QString &package)> removed;
 
     Answer transaction(const QString &method, const QVariantList &arguments) override;
     QStringList calls() const;
 
-    static Answer resolved(const QString &package);
+    static Answer resolved(const QStringList &packages);
     static Answer success();
     static Answer error(uint code, const QString &details);
 
@@ -49,6 +55,8 @@ public:
     std::string desktopEntry(const std::string &relative, const std::string &body);
     // An installed package in the dpkg database that owns these files (paths below the root).
     void package(const std::string &name, const std::vector<std::string> &files, const std::string &extraFields = {});
+    // dpkg's database says the package is gone, its configuration files left.
+    void packageRemoved(const std::string &name);
     // An installed Flatpak application of the user's or the system's installation, with its
     // exported entry.
     std::string flatpak(bool user, const std::string &appId, const std::string &body);
