@@ -26,8 +26,7 @@ void NameClaims::claimPackages(const platform::PackageDatabase &packages)
     }
 }
 
-bool NameClaims::byOther(const std::map<QString, std::set<QString>> &claims, const QString &name,
-                         const QString &owner)
+bool NameClaims::byOther(const std::map<QString, std::set<QString>> &claims, const QString &name, const QString &owner)
 {
     const auto found = claims.find(name.toLower());
     if (found == claims.end())

@@ -26,8 +26,7 @@ public:
     static QString packageOwner(const QString &package) { return QStringLiteral("package:") + package; }
 
 private:
-    static bool byOther(const std::map<QString, std::set<QString>> &claims, const QString &name,
-                        const QString &owner);
+    static bool byOther(const std::map<QString, std::set<QString>> &claims, const QString &name, const QString &owner);
 
     std::map<QString, std::set<QString>> names_;
     std::map<QString, std::set<QString>> icons_;

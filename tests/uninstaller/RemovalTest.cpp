@@ -355,43 +355,6 @@ TEST_F(UninstallRemoval, StopEndsAfterTheItemInHandAndSaysWhatStayed)
 
 namespace {
 
-// A removal's reports as the related-files window takes them: into a summary, with the bytes
-// freed; the test reads them once the removal has ended.
-class SummaryReports : public UninstallRemoverDelegate {
-public:
-    explicit SummaryReports(const std::vector<std::vector<AppItem>> &groups)
-    {
-        for (const auto &group : groups)
-            summary.addGroup(group, group);
-    }
-    void deleteRelatedFile(const AppItem &item, bool wasGone) override
-    {
-        std::lock_guard lock(mutex);
-        summary.removed(item);
-        if (!wasGone)
-            freed += CommonUtilities::volSpaceFromString(item->size);
-    }
-    void deleteRelatedFileFail(const AppItem &item, const QString &reason) override
-    {
-        std::lock_guard lock(mutex);
-        summary.failed(item, reason);
-    }
-    void removalEnded(bool stopped) override
-    {
-        std::lock_guard lock(mutex);
-        summary.ended(stopped);
-    }
-    bool ended()
-    {
-        std::lock_guard lock(mutex);
-        return summary.isEnded();
-    }
-
-    std::mutex mutex;
-    UninstallSummary summary;
-    uint64_t freed = 0;
-};
-
 AppItem packageRow(const QString &name, const QString &package, uint64_t bytes)
 {
     auto item = managed(Source::Package, name, package);

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <csignal>
+#include <map>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +21,7 @@ namespace {
 using platform::ProgramRunner;
 
 const QString probe = QStringLiteral("pumicor-roundtrip-probe");
+const QString dependent = QStringLiteral("pumicor-roundtrip-dependent");
 
 ProgramRunner::Result run(const QString &program, const QStringList &arguments)
 {
@@ -110,23 +111,20 @@ private:
     std::vector<Saved> saved_;
 };
 
-// One listed application uninstalled on the global queue, as the page runs it: whether the
-// remover reported it removed; nothing when it did not end within `limitMs`.
-std::optional<bool> uninstall(const UninstallerDeps &context, const AppItem &listed, int limitMs)
+// Listed applications uninstalled on the global queue, as the page runs it: "Uninstall
+// complete" when every one is gone, else the end text; nothing when it did not end within
+// `limitMs`.
+std::optional<QString> uninstall(const UninstallerDeps &context, const std::vector<std::vector<AppItem>> &groups,
+                                 int limitMs)
 {
-    struct Reports : UninstallRemoverDelegate {
-        std::atomic<bool> ended{false};
-        std::atomic<bool> removed{false};
-        void deleteRelatedFile(const AppItem &, bool) override { removed = true; }
-        void removalEnded(bool) override { ended = true; }
-    };
-    auto reports = std::make_shared<Reports>();
+    auto reports = std::make_shared<SummaryReports>(groups);
     auto remover = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, context);
     remover->setDelegate(reports);
-    remover->executeDelete({{listed}});
-    if (!QTest::qWaitFor([&] { return reports->ended.load(); }, limitMs))
+    remover->executeDelete(groups);
+    if (!QTest::qWaitFor([&] { return reports->ended(); }, limitMs))
         return std::nullopt;
-    return reports->removed.load();
+    std::lock_guard lock(reports->mutex);
+    return reports->summary.isComplete() ? QStringLiteral("Uninstall complete") : reports->summary.text();
 }
 
 ProgramRunner::Result flatpak(const QStringList &arguments)
@@ -136,41 +134,54 @@ ProgramRunner::Result flatpak(const QStringList &arguments)
 
 } // namespace
 
-// A tiny package with a desktop entry, installed with dpkg, listed, removed through PackageKit:
-// only where the test runs as root and PackageKit answers on a system bus.
-TEST(UninstallRoundTrip, ADebianPackageThroughPackageKit)
+// Tiny packages with desktop entries, installed with dpkg, listed and removed through
+// PackageKit: only where the test runs as root and PackageKit answers on a system bus. The
+// probe has two entries and another package depends on it: uninstalling the probe alone
+// removes nothing and says which package would have gone too; uninstalling both removes the
+// probe once for its two entries.
+TEST(UninstallRoundTrip, DebianPackagesThroughPackageKit)
 {
     if (geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
         GTEST_SKIP() << "needs root, dpkg-deb and dbus-daemon";
-    if (installed(probe))
-        GTEST_SKIP() << "the probe package is installed already";
+    if (installed(probe) || installed(dependent))
+        GTEST_SKIP() << "the probe packages are installed already";
     UninstallFixture f;
-    f.tree.file("deb/DEBIAN/control",
-                "Package: " + probe.toStdString()
-                    + "\nVersion: 1.0\nArchitecture: all\nMaintainer: Pumicor tests <tests@example.invalid>\n"
-                      "Priority: optional\nDescription: a package for a test\n");
-    f.tree.file("deb/usr/share/applications/" + probe.toStdString() + ".desktop",
-                "[Desktop Entry]\nType=Application\nName=Round Trip Probe\nExec=true\n");
-    const QString deb = QString::fromStdString(f.tree.path("probe.deb"));
-    ASSERT_TRUE(
-        run(QStringLiteral("dpkg-deb"), {QStringLiteral("--build"), QString::fromStdString(f.tree.path("deb")), deb})
-            .ok());
-    // Whatever happens below, the machine is left without the probe.
+    const auto build = [&](const QString &name, const std::string &fields, const std::vector<std::string> &entries) {
+        const std::string folder = "deb-" + name.toStdString();
+        f.tree.file(folder + "/DEBIAN/control",
+                    "Package: " + name.toStdString()
+                        + "\nVersion: 1.0\nArchitecture: all\nMaintainer: Pumicor tests <tests@example.invalid>\n"
+                          "Priority: optional\nDescription: a package for a test\n"
+                        + fields);
+        for (const std::string &entry : entries)
+            f.tree.file(folder + "/usr/share/applications/" + entry + ".desktop",
+                        "[Desktop Entry]\nType=Application\nName=" + entry + "\nExec=true\n");
+        const QString deb = QString::fromStdString(f.tree.path(folder + ".deb"));
+        EXPECT_TRUE(run(QStringLiteral("dpkg-deb"),
+                        {QStringLiteral("--build"), QString::fromStdString(f.tree.path(folder)), deb})
+                        .ok());
+        return deb;
+    };
+    const QString probeDeb = build(probe, "", {probe.toStdString(), probe.toStdString() + "-settings"});
+    const QString dependentDeb = build(dependent, "Depends: " + probe.toStdString() + "\n", {dependent.toStdString()});
+    // Whatever happens below, the machine is left without the probes.
     struct Leftover {
         ~Leftover()
         {
-            if (installed(probe))
-                run(QStringLiteral("dpkg"), {QStringLiteral("-r"), QStringLiteral("--"), probe});
+            for (const QString &package : {dependent, probe})
+                if (installed(package))
+                    run(QStringLiteral("dpkg"), {QStringLiteral("-r"), QStringLiteral("--"), package});
         }
     } leftover;
     // The package database may be locked a while by a PackageKit that is going away; another
-    // package's trigger may fail (the desktop database): only the probe being installed matters.
+    // package's trigger may fail (the desktop database): only the probes being installed matters.
     QByteArray said;
     const bool done = QTest::qWaitFor(
         [&] {
-            said = run(QStringLiteral("dpkg"), {QStringLiteral("-i"), QStringLiteral("--"), deb}).out;
-            return installed(probe);
+            said =
+                run(QStringLiteral("dpkg"), {QStringLiteral("-i"), QStringLiteral("--"), probeDeb, dependentDeb}).out;
+            return installed(probe) && installed(dependent);
         },
         60000);
     ASSERT_TRUE(done) << said.toStdString();
@@ -186,21 +197,28 @@ TEST(UninstallRoundTrip, ADebianPackageThroughPackageKit)
     context.dpkgRoot = "/";
     context.dataDirs = {"/usr/share/"};
     context.packageKit = packageKit;
-    AppItem listed;
+    std::map<QString, AppItem> listed;
     NameClaims claims;
     DesktopApplications::list(context, platform::PackageDatabase::read("/", *context.catalog), claims,
-                              [&](AppItem item) {
-                                  if (item->bundleID == probe)
-                                      listed = item;
-                              });
-    ASSERT_TRUE(listed) << "the installed package's application is listed";
-    EXPECT_EQ(listed->source, UninstallItem::Source::Package);
-    EXPECT_EQ(listed->sourceName, probe);
+                              [&](AppItem item) { listed[item->bundleID] = item; });
+    const QString settings = probe + QStringLiteral("-settings");
+    for (const QString &id : {probe, settings, dependent}) {
+        ASSERT_TRUE(listed.count(id)) << "the installed package's application is listed: " << id.toStdString();
+        EXPECT_EQ(listed[id]->source, UninstallItem::Source::Package);
+    }
+    EXPECT_EQ(listed[settings]->sourceName, probe);
 
-    const std::optional<bool> removed = uninstall(context, listed, 120000);
+    const std::optional<QString> refused = uninstall(context, {{listed[probe]}, {listed[settings]}}, 120000);
+    ASSERT_TRUE(refused.has_value()) << "the removal did not end in time";
+    EXPECT_TRUE(refused->contains(QStringLiteral("would also remove %1; nothing was removed").arg(dependent)))
+        << refused->toStdString();
+    EXPECT_TRUE(installed(probe) && installed(dependent)) << "dpkg knows both still";
+
+    const std::optional<QString> removed =
+        uninstall(context, {{listed[probe]}, {listed[settings]}, {listed[dependent]}}, 120000);
     ASSERT_TRUE(removed.has_value()) << "the removal did not end in time";
-    EXPECT_TRUE(*removed);
-    EXPECT_FALSE(installed(probe)) << "dpkg says it is still installed";
+    EXPECT_EQ(*removed, "Uninstall complete");
+    EXPECT_FALSE(installed(probe) || installed(dependent)) << "dpkg says one is still installed";
 }
 
 // A tiny runtime and an application using it, built offline into a local repository, installed
@@ -268,8 +286,8 @@ TEST(UninstallRoundTrip, AFlatpakOfTheUsersInstallation)
     EXPECT_EQ(listed->flatpakRef,
               QStringLiteral("app/%1/%2").arg(appId, QString::fromStdString(runtime).section('/', 1)));
 
-    const std::optional<bool> removed = uninstall(context, listed, 50000);
+    const std::optional<QString> removed = uninstall(context, {{listed}}, 50000);
     ASSERT_TRUE(removed.has_value()) << "the removal did not end in time";
-    EXPECT_TRUE(*removed);
+    EXPECT_EQ(*removed, "Uninstall complete");
     EXPECT_FALSE(listedByFlatpak()) << "flatpak still lists it";
 }

@@ -1,6 +1,7 @@
 #include "UninstallFixture.h"
 
 #include "platform/PropertyList.h"
+#include "shared/CommonUtilities.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
 
 #include <QFile>
@@ -188,4 +189,36 @@ std::vector<std::string> pathsOf(const std::vector<AppItem> &items)
     for (const AppItem &item : items)
         paths.push_back(item->path);
     return paths;
+}
+
+SummaryReports::SummaryReports(const std::vector<std::vector<AppItem>> &groups)
+{
+    for (const auto &group : groups)
+        summary.addGroup(group, group);
+}
+
+void SummaryReports::deleteRelatedFile(const AppItem &item, bool wasGone)
+{
+    std::lock_guard lock(mutex);
+    summary.removed(item);
+    if (!wasGone)
+        freed += CommonUtilities::volSpaceFromString(item->size);
+}
+
+void SummaryReports::deleteRelatedFileFail(const AppItem &item, const QString &reason)
+{
+    std::lock_guard lock(mutex);
+    summary.failed(item, reason);
+}
+
+void SummaryReports::removalEnded(bool stopped)
+{
+    std::lock_guard lock(mutex);
+    summary.ended(stopped);
+}
+
+bool SummaryReports::ended()
+{
+    std::lock_guard lock(mutex);
+    return summary.isEnded();
 }

@@ -5,6 +5,8 @@
 #include "support/TempTree.h"
 #include "uninstaller/PackageKitBus.h"
 #include "uninstaller/UninstallItem.h"
+#include "uninstaller/UninstallRemover.h"
+#include "uninstaller/UninstallSummary.h"
 #include "uninstaller/UninstallerDeps.h"
 
 #include <QString>
@@ -77,3 +79,18 @@ private:
 };
 
 std::vector<std::string> pathsOf(const std::vector<AppItem> &items);
+
+// A removal's reports as the related-files window takes them: into a summary, with the bytes
+// freed; the test reads them once the removal has ended.
+class SummaryReports : public UninstallRemoverDelegate {
+public:
+    explicit SummaryReports(const std::vector<std::vector<AppItem>> &groups);
+    void deleteRelatedFile(const AppItem &item, bool wasGone) override;
+    void deleteRelatedFileFail(const AppItem &item, const QString &reason) override;
+    void removalEnded(bool stopped) override;
+    bool ended();
+
+    std::mutex mutex;
+    UninstallSummary summary;
+    uint64_t freed = 0;
+};
