@@ -2,9 +2,16 @@
 
 #include <QObject>
 
+#include <map>
+
 BrowserCleaner::BrowserCleaner(KindRules rules, const InternetCleanupDeps &deps)
-    : rules_(std::move(rules)), writable_(deps.writable), safariNotice_(deps.safariNotice)
+    : rules_(std::move(rules)), writable_(deps.writable), safariNotice_(deps.safariNotice), holders_(deps.holders)
 {
+}
+
+bool BrowserCleaner::held(const KindTarget &target) const
+{
+    return holders_ && !target.lockLink.empty() && !holders_({{QString(), target.lockFolder, target.lockLink}}).empty();
 }
 
 QStringList BrowserCleaner::cleanBrowserFiles(BrowserList &browsers, const QStringList &stillRunning) const
@@ -12,6 +19,10 @@ QStringList BrowserCleaner::cleanBrowserFiles(BrowserList &browsers, const QStri
     QStringList left;
     const bool safariWritable = writable_(rules_.safariLibrary());
     bool noticeShown = false;
+    // Per lock: whether a running browser holds it, asked once in this walk.
+    std::map<std::string, bool> heldLocks;
+    // The kinds cleaned so far, by the lock of their profiles and their name.
+    std::set<std::pair<std::string, QString>> cleaned;
     for (const auto &browser : browsers) {
         if (!safariWritable && browser->name.contains("Safari")) {
             if (!noticeShown && safariNotice_)
@@ -21,13 +32,42 @@ QStringList BrowserCleaner::cleanBrowserFiles(BrowserList &browsers, const QStri
         }
         if (browser->isSelect == 0)
             continue;
+        const QString profiles = browser->profiles.join(", ");
+        const QString running = profiles.isEmpty()
+                                    ? QObject::tr("%1 is still running: its data was not cleaned.").arg(browser->name)
+                                    : QObject::tr("%1 is still running with the profile %2: its data was not cleaned.")
+                                          .arg(browser->name, profiles);
         if (stillRunning.contains(browser->name)) {
-            left << QObject::tr("%1 is still running: its data was not cleaned.").arg(browser->name);
+            left << running;
             continue;
         }
+        for (const QString &refused : browser->refused)
+            left << QString("%1: %2.").arg(browser->name, refused);
         int notCleaned = 0;
+        bool saidRunning = false;
         for (const auto &kind : browser->chrArr) {
-            if (kind->isSelect != 0 && !cleanKind(*kind)) {
+            if (kind->isSelect == 0)
+                continue;
+            const KindTarget &target = kind->target;
+            if (!target.lockLink.empty()) {
+                auto known = heldLocks.find(target.lockLink);
+                if (known == heldLocks.end())
+                    known = heldLocks.emplace(target.lockLink, held(target)).first;
+                if (known->second) {
+                    ++notCleaned;
+                    if (!saidRunning)
+                        left << running;
+                    saidRunning = true;
+                    continue;
+                }
+                // Another row on the same profile cleaned this kind already: what is left is shown.
+                if (!cleaned.insert({target.lockLink, kind->name}).second) {
+                    showWhatIsLeft(*kind);
+                    kind->isSelect = 0;
+                    continue;
+                }
+            }
+            if (!cleanKind(*kind)) {
                 ++notCleaned;
                 left << QString("%1, %2: %3").arg(browser->name, kind->name, kind->failure);
             }
@@ -46,11 +86,17 @@ bool BrowserCleaner::cleanKind(BrowserNode &kind) const
         kind.isSelect = 0;
         return true;
     }
-    if (rules_.clean(target, kind.failure)) {
-        kind.size = *target.emptiedText;
+    const bool done = rules_.clean(target, kind.failure);
+    showWhatIsLeft(kind);
+    if (done)
         kind.isSelect = 0;
-        return true;
-    }
-    kind.size = rules_.measure(target);
-    return false;
+    return done;
+}
+
+void BrowserCleaner::showWhatIsLeft(BrowserNode &kind) const
+{
+    // The value is read again: the text says what is left, not what was meant to go.
+    const int64_t amount = rules_.amount(kind.target);
+    kind.size =
+        amount == 0 && kind.target.emptiedText ? *kind.target.emptiedText : rules_.valueText(kind.target, amount);
 }

@@ -7,25 +7,32 @@
 #include <QStringList>
 
 #include <functional>
+#include <set>
 #include <string>
 
 // The cleaning walk over the browser list: every ticked kind of every ticked browser is
-// emptied or removed; a kind that is fully cleaned shows its emptied text and is unticked,
-// one that is not keeps its tick, shows what is left and says why. Safari is left alone, with
-// a notice, while the user's Safari library folder cannot be written; so is a browser that is
-// still running, its kinds ticked.
+// emptied or removed; a kind that is fully cleaned shows what is left (its emptied text when
+// nothing is) and is unticked, one that is not keeps its tick, shows what is left and says
+// why. Safari is left alone, with a notice, while the user's Safari library folder cannot be
+// written. A profile that a running browser holds is cleaned through no row, and a profile
+// that two rows cover is cleaned once.
 class BrowserCleaner {
 public:
-    // Uses the deps' write check and Safari notice.
+    // Uses the deps' write check, Safari notice and lock holders.
     BrowserCleaner(KindRules rules, const InternetCleanupDeps &deps);
 
     // The lines of the notice that tells what was left and why; empty when all was cleaned.
+    // `stillRunning` names the browsers that were asked to end and did not.
     QStringList cleanBrowserFiles(BrowserList &browsers, const QStringList &stillRunning = {}) const;
     // Cleans one kind; false when something of it is left, its `failure` saying why.
     bool cleanKind(BrowserNode &kind) const;
 
 private:
+    bool held(const KindTarget &target) const;
+    void showWhatIsLeft(BrowserNode &kind) const;
+
     KindRules rules_;
     std::function<bool(const std::string &folder)> writable_;
     std::function<void()> safariNotice_;
+    std::function<std::vector<platform::RunningApplication>(const std::vector<ProfileLock> &)> holders_;
 };

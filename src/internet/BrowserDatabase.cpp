@@ -14,6 +14,11 @@ namespace {
 
 const QString openFailed = QString::fromUtf8("打开数据库失败！");
 
+// A page of Firefox's places that neither a bookmark nor a keyword keeps.
+#define FIREFOX_PAGE_OF_HISTORY_ONLY                                                                                   \
+    "id not in (select fk from moz_bookmarks where fk is not null)"                                                    \
+    " and id not in (select place_id from moz_keywords where place_id is not null)"
+
 // Whether the database and the files SQLite opens beside it are regular files (or absent,
 // for those beside it), looked at without blocking just before SQLite opens them.
 bool regularFiles(const std::string &path)
@@ -48,10 +53,8 @@ struct Connection {
     }
     void logFailure(const std::string &path, const QString &why)
     {
-        if (logOpenFailure)
-            platform::log(openFailed + " " + platform::displayPath(path) + ": " + why);
+        platform::log(openFailed + " " + platform::displayPath(path) + ": " + why);
     }
-    bool logOpenFailure = true;
 };
 
 } // namespace
@@ -89,10 +92,52 @@ bool BrowserDatabase::empty(const std::string &path, std::initializer_list<const
     return done;
 }
 
-int32_t BrowserDatabase::count(const std::string &path, const char *statement, bool logOpenFailure) const
+bool BrowserDatabase::inOneTransaction(const std::string &path, std::initializer_list<Statement> statements,
+                                       QString *why) const
 {
     Connection connection;
-    connection.logOpenFailure = logOpenFailure;
+    if (!connection.open(path, SQLITE_OPEN_READWRITE)) {
+        if (why)
+            *why = QObject::tr("the database could not be opened");
+        return false;
+    }
+    sqlite3 *db = connection.db;
+    const auto hasTable = [db](const char *table) {
+        sqlite3_stmt *lookup = nullptr;
+        sqlite3_prepare_v2(db, "select 1 from sqlite_master where type = 'table' and name = ?1", -1, &lookup, nullptr);
+        sqlite3_bind_text(lookup, 1, table, -1, SQLITE_STATIC);
+        const bool found = sqlite3_step(lookup) == SQLITE_ROW;
+        sqlite3_finalize(lookup);
+        return found;
+    };
+    QString error;
+    if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        for (const Statement &statement : statements) {
+            if (statement.onlyWith && !hasTable(statement.onlyWith))
+                continue;
+            if (sqlite3_exec(db, statement.text, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                error = QString::fromUtf8(sqlite3_errmsg(db));
+                break;
+            }
+        }
+        if (error.isEmpty() && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+        if (!error.isEmpty())
+            sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+    }
+    if (error.isEmpty())
+        return true;
+    platform::log(QString("delete time error: %1").arg(error));
+    if (why)
+        *why = error;
+    return false;
+}
+
+int32_t BrowserDatabase::count(const std::string &path, const char *statement) const
+{
+    Connection connection;
     if (!connection.open(path, SQLITE_OPEN_READONLY))
         return 0;
     sqlite3_stmt *prepared = nullptr;
@@ -111,9 +156,21 @@ bool BrowserDatabase::toDeleteDownloadWith(const std::string &path, QString *why
     return empty(path, {"delete from downloads", "delete from downloads_url_chains"}, why);
 }
 
+// What the browser's own "clear history" removes: the visits and everything kept of them, then
+// the pages.
 bool BrowserDatabase::toDeleteHistoryWith(const std::string &path, QString *why) const
 {
-    return empty(path, {"delete from urls"}, why);
+    return inOneTransaction(path,
+                            {{"visits", "delete from visits"},
+                             {"visit_source", "delete from visit_source"},
+                             {"keyword_search_terms", "delete from keyword_search_terms"},
+                             {"segment_usage", "delete from segment_usage"},
+                             {"segments", "delete from segments"},
+                             {"content_annotations", "delete from content_annotations"},
+                             {"context_annotations", "delete from context_annotations"},
+                             {"visited_links", "delete from visited_links"},
+                             {nullptr, "delete from urls"}},
+                            why);
 }
 
 bool BrowserDatabase::toDeleteGoogleCookiesWith(const std::string &path, QString *why) const
@@ -121,9 +178,15 @@ bool BrowserDatabase::toDeleteGoogleCookiesWith(const std::string &path, QString
     return empty(path, {"delete from cookies"}, why);
 }
 
+// The saved logins, and what is kept of each beside it (leaked-password marks, notes).
 bool BrowserDatabase::toDeletePasswordWith(const std::string &path, QString *why) const
 {
-    return empty(path, {"delete from logins"}, why);
+    return inOneTransaction(path,
+                            {{nullptr, "delete from logins"},
+                             {"insecure_credentials", "delete from insecure_credentials"},
+                             {"compromised_credentials", "delete from compromised_credentials"},
+                             {"password_notes", "delete from password_notes"}},
+                            why);
 }
 
 bool BrowserDatabase::firefoxDeleteDownloadWith(const std::string &path, QString *why) const
@@ -131,14 +194,23 @@ bool BrowserDatabase::firefoxDeleteDownloadWith(const std::string &path, QString
     return empty(path, {"delete from moz_annos"}, why);
 }
 
+// The pages a bookmark or a keyword keeps stay, with their visits forgotten; every other page
+// goes with its visits, what was typed to reach it and the sites no page is left of.
 bool BrowserDatabase::firefoxDeleteHistoryWith(const std::string &path, QString *why) const
 {
-    return empty(path, {"delete from moz_historyvisits"}, why);
-}
-
-bool BrowserDatabase::firefoxDeletePasswordWith(const std::string &path, QString *why) const
-{
-    return empty(path, {"delete from moz_keywords"}, why);
+    return inOneTransaction(
+        path,
+        {{"moz_historyvisits", "delete from moz_historyvisits"},
+         {"moz_inputhistory", "delete from moz_inputhistory"},
+         {"moz_places_metadata", "delete from moz_places_metadata"},
+         {"moz_places_metadata_search_queries", "delete from moz_places_metadata_search_queries"},
+         {nullptr, "delete from moz_places where " FIREFOX_PAGE_OF_HISTORY_ONLY},
+         {nullptr, "update moz_places set visit_count = 0, last_visit_date = null"
+                   " where visit_count <> 0 or last_visit_date is not null"},
+         {"moz_annos", "delete from moz_annos where place_id not in (select id from moz_places)"},
+         {"moz_origins",
+          "delete from moz_origins where id not in (select origin_id from moz_places where origin_id is not null)"}},
+        why);
 }
 
 bool BrowserDatabase::operaDeleteDownloadWith(const std::string &path, QString *why) const
@@ -148,12 +220,7 @@ bool BrowserDatabase::operaDeleteDownloadWith(const std::string &path, QString *
 
 bool BrowserDatabase::operaDeleteHistoryWith(const std::string &path, QString *why) const
 {
-    return empty(path, {"delete from urls", "delete from visits"}, why);
-}
-
-bool BrowserDatabase::operaDeletePasswordWith(const std::string &path, QString *why) const
-{
-    return empty(path, {"delete from keyword_search_terms"}, why);
+    return toDeleteHistoryWith(path, why);
 }
 
 bool BrowserDatabase::safariDeleteHistoryWith(const std::string &path, QString *why) const
@@ -192,12 +259,22 @@ int32_t BrowserDatabase::getOperaHistoryItems(const std::string &path) const
     return count(path, "select count(*) from urls");
 }
 
-int32_t BrowserDatabase::getOperaPasswordItems(const std::string &path) const
-{
-    return count(path, "select count(*) from keyword_search_terms", false);
-}
-
 int32_t BrowserDatabase::getSafariBrowsingHistoryItems(const std::string &path) const
 {
     return count(path, "select count(*) from history_visits");
+}
+
+int32_t BrowserDatabase::getFirefoxHistoryItems(const std::string &path) const
+{
+    return count(path, "select count(*) from moz_places where visit_count > 0 or (" FIREFOX_PAGE_OF_HISTORY_ONLY ")");
+}
+
+int32_t BrowserDatabase::getFirefoxDownloadItems(const std::string &path) const
+{
+    return count(path, "select count(*) from moz_annos");
+}
+
+int32_t BrowserDatabase::getFirefoxSignonItems(const std::string &path) const
+{
+    return count(path, "select count(*) from moz_logins");
 }

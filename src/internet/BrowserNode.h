@@ -24,6 +24,9 @@ struct BrowserNode {
     // the picture is made on the main thread.
     std::string appPath;
     QString appIcon;
+    // A browser: the profiles its kinds cover, as shown, and those they leave, each with why.
+    QStringList profiles;
+    QStringList refused;
     int32_t isSelect = 0; // browser: 0 none, 1 all, 2 some; kind: 0 or 1
     KindTarget target;    // a kind: what the scan found to measure and clean
 

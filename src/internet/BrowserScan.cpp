@@ -1,8 +1,10 @@
 #include "internet/BrowserScan.h"
 
 #include "internet/BrowserFiles.h"
+#include "internet/FirefoxProfile.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DisplayPath.h"
+#include "platform/ExecProgram.h"
 #include "platform/FolderWalk.h"
 
 #include <QFile>
@@ -36,12 +38,13 @@ bool searchOrder(const std::string &a, const std::string &b)
 
 BrowserScan::BrowserScan(const InternetCleanupDeps &deps)
     : applicationFolders_(deps.applicationFolders),
+      programFolders_(deps.programFolders),
       eraserHistory_(deps.eraserHistory),
       rules_(deps.home, eraserHistory_.value("Chromium family").toStringList())
 {
     if (deps.mounts)
         pseudo_ = platform::PseudoFileSystems(*deps.mounts);
-    if (auto root = platform::RemovalRoot::open(rules_.home().userHome()))
+    if (auto root = platform::RemovalRoot::open(rules_.home().folder))
         home_ = std::make_shared<const platform::RemovalRoot>(std::move(*root));
 }
 
@@ -102,20 +105,24 @@ void BrowserScan::applicationsInPath(const std::string &folder, BrowserList &bro
     for (const auto &[path, isEntry] : found) {
         if (!isEntry) {
             const size_t slash = path.find_last_of('/');
-            addApplication(platform::displayPath(path.substr(slash + 1)), path, {}, "deb", browsers);
+            addApplication(platform::displayPath(path.substr(slash + 1)), path, {}, {}, browsers);
             continue;
         }
         // Flatpak exports its entries as links: the entry is read through one, as a regular file.
         const auto entry = platform::DesktopEntry::read(path);
-        if (entry && entry->value("Type") == "Application" && !entry->boolean("Hidden"))
-            addApplication(entry->value("Name"), path, entry->value("Icon"),
-                           installationOf(path, entry->value("X-Flatpak"), entry->value("X-SnapInstanceName")),
-                           browsers);
+        if (!entry || entry->value("Type") != "Application" || entry->boolean("Hidden"))
+            continue;
+        KindRules::Installation installation;
+        installation.source = installationOf(path, entry->value("X-Flatpak"), entry->value("X-SnapInstanceName"));
+        // A sandbox's program lies inside it, out of reach: its profiles folder is its own anyway.
+        if (installation.source == "deb")
+            installation.programFolder = programFolderOf(entry->value("Exec"));
+        addApplication(entry->value("Name"), path, entry->value("Icon"), installation, browsers);
     }
 }
 
 void BrowserScan::addApplication(const QString &name, const std::string &path, const QString &icon,
-                                 const QString &installation, BrowserList &browsers) const
+                                 KindRules::Installation installation, BrowserList &browsers) const
 {
     // Independent tests: a name holding two of the words makes two browsers.
     for (const QString &word : words()) {
@@ -131,11 +138,37 @@ void BrowserScan::addApplication(const QString &name, const std::string &path, c
     }
 }
 
-void BrowserScan::getSubArrWithKey(const QString &word, BrowserNode &browser, const QString &installation) const
+std::string BrowserScan::programFolderOf(const QString &exec) const
+{
+    const platform::ExecProgram found =
+        platform::ExecProgram::resolve(exec.toStdString(), rules_.home().folder, programFolders_);
+    // A script's own folder too: a wrapper script lies beside the program it starts.
+    if (found.kind != platform::ExecProgram::Kind::Program && found.kind != platform::ExecProgram::Kind::Script)
+        return {};
+    return found.program.substr(0, std::max<size_t>(found.program.find_last_of('/'), 1));
+}
+
+std::string BrowserScan::userDataOf(const QVariantMap &kinds, const QString &source) const
+{
+    // Every kind but the caches names a file of a profile in the user-data folder.
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+        const QStringList formats = formatsFor(it.value(), source);
+        if (it.key() == "Caches" || formats.isEmpty())
+            continue;
+        if (std::string folder = KindRules::userDataOf(rules_.home().resolve(formats.front())); !folder.empty())
+            return folder;
+    }
+    return {};
+}
+
+void BrowserScan::getSubArrWithKey(const QString &word, BrowserNode &browser,
+                                   const KindRules::Installation &found) const
 {
     const QVariantMap kinds = eraserHistory_.value(word).toMap();
+    KindRules::Installation installation = found;
+    installation.userData = userDataOf(kinds, installation.source);
     for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
-        const QStringList formats = formatsFor(it.value(), installation);
+        const QStringList formats = formatsFor(it.value(), installation.source);
         if (formats.isEmpty())
             continue;
         auto kind = std::make_shared<BrowserNode>();
@@ -144,9 +177,15 @@ void BrowserScan::getSubArrWithKey(const QString &word, BrowserNode &browser, co
         kind->urlStr = formats;
         kind->iconName = getIconWithKey(it.key());
         kind->isSelect = 1;
-        kind->target = rules_.target(browser.name, kind->name, kind->urlStr);
+        kind->target = rules_.target(browser.name, kind->name, kind->urlStr, installation);
         kind->size = rules_.measure(kind->target);
         rules_.see(kind->target, home_);
+        for (const QString &profile : kind->target.profiles)
+            if (!browser.profiles.contains(profile))
+                browser.profiles << profile;
+        for (const QString &refused : kind->target.refused)
+            if (!browser.refused.contains(refused))
+                browser.refused << refused;
         browser.chrArr.push_back(std::move(kind));
     }
 }
@@ -154,17 +193,30 @@ void BrowserScan::getSubArrWithKey(const QString &word, BrowserNode &browser, co
 std::vector<ProfileLock> BrowserScan::knownLocks() const
 {
     std::vector<ProfileLock> locks;
+    const auto add = [&](const QString &word, const std::string &folder, const std::string &link) {
+        const bool known =
+            std::any_of(locks.begin(), locks.end(), [&](const ProfileLock &lock) { return lock.link == link; });
+        if (!link.empty() && !known)
+            locks.push_back({word, folder, link});
+    };
     for (const QString &word : words()) {
         const QVariantMap kinds = eraserHistory_.value(word).toMap();
         for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
             const QStringList installations =
                 it.value().typeId() == QMetaType::QVariantMap ? it.value().toMap().keys() : QStringList{"deb"};
-            for (const QString &installation : installations) {
-                const KindTarget target = rules_.target(word, it.key(), formatsFor(it.value(), installation));
-                const bool known = std::any_of(locks.begin(), locks.end(),
-                                               [&](const ProfileLock &lock) { return lock.link == target.lockLink; });
-                if (!target.lockLink.empty() && !known)
-                    locks.push_back({word, target.lockFolder, target.lockLink});
+            for (const QString &source : installations) {
+                const QStringList formats = formatsFor(it.value(), source);
+                if (word == "Firefox" && !formats.isEmpty()) {
+                    // Which installation runs is not known before the scan: every profile listed.
+                    for (const std::string &profile : FirefoxProfile::listed(rules_.home().resolve(formats.front())))
+                        add(word, profile, profile + "/lock");
+                    continue;
+                }
+                KindRules::Installation installation;
+                installation.source = source;
+                installation.userData = userDataOf(kinds, source);
+                const KindTarget target = rules_.target(word, it.key(), formats, installation);
+                add(word, target.lockFolder, target.lockLink);
             }
         }
     }

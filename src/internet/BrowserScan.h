@@ -30,7 +30,11 @@ public:
     // Appends the browsers found in the folder, searching plain folders below it depth first.
     void applicationsInPath(const std::string &folder, BrowserList &browsers) const;
     // The kinds of one browser, from the path list's entry for `word`.
-    void getSubArrWithKey(const QString &word, BrowserNode &browser, const QString &installation = "deb") const;
+    void getSubArrWithKey(const QString &word, BrowserNode &browser,
+                          const KindRules::Installation &installation = {}) const;
+    // The folder of the program an Exec line proves it starts, links resolved; empty when it
+    // proves none.
+    std::string programFolderOf(const QString &exec) const;
 
     static QString getIconWithKey(const QString &kind);
     // The locks of every profile the path list names, for every installation, whether or not
@@ -39,10 +43,13 @@ public:
 
 private:
     QStringList words() const;
-    void addApplication(const QString &name, const std::string &path, const QString &icon, const QString &installation,
-                        BrowserList &browsers) const;
+    void addApplication(const QString &name, const std::string &path, const QString &icon,
+                        KindRules::Installation installation, BrowserList &browsers) const;
+    // The user-data folder of a Chromium-family installation, from its kinds' path formats.
+    std::string userDataOf(const QVariantMap &kinds, const QString &source) const;
 
     std::vector<std::string> applicationFolders_;
+    std::vector<std::string> programFolders_;
     QVariantMap eraserHistory_; // browser word -> kind name -> path format
     platform::PseudoFileSystems pseudo_;
     KindRules rules_;

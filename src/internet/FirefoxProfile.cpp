@@ -3,11 +3,12 @@
 #include "internet/BrowserFiles.h"
 #include "platform/RegularFile.h"
 
+#include <QFile>
 #include <QList>
 #include <QMap>
-#include <QString>
 
 #include <algorithm>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -35,23 +36,26 @@ QList<Section> readIni(const std::string &path)
     return sections;
 }
 
-bool climbs(const std::string &path)
+// The profile a Path= value names, as written: relative below the profiles folder unless the
+// profile says IsRelative=0 (or, for an [Install…] default that no profile lists, it starts
+// with "/").
+FirefoxProfile named(const std::string &folder, const QString &path, bool relative)
 {
-    return path == ".." || path.starts_with("../") || path.find("/../") != std::string::npos || path.ends_with("/..");
+    const std::string bytes = QFile::encodeName(path).toStdString();
+    if (bytes.empty())
+        return {};
+    if (!relative)
+        return {bytes, {}};
+    const std::string below = bytes.starts_with('/') ? bytes.substr(1) : bytes;
+    return {folder + below, below};
 }
 
-// A profile that is there as a real folder, not a link.
-FirefoxProfile made(const std::string &folder, const QString &path, bool relative)
+// Something is there: a folder, or a link the caller will refuse. A file is no profile.
+bool present(const FirefoxProfile &profile)
 {
-    const std::string bytes = path.toStdString();
-    if (bytes.empty() || climbs(bytes) || (!relative && !bytes.starts_with('/')))
-        return {};
-    const std::string below = bytes.starts_with('/') ? bytes.substr(1) : bytes;
-    FirefoxProfile profile = relative ? FirefoxProfile{folder + below, below} : FirefoxProfile{bytes, {}};
     struct stat st {};
-    if (lstat(profile.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return {};
-    return profile;
+    return !profile.path.empty() && lstat(profile.path.c_str(), &st) == 0
+           && (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode));
 }
 
 FirefoxProfile byName(const std::string &folder)
@@ -70,30 +74,65 @@ FirefoxProfile byName(const std::string &folder)
 
 } // namespace
 
-FirefoxProfile FirefoxProfile::in(const std::string &folder)
+FirefoxProfile FirefoxProfile::in(const std::string &folder, const Installation &installation)
 {
     const QList<Section> sections = readIni(folder + "profiles.ini");
     QList<const Section *> profiles;
-    for (const Section &section : sections)
+    QList<const Section *> installs;
+    for (const Section &section : sections) {
         if (section.name.startsWith("Profile"))
             profiles.append(&section);
-    const auto relativeOf = [&](const QString &profilePath) {
-        for (const Section *profile : profiles)
-            if (profile->values.value("Path") == profilePath)
-                return profile->values.value("IsRelative", "1") == "1";
-        return !profilePath.startsWith('/');
-    };
-    for (const Section &section : sections) {
-        const QString path = section.values.value("Default");
-        if (section.name.startsWith("Install") && !path.isEmpty())
-            return made(folder, path, relativeOf(path));
+        else if (section.name.startsWith("Install") && !section.values.value("Default").isEmpty())
+            installs.append(&section);
     }
+    const auto profileAt = [&](const QString &path) {
+        for (const Section *profile : profiles)
+            if (profile->values.value("Path") == path)
+                return named(folder, path, profile->values.value("IsRelative", "1") == "1");
+        return named(folder, path, !path.startsWith('/'));
+    };
+
+    const Section *own = nullptr;
+    for (const Section *install : installs)
+        if (!installation.hash.isEmpty() && install->name.mid(7).compare(installation.hash, Qt::CaseInsensitive) == 0)
+            own = install;
+    if (!own && installation.ownsFolder && installs.size() == 1)
+        own = installs.front();
+    if (own) {
+        const FirefoxProfile profile = profileAt(own->values.value("Default"));
+        if (present(profile))
+            return profile;
+    }
+    // Another installation's default is its own, whatever else marks it.
+    std::set<std::string> others;
+    for (const Section *install : installs)
+        if (install != own)
+            others.insert(profileAt(install->values.value("Default")).path);
+    const auto usable = [&](const Section *section) {
+        const FirefoxProfile profile = profileAt(section->values.value("Path"));
+        return present(profile) && !others.contains(profile.path) ? profile : FirefoxProfile{};
+    };
     for (const Section *profile : profiles)
         if (profile->values.value("Default") == "1")
-            return made(folder, profile->values.value("Path"), relativeOf(profile->values.value("Path")));
+            if (FirefoxProfile found = usable(profile); !found.path.empty())
+                return found;
     if (profiles.size() == 1)
-        return made(folder, profiles.front()->values.value("Path"), relativeOf(profiles.front()->values.value("Path")));
-    return profiles.isEmpty() ? byName(folder) : FirefoxProfile{};
+        return usable(profiles.front());
+    return profiles.isEmpty() && installs.isEmpty() ? byName(folder) : FirefoxProfile{};
+}
+
+std::vector<std::string> FirefoxProfile::listed(const std::string &folder)
+{
+    std::vector<std::string> paths;
+    for (const Section &section : readIni(folder + "profiles.ini")) {
+        if (!section.name.startsWith("Profile"))
+            continue;
+        const QString path = section.values.value("Path");
+        const FirefoxProfile profile = named(folder, path, section.values.value("IsRelative", "1") == "1");
+        if (!profile.path.empty())
+            paths.push_back(profile.path);
+    }
+    return paths;
 }
 
 std::string FirefoxProfile::localFolder(const std::string &cacheFolder) const

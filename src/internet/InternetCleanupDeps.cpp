@@ -4,6 +4,7 @@
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 #include "platform/Services.h"
+#include "platform/StandardFolders.h"
 #include "shared/CommonUtilities.h"
 
 #include <csignal>
@@ -14,6 +15,7 @@ InternetCleanupDeps::InternetCleanupDeps()
       eraserHistory(platform::PropertyList::read(platform::Bundle::resourcePath("EraserHistory", "plist")).toMap()),
       home(KindRules::Home::current()),
       mounts(platform::services().mounts),
+      programFolders(platform::services().folders->roots().programFolders),
       writable([](const std::string &folder) { return access(folder.c_str(), W_OK) == 0; }),
       clock(platform::services().clock),
       modal(platform::services().modal),

@@ -31,6 +31,8 @@ struct InternetCleanupDeps {
     QVariantMap eraserHistory;
     KindRules::Home home;
     std::shared_ptr<platform::MountTable> mounts;
+    // Where a desktop entry's program is looked for when its Exec names no folder ($PATH).
+    std::vector<std::string> programFolders;
 
     std::function<std::vector<platform::RunningApplication>()> running;
     // The live holders of these profile locks (see RunningBrowsers::holder).

@@ -80,6 +80,8 @@ void InternetCleanupPage::loadInternetViewController()
     backHomeButton_->move(margin, 26);
     nameLabel_ = PlainLabel::make(detailBGView_, QRect(margin + 36, 22, 500, 32), 20, getColor(51, 51, 51, 1));
     PlainLabel::style(nameLabel_, 20, getColor(51, 51, 51, 1), QFont::Bold);
+    profilesLabel_ = PlainLabel::make(detailBGView_, QRect(margin + 36, 54, pageWidth - 2 * margin - 36, 18), 12,
+                                      getColor(123, 133, 148, 1));
 
     const auto makeList = [this](QRect frame, int rowHeight) {
         auto *list = new BrowserTableView(detailBGView_);
@@ -189,15 +191,19 @@ void InternetCleanupPage::scanEnded()
     reloadLists();
     leftTableView_->setRowNum(0);
     rightTableView_->setRowNum(-1);
-    if (!cleanup_->browserArr().empty())
+    if (!cleanup_->browserArr().empty()) {
         changeDetail();
-    else
+    } else {
         nameLabel_->setText(tr("No browser was found."));
+        profilesLabel_->clear();
+    }
+    changeCleanButtonState();
 }
 
 void InternetCleanupPage::cleaned()
 {
-    cleanButton_->setButtonEnabled(false);
+    // What failed stays ticked, and Clean with it.
+    changeCleanButtonState();
     reloadLists();
     if (cleanup_->left().isEmpty() || !view_)
         return;
@@ -237,8 +243,17 @@ void InternetCleanupPage::shouldSelectRow(BrowserTableView *list, int row)
 
 void InternetCleanupPage::changeDetail()
 {
-    if (const BrowserNode *browser = leftModel_->node(broSelectIndex_))
-        nameLabel_->setText(browser->name);
+    const BrowserNode *browser = leftModel_->node(broSelectIndex_);
+    if (!browser)
+        return;
+    nameLabel_->setText(browser->name);
+    QStringList lines;
+    if (!browser->profiles.isEmpty())
+        lines << (browser->profiles.size() == 1 ? tr("Profile: %1") : tr("Profiles: %1"))
+                     .arg(browser->profiles.join(", "));
+    lines << browser->refused;
+    profilesLabel_->setText(lines.join("; "));
+    profilesLabel_->setToolTip(lines.join('\n'));
 }
 
 void InternetCleanupPage::clickButtonAction(CheckButtonCell *, const QModelIndex &index)

@@ -45,6 +45,8 @@ public:
     BrowserTableModel *leftModel() const { return leftModel_; }
     BrowserTableModel *rightModel() const { return rightModel_; }
     QLabel *nameLabel() const { return nameLabel_; }
+    // The profiles the chosen browser's row covers, and those it leaves.
+    QLabel *profilesLabel() const { return profilesLabel_; }
     TextImageButton *scanButton() const { return scanButton_; }
     TextImageButton *cleanButton() const { return cleanButton_; }
     PlainImageButton *backHomeButton() const { return backHomeButton_; }
@@ -86,6 +88,7 @@ private:
     BrowserTableModel *leftModel_ = nullptr;
     BrowserTableModel *rightModel_ = nullptr;
     QLabel *nameLabel_ = nullptr;
+    QLabel *profilesLabel_ = nullptr;
     TextImageButton *scanButton_ = nullptr;
     TextImageButton *cleanButton_ = nullptr;
     PlainImageButton *backHomeButton_ = nullptr;

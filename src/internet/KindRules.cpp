@@ -3,6 +3,8 @@
 #include "internet/BrowserDatabase.h"
 #include "internet/BrowserFiles.h"
 #include "internet/FirefoxProfile.h"
+#include "internet/InstallHash.h"
+#include "internet/LocalState.h"
 #include "platform/DisplayPath.h"
 #include "platform/Fd.h"
 #include "platform/FileMarks.h"
@@ -16,6 +18,9 @@
 #include "shared/CommonUtilities.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QObject>
 #include <QVariantMap>
 
@@ -59,6 +64,21 @@ std::string bytesOf(const QString &text)
     return QFile::encodeName(text).toStdString();
 }
 
+std::string orDefault(const std::string &folder, const std::string &fallback)
+{
+    return folder.empty() ? fallback : folder;
+}
+
+// The number of saved logins in a logins.json; none when there is no such file.
+std::optional<int64_t> loginsIn(const std::string &path)
+{
+    constexpr qint64 mostBytes = 64 << 20;
+    const auto text = platform::readRegularFile(path, mostBytes);
+    if (!text)
+        return std::nullopt;
+    return QJsonDocument::fromJson(*text).object().value("logins").toArray().size();
+}
+
 // Clears the immutable flag of the item itself: its parents are walked without following
 // links and a link at its own name is left alone.
 void clearImmutableAt(const std::string &path)
@@ -89,31 +109,27 @@ void clearImmutableAt(const std::string &path)
 KindRules::Home KindRules::Home::current()
 {
     const auto &roots = platform::services().folders->roots();
-    // A home outside the users folder (root's, say) still holds the user's browsers.
-    const std::string ownName = '/' + roots.userName;
-    const bool homeNamedAfterUser = roots.home.size() > ownName.size() && roots.home.ends_with(ownName);
-    const std::string users =
-        homeNamedAfterUser ? roots.home.substr(0, roots.home.size() - ownName.size()) : roots.usersFolder;
-    return {users, QString::fromStdString(roots.userName)};
-}
-
-std::string KindRules::Home::userHome() const
-{
-    return usersFolder + '/' + bytesOf(userName);
+    return {roots.home,     QString::fromStdString(roots.userName), roots.configHome, roots.cacheHome, roots.dataHome,
+            roots.stateHome};
 }
 
 std::string KindRules::Home::resolve(const QString &format) const
 {
     // Text replacement only: the format is never read as a format string.
-    std::string path = bytesOf(QString(format).replace("%@", userName));
-    static const std::string users = "/home/";
-    if (path.compare(0, users.size(), users) == 0)
-        path = usersFolder + path.substr(users.size() - 1);
-    return path;
+    static const QString ownHome = "/home/%@";
+    if (format == ownHome || format.startsWith(ownHome + '/'))
+        return folder + bytesOf(format.mid(ownHome.size()).replace("%@", userName));
+    return bytesOf(QString(format).replace("%@", userName));
 }
 
 KindRules::KindRules(Home home, QStringList chromiumFamily)
-    : home_(std::move(home)), chromiumFamily_(std::move(chromiumFamily))
+    : home_(std::move(home)),
+      chromiumFamily_(std::move(chromiumFamily)),
+      guard_(home_.folder,
+             ProfileGuard::sharedFolders(home_.folder, orDefault(home_.configHome, home_.folder + "/.config"),
+                                         orDefault(home_.cacheHome, home_.folder + "/.cache"),
+                                         orDefault(home_.dataHome, home_.folder + "/.local/share"),
+                                         orDefault(home_.stateHome, home_.folder + "/.local/state")))
 {
 }
 
@@ -122,7 +138,31 @@ QString KindRules::itemsText(int64_t count, bool plural)
     return count == 0 && !plural ? zeroItems : QString("%1 Items").arg(count);
 }
 
-KindTarget KindRules::target(const QString &browserName, const QString &kind, const QStringList &formats) const
+QString KindRules::shown(const std::string &path) const
+{
+    if (path == home_.folder)
+        return "~";
+    if (path.size() > home_.folder.size() && path.compare(0, home_.folder.size(), home_.folder) == 0
+        && path[home_.folder.size()] == '/')
+        return "~" + platform::displayPath(path.substr(home_.folder.size()));
+    return platform::displayPath(path);
+}
+
+QString KindRules::refusal(const std::string &folder, const QString &why) const
+{
+    return QObject::tr("the profile %1 is not cleaned: %2").arg(shown(folder), why);
+}
+
+std::string KindRules::userDataOf(const std::string &path)
+{
+    const size_t slot = path.find("/Default/");
+    if (slot != std::string::npos)
+        return path.substr(0, slot);
+    return path.ends_with("/Default") ? path.substr(0, path.size() - 8) : std::string();
+}
+
+KindTarget KindRules::target(const QString &browserName, const QString &kind, const QStringList &formats,
+                             const Installation &installation) const
 {
     std::vector<std::string> p;
     for (const QString &format : formats)
@@ -130,75 +170,174 @@ KindTarget KindRules::target(const QString &browserName, const QString &kind, co
     if (p.empty())
         return {};
     if (browserName.contains("Google Chrome"))
-        return chrome(kind, p);
+        return chrome(kind, p, installation);
     if (browserName.contains("Firefox"))
-        return firefox(kind, p);
+        return firefox(kind, p, installation);
     if (browserName.contains("Opera"))
         return opera(kind, p.front());
     if (browserName.contains("Safari"))
         return safari(kind, p.front());
     for (const QString &word : chromiumFamily_)
         if (browserName.contains(word))
-            return chrome(kind, p);
+            return chrome(kind, p, installation);
     return {};
 }
 
-KindTarget KindRules::chrome(const QString &kind, const std::vector<std::string> &p) const
+// The profiles "Local State" lists, each key proven to be one plain name of a real folder
+// directly in the user-data folder; "Default" alone when the file names none.
+KindRules::ChromiumProfiles KindRules::chromiumProfiles(const std::string &userData) const
 {
+    ChromiumProfiles profiles;
+    if (userData.empty())
+        return profiles;
+    const ProfileGuard::Check folder = guard_.check(userData);
+    if (folder.verdict != ProfileGuard::Verdict::Usable) {
+        if (folder.verdict == ProfileGuard::Verdict::Refused)
+            profiles.refused << refusal(userData, folder.why);
+        return profiles;
+    }
+    const auto localState = platform::readRegularFile(userData + "/Local State", LocalState::maxBytes);
+    QStringList keys = localState ? LocalState::profileKeys(*localState) : QStringList();
+    if (keys.isEmpty())
+        keys = {"Default"};
+    for (const QString &key : keys) {
+        const std::string name = bytesOf(key);
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos
+            || name.find('\0') != std::string::npos) {
+            platform::log("A profile of " + platform::displayPath(userData)
+                          + " has no plain folder name: " + platform::displayPath(name));
+            continue;
+        }
+        const std::string profile = userData + '/' + name;
+        const ProfileGuard::Check check = guard_.check(profile);
+        if (check.verdict == ProfileGuard::Verdict::Usable)
+            profiles.names.push_back(name);
+        else if (check.verdict == ProfileGuard::Verdict::Refused)
+            profiles.refused << refusal(profile, check.why);
+    }
+    return profiles;
+}
+
+KindTarget KindRules::chrome(const QString &kind, const std::vector<std::string> &p,
+                             const Installation &installation) const
+{
+    const std::string userData = installation.userData.empty() ? userDataOf(p.front()) : installation.userData;
+    const ChromiumProfiles profiles = chromiumProfiles(userData);
+    // Every format once for each profile, its "Default" folder standing for the profile.
+    const auto inEachProfile = [&](const std::vector<std::string> &formats) {
+        std::vector<std::string> paths;
+        for (const std::string &format : formats) {
+            const std::string data = userDataOf(format);
+            if (data.empty())
+                continue;
+            const std::string rest = format.substr(data.size() + 8); // past "/Default"
+            for (const std::string &name : profiles.names)
+                paths.push_back(data + '/' + name + rest);
+        }
+        return paths;
+    };
+    const std::vector<std::string> paths = inEachProfile(p);
     KindTarget target;
-    if (kind == "Session")
-        target = bytes(BrowserFiles::entriesContaining(p.front(), "Session"));
-    else if (kind == "Save Password")
-        target = rows(p, &BrowserDatabase::getGooglePasswordItems, &BrowserDatabase::toDeletePasswordWith);
-    else if (kind == "Download History")
-        target = rows(p, &BrowserDatabase::getGoogleDownloadItems, &BrowserDatabase::toDeleteDownloadWith);
-    else if (kind == "Browsing History")
-        target = rows(p, &BrowserDatabase::getGoogleHistoryItems, &BrowserDatabase::toDeleteHistoryWith);
-    else if (kind == "Cookies")
-        target = rows(p, &BrowserDatabase::getGoogleCookiesItems, &BrowserDatabase::toDeleteGoogleCookiesWith);
-    else
-        target = bytes(p);
-    // The browser holds its whole user-data folder, the one above the profile "Default".
-    if (const size_t profile = p.front().find("/Default/"); profile != std::string::npos) {
-        target.lockFolder = p.front().substr(0, profile);
-        target.lockLink = target.lockFolder + "/SingletonLock";
+    if (kind == "Session") {
+        std::vector<std::string> sessions;
+        for (const std::string &folder : paths)
+            for (std::string &entry : BrowserFiles::entriesContaining(folder, "Session"))
+                sessions.push_back(std::move(entry));
+        target = bytes(std::move(sessions));
+    } else if (kind == "Save Password") {
+        // Logins kept for the signed-in account lie in a database of their own beside it.
+        std::vector<std::string> databases;
+        for (const std::string &database : paths) {
+            databases.push_back(database);
+            databases.push_back(database + " For Account");
+        }
+        target = rows(std::move(databases), &BrowserDatabase::getGooglePasswordItems,
+                      &BrowserDatabase::toDeletePasswordWith);
+    } else if (kind == "Download History") {
+        target = rows(paths, &BrowserDatabase::getGoogleDownloadItems, &BrowserDatabase::toDeleteDownloadWith);
+    } else if (kind == "Browsing History") {
+        target = rows(paths, &BrowserDatabase::getGoogleHistoryItems, &BrowserDatabase::toDeleteHistoryWith);
+    } else if (kind == "Cookies") {
+        target = rows(paths, &BrowserDatabase::getGoogleCookiesItems, &BrowserDatabase::toDeleteGoogleCookiesWith);
+    } else if (kind == "Caches") {
+        // The disk cache and, beside it, the cache of compiled scripts.
+        std::vector<std::string> caches;
+        for (const std::string &cache : paths) {
+            caches.push_back(cache);
+            if (cache.ends_with("/Cache"))
+                caches.push_back(cache.substr(0, cache.size() - 5) + "Code Cache");
+        }
+        target = bytes(std::move(caches));
+    } else {
+        target = bytes(paths);
+    }
+    for (const std::string &name : profiles.names)
+        target.profiles << platform::displayPath(name);
+    target.refused = profiles.refused;
+    // The browser holds its whole user-data folder, all its profiles at once.
+    if (!userData.empty()) {
+        target.lockFolder = userData;
+        target.lockLink = userData + "/SingletonLock";
     }
     return target;
 }
 
-KindTarget KindRules::firefox(const QString &kind, const std::vector<std::string> &p) const
+KindTarget KindRules::firefox(const QString &kind, const std::vector<std::string> &p,
+                              const Installation &installation) const
 {
     const bool known = kind == "Caches" || kind == "Cookies" || kind == "Browsing History" || kind == "Download History"
                        || kind == "Save Password" || kind == "Session";
     if (!known)
         return {};
-    const FirefoxProfile found = FirefoxProfile::in(p.front());
-    // Without a profile in the home there is nothing of Firefox's to size or clean (and no
-    // path to build from an empty profile, which would name files at "/").
-    const std::string home = home_.userHome() + '/';
-    const std::string profile = found.path.starts_with(home) ? found.path : std::string();
-    KindTarget target;
-    if (profile.empty()) {
-        target = bytes({});
-        if (kind != "Caches" && kind != "Cookies" && kind != "Session")
-            target.emptiedText = zeroItems;
+    const bool counted = kind != "Caches" && kind != "Cookies" && kind != "Session";
+    const FirefoxProfile found = FirefoxProfile::in(
+        p.front(), {installation.programFolder.empty() ? QString() : InstallHash::of(installation.programFolder),
+                    installation.source != "deb"});
+    const ProfileGuard::Check check = found.path.empty() ? ProfileGuard::Check{} : guard_.check(found.path);
+    // Without a profile that is the browser's there is nothing of Firefox's to size or clean
+    // (and no path to build from an empty profile, which would name files at "/").
+    if (check.verdict != ProfileGuard::Verdict::Usable) {
+        KindTarget target = counted ? rows({}, nullptr, nullptr) : bytes({});
+        if (check.verdict == ProfileGuard::Verdict::Refused)
+            target.refused << refusal(found.path, check.why);
         return target;
     }
+    const std::string &profile = found.path;
+    KindTarget target;
     if (kind == "Caches") {
-        const std::string local = p.size() > 1 ? found.localFolder(p[1]) : profile;
-        target = bytes(BrowserFiles::entriesContaining(local, "cache"));
+        // Fixed folders of the browser's own, in the profile's local folder (its own folder
+        // when absolute) and in the profile itself.
+        std::vector<std::string> folders{profile};
+        if (p.size() > 1) {
+            const std::string local = found.localFolder(p[1]);
+            if (local != profile && guard_.check(local).verdict == ProfileGuard::Verdict::Usable)
+                folders.insert(folders.begin(), local);
+        }
+        std::vector<std::string> caches;
+        for (const std::string &folder : folders)
+            for (const char *name : {"cache2", "startupCache", "thumbnails", "OfflineCache", "jumpListCache"})
+                caches.push_back(folder + '/' + name);
+        target = bytes(std::move(caches));
     } else if (kind == "Cookies") {
         target = bytes({profile + "/cookies.sqlite"});
     } else if (kind == "Session") {
-        target = bytes({profile + "/sessionstore.jsonlz4", profile + "/sessionstore-backups"});
-    } else {
-        target = bytes({profile + "/places.sqlite"}, false);
-        target.databases = {profile + "/places.sqlite"};
+        target =
+            bytes({profile + "/sessionstore.jsonlz4", profile + "/sessionstore.js", profile + "/sessionstore-backups"});
+    } else if (kind == "Save Password") {
+        target.measure = KindTarget::Measure::Logins;
+        target.paths = {profile + "/logins.json", profile + "/logins-backup.json", profile + "/signons.sqlite"};
+        target.removesPaths = true;
+        target.databases = {profile + "/signons.sqlite"};
+        target.count = &BrowserDatabase::getFirefoxSignonItems;
         target.emptiedText = zeroItems;
-        target.empty = kind == "Browsing History"   ? &BrowserDatabase::firefoxDeleteHistoryWith
-                       : kind == "Download History" ? &BrowserDatabase::firefoxDeleteDownloadWith
-                                                    : &BrowserDatabase::firefoxDeletePasswordWith;
+    } else if (kind == "Browsing History") {
+        target = rows({profile + "/places.sqlite"}, &BrowserDatabase::getFirefoxHistoryItems,
+                      &BrowserDatabase::firefoxDeleteHistoryWith);
+    } else {
+        target = rows({profile + "/places.sqlite"}, &BrowserDatabase::getFirefoxDownloadItems,
+                      &BrowserDatabase::firefoxDeleteDownloadWith);
     }
+    target.profiles << shown(profile);
     target.lockFolder = profile;
     target.lockLink = profile + "/lock";
     return target;
@@ -213,7 +352,7 @@ KindTarget KindRules::opera(const QString &kind, const std::string &p) const
     if (kind == "Download History")
         return rows({p}, &BrowserDatabase::getOperaDownloadItems, &BrowserDatabase::operaDeleteDownloadWith);
     if (kind == "Save Password")
-        return rows({p}, &BrowserDatabase::getOperaPasswordItems, &BrowserDatabase::operaDeletePasswordWith);
+        return rows({p}, &BrowserDatabase::getGooglePasswordItems, &BrowserDatabase::toDeletePasswordWith);
     if (kind == "Cookies" || kind == "Caches")
         return bytes({p});
     return {};
@@ -221,7 +360,7 @@ KindTarget KindRules::opera(const QString &kind, const std::string &p) const
 
 KindTarget KindRules::safari(const QString &kind, const std::string &p) const
 {
-    const std::string library = home_.userHome() + "/Library";
+    const std::string library = home_.folder + "/Library";
     if (kind == "Caches")
         return bytes({p + "Metadata", p + "com.apple.Safari"});
     if (kind == "Browsing History") {
@@ -245,24 +384,28 @@ KindTarget KindRules::safari(const QString &kind, const std::string &p) const
     return bytes({p});
 }
 
-QString KindRules::measure(const KindTarget &target) const
+int64_t KindRules::amount(const KindTarget &target) const
 {
     const BrowserDatabase &db = BrowserDatabase::returnToGetDB();
     int64_t value = 0;
-    switch (target.measure) {
-    case KindTarget::Measure::None:
-        return {};
-    case KindTarget::Measure::Bytes:
-        for (const std::string &path : target.paths)
-            value += BrowserFiles::fileSizeWithPath(path);
-        return CommonUtilities::longlongDiskSize(value);
-    case KindTarget::Measure::Rows:
+    const auto rowsOf = [&] {
         for (const std::string &database : target.databases) {
             if (!BrowserFiles::exists(database))
                 continue;
             platform::logDebug("---" + platform::displayPath(database));
             value += (db.*target.count)(database);
         }
+    };
+    switch (target.measure) {
+    case KindTarget::Measure::None:
+        break;
+    case KindTarget::Measure::Bytes:
+        for (const std::string &path : target.paths)
+            value += BrowserFiles::fileSizeWithPath(path);
+        break;
+    case KindTarget::Measure::Rows:
+        if (target.count)
+            rowsOf();
         for (const std::string &path : target.paths)
             value += BrowserFiles::exists(path) ? 1 : 0;
         break;
@@ -277,8 +420,32 @@ QString KindRules::measure(const KindTarget &target) const
             value += static_cast<int64_t>(
                 BrowserFiles::getAllFileWithPath(path).value_or(std::vector<std::string>{}).size());
         break;
+    case KindTarget::Measure::Logins:
+        // The backup counts only when the list itself is gone: both hold the same logins.
+        for (const std::string &path : target.paths) {
+            if (!path.ends_with(".json"))
+                continue;
+            if (const auto logins = loginsIn(path)) {
+                value = *logins;
+                break;
+            }
+        }
+        rowsOf();
+        break;
     }
-    return itemsText(value, target.plural);
+    return value;
+}
+
+QString KindRules::valueText(const KindTarget &target, int64_t amount) const
+{
+    switch (target.measure) {
+    case KindTarget::Measure::None:
+        return {};
+    case KindTarget::Measure::Bytes:
+        return CommonUtilities::longlongDiskSize(amount);
+    default:
+        return itemsText(amount, target.plural);
+    }
 }
 
 void KindRules::see(KindTarget &target, std::shared_ptr<const platform::RemovalRoot> root) const

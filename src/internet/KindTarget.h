@@ -3,6 +3,7 @@
 #include "platform/ItemRemover.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,8 @@ struct KindTarget {
         Rows,          // the rows counted in `databases`, plus one per existing path
         PlistEntries,  // the elements of "DownloadHistory" in the property list paths[0]
         FolderEntries, // the entries of the folders in `paths` added up
+        Logins,        // the saved logins of Firefox's logins.json (else its backup), plus the
+                       // rows counted in `databases`
     };
     Measure measure = Measure::None;
     std::vector<std::string> paths;
@@ -30,6 +33,9 @@ struct KindTarget {
     bool (BrowserDatabase::*empty)(const std::string &, QString *why) const = nullptr;
     bool plural = false;                // "%d Items" also for 0
     std::optional<QString> emptiedText; // none: cleaning leaves the kind as it is
+    // The profiles the kind covers, as shown, and those it leaves, each "<folder>: <why>".
+    QStringList profiles;
+    QStringList refused;
     // The link a running browser keeps in the folder it holds (Firefox's profile "lock",
     // the Chromium family's "SingletonLock"); empty when the kind has none.
     std::string lockFolder;

@@ -65,15 +65,17 @@ TEST_F(Cleaning, EveryKindOfEveryBrowserIsEmptiedOrRemoved)
          {chrome + "Sessions/Session_1", chrome + "Sessions/Session_2",
           std::string(".cache/google-chrome/Default/Cache"), profile + "cookies.sqlite", profile + "cookies.sqlite-wal",
           profile + "sessionstore.jsonlz4", profile + "sessionstore-backups",
-          std::string(".cache/mozilla/firefox/zzz.default-esr/cache2"), std::string(".config/opera/Network/Cookies"),
-          std::string(".cache/opera/Cache"), std::string(".config/opera/Sessions/Session_a"),
-          std::string("Library/Safari/RecentlyClosedTabs.plist"), std::string("Library/Safari/LocalStorage"),
-          std::string("Library/WebKit/LocalStorage"), std::string("Library/Caches/Metadata"),
-          std::string("Library/Caches/com.apple.Safari"), std::string("Library/Safari/Form Values")})
+          std::string(".cache/mozilla/firefox/zzz.default-esr/cache2"),
+          std::string(".cache/mozilla/firefox/zzz.default-esr/startupCache"), profile + "logins.json",
+          std::string(".config/opera/Network/Cookies"), std::string(".cache/opera/Cache"),
+          std::string(".config/opera/Sessions/Session_a"), std::string("Library/Safari/RecentlyClosedTabs.plist"),
+          std::string("Library/Safari/LocalStorage"), std::string("Library/WebKit/LocalStorage"),
+          std::string("Library/Caches/Metadata"), std::string("Library/Caches/com.apple.Safari"),
+          std::string("Library/Safari/Form Values")})
         EXPECT_FALSE(there(fixture.at(gone))) << gone;
-    for (const std::string &kept : {chrome + "Sessions/Tabs_1", chrome + "History", profile + "places.sqlite",
-                                    std::string(".cache/mozilla/firefox/zzz.default-esr/startupCache/y"),
-                                    std::string(".config/opera/History"), std::string("Library/Safari/History.db")})
+    for (const std::string &kept :
+         {chrome + "Sessions/Tabs_1", chrome + "History", profile + "places.sqlite", profile + "key4.db",
+          std::string(".config/opera/History"), std::string("Library/Safari/History.db")})
         EXPECT_TRUE(there(fixture.at(kept))) << kept;
     const struct {
         std::string database;
@@ -81,8 +83,9 @@ TEST_F(Cleaning, EveryKindOfEveryBrowserIsEmptiedOrRemoved)
     } emptied[] = {
         {chrome + "History", {"urls", "downloads", "downloads_url_chains"}},
         {chrome + "Network/Cookies", {"cookies"}},
-        {profile + "places.sqlite", {"moz_historyvisits", "moz_annos", "moz_keywords"}},
+        {profile + "places.sqlite", {"moz_historyvisits", "moz_annos"}},
         {".config/opera/History", {"urls", "visits", "downloads", "downloads_url_chains", "keyword_search_terms"}},
+        {".config/opera/Login Data", {"logins"}},
         {"Library/Safari/History.db", {"history_items", "history_visits"}},
     };
     for (const auto &database : emptied)

@@ -48,7 +48,6 @@ const CountCase countCases[] = {
     {"getGooglePasswordItems", &BrowserDatabase::getGooglePasswordItems, 6},
     {"getOperaDownloadItems", &BrowserDatabase::getOperaDownloadItems, 3},
     {"getOperaHistoryItems", &BrowserDatabase::getOperaHistoryItems, 1234},
-    {"getOperaPasswordItems", &BrowserDatabase::getOperaPasswordItems, 11},
     {"getSafariBrowsingHistoryItems", &BrowserDatabase::getSafariBrowsingHistoryItems, 13},
 };
 
@@ -59,17 +58,18 @@ struct EmptyCase {
 };
 const EmptyCase emptyCases[] = {
     {"toDeleteDownloadWith", &BrowserDatabase::toDeleteDownloadWith, {"downloads", "downloads_url_chains"}},
-    {"toDeleteHistoryWith", &BrowserDatabase::toDeleteHistoryWith, {"urls"}},
     {"toDeleteGoogleCookiesWith", &BrowserDatabase::toDeleteGoogleCookiesWith, {"cookies"}},
-    {"toDeletePasswordWith", &BrowserDatabase::toDeletePasswordWith, {"logins"}},
     {"firefoxDeleteDownloadWith", &BrowserDatabase::firefoxDeleteDownloadWith, {"moz_annos"}},
-    {"firefoxDeleteHistoryWith", &BrowserDatabase::firefoxDeleteHistoryWith, {"moz_historyvisits"}},
-    {"firefoxDeletePasswordWith", &BrowserDatabase::firefoxDeletePasswordWith, {"moz_keywords"}},
     {"operaDeleteDownloadWith", &BrowserDatabase::operaDeleteDownloadWith, {"downloads", "downloads_url_chains"}},
-    {"operaDeleteHistoryWith", &BrowserDatabase::operaDeleteHistoryWith, {"urls", "visits"}},
-    {"operaDeletePasswordWith", &BrowserDatabase::operaDeletePasswordWith, {"keyword_search_terms"}},
     {"safariDeleteHistoryWith", &BrowserDatabase::safariDeleteHistoryWith, {"history_items", "history_visits"}},
 };
+
+// The operations whose tables the fixture above does not have: they are tried on databases
+// shaped like the browsers' own elsewhere; here only on files that cannot be read.
+const Empty transactionOps[] = {&BrowserDatabase::toDeleteHistoryWith, &BrowserDatabase::toDeletePasswordWith,
+                                &BrowserDatabase::firefoxDeleteHistoryWith, &BrowserDatabase::operaDeleteHistoryWith};
+const Count firefoxCounts[] = {&BrowserDatabase::getFirefoxHistoryItems, &BrowserDatabase::getFirefoxDownloadItems,
+                               &BrowserDatabase::getFirefoxSignonItems};
 
 class DatabaseOps : public ::testing::Test {
 protected:
@@ -132,8 +132,13 @@ TEST_F(DatabaseOps, FilesThatCannotBeReadCountZeroAndAreNeverMade)
             EXPECT_EQ((db.*count.op)(c.file), 0) << c.name << " " << count.name;
         for (const EmptyCase &empty : emptyCases)
             EXPECT_FALSE((db.*empty.op)(c.file, nullptr)) << c.name << " " << empty.name;
-        // Every operation but Opera's keyword count says it could not open the file.
-        const int calls = std::size(countCases) - 1 + std::size(emptyCases);
+        for (const Empty op : transactionOps)
+            EXPECT_FALSE((db.*op)(c.file, nullptr)) << c.name;
+        for (const Count op : firefoxCounts)
+            EXPECT_EQ((db.*op)(c.file), 0) << c.name;
+        // Every operation says it could not open the file.
+        const int calls =
+            std::size(countCases) + std::size(emptyCases) + std::size(transactionOps) + std::size(firefoxCounts);
         EXPECT_EQ(openFailures() - before, c.openFailuresPerCall * calls) << c.name;
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("absent.db")));
@@ -144,15 +149,17 @@ TEST_F(DatabaseOps, FilesThatCannotBeReadCountZeroAndAreNeverMade)
 TEST_F(DatabaseOps, AMissingFirstTableStillEmptiesTheSecond)
 {
     const BrowserDatabase &db = BrowserDatabase::returnToGetDB();
-    const std::string file = path("partial.db");
-    sqlite_fixture::make(file, {{"visits", 4}, {"downloads", 0}});
-    EXPECT_FALSE(db.operaDeleteHistoryWith(file));
-    EXPECT_EQ(sqlite_fixture::rows(file, "visits"), 0);
+    const std::string chains = path("chains.db");
+    sqlite_fixture::make(chains, {{"downloads_url_chains", 4}});
+    EXPECT_FALSE(db.toDeleteDownloadWith(chains));
+    EXPECT_EQ(sqlite_fixture::rows(chains, "downloads_url_chains"), 0);
     const QStringList lines = services.log->lines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("delete time error: ")) << lines[0].toStdString();
 
     // An empty table counts 0 and empties without a complaint.
+    const std::string file = path("partial.db");
+    sqlite_fixture::make(file, {{"downloads", 0}});
     EXPECT_EQ(db.getGoogleDownloadItems(file), 0);
     QString why;
     EXPECT_FALSE(db.toDeleteDownloadWith(file, &why)); // downloads_url_chains is missing

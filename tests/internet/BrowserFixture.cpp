@@ -1,43 +1,52 @@
 #include "BrowserFixture.h"
 
+#include "BrowserDataFixture.h"
 #include "SqliteFixture.h"
+
+#include "internet/InstallHash.h"
 
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 BrowserFixture::BrowserFixture(bool withData)
 {
     home = tree.folder("home/u");
     applications = tree.folder("apps");
     entry("google-chrome.desktop", "Google Chrome");
-    entry("vendor/firefox-esr.desktop", "Firefox ESR");
+    // Debian's Firefox ESR: its entry starts the program in its own folder.
+    const std::string esr = tree.file("usr/lib/firefox-esr/firefox-esr", "#!/bin/sh\n");
+    chmod(esr.c_str(), 0755);
+    entry("vendor/firefox-esr.desktop", "Firefox ESR", esr);
     entry("opera.desktop", "Opera");
     tree.folder("apps/Safari.app/Contents");
     if (!withData)
         return;
 
     const std::string chrome = ".config/google-chrome/Default/";
-    sqlite_fixture::make(at(chrome + "History"), {{"urls", 7}, {"downloads", 3}, {"downloads_url_chains", 2}});
-    sqlite_fixture::make(at(chrome + "Network/Cookies"), {{"cookies", 5}});
-    sqlite_fixture::make(at(chrome + "Login Data"), {{"logins", 0}});
+    browser_data::chromiumHistory(at(chrome + "History"), 7, 3);
+    browser_data::chromiumCookies(at(chrome + "Network/Cookies"), 5);
+    browser_data::chromiumLogins(at(chrome + "Login Data"), 0);
     tree.sizedFile("home/u/" + chrome + "Sessions/Session_1", 1000);
     tree.sizedFile("home/u/" + chrome + "Sessions/Session_2", 2000);
     tree.sizedFile("home/u/" + chrome + "Sessions/Tabs_1", 500);
     tree.sizedFile("home/u/.cache/google-chrome/Default/Cache/a", 4000);
     tree.sizedFile("home/u/.cache/google-chrome/Default/Cache/b/c", 1000);
 
-    // Debian's Firefox ESR: profiles.ini names the profile; an empty stub lies beside it.
+    // profiles.ini names the installation's profile; an older one is marked Default=1.
     tree.folder("home/u/.mozilla/firefox/aaa.default");
     tree.file("home/u/.mozilla/firefox/profiles.ini",
-              "[Install3B6073811A6ABF12]\nDefault=zzz.default-esr\nLocked=1\n\n"
-              "[Profile1]\nName=default\nIsRelative=1\nPath=aaa.default\nDefault=1\n\n"
-              "[Profile0]\nName=default-esr\nIsRelative=1\nPath=zzz.default-esr\n\n"
-              "[General]\nStartWithLastProfile=1\nVersion=2\n");
+              "[Install" + InstallHash::of(tree.path("usr/lib/firefox-esr")).toStdString()
+                  + "]\nDefault=zzz.default-esr\nLocked=1\n\n"
+                    "[Profile1]\nName=default\nIsRelative=1\nPath=aaa.default\nDefault=1\n\n"
+                    "[Profile0]\nName=default-esr\nIsRelative=1\nPath=zzz.default-esr\n\n"
+                    "[General]\nStartWithLastProfile=1\nVersion=2\n");
     const std::string profile = ".mozilla/firefox/zzz.default-esr/";
-    sqlite_fixture::make(at(profile + "places.sqlite"),
-                         {{"moz_historyvisits", 4}, {"moz_annos", 2}, {"moz_keywords", 1}});
+    browser_data::firefoxPlaces(at(profile + "places.sqlite"), 4, {1});
+    browser_data::firefoxLogins(at(profile), 3);
     tree.sizedFile("home/u/" + profile + "cookies.sqlite", 700);
     tree.sizedFile("home/u/" + profile + "cookies.sqlite-wal", 300);
     tree.sizedFile("home/u/" + profile + "sessionstore.jsonlz4", 400);
@@ -45,9 +54,8 @@ BrowserFixture::BrowserFixture(bool withData)
     tree.sizedFile("home/u/.cache/mozilla/firefox/zzz.default-esr/cache2/x", 3000);
     tree.sizedFile("home/u/.cache/mozilla/firefox/zzz.default-esr/startupCache/y", 50);
 
-    sqlite_fixture::make(
-        at(".config/opera/History"),
-        {{"urls", 4}, {"visits", 6}, {"downloads", 1}, {"downloads_url_chains", 1}, {"keyword_search_terms", 2}});
+    browser_data::chromiumHistory(at(".config/opera/History"), 4, 1);
+    browser_data::chromiumLogins(at(".config/opera/Login Data"), 2);
     tree.sizedFile("home/u/.config/opera/Network/Cookies", 1500);
     tree.sizedFile("home/u/.cache/opera/Cache/data_0", 2500);
     tree.sizedFile("home/u/.config/opera/Sessions/Session_a", 1000);
@@ -63,17 +71,19 @@ BrowserFixture::BrowserFixture(bool withData)
     tree.sizedFile("home/u/Library/Safari/Form Values", 10);
 }
 
-void BrowserFixture::entry(const std::string &relative, const std::string &name) const
+void BrowserFixture::entry(const std::string &relative, const std::string &name, const std::string &program) const
 {
     const_cast<TempTree &>(tree).file("apps/" + relative, "[Desktop Entry]\nType=Application\nName=" + name
-                                                              + "\nExec=" + name + "\nIcon=web-browser\n");
+                                                              + "\nExec=" + (program.empty() ? name : program)
+                                                              + " %u\nIcon=web-browser\n");
 }
 
 InternetCleanupDeps BrowserFixture::deps() const
 {
     InternetCleanupDeps deps;
     deps.applicationFolders = {applications};
-    deps.home = {tree.root() + "/home", "u"};
+    deps.home = {home, "u"};
+    deps.programFolders = {};
     deps.running = [] { return std::vector<platform::RunningApplication>{}; };
     deps.holders = nullptr;
     deps.end = nullptr;

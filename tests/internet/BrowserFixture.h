@@ -6,8 +6,8 @@
 
 #include <string>
 
-// A user "u" whose home holds data of all four browsers, and an applications folder with
-// one desktop entry (or .app folder) per browser. The databases are real SQLite files.
+// A user "u" whose home holds data of all four browsers, in databases shaped like theirs, and an applications folder
+// with one desktop entry (or .app folder) per browser. The databases are real SQLite files.
 class BrowserFixture {
 public:
     // Without data: the applications only, for tests of what happens around a scan.
@@ -21,8 +21,9 @@ public:
     // and none asked about.
     InternetCleanupDeps deps() const;
     std::string at(const std::string &relative) const { return home + "/" + relative; }
-    // A desktop entry of an application of that name in the applications folder.
-    void entry(const std::string &relative, const std::string &name) const;
+    // A desktop entry of an application of that name in the applications folder, starting
+    // `program` (by default a program of its name that is nowhere).
+    void entry(const std::string &relative, const std::string &name, const std::string &program = {}) const;
 };
 
 // The node of that name, or null.

@@ -1,10 +1,8 @@
 #include "BrowserFixture.h"
 
-#include "shared/CommonUtilities.h"
 #include "support/Doubles.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,11 +15,6 @@ QStringList names(const BrowserList &list)
     for (const auto &node : list)
         found << node->name;
     return found;
-}
-
-QString bytesOf(const std::string &path)
-{
-    return CommonUtilities::longlongDiskSize(QFileInfo(QString::fromStdString(path)).size());
 }
 
 } // namespace
@@ -81,7 +74,7 @@ TEST(BrowserDiscovery, FindsBrowsersByNameInEveryFolderOnce)
         c.make(tree);
         InternetCleanupDeps deps;
         deps.applicationFolders = {tree.path("a"), tree.path("b"), tree.path("missing")};
-        deps.home = {tree.root(), "u"};
+        deps.home = {tree.path("home/u"), "u"};
         const BrowserList found = BrowserScan(deps).getBrowserArr();
         EXPECT_EQ(names(found), c.expected) << c.name;
         for (const auto &browser : found)
@@ -94,7 +87,6 @@ TEST(BrowserValues, EveryKindOfAFullHome)
     BrowserFixture fixture;
     const BrowserList found = BrowserScan(fixture.deps()).getBrowserArr();
     ASSERT_EQ(names(found), QStringList({"Safari.app", "Google Chrome", "Opera", "Firefox ESR"}));
-    const std::string places = fixture.at(".mozilla/firefox/zzz.default-esr/places.sqlite");
     const std::map<QString, std::map<QString, QString>> expected = {
         {"Google Chrome",
          {{"Browsing History", "7 Items"},
@@ -104,11 +96,11 @@ TEST(BrowserValues, EveryKindOfAFullHome)
           {"Save Password", "0 Item"},
           {"Session", "3.00 KB"}}},
         {"Firefox ESR",
-         {{"Browsing History", bytesOf(places)},
-          {"Caches", "3.00 KB"},
+         {{"Browsing History", "4 Items"},
+          {"Caches", "3.05 KB"},
           {"Cookies", "700 byte"},
-          {"Download History", bytesOf(places)},
-          {"Save Password", bytesOf(places)},
+          {"Download History", "2 Items"},
+          {"Save Password", "3 Items"},
           {"Session", "600 byte"}}},
         {"Opera",
          {{"Browsing History", "4 Items"},
@@ -152,7 +144,7 @@ TEST(BrowserValues, FirefoxWithoutAProfileNamesNothing)
     const BrowserNode *firefox = findNode(found, "Firefox ESR");
     ASSERT_NE(firefox, nullptr);
     for (const auto &kind : firefox->chrArr) {
-        EXPECT_EQ(kind->size, "0 byte") << kind->name.toStdString();
+        EXPECT_TRUE(kind->size == "0 byte" || kind->size == "0 Item") << kind->name.toStdString();
         EXPECT_TRUE(kind->target.paths.empty()) << kind->name.toStdString();
         EXPECT_TRUE(kind->target.databases.empty());
     }
@@ -160,8 +152,8 @@ TEST(BrowserValues, FirefoxWithoutAProfileNamesNothing)
 
 TEST(BrowserValues, PathFormatsAreFilledByTextOnly)
 {
-    const KindRules::Home home{"/fixture/home", "%s%n"};
-    EXPECT_EQ(home.resolve("/home/%@/.config/x"), "/fixture/home/%s%n/.config/x");
+    const KindRules::Home home{"/fixture/data/alice", "%s%n"};
+    EXPECT_EQ(home.resolve("/home/%@/.config/x"), "/fixture/data/alice/.config/x");
     EXPECT_EQ(home.resolve("/opt/%@/y%d"), "/opt/%s%n/y%d");
     EXPECT_EQ(KindRules::itemsText(0, false), "0 Item");
     EXPECT_EQ(KindRules::itemsText(0, true), "0 Items");

@@ -1,7 +1,9 @@
+#include "BrowserDataFixture.h"
 #include "BrowserFixture.h"
 #include "SqliteFixture.h"
 
 #include "internet/BrowserCleaner.h"
+#include "internet/InstallHash.h"
 #include "shared/CommonUtilities.h"
 #include "support/Doubles.h"
 #include "support/FakeFolders.h"
@@ -46,7 +48,7 @@ struct Desktop {
     {
         InternetCleanupDeps deps = BrowserFixture(false).deps();
         deps.applicationFolders = {applications, snapApplications, flatpakApplications};
-        deps.home = {tree.root() + "/home", "u"};
+        deps.home = {home, "u"};
         return deps;
     }
     BrowserList scan() const { return BrowserScan(deps()).getBrowserArr(); }
@@ -70,13 +72,14 @@ TEST(Installations, FirefoxProfileFromProfilesIniInEveryInstallation)
         bool entryIsLink;    // Flatpak exports its entries as links
         std::string folder;  // the profiles folder, below the home
         std::string cache;   // the profile's caches, below the home (its own folder when absolute)
-        std::string ini;     // "@" stands for the absolute profiles folder
+        std::string ini;     // "@" stands for the absolute profiles folder, "$" for the hash of the
+                             // folder of the program the entry starts, which is then installed
         std::string profile; // the profile that must be cleaned, below the profiles folder
     };
     const Case cases[] = {
         {"Debian ESR, the install's default", "usr/share/applications", "firefox-esr.desktop", entryText("Firefox ESR"),
          false, ".mozilla/firefox", ".cache/mozilla/firefox/k2.default-esr",
-         "[Install3B6073811A6ABF12]\nDefault=k2.default-esr\nLocked=1\n\n[Profile1]\nName=default\nIsRelative=1\n"
+         "[Install$]\nDefault=k2.default-esr\nLocked=1\n\n[Profile1]\nName=default\nIsRelative=1\n"
          "Path=a1.default\nDefault=1\n\n[Profile0]\nName=default-esr\nIsRelative=1\nPath=k2.default-esr\n",
          "k2.default-esr"},
         {"deb, Default=1 without an install section", "usr/share/applications", "firefox.desktop",
@@ -98,14 +101,21 @@ TEST(Installations, FirefoxProfileFromProfilesIniInEveryInstallation)
     for (const Case &c : cases) {
         Desktop desktop;
         Canary canary(desktop.tree.path("canary"));
+        std::string entry = c.entry;
+        std::string ini = c.ini;
+        if (const size_t hash = ini.find('$'); hash != std::string::npos) {
+            const std::string program = desktop.tree.file("usr/lib/firefox-esr/firefox-esr", "#!/bin/sh\n");
+            chmod(program.c_str(), 0755);
+            entry.replace(entry.find("Exec=x"), 6, "Exec=" + program);
+            ini.replace(hash, 1, InstallHash::of(desktop.tree.path("usr/lib/firefox-esr")).toStdString());
+        }
         if (c.entryIsLink) {
-            const std::string real = desktop.tree.file("var/lib/flatpak/app/" + c.entryName, c.entry);
+            const std::string real = desktop.tree.file("var/lib/flatpak/app/" + c.entryName, entry);
             desktop.tree.link(c.entryFolder + "/" + c.entryName, real);
         } else {
-            desktop.tree.file(c.entryFolder + "/" + c.entryName, c.entry);
+            desktop.tree.file(c.entryFolder + "/" + c.entryName, entry);
         }
         const std::string folder = desktop.at(c.folder);
-        std::string ini = c.ini;
         for (size_t at; (at = ini.find('@')) != std::string::npos;)
             ini.replace(at, 1, folder);
         desktop.tree.file("home/u/" + c.folder + "/profiles.ini", ini);
@@ -113,8 +123,7 @@ TEST(Installations, FirefoxProfileFromProfilesIniInEveryInstallation)
         const std::string stub = c.folder + "/a1.default/";
         desktop.tree.sizedFile("home/u/" + stub + "cookies.sqlite", 11);
         const std::string profile = c.folder + "/" + c.profile + "/";
-        sqlite_fixture::make(desktop.at(profile + "places.sqlite"),
-                             {{"moz_historyvisits", 1200}, {"moz_annos", 3}, {"moz_keywords", 2}});
+        browser_data::firefoxPlaces(desktop.at(profile + "places.sqlite"), 600, {1});
         desktop.tree.sizedFile("home/u/" + profile + "cookies.sqlite", 2100);
         desktop.tree.sizedFile("home/u/" + profile + "sessionstore.jsonlz4", 300);
         desktop.tree.sizedFile("home/u/" + profile + "sessionstore-backups/recovery.jsonlz4", 700);

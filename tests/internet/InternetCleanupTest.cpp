@@ -249,7 +249,8 @@ TEST(RunningBrowserCheck, ABrowserStillRunningAfterTheWaitIsNotCleaned)
     for (const auto &kind : firefox.chrArr)
         EXPECT_EQ(kind->isSelect, 1) << kind->name.toStdString();
     EXPECT_EQ(::access((profile + "/cookies.sqlite").c_str(), F_OK), 0);
-    EXPECT_EQ(cleanup.left(), QStringList{"Firefox ESR is still running: its data was not cleaned."});
+    EXPECT_EQ(cleanup.left(), QStringList{"Firefox ESR is still running with the profile "
+                                          "~/.mozilla/firefox/zzz.default-esr: its data was not cleaned."});
     EXPECT_EQ(findNode(cleanup.browserArr(), "Google Chrome")->isSelect, 0);
 }
 

@@ -115,7 +115,7 @@ TEST_F(InternetPage, TicksDriveTheBrowserBoxAndClean)
     EXPECT_TRUE(page->cleanButton()->isButtonEnabled());
 }
 
-TEST_F(InternetPage, CleanAsksToCloseARunningBrowserAndStaysOffThroughANewScan)
+TEST_F(InternetPage, CleanAsksToCloseARunningBrowserAndFollowsTheTicksAfterIt)
 {
     scan();
     running = {{77, 770, "Opera", {}, {}}};
@@ -138,10 +138,7 @@ TEST_F(InternetPage, CleanAsksToCloseARunningBrowserAndStaysOffThroughANewScan)
     running.clear();
     page->backHomeButtonAction();
     EXPECT_EQ(page->state(), InternetCleanupPage::State::Start);
-    scan();
-    EXPECT_FALSE(page->cleanButton()->isButtonEnabled());
-    page->selectBrowser(page->leftTableView(), 0);
-    page->selectBrowser(page->leftTableView(), 0);
+    scan(); // every kind ticked again
     EXPECT_TRUE(page->cleanButton()->isButtonEnabled());
 }
 

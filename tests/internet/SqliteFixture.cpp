@@ -31,20 +31,24 @@ void make(const std::string &path, const std::map<std::string, int> &tables)
         throw std::runtime_error("cannot fill " + path);
 }
 
-int rows(const std::string &path, const std::string &table)
+long long scalar(const std::string &path, const std::string &sql)
 {
     sqlite3 *db = nullptr;
-    int result = -1;
+    long long result = -1;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt *statement = nullptr;
-        const std::string text = "select count(*) from " + table;
-        if (sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr) == SQLITE_OK
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
             && sqlite3_step(statement) == SQLITE_ROW)
-            result = sqlite3_column_int(statement, 0);
+            result = sqlite3_column_int64(statement, 0);
         sqlite3_finalize(statement);
     }
     sqlite3_close(db);
     return result;
+}
+
+int rows(const std::string &path, const std::string &table)
+{
+    return int(scalar(path, "select count(*) from " + table));
 }
 
 } // namespace sqlite_fixture
