@@ -106,19 +106,41 @@ void LargeFileSelection::upward(FileNode &node)
 
 void LargeFileSelection::header(const FileTree &tree, int &state, int &count)
 {
-    count = 0;
+    int ticked = 0;
     bool partly = false;
     for (const auto &node : tree.roots()) {
-        count += node->state() == 1;
+        ticked += node->state() == 1;
         partly = partly || node->state() == 2;
     }
     const auto total = static_cast<int>(tree.roots().size());
     if (total == 0)
         state = 0;
-    else if (count == total)
+    else if (ticked == total)
         state = 1;
     else
-        state = count > 0 || partly ? 2 : 0;
+        state = ticked > 0 || partly ? 2 : 0;
+    // The count line tells what Delete would remove, entries inside folders included.
+    count = static_cast<int>(tickedForRemoval(tree).size());
+}
+
+std::vector<FileNode *> LargeFileSelection::tickedForRemoval(const FileTree &tree)
+{
+    std::vector<FileNode *> ticked;
+    std::vector<FileNode *> stack;
+    const auto push = [&stack](const FileNode::Children &list) {
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            stack.push_back(it->get());
+    };
+    push(tree.roots());
+    while (!stack.empty()) {
+        FileNode *node = stack.back();
+        stack.pop_back();
+        if (node->state() == 1)
+            ticked.push_back(node);
+        else if (node->state() == 2)
+            push(std::as_const(*node).children());
+    }
+    return ticked;
 }
 
 void LargeFileSelection::untickAll(FileTree &tree)
@@ -214,21 +236,8 @@ void LargeFileSelection::deleteFilesWithDic(std::shared_ptr<FileTree> tree)
     auto removal = std::make_shared<Removal>();
     {
         auto lock = tree->lock();
-        // Depth first in list order; a ticked folder is taken whole.
-        std::vector<FileNode *> stack;
-        const auto push = [&stack](const FileNode::Children &list) {
-            for (auto it = list.rbegin(); it != list.rend(); ++it)
-                stack.push_back(it->get());
-        };
-        push(tree->roots());
-        while (!stack.empty()) {
-            FileNode *node = stack.back();
-            stack.pop_back();
-            if (node->state() == 1)
-                removal->items.push_back({node, node->path(), tree->seen(*node)});
-            else if (node->state() == 2)
-                push(std::as_const(*node).children());
-        }
+        for (FileNode *node : tickedForRemoval(*tree))
+            removal->items.push_back({node, node->path(), tree->seen(*node)});
     }
     if (removal->items.empty())
         return;

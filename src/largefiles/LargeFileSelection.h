@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class FolderScan;
 class FileNode;
@@ -24,7 +25,7 @@ public:
     virtual void reloadTreeList() {}
     // Deletion progress: integer percentage and the path in hand.
     virtual void changeProgressWithPoint(int /*percent*/, const QString & /*path*/) {}
-    // Header state (0 none, 1 all, 2 some) and the number of ticked top-level entries.
+    // Header state (0 none, 1 all, 2 some) and the number of entries Delete would remove.
     virtual void changeSelectAllButtonState(int /*state*/, int /*count*/) {}
     // Once at the end of a deletion in which some entries could not be removed, with each
     // and why; they stay in the list, ticked.
@@ -60,6 +61,9 @@ public:
     // Shows the entry selected in the file manager.
     void openFileWithFileNode(const FileNode &node);
 
+    // What Delete removes: every ticked node whose father is not ticked (a ticked folder goes
+    // whole), depth first in list order. Expects the tree's lock to be held.
+    static std::vector<FileNode *> tickedForRemoval(const FileTree &tree);
     // Removes the ticked entries of the tree on a worker; nothing when none is ticked.
     void deleteFilesWithDic(std::shared_ptr<FileTree> tree);
     // Stops the running removal after the entry in hand.

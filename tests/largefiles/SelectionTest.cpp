@@ -119,6 +119,29 @@ TEST_F(Selection, HeaderStateAndCount)
     EXPECT_EQ(header(), std::make_pair(0, 0));
 }
 
+TEST_F(Selection, TheCountIsWhatDeleteWouldRemove)
+{
+    at("big").setIsExpand(true);
+    at("big/sub").setIsExpand(true);
+    struct Step {
+        const char *click;
+        int count;
+    };
+    for (const Step step : {
+             Step{"big/f1", 1},       // files inside a folder count, though no top-level entry is ticked
+             Step{"big/f2", 2},       // big holds a folder: only partly ticked, its two files go
+             Step{"big/sub/deep", 3}, // sub's only file ticks sub, which goes whole
+             Step{"solo", 4},
+             Step{"flat/g1", 5},
+             Step{"flat/g2", 5}, // flat's files tick flat: one folder in place of its two files
+             Step{"big", 3},     // ticked by its own box: one folder with all it holds
+             Step{"big", 2},
+         }) {
+        click(step.click);
+        EXPECT_EQ(header().second, step.count) << "after clicking " << step.click;
+    }
+}
+
 TEST_F(Selection, CollectsDepthFirstInListOrderAndTakesATickedFolderWhole)
 {
     harness.remover = [this](const platform::RemovalRoot &, const std::string &path,
