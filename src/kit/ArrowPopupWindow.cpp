@@ -1,6 +1,7 @@
 #include "kit/ArrowPopupWindow.h"
 
 #include "platform/Compositor.h"
+#include "platform/LightPalette.h"
 #include "shared/CommonUtilities.h"
 
 #include <QEvent>
@@ -23,6 +24,7 @@ ArrowPopupWindow::ArrowPopupWindow(QWidget *view, const QPointF &point, QWidget 
 {
     setAttribute(Qt::WA_TranslucentBackground, translucent_);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setPalette(platform::lightPalette());
     if (view_) {
         view_->setParent(this);
         view_->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "kit/ListLook.h"
 
+#include "platform/LightPalette.h"
 #include "shared/CommonUtilities.h"
 
 #include <QAbstractItemModel>
@@ -8,7 +9,8 @@
 
 void ListLook::apply(QAbstractItemView *view)
 {
-    QPalette palette = view->palette();
+    // Complete, so that a list shows the same whether or not it sits in one of our windows.
+    QPalette palette = platform::lightPalette();
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::AlternateBase, Qt::white);
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {

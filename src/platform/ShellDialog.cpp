@@ -2,6 +2,7 @@
 
 #include "platform/Bundle.h"
 #include "platform/Compositor.h"
+#include "platform/LightPalette.h"
 #include "platform/ModalRunner.h"
 #include "platform/Services.h"
 #include "platform/TitleBar.h"
@@ -50,9 +51,7 @@ ShellDialog::ShellDialog(QWidget *parent)
     titleImage_->lower();
     setAttribute(Qt::WA_TranslucentBackground, shadowPad_ > 0);
     setAutoFillBackground(shadowPad_ == 0);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    setPalette(lightPalette());
     connect(this, &QWidget::windowTitleChanged, titleBar_, &TitleBar::setTitle);
     connect(titleBar_, &TitleBar::closeClicked, this, &ShellDialog::closeWindow);
 }

@@ -1,5 +1,6 @@
 #include "platform/WindowShell.h"
 
+#include "platform/LightPalette.h"
 #include "platform/TitleBar.h"
 
 #include <QMouseEvent>
@@ -15,9 +16,7 @@ WindowShell::WindowShell(QWidget *parent)
 {
     titleBar_->setZoomEnabled(false);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    setPalette(lightPalette());
 }
 
 void WindowShell::setContentSize(const QSize &size)

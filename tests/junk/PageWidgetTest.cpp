@@ -9,6 +9,9 @@
 #include "kit/PanelBackdrop.h"
 #include "kit/PlainImageButton.h"
 #include "kit/TextImageButton.h"
+#include "kit/ToolPage.h"
+#include "platform/WindowShell.h"
+#include "support/DarkTheme.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -143,4 +146,22 @@ TEST_F(JunkPageWidgets, ASecondScanShowsSixFreshRows)
     for (const auto &gone : old)
         EXPECT_TRUE(gone.isNull()) << "the earlier rows are gone";
     EXPECT_EQ(rows().size(), 6);
+}
+
+TEST(JunkPageLook, TheReviewAndTheFileListReadTheSameUnderADarkTheme)
+{
+    JunkPageFixture home;
+    EXPECT_TRUE(looksTheSameUnderADarkTheme([&home] {
+        platform::WindowShell window;
+        window.setContentSize(QSize(kToolPageWidth, kToolPageHeight));
+        JunkCleanerPage page(home.deps());
+        page.getView()->setParent(window.contentView());
+        page.getView()->show();
+        page.getView()->findChild<TextImageButton *>("scan")->click();
+        EXPECT_TRUE(waitUntil([&] { return page.model().categories().size() == 6; }));
+        std::vector<QImage> pictures{picture(&window)};
+        page.model().openCategory(0);
+        pictures.push_back(picture(&window));
+        return pictures;
+    }));
 }
