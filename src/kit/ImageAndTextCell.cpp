@@ -38,7 +38,7 @@ QRectF ImageAndTextCell::lineRect(const QRect &cell, bool withIcon, const Line &
 {
     const qreal height = line.height > 0 ? line.height : fontHeight;
     const int left = cell.x() + (withIcon ? look_.stripWidth : 0) + look_.textInset;
-    const int width = line.width > 0 ? line.width : cell.x() + cell.width() - left;
+    const int width = line.width > 0 ? line.width : cell.x() + cell.width() - look_.textEnd - left;
     return QRectF(left, cell.y() + shift + (cell.height() - height) / 2, width, height);
 }
 

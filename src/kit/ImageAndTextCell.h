@@ -17,7 +17,7 @@ public:
     struct Line {
         int pixelSize = 0; // 0: the view's font
         QColor colour;     // invalid: the row's own text colour
-        int width = 0;     // 0: to the cell's right edge, else exactly this wide
+        int width = 0;     // 0: to the cell's right edge (less the look's textEnd), else exactly this wide
         int height = 0;    // 0: the font's height
         qreal shift = 0;
     };
@@ -28,6 +28,7 @@ public:
         bool iconKeepsShape = false;
         int stripWidth = 35; // the row's background fills it
         int textInset = 0;   // from the strip, or from the left edge without an icon
+        int textEnd = 0;     // a line that runs to the right edge stops this far before it
         Qt::TextElideMode elide = Qt::ElideMiddle;
         Qt::Alignment alignment = Qt::AlignLeft;
         Line text{0, {}, 0, 0, -0.5};

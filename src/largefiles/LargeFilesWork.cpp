@@ -10,6 +10,7 @@
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "kit/ToolPage.h"
+#include "largefiles/FileNameCell.h"
 #include "largefiles/FileTree.h"
 #include "largefiles/FileTreeModel.h"
 #include "largefiles/HoverImageView.h"
@@ -155,6 +156,7 @@ void LargeFilesWork::loadListPage(QWidget *host)
     selectButton_ = new CheckButtonCell(deps_.clock, this);
     selectButton_->setDelegate(this);
     outlineView_->setItemDelegateForColumn(FileTreeModel::CheckBox, selectButton_);
+    outlineView_->setItemDelegateForColumn(FileTreeModel::Name, new FileNameCell(outlineView_));
     connect(outlineView_, &QAbstractItemView::clicked, this, &LargeFilesWork::outlineClicked);
     connect(outlineView_, &QTreeView::expanded, this, &LargeFilesWork::outlineExpanded);
     connect(outlineView_, &QTreeView::collapsed, this, &LargeFilesWork::outlineCollapsed);

@@ -140,6 +140,15 @@ TEST_F(ImageCells, LooksPlaceTheIconAndTheText)
     }
 }
 
+TEST_F(ImageCells, ALongTextStopsBeforeTheEndInset)
+{
+    model.setData(model.index(0, 0), QString(60, 'W'));
+    ImageAndTextCell cell({.textEnd = 30}, nullptr);
+    const QRect text = darkArea(paint(cell, model.index(0, 0)));
+    EXPECT_GT(text.right(), 150);
+    EXPECT_LT(text.right(), 200 - 30);
+}
+
 TEST_F(ImageCells, DetailLineGoesBelowAndMovesTheTextUp)
 {
     const ImageAndTextCell::Look look{.detail = ImageAndTextCell::Line{12, QColor(Qt::black), 0, 0, 11},
