@@ -1,5 +1,6 @@
 #include "duplicates/DuplicateReviewPage.h"
 
+#include "duplicates/CopyNameCell.h"
 #include "duplicates/DuplicateOutlineModel.h"
 #include "duplicates/DuplicatePageModel.h"
 #include "duplicates/DuplicatePageStyle.h"
@@ -117,6 +118,7 @@ void DuplicateReviewPage::buildOutline()
     auto *boxes = new CheckButtonCell(model_.deps().clock, outline_);
     boxes->setDelegate(this);
     outline_->setItemDelegateForColumn(DuplicateOutlineModel::Checkbox, boxes);
+    outline_->setItemDelegateForColumn(DuplicateOutlineModel::NameColumn, new CopyNameCell(outline_));
     QHeaderView *header = outline_->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(DuplicateOutlineModel::NameColumn, QHeaderView::Stretch);

@@ -10,6 +10,9 @@
 #include "kit/NewOutlineView.h"
 #include "kit/PlainImageButton.h"
 #include "kit/TextImageButton.h"
+#include "kit/ToolPage.h"
+#include "platform/WindowShell.h"
+#include "support/DarkTheme.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -233,6 +236,34 @@ TEST(DuplicatePages, NavigationIsHeldWhileDeletingAndFailuresAreShown)
 }
 
 // With PUMICOR_SCREENSHOT_DIR set, saves the start, progress and review pages there.
+// Copies that share their name and most of their folders: the review still tells them apart,
+// and reads the same under a dark desktop theme.
+TEST(DuplicatePages, TheReviewReadsTheSameUnderADarkTheme)
+{
+    TempTree tree;
+    const std::string home = tree.folder("home/alice-with-a-long-name");
+    for (const char *folder : {"Documents", "Downloads"})
+        tree.file("home/alice-with-a-long-name/" + std::string(folder) + "/quarterly-report-v1.docx", "figures");
+    EXPECT_TRUE(looksTheSameUnderADarkTheme([&home] {
+        platform::WindowShell window;
+        window.setContentSize(QSize(kToolPageWidth, kToolPageHeight));
+        Pages p(false);
+        p.area->setParent(window.contentView());
+        p.area->show();
+        p.model.choose(home);
+        EXPECT_TRUE(p.onReview());
+        p.outline()->expandAll();
+        p.model.clickBox(copyOf(p.model, 0, 0));
+        std::vector<QImage> pictures{picture(&window)};
+        const auto nameCell = [&p](int copy) {
+            const QModelIndex index = p.outline()->model()->index(copy, DuplicateOutlineModel::NameColumn, p.row(0));
+            return p.outline()->viewport()->grab(p.outline()->visualRect(index)).toImage();
+        };
+        EXPECT_NE(nameCell(0), nameCell(1)) << "the two copies read differently";
+        return pictures;
+    }));
+}
+
 TEST(DuplicatePages, Screenshots)
 {
     const QString dir = qEnvironmentVariable("PUMICOR_SCREENSHOT_DIR");
