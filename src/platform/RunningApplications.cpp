@@ -1,7 +1,10 @@
 #include "platform/RunningApplications.h"
 
+#include "platform/Catalog.h"
 #include "platform/DesktopEntry.h"
+#include "platform/ExecProgram.h"
 #include "platform/Fd.h"
+#include "platform/PackageDatabase.h"
 #include "platform/RegularFile.h"
 #include "platform/Services.h"
 #include "platform/StandardFolders.h"
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -50,17 +54,6 @@ std::string baseName(const std::string &path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Programs that start other programs: an entry that runs one of them says nothing about
-// which process is the application, and matching them would list every shell.
-bool isLauncher(const std::string &program)
-{
-    static const std::set<std::string> launchers = {"sh",      "bash",    "dash", "zsh",      "fish",      "env",
-                                                    "flatpak", "snap",    "gio",  "xdg-open", "kioclient", "kioclient5",
-                                                    "python",  "python3", "perl", "ruby",     "java",      "gjs",
-                                                    "node",    "wine",    "mono", "pkexec",   "sudo"};
-    return launchers.count(program) > 0;
 }
 
 // The desktop's own processes, listed never even when an entry names them.
@@ -147,12 +140,60 @@ std::string flatpakName(const std::string &info)
     return {};
 }
 
-int64_t modificationStamp(const std::string &dir)
+int64_t modificationStamp(const std::string &path)
 {
     struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0)
+    if (::stat(path.c_str(), &st) != 0)
         return -1;
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// The device and inode of the file a path names, links followed; below `dir` when relative.
+bool identify(int dir, const std::string &path, std::pair<dev_t, ino_t> &id)
+{
+    struct stat st {};
+    if (path.empty() || ::fstatat(dir, path.c_str(), &st, 0) != 0)
+        return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+// Records that `key` proves `entry`; a key that two entries have proves neither.
+template <typename Key> void prove(std::map<Key, int> &index, const Key &key, int entry)
+{
+    const auto [at, added] = index.emplace(key, entry);
+    if (!added && at->second != entry)
+        at->second = -1;
+}
+
+template <typename Key> int proven(const std::map<Key, int> &index, const Key &key)
+{
+    const auto found = index.find(key);
+    return found == index.end() ? -1 : found->second;
+}
+
+// The interpreter a script's "#!" line runs it with: the program it names, or for
+// "#!/usr/bin/env NAME" the program NAME is on the PATH. Nothing for a file that is no script.
+std::optional<std::pair<dev_t, ino_t>> interpreterOf(const std::string &script, const std::vector<std::string> &path)
+{
+    const std::string head = readFile(script, 256);
+    if (!startsWith(head, "#!"))
+        return std::nullopt;
+    std::istringstream words(head.substr(2, head.find('\n') - 2));
+    std::string interpreter, word;
+    words >> interpreter;
+    std::pair<dev_t, ino_t> id;
+    if (baseName(interpreter) != "env")
+        return identify(AT_FDCWD, interpreter, id) ? std::optional(id) : std::nullopt;
+    // "env [-options] [NAME=value ...] program"
+    while (words >> word && (word[0] == '-' || word.find('=') != std::string::npos))
+        word.clear();
+    if (word.empty() || word.find('/') != std::string::npos)
+        return std::nullopt;
+    for (const std::string &folder : path)
+        if (startsWith(folder, "/") && ::access((folder + '/' + word).c_str(), X_OK) == 0)
+            return identify(AT_FDCWD, folder + '/' + word, id) ? std::optional(id) : std::nullopt;
+    return std::nullopt;
 }
 
 } // namespace
@@ -196,40 +237,15 @@ RunningApplications::Roots RunningApplications::defaultRoots()
         roots.applicationDirs.push_back(dir + "/applications");
     roots.uid = ::getuid();
     roots.self = int(::getpid());
+    roots.home = folders.home;
+    roots.programFolders = folders.programFolders;
+    roots.packageRoot = "/";
     return roots;
 }
 
 RunningApplications::RunningApplications(Roots roots) : roots_(std::move(roots)) {}
 
-std::string RunningApplications::execProgram(const std::string &exec)
-{
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false, any = false;
-    for (char c : exec) {
-        if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (any)
-                words.push_back(word);
-            word.clear();
-            any = false;
-        } else {
-            word += c;
-            any = true;
-        }
-    }
-    if (any)
-        words.push_back(word);
-    size_t first = 0;
-    if (!words.empty() && baseName(words[0]) == "env") {
-        first = 1;
-        while (first < words.size() && (words[first].find('=') != std::string::npos || words[first][0] == '-'))
-            ++first;
-    }
-    return first < words.size() ? words[first] : std::string();
-}
+RunningApplications::~RunningApplications() = default;
 
 std::string RunningApplications::leafUnit(const std::string &cgroup)
 {
@@ -278,8 +294,7 @@ std::vector<std::string> RunningApplications::unitApplicationIds(const std::stri
 
 int RunningApplications::entryOfId(const std::string &id) const
 {
-    const auto found = entryById_.find(id);
-    return found == entryById_.end() ? -1 : found->second;
+    return proven(entryById_, id);
 }
 
 int RunningApplications::entryOfUnit(const std::string &unit) const
@@ -293,7 +308,10 @@ int RunningApplications::entryOfUnit(const std::string &unit) const
 int RunningApplications::entryOfFlatpak(const std::string &info) const
 {
     const std::string name = flatpakName(info);
-    return name.empty() ? -1 : entryOfId(name);
+    if (name.empty())
+        return -1;
+    const int entry = proven(entryByFlatpak_, name);
+    return entry >= 0 ? entry : entryOfId(name);
 }
 
 int RunningApplications::entryOfSnap(const std::string &unit) const
@@ -320,8 +338,8 @@ int RunningApplications::entryOfWindowClass(const std::string &instance, const s
     // StartupWMClass names the class or the instance; without one, the freedesktop rules let
     // either equal the desktop-file id.
     for (const std::string &name : {className, instance})
-        if (const auto found = entryByWindowClass_.find(name); !name.empty() && found != entryByWindowClass_.end())
-            return found->second;
+        if (const int entry = name.empty() ? -1 : proven(entryByWindowClass_, name); entry >= 0)
+            return entry;
     for (const std::string &name : {className, instance})
         if (const int entry = name.empty() ? -1 : entryOfId(name); entry >= 0)
             return entry;
@@ -349,9 +367,12 @@ void RunningApplications::loadEntriesIfChanged()
     std::vector<int64_t> stamps;
     for (const std::string &dir : roots_.applicationDirs)
         stamps.push_back(modificationStamp(dir));
-    if (stamps == dirStamps_ && !entries_.empty())
+    // An installed or removed package changes which files prove its entries.
+    if (!roots_.packageRoot.empty())
+        stamps.push_back(modificationStamp(roots_.packageRoot + "/var/lib/dpkg/status"));
+    if (stamps == stamps_ && !entries_.empty())
         return;
-    dirStamps_ = std::move(stamps);
+    stamps_ = std::move(stamps);
     loadEntries();
     // Matches made against the old entries no longer hold.
     processes_.clear();
@@ -360,9 +381,18 @@ void RunningApplications::loadEntriesIfChanged()
 void RunningApplications::loadEntries()
 {
     entries_.clear();
-    entryByProgram_.clear();
     entryById_.clear();
+    entryByFlatpak_.clear();
     entryByWindowClass_.clear();
+    entryByProgram_.clear();
+    entryByScript_.clear();
+    runners_.clear();
+    entryByPackage_.clear();
+    packages_.reset();
+    if (!roots_.packageRoot.empty()) {
+        LinuxCatalog catalog;
+        packages_ = std::make_unique<PackageDatabase>(PackageDatabase::read(roots_.packageRoot, catalog));
+    }
     std::set<std::string> seenIds;
     for (const std::string &dir : roots_.applicationDirs) {
         DIR *listing = ::opendir(dir.c_str());
@@ -385,18 +415,42 @@ void RunningApplications::loadEntries()
                 || entry->boolean("NoDisplay"))
                 continue;
             const int index = int(entries_.size());
-            entries_.push_back({entry->value("Name"), entry->value("Icon"), path, id.substr(0, id.size() - 8)});
-            entryById_.emplace(entries_.back().id, index);
+            entries_.push_back({entry->value("Name"), entry->value("Icon"), path, id.substr(0, id.size() - 8), {}});
+            prove(entryById_, entries_.back().id, index);
             if (const std::string wmClass = entry->value("StartupWMClass").toStdString(); !wmClass.empty())
-                entryByWindowClass_.emplace(wmClass, index);
-            for (const std::string &program :
-                 {execProgram(entry->value("Exec").toStdString()), entry->value("TryExec").toStdString()}) {
-                const std::string base = baseName(program);
-                if (!base.empty() && !isLauncher(base) && !isSessionProgram(base))
-                    entryByProgram_.emplace(base, index);
-            }
+                prove(entryByWindowClass_, wmClass, index);
+            indexProgram(index, entry->value("Exec").toStdString());
         }
     }
+}
+
+// What proves that a process runs the entry's program: the program file itself, the script
+// and the interpreters that run it, the package that owns the entry.
+void RunningApplications::indexProgram(int index, const std::string &exec)
+{
+    const ExecProgram program = ExecProgram::resolve(exec, roots_.home, roots_.programFolders);
+    if (program.kind == ExecProgram::Kind::Flatpak) {
+        prove(entryByFlatpak_, program.flatpakId, index);
+        return;
+    }
+    std::pair<dev_t, ino_t> file;
+    if (program.kind == ExecProgram::Kind::Undecided || !identify(AT_FDCWD, program.program, file))
+        return; // no program, or one that is missing: nothing runs it
+    Entry &entry = entries_[size_t(index)];
+    if (program.kind == ExecProgram::Kind::Program) {
+        prove(entryByProgram_, file, index);
+        if (const auto interpreter = interpreterOf(program.program, roots_.programFolders))
+            entry.runners.insert(*interpreter);
+    } else if (std::pair<dev_t, ino_t> launcher; identify(AT_FDCWD, program.launcher, launcher)) {
+        entry.runners.insert(launcher);
+    }
+    if (!entry.runners.empty()) {
+        prove(entryByScript_, file, index);
+        runners_.insert(entry.runners.begin(), entry.runners.end());
+    }
+    if (packages_)
+        if (const std::string package = packages_->ownerOf(canonicalPath(entry.path)); !package.empty())
+            prove(entryByPackage_, package, index);
 }
 
 RunningApplications::Process RunningApplications::readProcess(int procFd, const char *pid) const
@@ -428,21 +482,84 @@ RunningApplications::Process RunningApplications::readProcess(int procFd, const 
         entry = entryOfSnap(unit);
     if (entry < 0) {
         process.byWindow = true;
-        auto found = entryByProgram_.find(program);
-        if (found == entryByProgram_.end())
-            found = entryByProgram_.find(stat.comm);
-        if (found == entryByProgram_.end() && stat.comm.size() == 15) {
-            const auto longer = entryByProgram_.lower_bound(stat.comm);
-            if (longer != entryByProgram_.end() && longer->first.compare(0, 15, stat.comm) == 0)
-                found = longer;
-        }
-        if (found != entryByProgram_.end())
-            entry = found->second;
-        process.programEntry = entry;
+        process.programEntry = entry = entryOfExecutable(dirFd, cmdline);
     }
     process.candidate = entry >= 0;
     process.entry = entry;
     return process;
+}
+
+int RunningApplications::entryOfExecutable(int procDir, const std::string &cmdline) const
+{
+    std::pair<dev_t, ino_t> executable;
+    if (!identify(procDir, "exe", executable))
+        return -1;
+    if (const int entry = proven(entryByProgram_, executable); entry >= 0)
+        return entry;
+    if (runners_.count(executable))
+        if (const int entry = entryOfScript(procDir, cmdline, executable); entry >= 0)
+            return entry;
+    if (const int entry = entryOfPackage(procDir, executable); entry >= 0)
+        return entry;
+    return entryOfAppImage(procDir);
+}
+
+// An interpreter runs the script its command line names first after the interpreter's own
+// options, as the kernel and the launchers put it ("/bin/sh /opt/game/run.sh", "python3 -u
+// tool.py"); the name is taken in the process's own root and working folder.
+int RunningApplications::entryOfScript(int procDir, const std::string &cmdline, const FileId &runner) const
+{
+    for (size_t end = cmdline.find('\0'); end != std::string::npos && end + 1 < cmdline.size();) {
+        const size_t start = end + 1;
+        end = cmdline.find('\0', start);
+        const std::string word = cmdline.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (startsWith(word, "-"))
+            continue;
+        FileId script;
+        if (!identify(procDir, (startsWith(word, "/") ? "root" : "cwd/") + word, script))
+            return -1;
+        const int entry = proven(entryByScript_, script);
+        return entry >= 0 && entries_[size_t(entry)].runners.count(runner) ? entry : -1;
+    }
+    return -1;
+}
+
+// A program of the package that owns the entry: a wrapper script's real binary, or a helper.
+int RunningApplications::entryOfPackage(int procDir, const FileId &executable) const
+{
+    if (!packages_ || entryByPackage_.empty())
+        return -1;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(procDir, "exe", target, sizeof target);
+    if (length <= 0 || size_t(length) == sizeof target)
+        return -1;
+    // The name must still lead to that very file: not a deleted one, nor another root's.
+    const std::string path = canonicalPath(std::string(target, size_t(length)));
+    FileId file;
+    if (!identify(AT_FDCWD, path, file) || file != executable)
+        return -1;
+    return proven(entryByPackage_, packages_->ownerOf(path));
+}
+
+// An AppImage's runtime tells every process it starts which image it came from.
+int RunningApplications::entryOfAppImage(int procDir) const
+{
+    if (entryByProgram_.empty())
+        return -1;
+    const std::string environment = readFile("environ", 1 << 17, procDir);
+    for (size_t start = 0; start < environment.size();) {
+        size_t end = environment.find('\0', start);
+        if (end == std::string::npos)
+            end = environment.size();
+        if (environment.compare(start, 9, "APPIMAGE=") == 0) {
+            const std::string image = environment.substr(start + 9, end - start - 9);
+            FileId file;
+            return startsWith(image, "/") && identify(procDir, "root" + image, file) ? proven(entryByProgram_, file)
+                                                                                     : -1;
+        }
+        start = end + 1;
+    }
+    return -1;
 }
 
 std::set<int> RunningApplications::ancestorsOfSelf() const

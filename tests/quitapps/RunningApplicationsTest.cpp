@@ -19,33 +19,43 @@ class Lister : public ::testing::Test {
 protected:
     Lister()
     {
+        const std::string terminal = proc.program("example-terminal");
+        const std::string firefox = proc.program("usr/lib/firefox/firefox");
+        const std::string calculator = proc.program("gnome-calculator");
+        const std::string shell = proc.program("gnome-shell");
+        const std::string sh = proc.program("sh");
+        proc.program("hidden-helper");
+        proc.program("editor");
         proc.entry("org.example.Terminal", "Terminal", "example-terminal");
-        proc.entry("firefox", "Firefox", "env MOZ_X=1 /usr/lib/firefox/firefox %u");
-        proc.entry("calc", "Calculator", "\"/usr/bin/gnome-calculator\"");
+        proc.entry("firefox", "Firefox", "env MOZ_X=1 " + firefox + " %u");
+        proc.entry("calc", "Calculator", "\"" + calculator + "\"");
         proc.entry("shell", "Shell", "gnome-shell");
         proc.entry("hidden", "Hidden", "hidden-helper", "NoDisplay=true\n");
         proc.entry("script", "Script", "sh -c 'echo hi'");
         proc.entry("pumicor", "Pumicor", "pumicor");
-        proc.entry("editor", "Editor", "editor %F", "TryExec=editor-bin\n");
+        proc.entry("editor", "Editor", "editor %F");
 
         proc.process(100, 1, "gnome-session-b", {"/usr/libexec/gnome-session-binary"}, 10);
         proc.process(110, 100, "gnome-shell", {"/usr/bin/gnome-shell"}, 11);
+        proc.runs(110, shell);
         proc.process(300, 100, "example-termina", {"example-terminal"}, 20);
+        proc.runs(300, terminal);
         proc.process(400, 300, "bash", {"bash"}, 21);
         proc.process(500, 400, "pumicor", {"./pumicor"}, 22);
-        proc.process(600, 100, "firefox", {"/usr/lib/firefox/firefox"}, 40);
-        proc.process(601, 600, "Web Content", {"/usr/lib/firefox/firefox", "-contentproc"}, 41);
+        proc.process(600, 100, "firefox", {firefox}, 40);
+        proc.runs(600, firefox);
+        proc.process(601, 600, "Web Content", {firefox, "-contentproc"}, 41);
+        proc.runs(601, firefox);
         proc.process(610, 100, "gnome-calculato", {"gnome-calculator (renamed)"}, 30);
+        proc.runs(610, calculator);
         proc.process(620, 100, "hidden-helper", {"hidden-helper"}, 31);
         proc.process(630, 100, "sh", {"sh", "-c", "echo hi"}, 32);
-        proc.process(640, 100, "editor-bin", {"editor-bin"}, 33, 'Z');
+        proc.runs(630, sh);
+        proc.process(640, 100, "editor", {"editor"}, 33, 'Z');
         proc.process(2, 0, "kthreadd", {}, 1);
     }
 
-    RunningApplications lister(uid_t uid = ::getuid())
-    {
-        return RunningApplications({proc.procRoot(), {proc.applicationsDir()}, uid, 500});
-    }
+    RunningApplications lister(uid_t uid = ::getuid()) { return RunningApplications(proc.roots(uid, 500)); }
 
     static std::vector<std::pair<int, QString>> names(const std::vector<RunningApplication> &apps)
     {
@@ -64,7 +74,7 @@ TEST_F(Lister, OneMainProcessPerEntryWithoutTheSessionOrPumicorAndItsTerminal)
 {
     const auto found = lister().list();
     const std::vector<std::pair<int, QString>> expected = {{610, "Calculator"}, {600, "Firefox"}};
-    EXPECT_EQ(names(found), expected) << "in start order; the calculator found by its cut short name";
+    EXPECT_EQ(names(found), expected) << "in start order; the calculator found by its program, whatever its name";
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[1].startTime, 40u);
     EXPECT_EQ(found[1].icon, "firefox");
@@ -78,12 +88,14 @@ TEST_F(Lister, FollowsStartsEndsAndNewEntries)
     auto apps = lister();
     ASSERT_EQ(apps.list().size(), 2u);
 
-    proc.process(700, 100, "editor-bin", {"/opt/editor/editor-bin", "a.txt"}, 50);
+    proc.process(700, 100, "editor", {"editor", "a.txt"}, 50);
+    proc.runs(700, proc.tree.path("bin/editor"));
     proc.remove(600);
     proc.remove(601);
     EXPECT_EQ(names(apps.list()), (std::vector<std::pair<int, QString>>{{610, "Calculator"}, {700, "Editor"}}));
 
     proc.process(710, 100, "newapp", {"newapp"}, 60);
+    proc.runs(710, proc.program("newapp"));
     EXPECT_EQ(apps.list().size(), 2u);
     proc.entry("newapp", "New App", "newapp");
     // File times move in coarse steps; the folder must look changed however fast the test ran.
@@ -116,6 +128,7 @@ TEST(DesktopLaunches, EveryProcessOfAnApplicationIsFoundByWhatTheDesktopRecorded
     proc.entry("org.kde.konsole", "Konsole", "konsole");
     proc.entry("firefox", "Firefox", "firefox %u");
     proc.entry("libreoffice-writer", "LibreOffice Writer", "libreoffice --writer %U");
+    const std::string firefox = proc.program("firefox");
 
     launched(1000, "chrome", {"/opt/google/chrome/chrome"}, 100, unit("app-gnome-google\\x2dchrome-1000.scope"));
     launched(1001, "chrome", {"/opt/google/chrome/chrome", "--type=renderer"}, 101,
@@ -139,8 +152,10 @@ TEST(DesktopLaunches, EveryProcessOfAnApplicationIsFoundByWhatTheDesktopRecorded
     launched(1600, "konsole", {"/usr/bin/konsole"}, 160,
              "12:pids:/user.slice/user-1000.slice\n1:name=systemd:/user.slice/user-1000.slice/user@1000.service/"
              "app.slice/app-org.kde.konsole@a1b2c3.service\n");
-    launched(1700, "firefox", {"/usr/lib/firefox/firefox"}, 170, terminalScope);
-    launched(1701, "Web Content", {"/usr/lib/firefox/firefox", "-contentproc"}, 171, terminalScope);
+    launched(1700, "firefox", {firefox}, 170, terminalScope);
+    launched(1701, "Web Content", {firefox, "-contentproc"}, 171, terminalScope);
+    proc.runs(1700, firefox);
+    proc.runs(1701, firefox);
     // LibreOffice from its wrapper; a scope whose id no entry has says nothing.
     launched(1800, "soffice.bin", {"/usr/lib/libreoffice/program/soffice.bin", "--writer"}, 180,
              unit("app-gnome-libreoffice\\x2dwriter-1800.scope"));
@@ -158,7 +173,7 @@ TEST(DesktopLaunches, EveryProcessOfAnApplicationIsFoundByWhatTheDesktopRecorded
         {"Firefox", {1700, 1701}},
         {"LibreOffice Writer", {1800}},
     };
-    RunningApplications lister({proc.procRoot(), {proc.applicationsDir()}, ::getuid(), 99999});
+    RunningApplications lister(proc.roots(::getuid(), 99999));
     const std::vector<RunningApplication> apps = lister.list();
     std::vector<std::pair<QString, std::vector<int>>> found;
     for (const RunningApplication &app : apps) {
@@ -190,16 +205,106 @@ TEST(DesktopLaunches, UnitNamesGiveTheirApplicationIds)
     EXPECT_EQ(RunningApplications::leafUnit("0::/user.slice/a.scope\n"), "a.scope");
 }
 
-TEST(ExecProgram, FirstWordPastEnv)
+namespace {
+
+std::vector<std::pair<int, QString>> listed(RunningApplications &lister)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"firefox %u", "firefox"},
-        {"env A=1 B=2 /usr/bin/app --x", "/usr/bin/app"},
-        {"\"/opt/My App/app\" %F", "/opt/My App/app"},
-        {"", ""},
+    std::vector<std::pair<int, QString>> found;
+    for (const RunningApplication &app : lister.list())
+        for (const platform::ProcessId &process : app.processes)
+            found.emplace_back(process.pid, app.name);
+    return found;
+}
+
+} // namespace
+
+// Launchers' names are everyone's: an entry's script is known by the file itself, run by the
+// interpreter its "#!" line names, never by a name another script also has.
+TEST(ProgramIdentity, AGenericallyNamedScriptIsKnownOnlyAsItself)
+{
+    for (const std::string name : {"run.sh", "start.sh", "launcher", "AppRun", "wrapper"}) {
+        SCOPED_TRACE(name);
+        FakeProc proc;
+        const std::string sh = proc.program("sh");
+        const std::string script = proc.program("opt/tool/" + name, "#!" + sh + "\necho tool\n");
+        const std::string backup = proc.program("home/backup/" + name, "#!" + sh + "\necho backup\n");
+        const std::string binary = proc.program("home/bin/" + name);
+        const std::string editor = proc.program("editor");
+        proc.entry("game", "Game", proc.tree.path("opt/game/" + name)); // not installed
+        proc.entry("tool", "Tool", script + " %U");
+        proc.entry("launched", "Launched", "sh " + backup); // the user's script, run by a launcher of its own
+
+        const auto runs = [&](int pid, const std::string &exe, const std::vector<std::string> &argv,
+                              const std::string &cwd = "/") {
+            proc.process(pid, 1, name.substr(0, 15), argv, uint64_t(pid));
+            proc.runs(pid, exe, cwd);
+        };
+        runs(1000, sh, {sh, script});                                    // as the kernel starts it
+        runs(1001, sh, {"sh", "./" + name}, proc.tree.path("opt/tool")); // started by hand, where it lies
+        runs(1002, sh, {"/bin/sh", backup});                             // the other script
+        runs(1003, binary, {binary});                                    // a program of that name
+        runs(1004, editor, {"editor", script});                          // open in an editor
+        runs(1005, sh, {"sh", proc.tree.path("opt/game/" + name)});      // the uninstalled one's path
+
+        RunningApplications lister(proc.roots(::getuid(), 99999));
+        EXPECT_EQ(listed(lister),
+                  (std::vector<std::pair<int, QString>>{{1000, "Tool"}, {1001, "Tool"}, {1002, "Launched"}}));
+    }
+}
+
+// A wrapper script's application runs a binary of the package that owns the entry; an
+// AppImage's processes carry the image's path.
+TEST(ProgramIdentity, APackagesBinaryAndAnAppImagesProcessesBelongToTheirEntry)
+{
+    FakeProc proc;
+    TempTree &t = proc.tree;
+    const std::string browser = proc.program("usr/lib/chromium/chromium");
+    const std::string wrapper =
+        proc.program("usr/bin/chromium", "#!" + proc.program("sh") + "\nexec " + browser + "\n");
+    const std::string other = proc.program("usr/bin/other");
+    const std::string suite = proc.program("usr/lib/suite/suite.bin");
+    t.file("usr/share/applications/chromium.desktop",
+           "[Desktop Entry]\nType=Application\nName=Chromium\nExec=" + wrapper + " %U\n");
+    // One package, two entries: its binary proves neither.
+    for (const std::string app : {"writer", "calc"})
+        t.file("usr/share/applications/suite-" + app + ".desktop",
+               "[Desktop Entry]\nType=Application\nName=" + app + "\nExec=" + proc.program("usr/bin/suite-" + app)
+                   + "\n");
+    t.file("var/lib/dpkg/status", "Package: chromium\nStatus: install ok installed\nVersion: 1\n\n"
+                                  "Package: other\nStatus: install ok installed\nVersion: 1\n\n"
+                                  "Package: suite\nStatus: install ok installed\nVersion: 1\n");
+    t.file("var/lib/dpkg/info/chromium.list",
+           "/usr\n/usr/bin/chromium\n/usr/lib/chromium/chromium\n/usr/share/applications/chromium.desktop\n");
+    t.file("var/lib/dpkg/info/other.list", "/usr/bin/other\n");
+    t.file("var/lib/dpkg/info/suite.list", "/usr/lib/suite/suite.bin\n/usr/bin/suite-writer\n/usr/bin/suite-calc\n"
+                                           "/usr/share/applications/suite-writer.desktop\n"
+                                           "/usr/share/applications/suite-calc.desktop\n");
+
+    const std::string image = proc.program("home/Applications/Packed.AppImage");
+    const std::string copy = proc.program("home/Downloads/Packed.AppImage");
+    proc.entry("packed", "Packed", image);
+    const std::string inside = proc.program("tmp/.mount_Packed/usr/bin/packed");
+
+    const auto runs = [&](int pid, const std::string &exe) {
+        proc.process(pid, 1, "x", {exe}, uint64_t(pid));
+        proc.runs(pid, exe);
     };
-    for (const auto &[exec, program] : cases)
-        EXPECT_EQ(RunningApplications::execProgram(exec), program) << exec;
+    runs(1000, browser);
+    runs(1100, other);
+    runs(1200, suite);
+    runs(1300, image);
+    runs(1301, inside);
+    proc.environment(1301, {"HOME=/home/u", "APPIMAGE=" + image, "APPDIR=/tmp/.mount_Packed"});
+    runs(1302, inside);
+    proc.environment(1302, {"APPIMAGE=" + copy}); // another copy of the image
+    runs(1303, inside);
+
+    platform::RunningApplications::Roots roots = proc.roots(::getuid(), 99999);
+    roots.applicationDirs.push_back(t.path("usr/share/applications"));
+    roots.packageRoot = t.root();
+    RunningApplications lister(roots);
+    EXPECT_EQ(listed(lister),
+              (std::vector<std::pair<int, QString>>{{1000, "Chromium"}, {1300, "Packed"}, {1301, "Packed"}}));
 }
 
 // The one real process a test ends: a `sleep` child it started. /proc stays a fixture that
@@ -211,7 +316,7 @@ TEST(ForceQuit, KillsTheListedProcessAndRefusesAReusedPid)
     child.start("sleep", {"30"});
     ASSERT_TRUE(child.waitForStarted());
     const int pid = int(child.processId());
-    RunningApplications apps({proc.procRoot(), {}, ::getuid(), int(::getpid())});
+    RunningApplications apps(proc.roots(::getuid(), int(::getpid())));
     const RunningApplication listed{pid, 1000, "Sleep", {}, {}};
 
     EXPECT_EQ(apps.forceQuit(listed), RunningApplications::Quit::Gone) << "not in /proc";
@@ -241,7 +346,7 @@ TEST(ForceQuit, EndsEveryInstanceEachCheckedOnItsOwn)
     proc.process(pid(first), 1, "sleep", {"sleep"}, 1000);
     proc.process(pid(second), 1, "sleep", {"sleep"}, 1100);
     proc.process(pid(reused), 1, "sleep", {"sleep"}, 9999);
-    RunningApplications apps({proc.procRoot(), {}, ::getuid(), int(::getpid())});
+    RunningApplications apps(proc.roots(::getuid(), int(::getpid())));
     const RunningApplication listed{pid(first), 1000, "Sleep",
                                     {},         {},   {{pid(first), 1000}, {pid(second), 1100}, {pid(reused), 1200}}};
     EXPECT_EQ(apps.forceQuit(listed), RunningApplications::Quit::Sent);
@@ -300,7 +405,7 @@ TEST(DesktopLaunches, AnX11WindowNamesItsProcessesApplication)
     const platform::Services saved = platform::services();
     for (const Case &c : cases) {
         platform::services().windows = std::make_shared<FixedTopWindows>(std::vector<platform::TopWindow>{c.window});
-        RunningApplications lister({proc.procRoot(), {proc.applicationsDir()}, ::getuid(), 500});
+        RunningApplications lister(proc.roots(::getuid(), 500));
         std::vector<std::pair<int, QString>> found;
         for (const RunningApplication &app : lister.list())
             found.emplace_back(app.pid, app.name);
@@ -315,7 +420,7 @@ TEST(DesktopLaunches, AnX11WindowNamesItsProcessesApplication)
     // A window that closes leaves its process to what its program says.
     auto windows = std::make_shared<FixedTopWindows>(std::vector<platform::TopWindow>{{1000, "editor", "VEditor"}});
     platform::services().windows = windows;
-    RunningApplications lister({proc.procRoot(), {proc.applicationsDir()}, ::getuid(), 500});
+    RunningApplications lister(proc.roots(::getuid(), 500));
     EXPECT_EQ(lister.list().size(), 2u);
     platform::services().windows = std::make_shared<FixedTopWindows>(std::vector<platform::TopWindow>{});
     EXPECT_EQ(lister.list().size(), 1u);

@@ -1,6 +1,7 @@
 #include "support/FakeProc.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 FakeProc::FakeProc()
 {
@@ -36,4 +37,32 @@ void FakeProc::entry(const std::string &id, const std::string &name, const std::
     tree.file("applications/" + id + ".desktop",
               "[Desktop Entry]\nType=Application\nName=" + name + "\nName[de]=Übersetzt\nExec=" + exec + "\nIcon=" + id
                   + "\n" + extraLines + "[Desktop Action New]\nName=New Window\nExec=other\n");
+}
+
+std::string FakeProc::program(const std::string &relative, const std::string &content)
+{
+    const std::string path = tree.file(relative.find('/') == std::string::npos ? "bin/" + relative : relative, content);
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
+
+void FakeProc::runs(int pid, const std::string &executable, const std::string &cwd)
+{
+    const std::string dir = "proc/" + std::to_string(pid) + "/";
+    tree.link(dir + "exe", executable);
+    tree.link(dir + "root", "/");
+    tree.link(dir + "cwd", cwd);
+}
+
+void FakeProc::environment(int pid, const std::vector<std::string> &variables)
+{
+    std::string text;
+    for (const std::string &variable : variables)
+        text += variable + '\0';
+    tree.file("proc/" + std::to_string(pid) + "/environ", text);
+}
+
+platform::RunningApplications::Roots FakeProc::roots(uid_t uid, int self) const
+{
+    return {procRoot(), {applicationsDir()}, uid, self, tree.path("home"), {tree.path("bin")}, {}};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/RunningApplications.h"
 #include "support/TempTree.h"
 
 #include <cstdint>
@@ -22,6 +23,16 @@ public:
     // Writes applications/<id>.desktop.
     void entry(const std::string &id, const std::string &name, const std::string &exec,
                const std::string &extraLines = {});
+    // An executable file of the tree (bin/<name> for a bare name, on the lister's PATH).
+    std::string program(const std::string &relative, const std::string &content = "\x7f"
+                                                                                  "ELF");
+    // The process runs `executable` (its exe link) in `cwd`, with this machine's / as its root.
+    void runs(int pid, const std::string &executable, const std::string &cwd = "/");
+    // The process's environment, NUL-separated as the kernel keeps it.
+    void environment(int pid, const std::vector<std::string> &variables);
+    // The lister's roots over this tree: its /proc, its applications folder, bin/ as $PATH,
+    // home/ as the home, no package database.
+    platform::RunningApplications::Roots roots(uid_t uid, int self) const;
 
     TempTree tree;
 };
