@@ -226,7 +226,9 @@ TEST(ProgramIdentity, AGenericallyNamedScriptIsKnownOnlyAsItself)
         SCOPED_TRACE(name);
         FakeProc proc;
         const std::string sh = proc.program("sh");
-        const std::string script = proc.program("opt/tool/" + name, "#!" + sh + "\necho tool\n");
+        // Half of them name their interpreter through env, as portable scripts do.
+        const std::string interpreter = name.find('.') == std::string::npos ? proc.program("env") + " -S sh" : sh;
+        const std::string script = proc.program("opt/tool/" + name, "#!" + interpreter + "\necho tool\n");
         const std::string backup = proc.program("home/backup/" + name, "#!" + sh + "\necho backup\n");
         const std::string binary = proc.program("home/bin/" + name);
         const std::string editor = proc.program("editor");
