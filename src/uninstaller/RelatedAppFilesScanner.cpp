@@ -2,8 +2,10 @@
 
 #include "platform/Catalog.h"
 #include "platform/DisplayPath.h"
+#include "platform/Fd.h"
 #include "platform/FolderWalk.h"
 #include "platform/ItemRemover.h"
+#include "platform/OpenBelow.h"
 #include "platform/PackageDatabase.h"
 #include "platform/PropertyList.h"
 #include "platform/PropertyListLimits.h"
@@ -16,6 +18,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -179,7 +182,7 @@ void addIcons(Group &group, const UninstallItem &application, const UninstallerD
     if (icon.isEmpty() || icon.contains('/') || claims.iconClaimedByOther(icon, application.owner))
         return;
     const std::string icons = context.dataHome + "/icons";
-    auto top = context.catalog->open(icons, true);
+    auto top = context.catalog->open(icons, false);
     if (!top)
         return;
     platform::FolderWalk walk(std::move(top), icons);
@@ -190,7 +193,7 @@ void addIcons(Group &group, const UninstallItem &application, const UninstallerD
         const QString name = platform::displayPath(entry.name);
         if (std::any_of(std::begin(iconEndings), std::end(iconEndings),
                         [&](const char *ending) { return name == icon + QLatin1String(ending); }))
-            group.add(icons, walk.path().substr(icons.size() + 1));
+            group.add(context.dataHome, walk.path().substr(context.dataHome.size() + 1));
     }
 }
 
@@ -240,13 +243,18 @@ AppItem RelatedAppFilesScanner::fileItem(const std::string &rootPath, const std:
 {
     if (relative.empty() || relative[0] == '/')
         return nullptr;
-    auto root = platform::RemovalRoot::open(rootPath);
+    // The root is opened once (a link there is resolved, as an XDG folder may be one); below it
+    // no link, not even the item itself, no "..", no other mount.
+    const platform::Fd folder(::open(rootPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::optional<platform::RemovalRoot> root =
+        folder.ok() ? platform::RemovalRoot::fromFd(folder.get(), rootPath) : std::nullopt;
     if (!root)
         return nullptr;
-    const std::string path = root->path + "/" + relative;
+    const platform::Fd found(platform::openBelow(folder.get(), relative, O_PATH | O_NOFOLLOW));
     struct stat st {};
-    if (platform::lookBelow(*root, path, st))
+    if (!found.ok() || ::fstat(found.get(), &st) != 0)
         return nullptr;
+    const std::string path = root->path + "/" + relative;
     const std::string &home = context.home;
     auto item = std::make_shared<UninstallItem>();
     item->path = path;

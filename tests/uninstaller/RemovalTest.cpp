@@ -4,6 +4,7 @@
 #include "platform/PackageDatabase.h"
 #include "shared/CommonUtilities.h"
 #include "support/HostileTree.h"
+#include "uninstaller/DesktopApplications.h"
 #include "uninstaller/NameClaims.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
 #include "uninstaller/UninstallRemover.h"
@@ -16,6 +17,7 @@
 
 #include <condition_variable>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -176,14 +178,15 @@ TEST_F(UninstallRemoval, RemovesAnApplicationAndItsFilesButNothingOutside)
     f.tree.link("home/u/.cache/Foo", f.tree.path("outside/keep"));
     const std::vector<AppItem> group = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(
         *UninstallFixture::item(app), f.context, platform::PackageDatabase(), NameClaims());
-    ASSERT_EQ(group.size(), 3u);
+    // The link named like it is not offered: only what is reached without a link is.
+    ASSERT_EQ(pathsOf(group), (std::vector<std::string>{app, f.home(".config/org.foo")}));
 
     auto reports = std::make_shared<Reports>();
     auto executor = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, f.context);
     executor->setDelegate(reports);
     executor->executeDelete({group});
 
-    EXPECT_EQ(reports->waitFor(4).size(), 4u);
+    EXPECT_EQ(reports->waitFor(3).size(), 3u);
     for (const AppItem &item : group)
         EXPECT_FALSE(exists(item->path)) << item->path;
     EXPECT_TRUE(canary.unchanged());
@@ -481,4 +484,78 @@ TEST_F(UninstallRemoval, PackagesAreSimulatedFirstAndJudgedByDpkgAfter)
         EXPECT_EQ(reports->summary.isComplete(), !c.gone.empty());
         EXPECT_EQ(reports->freed, c.freed);
     }
+}
+
+// A home that tries to lead the uninstall of a local application outside: related names that
+// are links, a bind mount, an icon theme that is a link, Icon= and Exec= paths that climb out,
+// a FIFO and a deep tree inside its own folder, and a folder swapped for a link between the
+// search and the removal. Nothing outside changes; what was swapped stays and is reported.
+TEST_F(UninstallRemoval, AHostileHomeNeverLeadsOutside)
+{
+    f.tree.file("outside/keep/data", "canary");
+    f.tree.file("outside/icons/hicolor/48x48/apps/mytool.png", "png");
+    f.tree.file("outside/tool", "#!/bin/sh\n");
+    ::chmod(f.tree.path("outside/tool").c_str(), 0755);
+    f.tree.file("outside/mounted/data", "canary");
+    Canary canary(f.tree.path("outside"));
+
+    ::chmod(f.tree.file("home/u/.local/bin/mytool", "#!/bin/sh\n").c_str(), 0755);
+    f.desktopEntry("home/u/.local/share/applications/mytool.desktop",
+                   "Type=Application\nName=My Tool\nExec=mytool\nIcon=mytool\n");
+    f.desktopEntry("home/u/.local/share/applications/climber.desktop",
+                   "Type=Application\nName=Climber\nIcon=" + f.home("../../outside/keep/data")
+                       + "\nExec=" + f.home(".local/bin/../../../../outside/tool") + "\n");
+    f.desktopEntry("home/u/.local/share/applications/documents.desktop",
+                   "Type=Application\nName=Documents\nIcon=" + f.home("Documents") + "\nExec=nothere\n");
+    f.tree.file("home/u/Documents/letter.txt", "keep");
+    f.tree.link("home/u/.config/mytool", f.tree.path("outside/keep"));
+    f.tree.link("home/u/.local/share/icons", f.tree.path("outside/icons"));
+    f.tree.link("home/u/.local/share/mytool/escape", f.tree.path("outside"));
+    ASSERT_EQ(mkfifo(f.home(".local/share/mytool/pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(makeChain(f.home(".local/share/mytool"), 300, "d", "leaf", "x"));
+    f.tree.file("home/u/.local/state/mytool/log", "x");
+    f.tree.folder("home/u/.cache/mytool");
+    const auto mounted = ScopedMount::bind(f.tree.path("outside/mounted"), f.home(".cache/mytool"));
+
+    std::map<QString, AppItem> listed;
+    NameClaims claims;
+    const platform::PackageDatabase packages;
+    DesktopApplications::list(f.context, packages, claims, [&](AppItem item) { listed[item->bundleID] = item; });
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_TRUE(listed["climber"]->ownFiles.empty()) << "a program reached through .. out of the home is not its own";
+    EXPECT_TRUE(listed["documents"]->ownFiles.empty());
+    const std::vector<AppItem> documents =
+        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*listed["documents"], f.context, packages, claims);
+    EXPECT_EQ(pathsOf(documents), std::vector<std::string>{listed["documents"]->path})
+        << "an Icon= path is never offered";
+
+    std::vector<AppItem> group =
+        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*listed["mytool"], f.context, packages, claims);
+    std::vector<std::string> offered;
+    for (const AppItem &item : group)
+        offered.push_back(item->name.toStdString());
+    std::sort(offered.begin() + 1, offered.end());
+    std::vector<std::string> expected = {"My Tool", ".local/bin/mytool", ".local/share/mytool", ".local/state/mytool"};
+    if (!mounted)
+        expected.insert(expected.begin() + 1, ".cache/mytool");
+    EXPECT_EQ(offered, expected) << "no link, no bind mount, no icon behind a link is offered";
+
+    // The state folder becomes a link to the outside after the search.
+    ASSERT_EQ(std::rename(f.home(".local/state/mytool").c_str(), f.home("moved-state").c_str()), 0);
+    f.tree.link("home/u/.local/state/mytool", f.tree.path("outside/keep"));
+    auto reports = std::make_shared<SummaryReports>(std::vector<std::vector<AppItem>>{group});
+    auto executor = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, f.context);
+    executor->setDelegate(reports);
+    executor->executeDelete({group});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports->ended(); }, 20000));
+
+    EXPECT_TRUE(canary.unchanged());
+    EXPECT_TRUE(exists(f.home("Documents/letter.txt")));
+    EXPECT_FALSE(exists(f.home(".local/share/mytool")));
+    EXPECT_FALSE(exists(f.home(".local/bin/mytool")));
+    EXPECT_TRUE(exists(f.home(".local/state/mytool"))) << "what was swapped in is not removed";
+    std::lock_guard lock(reports->mutex);
+    EXPECT_FALSE(reports->summary.isComplete());
+    EXPECT_EQ(reports->summary.text(), "My Tool: 1 of its files stayed (a file could not be removed: "
+                                           + QString::fromStdString(f.home(".local/state/mytool")) + ").");
 }
