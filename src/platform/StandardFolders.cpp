@@ -276,7 +276,7 @@ std::optional<TrashFolder> StandardFolders::usableHomeTrash() const
 std::vector<TrashFolder> StandardFolders::applicationTrashes() const
 {
     std::vector<TrashFolder> trashes;
-    const std::string home = userHomeInUsersFolder();
+    const std::string &home = roots_.home;
     const auto documents = openTrash(home, {{"Library"}, {"Mobile Documents"}}, roots_.uid);
     if (!documents)
         return trashes;

@@ -4,7 +4,7 @@
 
 std::vector<std::string> XcodeJunkFolders::getXcodeJunks(const platform::StandardFolders &folders)
 {
-    const std::string home = folders.userHomeInUsersFolder();
+    const std::string &home = folders.roots().home;
     return {
         home + "/Library/Developer/Xcode/DerivedData",       home + "/Library/Developer/Xcode/Archives",
         home + "/Library/Developer/Xcode/Products/",         home + "/Library/Developer/CoreSimulator/Devices/",

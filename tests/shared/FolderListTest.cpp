@@ -49,11 +49,11 @@ TEST_F(FolderLists, FixedCategoriesInOrderWhetherOrNotTheFoldersExist)
                                   home("/Library/Logs"), system("/private/var/log")}));
     EXPECT_TRUE(category(2).empty()) << "no attachments folder";
     EXPECT_EQ(category(3), (Paths{home("/.local/share/MobileSync/Backup")}));
-    const std::string users = fake.roots.usersFolder + "/u";
+    const std::string userHome = fake.roots.home;
     const Paths xcode{
-        users + "/Library/Developer/Xcode/DerivedData",       users + "/Library/Developer/Xcode/Archives",
-        users + "/Library/Developer/Xcode/Products/",         users + "/Library/Developer/CoreSimulator/Devices/",
-        users + "/Library/Developer/Xcode/iOS DeviceSupport", users + "/Library/Developer/XCPGDevices/"};
+        userHome + "/Library/Developer/Xcode/DerivedData",       userHome + "/Library/Developer/Xcode/Archives",
+        userHome + "/Library/Developer/Xcode/Products/",         userHome + "/Library/Developer/CoreSimulator/Devices/",
+        userHome + "/Library/Developer/Xcode/iOS DeviceSupport", userHome + "/Library/Developer/XCPGDevices/"};
     EXPECT_EQ(category(5), xcode);
     EXPECT_EQ(XcodeJunkFolders::getXcodeJunks(platform::StandardFolders(fake.roots)), xcode);
     EXPECT_TRUE(category(6).empty());
