@@ -251,7 +251,8 @@ void InternetCleanupPage::changeDetail()
     if (!browser->profiles.isEmpty())
         lines << (browser->profiles.size() == 1 ? tr("Profile: %1") : tr("Profiles: %1"))
                      .arg(browser->profiles.join(", "));
-    lines << browser->refused;
+    for (const QString &refused : browser->refused)
+        lines << refused.left(1).toUpper() + refused.mid(1);
     profilesLabel_->setText(lines.join("; "));
     profilesLabel_->setToolTip(lines.join('\n'));
 }

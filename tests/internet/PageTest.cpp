@@ -89,6 +89,10 @@ TEST_F(InternetPage, ScanShowsTheFirstBrowserAndItsKinds)
     page->shouldSelectRow(page->rightTableView(), 2);
     EXPECT_EQ(page->rightTableView()->rowNum(), 2);
     EXPECT_EQ(page->leftTableView()->rowNum(), chrome);
+    EXPECT_EQ(page->profilesLabel()->text(), "Profile: Default");
+    page->shouldSelectRow(page->leftTableView(), rowOf("Firefox ESR"));
+    EXPECT_EQ(page->profilesLabel()->text(), "Profile: ~/.mozilla/firefox/zzz.default-esr");
+    page->shouldSelectRow(page->leftTableView(), chrome);
     page->shouldSelectRow(page->leftTableView(), 99); // no such row: nothing changes
     EXPECT_EQ(page->broSelectIndex(), chrome);
 }
