@@ -2,6 +2,7 @@
 
 #include "disks/DiskDialogButton.h"
 #include "disks/FirstAidProgressView.h"
+#include "kit/ListLook.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "shared/CommonUtilities.h"
@@ -39,6 +40,8 @@ FirstAidOutputDialog::FirstAidOutputDialog(const QString &volumeName, QWidget *p
     showTableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     showTableView_->setTextElideMode(Qt::ElideNone);
     showTableView_->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #e4e5ed; background: white; }"));
+    // The lists' own look: under a style sheet the list would take the desktop's colours.
+    ListLook::apply(showTableView_);
     QFont font = showTableView_->font();
     font.setPixelSize(12);
     showTableView_->setFont(font);

@@ -1,8 +1,13 @@
 #include "support/DarkTheme.h"
 
+#include "platform/Run.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <QWidget>
+
+#include <sstream>
 
 QPalette darkDesktopPalette()
 {
@@ -40,23 +45,39 @@ ApplicationPalette::~ApplicationPalette()
 QImage picture(QWidget *widget)
 {
     widget->show();
-    QApplication::processEvents();
-    return widget->grab().toImage();
+    // Until no worker is left and two grabs a moment apart agree: what a worker reads in shows
+    // up a little after it ends.
+    QImage last;
+    for (int tries = 0; tries < 80; ++tries) {
+        QApplication::processEvents();
+        const bool idle = platform::Run::waitAll(std::chrono::milliseconds(0));
+        QImage now = widget->grab().toImage();
+        if (idle && now == last)
+            break;
+        last = std::move(now);
+        QTest::qWait(25);
+    }
+    return last;
 }
 
 ::testing::AssertionResult looksTheSameUnder(const QPalette &other,
                                              const std::function<std::vector<QImage>()> &pictures)
 {
+    // A caret that blinks would be caught on or off by chance.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
     const std::vector<QImage> first = pictures();
     std::vector<QImage> second;
     {
         ApplicationPalette palette(other);
         second = pictures();
     }
+    QApplication::setCursorFlashTime(flashTime);
     if (first.size() != second.size())
         return ::testing::AssertionFailure() << first.size() << " pictures, then " << second.size();
     const QString dir = qEnvironmentVariable("PUMICOR_SCREENSHOT_DIR");
     const QString test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::ostringstream differences;
     for (size_t i = 0; i < first.size(); ++i) {
         const QImage a = first[i].convertToFormat(QImage::Format_ARGB32);
         const QImage b = second[i].convertToFormat(QImage::Format_ARGB32);
@@ -65,8 +86,10 @@ QImage picture(QWidget *widget)
             a.save(QString("%1/%2-%3-first.png").arg(dir, test).arg(i));
             b.save(QString("%1/%2-%3-second.png").arg(dir, test).arg(i));
         }
-        if (a.size() != b.size())
-            return ::testing::AssertionFailure() << "picture " << i << " changes its size";
+        if (a.size() != b.size()) {
+            differences << "picture " << i << " changes its size; ";
+            continue;
+        }
         int differing = 0;
         QPoint at;
         for (int y = 0; y < a.height(); ++y)
@@ -74,10 +97,11 @@ QImage picture(QWidget *widget)
                 if (a.pixel(x, y) != b.pixel(x, y) && differing++ == 0)
                     at = QPoint(x, y);
         if (differing > 0)
-            return ::testing::AssertionFailure()
-                   << "picture " << i << ": " << differing << " pixels differ, the first at (" << at.x() << ", "
-                   << at.y() << "): " << QColor::fromRgba(a.pixel(at)).name().toStdString() << " becomes "
-                   << QColor::fromRgba(b.pixel(at)).name().toStdString();
+            differences << "picture " << i << ": " << differing << " pixels differ, the first at (" << at.x() << ", "
+                        << at.y() << "): " << QColor::fromRgba(a.pixel(at)).name().toStdString() << " becomes "
+                        << QColor::fromRgba(b.pixel(at)).name().toStdString() << "; ";
     }
+    if (!differences.str().empty())
+        return ::testing::AssertionFailure() << differences.str();
     return ::testing::AssertionSuccess();
 }

@@ -29,7 +29,7 @@ private:
 
 // Takes the pictures twice, once under the application's palette and once under `other`,
 // building whatever they show anew each time, and succeeds when both sets are the same pixel for
-// pixel. A failure names the first picture that differs and where. With PUMICOR_SCREENSHOT_DIR
+// pixel. A failure names each picture that differs and where it starts to. With PUMICOR_SCREENSHOT_DIR
 // set, both versions of every picture are saved there for a person to look at.
 ::testing::AssertionResult looksTheSameUnder(const QPalette &other,
                                              const std::function<std::vector<QImage>()> &pictures);
@@ -39,5 +39,6 @@ inline ::testing::AssertionResult looksTheSameUnderADarkTheme(const std::functio
     return looksTheSameUnder(darkDesktopPalette(), pictures);
 }
 
-// Shown and grabbed once pending events have been handled, as the screen would show it.
+// Shown and grabbed once it has settled (no run left, and two grabs a moment apart agree), as
+// the screen shows it.
 QImage picture(QWidget *widget);

@@ -2,6 +2,7 @@
 #include "PanelDoubles.h"
 #include "kit/PlainImageButton.h"
 #include "kit/TextImageButton.h"
+#include "support/DarkTheme.h"
 #include "support/ManualClock.h"
 #include "tray/CustomSlider.h"
 #include "tray/PopupBackdrop.h"
@@ -424,3 +425,19 @@ TEST_F(PanelTest, TheVolumePopupNeverSetsZero)
 }
 
 } // namespace
+
+TEST(PanelLook, ThePanelReadsTheSameUnderADarkTheme)
+{
+    const auto panel = [] {
+        PanelScope scope;
+        platform::services().clock = std::make_shared<ManualClock>();
+        auto tray = std::make_unique<FakeTrayHost>();
+        FakeTrayHost *host = tray.get();
+        StatusBarView bar(std::move(tray), scope.deps());
+        bar.setTabBarIconImage("menuBar");
+        bar.changeTabarIconImage();
+        host->click();
+        return std::vector<QImage>{picture(bar.attachedWindow())};
+    };
+    EXPECT_TRUE(looksTheSameUnderADarkTheme(panel));
+}
