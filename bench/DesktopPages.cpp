@@ -43,6 +43,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -227,20 +228,39 @@ uint64_t residentKb()
     return 0;
 }
 
-// Runs the event loop until `done` holds, then paints the window once; seconds since `start`
-// was called, or nothing after a minute.
-std::optional<double> untilShown(QWidget &window, const std::function<void()> &start, const std::function<bool()> &done)
+// Processor time of this process and of its children that ended, user and system.
+double processorSeconds()
+{
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                 + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
+
+struct Timing {
+    double wall = -1;
+    double processor = -1;
+};
+
+// Runs the event loop until `done` holds, then paints the window once; the time since `start`
+// was called, or none after a minute.
+Timing untilShown(QWidget &window, const std::function<void()> &start, const std::function<bool()> &done)
 {
     QElapsedTimer timer;
     timer.start();
+    const double processor = processorSeconds();
     start();
     QEventLoop loop;
     QTimer poll;
-    bool shown = false;
+    Timing timing;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (done()) {
             window.repaint();
-            shown = true;
+            timing = {timer.nsecsElapsed() / 1e9, processorSeconds() - processor};
             loop.quit();
         } else if (timer.elapsed() > 60000) {
             loop.quit();
@@ -248,7 +268,7 @@ std::optional<double> untilShown(QWidget &window, const std::function<void()> &s
     });
     poll.start(1);
     loop.exec();
-    return shown ? std::optional<double>(timer.nsecsElapsed() / 1e9) : std::nullopt;
+    return timing;
 }
 
 // Lets the event loop run for a while: what a page started as it was made settles.
@@ -322,7 +342,7 @@ std::vector<PageMeasure> pageMeasures()
 }
 
 // One timed round of a page, in a window of the page's size; -1 when it never listed.
-double timePage(const Desktop &desktop, const PageMeasure &measure, size_t &rows)
+Timing timePage(const Desktop &desktop, const PageMeasure &measure, size_t &rows)
 {
     QWidget window;
     window.resize(kToolPageWidth, kToolPageHeight);
@@ -337,7 +357,7 @@ double timePage(const Desktop &desktop, const PageMeasure &measure, size_t &rows
         if (measure.id == DiskManagerPage::viewID)
             as<DiskManagerPage>(*page).getallVolumes();
     };
-    std::optional<double> seconds;
+    Timing timing;
     if (measure.press) {
         make();
         // What the page lists as it is made ends first, as it would before a user's click.
@@ -345,17 +365,17 @@ double timePage(const Desktop &desktop, const PageMeasure &measure, size_t &rows
         if (measure.id == UninstallerPage::viewID || measure.id == QuitAppsPage::viewID)
             untilShown(
                 window, [] {}, [&] { return measure.listed(*page); });
-        seconds = untilShown(
+        timing = untilShown(
             window, [&] { measure.press(*page); }, [&] { return measure.listed(*page); });
     } else {
-        seconds = untilShown(window, make, [&] { return page && measure.listed(*page); });
+        timing = untilShown(window, make, [&] { return page && measure.listed(*page); });
     }
     rows = page ? measure.rows(*page) : 0;
     page.reset();
     platform::Run::stopAll();
     platform::Run::waitAll(std::chrono::seconds(30));
     settle(5);
-    return seconds.value_or(-1);
+    return timing;
 }
 
 int runPages(const std::vector<Desktop> &desktops, const std::string &only, int rounds)
@@ -364,7 +384,7 @@ int runPages(const std::vector<Desktop> &desktops, const std::string &only, int 
         std::string page;
         double scale;
         size_t rows;
-        double median, fastest;
+        double median, fastest, processor;
     };
     std::vector<Row> table;
     for (const Desktop &desktop : desktops) {
@@ -375,22 +395,28 @@ int runPages(const std::vector<Desktop> &desktops, const std::string &only, int 
                 continue;
             size_t rows = 0;
             timePage(desktop, measure, rows); // warms the cache
-            std::vector<double> times;
-            for (int round = 0; round < rounds; ++round)
-                times.push_back(timePage(desktop, measure, rows));
-            table.push_back({measure.name, scale, rows, bench::median(times), bench::minimum(times)});
-            std::printf("  %-32s scale %-4g %6zu rows  median %8.1f ms  fastest %8.1f ms\n", measure.name, scale, rows,
-                        bench::median(times) * 1e3, bench::minimum(times) * 1e3);
+            std::vector<double> times, processor;
+            for (int round = 0; round < rounds; ++round) {
+                const Timing timing = timePage(desktop, measure, rows);
+                times.push_back(timing.wall);
+                processor.push_back(timing.processor);
+            }
+            table.push_back(
+                {measure.name, scale, rows, bench::median(times), bench::minimum(times), bench::median(processor)});
+            std::printf("  %-32s scale %-4g %6zu rows  median %8.1f ms  fastest %8.1f ms  processor %8.1f ms\n",
+                        measure.name, scale, rows, bench::median(times) * 1e3, bench::minimum(times) * 1e3,
+                        bench::median(processor) * 1e3);
             std::fflush(stdout);
         }
     }
     bench::printConditions();
     std::printf("%d rounds each after one warm-up; from showing the page (or pressing its button) to its list "
-                "painted\n| page | scale | rows | median ms | fastest ms |\n|---|---|---|---|---|\n",
+                "painted; processor time is the program's and its tools', user and system\n"
+                "| page | scale | rows | median ms | fastest ms | processor ms (median) |\n|---|---|---|---|---|---|\n",
                 rounds);
     for (const Row &row : table)
-        std::printf("| %s | %g | %zu | %.1f | %.1f |\n", row.page.c_str(), row.scale, row.rows, row.median * 1e3,
-                    row.fastest * 1e3);
+        std::printf("| %s | %g | %zu | %.1f | %.1f | %.1f |\n", row.page.c_str(), row.scale, row.rows, row.median * 1e3,
+                    row.fastest * 1e3, row.processor * 1e3);
     return 0;
 }
 
@@ -424,7 +450,7 @@ int startChild(const Desktop &desktop, int &argc, char **argv)
                 seen = true;
                 // After the paint pass this event belongs to.
                 QTimer::singleShot(0, [] {
-                    std::printf("painted %llu\n", (unsigned long long)residentKb());
+                    std::printf("painted %llu %.1f\n", (unsigned long long)residentKb(), processorSeconds() * 1e3);
                     std::fflush(stdout);
                 });
             }
@@ -458,7 +484,7 @@ int runStart(const std::string &self, double scale)
 {
     const Desktop desktop = generate(scale);
     constexpr int rounds = 9;
-    std::vector<double> painted, settled, paintedKb, settledKb;
+    std::vector<double> painted, settled, paintedKb, settledKb, paintedProcessor;
     for (int round = 0; round <= rounds; ++round) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -467,12 +493,15 @@ int runStart(const std::string &self, double scale)
         child.start(QString::fromStdString(self), {"--start-child", QString::fromStdString(desktop.root)});
         double paintTime = -1, settleTime = -1;
         unsigned long long paintKb = 0, settleKb = 0;
+        double paintProcessor = 0;
         while (child.waitForReadyRead(60000) || child.canReadLine()) {
             while (child.canReadLine()) {
                 const QByteArray line = child.readLine().trimmed();
                 if (line.startsWith("painted ")) {
                     paintTime = timer.nsecsElapsed() / 1e9;
-                    paintKb = line.mid(8).toULongLong();
+                    const QList<QByteArray> words = line.split(' ');
+                    paintKb = words.value(1).toULongLong();
+                    paintProcessor = words.value(2).toDouble();
                 } else if (line.startsWith("settled ")) {
                     settleTime = timer.nsecsElapsed() / 1e9;
                     settleKb = line.mid(8).toULongLong();
@@ -491,6 +520,7 @@ int runStart(const std::string &self, double scale)
         painted.push_back(paintTime);
         settled.push_back(settleTime);
         paintedKb.push_back(double(paintKb));
+        paintedProcessor.push_back(paintProcessor);
         settledKb.push_back(double(settleKb));
     }
     bench::printConditions();
@@ -498,6 +528,8 @@ int runStart(const std::string &self, double scale)
                 "|---|---|---|\n",
                 rounds, scale);
     std::printf("| first paint (ms) | %.1f | %.1f |\n", bench::median(painted) * 1e3, bench::minimum(painted) * 1e3);
+    std::printf("| processor time to first paint (ms) | %.1f | %.1f |\n", bench::median(paintedProcessor),
+                bench::minimum(paintedProcessor));
     std::printf("| start listings ended (ms) | %.1f | %.1f |\n", bench::median(settled) * 1e3,
                 bench::minimum(settled) * 1e3);
     std::printf("| resident memory at first paint (MB) | %.1f | %.1f |\n", bench::median(paintedKb) / 1024,
