@@ -178,7 +178,8 @@ struct Desktop {
     InternetCleanupDeps internet() const
     {
         InternetCleanupDeps deps;
-        deps.home = {root + "/home", QString::fromStdString(user)};
+        deps.home.folder = home();
+        deps.home.userName = QString::fromStdString(user);
         deps.running = [] { return std::vector<platform::RunningApplication>{}; };
         deps.holders = nullptr;
         deps.end = nullptr;
@@ -326,7 +327,11 @@ std::vector<PageMeasure> pageMeasures()
          [](ToolPage &p) { return !as<QuitAppsPage>(p).isBusy() && !as<QuitAppsPage>(p).allApplications().empty(); },
          [](ToolPage &p) { return as<QuitAppsPage>(p).allApplications().size(); }},
         {"Junk scan", 0, [](ToolPage &p) { as<JunkCleanerPage>(p).model().scan(); },
-         [](ToolPage &p) { return as<JunkCleanerPage>(p).model().panel() == JunkPageModel::Panel::Review; },
+         // The review panel may show a moment before the rows arrive.
+         [](ToolPage &p) {
+             JunkPageModel &model = as<JunkCleanerPage>(p).model();
+             return model.panel() == JunkPageModel::Panel::Review && !model.categories().empty();
+         },
          [](ToolPage &p) {
              size_t items = 0;
              for (const auto &category : as<JunkCleanerPage>(p).model().categories())
