@@ -52,19 +52,40 @@ std::optional<std::string> findProgram(const std::string &word, const std::vecto
     return std::nullopt;
 }
 
-// Programs that run other programs or files: alone they say nothing about which application
-// an entry is. Version suffixes count as the same name ("python3.11", "wine64").
-bool isInterpreter(std::string name)
+// Strips a version from a program's name: "python3.11" -> "python", "wine64" -> "wine".
+std::string unversioned(std::string name)
 {
-    static const std::set<std::string> interpreters = {
-        "sh",       "bash",     "dash",      "zsh",      "ksh",       "mksh",   "fish", "csh",   "tcsh",
-        "env",      "flatpak",  "snap",      "python",   "pypy",      "perl",   "ruby", "node",  "nodejs",
-        "deno",     "java",     "javaw",     "gjs",      "lua",       "luajit", "php",  "tclsh", "wish",
-        "wine",     "mono",     "dotnet",    "electron", "sudo",      "pkexec", "doas", "kdesu", "gio",
-        "xdg-open", "kde-open", "kioclient", "exo-open", "gnome-open"};
     while (!name.empty() && ((name.back() >= '0' && name.back() <= '9') || name.back() == '.'))
         name.pop_back();
-    return interpreters.count(name) > 0;
+    return name;
+}
+
+// Programs that run the file they are given: only after one of these is a file argument the
+// program of the entry ("node ~/apps/tool/index.js"). After any other program a file argument
+// is the data it opens ("vlc ~/Videos/movie.mkv"), never the application. Names are exact; the
+// versioned ones also with the version suffix real systems install them under.
+bool runsTheFileItIsGiven(const std::string &name)
+{
+    static const std::set<std::string> exact = {"sh",   "bash", "dash", "zsh",  "ksh",    "mksh",
+                                                "fish", "csh",  "tcsh", "node", "nodejs", "Rscript",
+                                                "deno", "bun",  "gjs",  "mono", "dotnet", "luajit"};
+    static const std::set<std::string> versioned = {"python", "pypy",  "perl", "ruby", "php",
+                                                    "lua",    "tclsh", "wish", "wine", "electron"};
+    if (exact.count(name) > 0 || versioned.count(name) > 0)
+        return true;
+    const std::string base = unversioned(name);
+    return base.size() < name.size() && name[base.size()] != '.' && versioned.count(base) > 0;
+}
+
+// Programs that run other programs or open files: alone they say nothing about which
+// application an entry is.
+bool provesNothingAlone(const std::string &name)
+{
+    static const std::set<std::string> launchers = {"env",      "flatpak",  "snap",      "java",     "javaw",
+                                                    "sudo",     "pkexec",   "doas",      "kdesu",    "gio",
+                                                    "xdg-open", "kde-open", "kioclient", "exo-open", "gnome-open"};
+    return runsTheFileItIsGiven(name) || runsTheFileItIsGiven(unversioned(name))
+           || launchers.count(unversioned(name)) > 0;
 }
 
 bool isAssignment(const std::string &word)
@@ -140,11 +161,28 @@ bool isPlainCommand(const std::string &text)
     });
 }
 
+// The file a runner is handed: the first argument that is not an option, or for java the
+// one after "-jar"; only an absolute path to an existing regular file counts.
+std::optional<std::string> scriptOf(const Words &words, size_t next, bool waitingForJar)
+{
+    while (next < words.size() && words[next].starts_with('-')) {
+        const bool jarFollows = waitingForJar && words[next] == "-jar";
+        ++next;
+        if (jarFollows) {
+            waitingForJar = false;
+            break;
+        }
+    }
+    if (waitingForJar || next >= words.size() || !words[next].starts_with('/') || !isRegularFile(words[next], false))
+        return std::nullopt;
+    return canonical(words[next]);
+}
+
 ExecProgram plainProgram(const std::string &word, const std::vector<std::string> &path)
 {
     ExecProgram result;
     const std::optional<std::string> program = findProgram(word, path);
-    if (!program || isInterpreter(baseName(word)) || isInterpreter(baseName(*program)))
+    if (!program || provesNothingAlone(baseName(word)) || provesNothingAlone(baseName(*program)))
         return result;
     result.kind = ExecProgram::Kind::Program;
     result.program = *program;
@@ -187,20 +225,19 @@ ExecProgram resolveWords(const Words &words, size_t first, const std::vector<std
     if ((name == "sh" || name == "bash" || name == "dash") && first + 2 < words.size() && words[first + 1] == "-c")
         return isPlainCommand(words[first + 2]) ? plainProgram(words[first + 2], path) : undecided;
 
-    for (size_t next = first + 1; next < words.size(); ++next) {
-        const std::string &argument = words[next];
-        if (argument.starts_with('-'))
-            continue;
-        if (argument.starts_with('/') && isRegularFile(argument, false)) {
-            if (const std::optional<std::string> script = canonical(argument)) {
-                ExecProgram result;
-                result.kind = ExecProgram::Kind::Script;
-                result.program = *script;
-                result.launcher = findProgram(command, path).value_or(std::string());
-                return result;
-            }
-        }
-        break;
+    // The runner by the name written or the name of the file it resolves to ("mynode" -> node).
+    const std::optional<std::string> runner = findProgram(command, path);
+    const std::string runnerName = runner ? baseName(*runner) : name;
+    const bool java = name == "java" || runnerName == "java";
+    if (java || runsTheFileItIsGiven(name) || runsTheFileItIsGiven(runnerName)) {
+        const std::optional<std::string> file = scriptOf(words, first + 1, java);
+        if (!file)
+            return undecided;
+        ExecProgram result;
+        result.kind = ExecProgram::Kind::Script;
+        result.program = *file;
+        result.launcher = runner.value_or(std::string());
+        return result;
     }
     return plainProgram(command, path);
 }

@@ -14,12 +14,14 @@ namespace platform {
 // - "flatpak run [--option=value | known flag ...] <id>": a Flatpak application id, never a file.
 // - "sh -c '<one plain path>'" (also bash, dash): that program, when the string is one
 //   absolute path or one name on the PATH, with nothing a shell would expand or split.
-// - "<launcher> [-options] <file>": when the first argument that is not an option is an
-//   absolute path to an existing regular file, that file is the program and is run by the
-//   first word, whatever its name ("node ~/apps/tool/index.js", "java -jar ~/x.jar").
+// - "<runner> [-options] <file>", where the runner is a program that runs the file it is given
+//   (a shell, python3.11, node, wine, ...; "java -jar <file>"): when the first argument that is
+//   not an option is an absolute path to an existing regular file, that file is the program
+//   ("node ~/apps/tool/index.js"); a runner without such a file is undecided.
 // - "<program> [arguments]": an absolute path or a name found on the PATH that is an
-//   executable regular file, unless it is a known interpreter or launcher (a shell, python,
-//   node, java, xdg-open, ...), which alone proves nothing about which application it is.
+//   executable regular file, unless it is a runner or another launcher (java, xdg-open, ...),
+//   which alone proves nothing about which application it is. Its file arguments are the data
+//   it opens ("vlc ~/Videos/movie.mkv"), never the program.
 // Anything else is undecided. Paths are canonical (links and ".." resolved), so a caller can
 // tell whether the program lies in the home and compare it by device and inode.
 struct ExecProgram {

@@ -49,7 +49,7 @@ TEST(ExecProgram, DecidesTheProgramOnlyWhereTheLineProvesIt)
         ::chmod(path.c_str(), 0755);
         return path;
     };
-    for (const char *name : {"git", "python3", "env", "sh", "bash", "java", "flatpak", "xdg-open"})
+    for (const char *name : {"git", "python3", "python3.11", "env", "sh", "bash", "java", "flatpak", "xdg-open", "vlc"})
         program(std::string("usr/bin/") + name);
     const std::string node = program("home/u/.local/bin/node");
     tree.link("home/u/.local/bin/mynode", "node");
@@ -61,6 +61,11 @@ TEST(ExecProgram, DecidesTheProgramOnlyWhereTheLineProvesIt)
     const std::string spaced = tree.file("home/u/My Apps/run me.py", "print(1)\n");
     const std::string jar = tree.file("home/u/x.jar");
     const std::string notes = tree.file("home/u/notes.txt");
+    const std::string myTool = program("home/u/.local/bin/mytool");
+    const std::string runSh = tree.file("home/u/run.sh", "echo\n");
+    const std::string pyScript = tree.file("home/u/x.py", "print(1)\n");
+    tree.file("home/u/Videos/movie.mkv");
+    tree.file("home/u/.toolrc");
     tree.folder("home/u/Documents");
     const std::vector<std::string> path = {"", "relative/bin", home + "/.local/bin", home + "/bin/", usrBin};
 
@@ -82,14 +87,23 @@ TEST(ExecProgram, DecidesTheProgramOnlyWhereTheLineProvesIt)
         {"nothere", Kind::Undecided, ""},
         {"{home}/bin/tool \"unterminated", Kind::Undecided, ""},
         {"{home}/bin/tool %z", Kind::Undecided, ""},
-        // A launcher and a file: the file is the program, whatever the launcher is called.
+        // A runner and a file: the file is the program.
         {"node ~/apps/mytool/index.js", Kind::Script, script, node},
         {"{home}/.local/bin/mynode {home}/apps/mytool/index.js", Kind::Script, script, node},
         {"python3 -u \"{home}/My Apps/run me.py\" %F", Kind::Script, spaced, usrBin + "/python3"},
+        {"python3.11 ~/x.py", Kind::Script, pyScript, usrBin + "/python3.11"},
         {"java -jar ~/x.jar", Kind::Script, jar, usrBin + "/java"},
-        {"bash {home}/apps/mytool/index.js", Kind::Script, script, usrBin + "/bash"},
-        {"tool {home}/notes.txt", Kind::Script, notes, tool},
-        {"unknown-launcher {home}/notes.txt", Kind::Script, notes, ""},
+        {"java -Xmx1g -jar ~/x.jar", Kind::Script, jar, usrBin + "/java"},
+        {"bash ~/run.sh", Kind::Script, runSh, usrBin + "/bash"},
+        {"node-red ~/run.sh", Kind::Undecided, ""},
+        // Any other program: its file arguments are data, never the program.
+        {"vlc ~/Videos/movie.mkv", Kind::Program, usrBin + "/vlc"},
+        {"~/.local/bin/mytool --config ~/.toolrc", Kind::Program, myTool},
+        {"tool {home}/notes.txt", Kind::Program, tool},
+        {"unknown-launcher {home}/notes.txt", Kind::Undecided, ""},
+        {"java ~/x.jar", Kind::Undecided, ""},
+        {"java -cp ~/x.jar Main", Kind::Undecided, ""},
+        {"xdg-open ~/notes.txt", Kind::Undecided, ""},
         // An interpreter without a file proves nothing; neither does a folder.
         {"node ~/apps/mytool/missing.js", Kind::Undecided, ""},
         {"node", Kind::Undecided, ""},

@@ -559,3 +559,35 @@ TEST_F(UninstallRemoval, AHostileHomeNeverLeadsOutside)
     EXPECT_EQ(reports->summary.text(), "My Tool: 1 of its files stayed (a file could not be removed: "
                                            + QString::fromStdString(f.home(".local/state/mytool")) + ").");
 }
+
+// A local entry that opens a file of the user's with a system program: the file is what the
+// program opens, never the application, so only the entry is offered and removed.
+TEST_F(UninstallRemoval, AFileAnEntryOpensIsNeverItsProgram)
+{
+    ::chmod(f.tree.file("system/usr/bin/vlc", "ELF").c_str(), 0755);
+    f.tree.file("home/u/Videos/movie.mkv", "frames");
+    Canary videos(f.home("Videos"));
+    f.desktopEntry("home/u/.local/share/applications/movie.desktop",
+                   "Type=Application\nName=Movie\nExec=vlc " + f.home("Videos/movie.mkv") + "\n");
+
+    std::map<QString, AppItem> listed;
+    NameClaims claims;
+    const platform::PackageDatabase packages;
+    DesktopApplications::list(f.context, packages, claims, [&](AppItem item) { listed[item->bundleID] = item; });
+    ASSERT_EQ(listed.count("movie"), 1u);
+    EXPECT_TRUE(listed["movie"]->ownFiles.empty());
+    const std::vector<AppItem> group =
+        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(*listed["movie"], f.context, packages, claims);
+    ASSERT_EQ(pathsOf(group), std::vector<std::string>{listed["movie"]->path});
+
+    auto reports = std::make_shared<SummaryReports>(std::vector<std::vector<AppItem>>{group});
+    auto executor = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, f.context);
+    executor->setDelegate(reports);
+    executor->executeDelete({group});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports->ended(); }, 20000));
+
+    EXPECT_FALSE(exists(listed["movie"]->path));
+    EXPECT_TRUE(videos.unchanged());
+    std::lock_guard lock(reports->mutex);
+    EXPECT_TRUE(reports->summary.isComplete());
+}
