@@ -12,7 +12,7 @@ TSAN_EXCLUDE_TESTS := NetworkProbeTest\..* UpdateCheck\..*
 # the thread pool Qt paints large images with (a dialog, a page or a panel full of images; every
 # PanelTest builds the panel, whose toggle images Qt scales there):
 TSAN_EXCLUDE_TESTS += Gallery\..* DeleteConfirmWindow\..* Page\.DeletingEverything.* PanelTest\..* \
-  DiskPageTest\.FormatErasesTheVolumeShownEvenAfterARefresh \
+  DiskPageTest\.FormatShowsProgressThenTheNotice \
   Page\.ShredErasesTheCheckedRowsAndKeepsOnlyTheUncheckedOnes \
   Page\.RowsNotShreddedStayTickedAndOneNoticeNamesThemWithTheirReasons Page\.AStoppedRunKeepsTheRowsNotShredded \
   TrayWiringTest\.ATrayThatComesLaterGetsTheIconAndTheCloseButtonFollowsIt \

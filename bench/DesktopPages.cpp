@@ -340,9 +340,10 @@ std::vector<PageMeasure> pageMeasures()
          }},
         {"Disk Manager listing", DiskManagerPage::viewID, nullptr,
          [](ToolPage &p) {
-             return !as<DiskManagerPage>(p).isScanV() && !as<DiskManagerPage>(p).allVolumeArr().empty();
+             const DiskManagerPageModel &model = as<DiskManagerPage>(p).model();
+             return !model.isRefreshing() && !model.volumes().empty();
          },
-         [](ToolPage &p) { return as<DiskManagerPage>(p).allVolumeArr().size(); }},
+         [](ToolPage &p) { return as<DiskManagerPage>(p).model().volumes().size(); }},
     };
 }
 
@@ -360,7 +361,7 @@ Timing timePage(const Desktop &desktop, const PageMeasure &measure, size_t &rows
         page->getView()->setGeometry(0, 0, kToolPageWidth, kToolPageHeight);
         page->getView()->show();
         if (measure.id == DiskManagerPage::viewID)
-            as<DiskManagerPage>(*page).getallVolumes();
+            as<DiskManagerPage>(*page).model().refresh();
     };
     Timing timing;
     if (measure.press) {
@@ -440,7 +441,7 @@ int startChild(const Desktop &desktop, int &argc, char **argv)
     deps.tools = [&](int id) {
         auto page = desktop.page(id);
         if (id == DiskManagerPage::viewID)
-            as<DiskManagerPage>(*page).getallVolumes();
+            as<DiskManagerPage>(*page).model().refresh();
         pages[id] = page.get();
         return page;
     };
@@ -475,7 +476,7 @@ int startChild(const Desktop &desktop, int &argc, char **argv)
         const auto *startup = static_cast<StartupItemsPage *>(pages[StartupItemsPage::viewID]);
         const auto *disks = static_cast<DiskManagerPage *>(pages[DiskManagerPage::viewID]);
         if (!firstPaint.seen || uninstaller->isScan() || quitApps->isBusy() || startup->model()->rowCount() == 0
-            || disks->isScanV())
+            || disks->model().isRefreshing())
             return;
         std::printf("settled %llu\n", (unsigned long long)residentKb());
         std::fflush(stdout);

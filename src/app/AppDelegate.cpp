@@ -100,7 +100,7 @@ std::unique_ptr<ToolPage> AppDelegate::createViewWith(int id)
         return std::make_unique<LargeFilesPage>();
     case DiskManagerPage::viewID: {
         auto disks = std::make_unique<DiskManagerPage>();
-        disks->getallVolumes(); // the page itself starts empty
+        disks->model().refresh(); // the page itself starts empty
         return disks;
     }
     case QuitAppsPage::viewID:

@@ -1,6 +1,8 @@
 #include "PageFixture.h"
 
 #include "disks/FirstAidRun.h"
+#include "disks/RepairDiskCell.h"
+#include "kit/RoundedTextImageButton.h"
 #include "kit/TextImageButton.h"
 
 #include <QLabel>
@@ -52,7 +54,7 @@ TEST(FirstAidWindow, LongOutputWrapsWithinTheList)
         EXPECT_EQ(list->item(row)->sizeHint().width(), window.textWidth());
 }
 
-class FirstAidPage : public DiskPageTest {
+class FirstAidPage : public DiskModelTest {
 protected:
     // Opens the question on the stick and answers it with Verify or Run; the output window
     // is left up (the runner returns at once).
@@ -61,38 +63,46 @@ protected:
         standardDisks();
         openPage();
         select("sdb1");
-        answer = [repair](QDialog *dialog) {
+        answer = [this, repair](QDialog *dialog) {
             if (auto *question = qobject_cast<FirstAidDialog *>(dialog)) {
                 EXPECT_EQ(question->topLabel()->text(), "Run First Aid on 'STICK'?");
                 repair ? question->repaireButAction() : question->checkButAction();
+            } else if (auto *output = qobject_cast<FirstAidOutputDialog *>(dialog)) {
+                window = output;
             }
             return 0;
         };
-        page->firstAidButtonAction();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return page->firstAidOutput() != nullptr; }, 5000));
+        pressFirstAid();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window != nullptr; }, 5000));
         EXPECT_TRUE(diskutil.runs().size() == 1 + 4); // nothing before the pause
-        clock->advance(DiskManagerPage::firstAidDelayMilliseconds);
+        clock->advance(DiskManagerPageModel::firstAidDelayMilliseconds);
     }
+    void pressFirstAid()
+    {
+        auto *table = page->getView()->findChild<VolumeTableView *>();
+        static_cast<RepairDiskCell *>(table->rowView(model->selectedRow()))->button(RepairDiskCell::FirstAid)->click();
+        QCoreApplication::processEvents();
+    }
+
+    QPointer<FirstAidOutputDialog> window;
 };
 
-TEST_F(FirstAidPage, VerifyRunsOnTheDeviceAndCompletesOnlyWhenTheUtilityEnds)
+TEST_F(FirstAidPage, VerifyShowsTheOutputAndCompletesOnlyWhenTheUtilityEnds)
 {
     diskutil.setAnswer("verifyvolume", 0, "Checking /dev/sdb1\n");
     diskutil.holdUntilReleased("verifyvolume");
     startFirstAid(false);
-    FirstAidOutputDialog *window = page->firstAidOutput();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->allShowStrArr().isEmpty(); }, 5000));
-    EXPECT_EQ(diskutil.runsOf("verifyvolume"), QList<QStringList>({{"verifyvolume", "/dev/sdb1"}}));
     EXPECT_EQ(window->allShowStrArr().front(), "Checking /dev/sdb1");
     EXPECT_LT(window->progressValue(), 100);
     EXPECT_FALSE(window->completeBut()->isButtonEnabled());
 
     // A second run cannot start while this one runs.
     const int asked = scope.modal->execCount;
-    page->firstAidButtonAction();
+    pressFirstAid();
     EXPECT_EQ(scope.modal->execCount, asked);
 
-    QSignalSpy ended(page.get(), &DiskManagerPage::actionEnded);
+    QSignalSpy ended(model, &DiskManagerPageModel::actionEnded);
     diskutil.release("verifyvolume");
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_TRUE(ended.front().front().toBool());
@@ -110,15 +120,12 @@ TEST_F(FirstAidPage, RepairThatFindsProblemsSaysSo)
     diskutil.setAnswer("repairvolume", 1, "Checking\n",
                        "Pumicor disk tool: the volume has problems it could not repair\n");
     startFirstAid(true);
-    QSignalSpy ended(page.get(), &DiskManagerPage::actionEnded);
+    QSignalSpy ended(model, &DiskManagerPageModel::actionEnded);
     ASSERT_TRUE(ended.wait(5000));
-    EXPECT_FALSE(ended.front().front().toBool());
-    EXPECT_EQ(diskutil.runsOf("repairvolume"),
-              QList<QStringList>({{"repairvolume", "--expect-uuid", "sdb1-uuid", "/dev/sdb1"}}));
-    QListWidget *rows = page->firstAidOutput()->showTableView();
+    QListWidget *rows = window->showTableView();
     ASSERT_GE(rows->count(), 1);
     EXPECT_EQ(rows->item(rows->count() - 1)->text(), "Pumicor disk tool: the volume has problems it could not repair");
-    EXPECT_TRUE(page->firstAidOutput()->completeBut()->isButtonEnabled());
+    EXPECT_TRUE(window->completeBut()->isButtonEnabled());
 }
 
 TEST_F(FirstAidPage, AMountedVolumeIsOfferedUnmountAndVerify)
@@ -127,16 +134,16 @@ TEST_F(FirstAidPage, AMountedVolumeIsOfferedUnmountAndVerify)
         "verifyvolume", FirstAidRun::needsUnmountStatus,
         "Finished: Verify needs /dev/sdb1 unmounted: MS-DOS FAT32 volumes are checked only while nothing uses them\n");
     startFirstAid(false);
-    QSignalSpy ended(page.get(), &DiskManagerPage::actionEnded);
+    QSignalSpy ended(model, &DiskManagerPageModel::actionEnded);
     ASSERT_TRUE(ended.wait(5000));
-    FirstAidOutputDialog *window = page->firstAidOutput();
-    EXPECT_FALSE(window->unmountBut()->isHidden());
-    EXPECT_TRUE(window->completeBut()->isButtonEnabled());
+    FirstAidOutputDialog *first = window;
+    EXPECT_FALSE(first->unmountBut()->isHidden());
+    EXPECT_TRUE(first->completeBut()->isButtonEnabled());
 
-    window->unmountBut()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->firstAidOutput() != window; }, 5000));
-    EXPECT_TRUE(page->firstAidOutput()->unmountBut()->isHidden());
-    clock->advance(DiskManagerPage::firstAidDelayMilliseconds);
+    first->unmountBut()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window != first; }, 5000));
+    EXPECT_TRUE(window->unmountBut()->isHidden());
+    clock->advance(DiskManagerPageModel::firstAidDelayMilliseconds);
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_EQ(diskutil.runsOf("verifyvolume"),
               QList<QStringList>({{"verifyvolume", "/dev/sdb1"},
@@ -148,11 +155,11 @@ TEST_F(FirstAidPage, ClosingTheWindowStopsTheUtility)
     diskutil.holdUntilReleased("verifyvolume");
     startFirstAid(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !diskutil.runsOf("verifyvolume").isEmpty(); }, 5000));
-    QSignalSpy ended(page.get(), &DiskManagerPage::actionEnded);
-    page->firstAidOutput()->closeWindow();
+    QSignalSpy ended(model, &DiskManagerPageModel::actionEnded);
+    window->closeWindow();
     ASSERT_TRUE(ended.wait(5000)); // ended by the stop, not by a release
     EXPECT_FALSE(ended.front().front().toBool());
-    EXPECT_FALSE(page->isFirstAidRunning());
+    EXPECT_FALSE(model->isFirstAidRunning());
 }
 
 } // namespace

@@ -3,22 +3,23 @@
 #include "disks/VolumeManager.h"
 #include "platform/Run.h"
 
-DiskPageTest::DiskPageTest()
+DiskModelTest::DiskModelTest()
 {
     mounts->add("/");
     scope.modal->responder = [this](QDialog *dialog) { return answer ? answer(dialog) : int(QDialog::Rejected); };
     VolumeManager::changeIValue();
 }
 
-DiskPageTest::~DiskPageTest()
+DiskModelTest::~DiskModelTest()
 {
     page.reset();
+    ownModel.reset();
     // A refresh still running reads the fake utility's bundle, which goes with the fixture.
     platform::Run::waitAll(std::chrono::seconds(10));
     VolumeManager::changeIValue();
 }
 
-void DiskPageTest::setVolumes(const QList<QVariantMap> &volumes)
+void DiskModelTest::setVolumes(const QList<QVariantMap> &volumes)
 {
     QVariantList disks;
     for (const QVariantMap &volume : volumes) {
@@ -31,7 +32,7 @@ void DiskPageTest::setVolumes(const QList<QVariantMap> &volumes)
     diskutil.setDisks(disks);
 }
 
-void DiskPageTest::standardDisks()
+void DiskModelTest::standardDisks()
 {
     setVolumes({
         FakeDiskUtil::volume("sda2", {{"MountPoint", "/"}, {"VolumeName", "System"}, {"FilesystemName", "ext4"}}),
@@ -42,32 +43,50 @@ void DiskPageTest::standardDisks()
     });
 }
 
-void DiskPageTest::openPage()
+DiskManagerDeps DiskModelTest::deps() const
 {
-    page = std::make_unique<DiskManagerPage>(
-        DiskManagerDeps{clock, scope.workspace, mounts, diskutil.folder() + "/no-mountinfo"});
-    reloads = std::make_unique<QSignalSpy>(page.get(), &DiskManagerPage::volumesReloaded);
-    page->getallVolumes();
+    return DiskManagerDeps{clock, scope.workspace, mounts, diskutil.folder() + "/no-mountinfo"};
+}
+
+void DiskModelTest::openModel()
+{
+    ownModel = std::make_unique<DiskManagerPageModel>(deps());
+    model = ownModel.get();
+    watch();
+}
+
+void DiskModelTest::openPage()
+{
+    page = std::make_unique<DiskManagerPage>(deps());
+    model = &page->model();
+    watch();
+}
+
+void DiskModelTest::watch()
+{
+    reloads = std::make_unique<QSignalSpy>(model, &DiskManagerPageModel::volumesReloaded);
+    model->refresh();
     ASSERT_TRUE(waitReload());
 }
 
-bool DiskPageTest::waitReload()
+bool DiskModelTest::waitReload()
 {
     const qsizetype before = reloads->size();
     return reloads->wait(5000) || reloads->size() > before;
 }
 
-int DiskPageTest::rowOf(const QString &identifier) const
+int DiskModelTest::rowOf(const QString &identifier) const
 {
-    for (int row = 0; row < page->numberOfRowsInTableView(); ++row) {
-        const VolumeRecord *volume = page->volumeAtRow(row);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const VolumeRecord *volume = model->volumeAtRow(row);
         if (volume && volume->volumePath == identifier)
             return row;
     }
     return -1;
 }
 
-void DiskPageTest::select(const QString &identifier)
+void DiskModelTest::select(const QString &identifier)
 {
-    ASSERT_TRUE(page->shouldSelectRow(rowOf(identifier))) << identifier.toStdString();
+    const int row = rowOf(identifier);
+    ASSERT_TRUE(page ? page->shouldSelectRow(row) : model->select(row)) << identifier.toStdString();
 }

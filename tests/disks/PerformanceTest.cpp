@@ -5,7 +5,7 @@
 namespace {
 
 // A machine with 20 block devices: the list is in the table well within a blink.
-TEST_F(DiskPageTest, TwentyDevicesAreListedQuickly)
+TEST_F(DiskModelTest, TwentyDevicesAreListedQuickly)
 {
     QList<QVariantMap> volumes;
     for (int n = 0; n < 20; ++n) {
@@ -19,7 +19,7 @@ TEST_F(DiskPageTest, TwentyDevicesAreListedQuickly)
     const qint64 elapsed = timer.elapsed();
     RecordProperty("milliseconds", int(elapsed));
     std::printf("20 devices listed in %lld ms\n", static_cast<long long>(elapsed));
-    EXPECT_EQ(page->allVolumeArr().size(), 20u);
+    EXPECT_EQ(model->volumes().size(), 20u);
     // Generous for a loaded machine under the sanitizers; the figure itself is reported.
     EXPECT_LT(elapsed, 10000);
 }
