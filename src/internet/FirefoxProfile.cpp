@@ -85,11 +85,11 @@ FirefoxProfile FirefoxProfile::in(const std::string &folder, const Installation 
         else if (section.name.startsWith("Install") && !section.values.value("Default").isEmpty())
             installs.append(&section);
     }
-    const auto profileAt = [&](const QString &path) {
+    const auto profileAt = [&](const QString &profilePath) {
         for (const Section *profile : profiles)
-            if (profile->values.value("Path") == path)
-                return named(folder, path, profile->values.value("IsRelative", "1") == "1");
-        return named(folder, path, !path.startsWith('/'));
+            if (profile->values.value("Path") == profilePath)
+                return named(folder, profilePath, profile->values.value("IsRelative", "1") == "1");
+        return named(folder, profilePath, !profilePath.startsWith('/'));
     };
 
     const Section *own = nullptr;
