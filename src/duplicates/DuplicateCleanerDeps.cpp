@@ -11,7 +11,8 @@ std::shared_ptr<DuplicateSearchSession> DuplicateCleanerDeps::newSession(const D
 
 platform::PathError DuplicateCleanerDeps::removeWithAdminSession(const platform::RemovalRoot &root,
                                                                  const std::string &path,
-                                                                 const std::optional<platform::ItemIdentity> &expected)
+                                                                 const std::optional<platform::ItemIdentity> &expected,
+                                                                 const platform::RemovalWatch &watch)
 {
-    return AdminSession::shareQvAuthorization().removePath(root, path, expected);
+    return AdminSession::shareQvAuthorization().removePath(root, path, expected, watch);
 }

@@ -16,10 +16,11 @@ class DuplicateSearchSession;
 // ones they need.
 struct DuplicateCleanerDeps {
     // Removes one copy below the searched folder; with an identity, only while the copy is
-    // still who the search saw. Nothing when it is gone, else the errno that kept it and where
-    // it was met.
+    // still who the search saw; stopping when `watch` says. Nothing when it is gone, else the
+    // errno that kept it and where it was met.
     using Remover = std::function<platform::PathError(const platform::RemovalRoot &root, const std::string &path,
-                                                      const std::optional<platform::ItemIdentity> &expected)>;
+                                                      const std::optional<platform::ItemIdentity> &expected,
+                                                      const platform::RemovalWatch &watch)>;
     using SearchFactory = std::function<std::shared_ptr<DuplicateSearchSession>(const DuplicateCleanerDeps &deps)>;
 
     // The search reads the disk through these.
@@ -38,5 +39,6 @@ struct DuplicateCleanerDeps {
     static std::shared_ptr<DuplicateSearchSession> newSession(const DuplicateCleanerDeps &deps);
     // With the user's rights, else with the administrator right (AdminSession).
     static platform::PathError removeWithAdminSession(const platform::RemovalRoot &root, const std::string &path,
-                                                      const std::optional<platform::ItemIdentity> &expected);
+                                                      const std::optional<platform::ItemIdentity> &expected,
+                                                      const platform::RemovalWatch &watch);
 };

@@ -37,10 +37,10 @@ struct CopyRemoval {
         if (everyCopyTicked)
             return true;
         for (const auto &[keptPath, keptIdentity] : kept) {
-            struct stat st {};
+            struct statx st {};
             if (platform::lookBelow(root, keptPath, st))
                 continue;
-            if (!keptIdentity ? S_ISDIR(st.st_mode) : keptIdentity->matches(st))
+            if (!keptIdentity ? S_ISDIR(st.stx_mode) : keptIdentity->matches(st))
                 return true;
         }
         return false;
@@ -87,7 +87,9 @@ void DuplicateCopyDeletion::start(const std::optional<platform::RemovalRoot> &ro
                 failures->add(removal.path, RemovalFailures::NoUnchangedCopyLeft);
                 continue;
             }
-            if (const platform::PathError error = remover(*root, removal.path, removal.identity)) {
+            // Quitting stops a bundle in hand between two of its entries.
+            const platform::RemovalWatch watch{[&deletion] { return deletion.isStopped(); }, {}};
+            if (const platform::PathError error = remover(*root, removal.path, removal.identity, watch)) {
                 failures->add(removal.path, error.error);
                 continue;
             }

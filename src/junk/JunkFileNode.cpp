@@ -26,9 +26,9 @@ std::string JunkFileNode::trashInfoPath(const std::string &path) const
 }
 
 platform::PathError JunkFileNode::remove(const platform::RemovalRoot &root, const std::string &path,
-                                         const platform::ItemIdentity &seen)
+                                         const platform::ItemIdentity &seen, const platform::RemovalWatch &watch)
 {
-    if (platform::PathError error = session_.removePath(root, path, seen))
+    if (platform::PathError error = session_.removePath(root, path, seen, watch))
         return error;
     const std::string info = trashInfoPath(path);
     if (info.empty())

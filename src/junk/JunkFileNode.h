@@ -18,7 +18,7 @@ public:
     // An entry of a trash folder takes its ".trashinfo" record along, so the trash does not
     // list a ghost.
     platform::PathError remove(const platform::RemovalRoot &root, const std::string &path,
-                               const platform::ItemIdentity &seen) override;
+                               const platform::ItemIdentity &seen, const platform::RemovalWatch &watch) override;
 
     // The record a trash keeps of its entry `path`; empty when `path` is not a trash entry.
     std::string trashInfoPath(const std::string &path) const;

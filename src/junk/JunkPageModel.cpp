@@ -333,7 +333,9 @@ void JunkPageModel::clean()
             // An item gone before its turn leaves the list, but freed nothing of ours.
             struct stat st {};
             const bool there = platform::lookBelow(*item.root, removal.path, st).error != ENOENT;
-            if (const platform::PathError error = remover->remove(*item.root, removal.path, item.identity)) {
+            // Quitting stops the item in hand between two of its entries.
+            const platform::RemovalWatch watch{[&cleaning] { return cleaning.isStopped(); }, {}};
+            if (const platform::PathError error = remover->remove(*item.root, removal.path, item.identity, watch)) {
                 failures.add(removal.path, error.error);
                 continue;
             }

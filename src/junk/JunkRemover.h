@@ -10,7 +10,7 @@ class JunkRemover {
 public:
     virtual ~JunkRemover() = default;
     // Nothing when the item is gone afterwards, else the errno that kept it (ESTALE for an
-    // item that changed since the scan) and where it was met.
+    // item that changed since the scan, ECANCELED when `watch` stopped it) and where it was met.
     virtual platform::PathError remove(const platform::RemovalRoot &root, const std::string &path,
-                                       const platform::ItemIdentity &seen) = 0;
+                                       const platform::ItemIdentity &seen, const platform::RemovalWatch &watch) = 0;
 };

@@ -88,10 +88,12 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop, std::shared_ptr<
                         auto item = std::make_shared<JunkNode>();
                         item->path = ref.path;
                         item->root = root;
-                        item->identity = {ref.entry.device, ref.entry.inode, std::nullopt,
-                                          mode_t(ref.entry.mode & S_IFMT)};
-                        if (!ref.entry.isDirectory())
-                            item->identity.size = ref.entry.size;
+                        item->identity = platform::ItemIdentity::of(ref.entry);
+                        // Where no birth time tells a remade folder from this one, its generation
+                        // does; a folder is opened for it, never anything else.
+                        if (ref.entry.isDirectory() && !ref.entry.born)
+                            if (const auto folder = open->openChild(ref.entry))
+                                item->identity.generation = folder->generation();
                         item->size = CommonUtilities::convertVolSpace(bytes);
                         item->title =
                             owner.isEmpty()

@@ -79,7 +79,7 @@ void DeletionProgressWindow::changeProgressValue(int percent, const QString &pat
 
 void DeletionProgressWindow::stopButtonAction()
 {
-    // The deletion ends its item in hand first; show at once that the Stop was heard.
+    // The deletion stops between two entries of the one in hand; show at once that Stop was heard.
     stopButton_->setButtonEnabled(false);
     titleLabel_->setText(tr("Stopping…"));
     creep_->stop();

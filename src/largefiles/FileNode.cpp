@@ -160,11 +160,24 @@ FileNode::FileNode(std::string_view name, bool isDirectory, bool top)
     std::memcpy(const_cast<char *>(nameBytes()), name.data(), name.size());
 }
 
-void FileNode::setSeen(ino_t inode, uint8_t deviceNumber, mode_t type)
+void FileNode::setSeen(const platform::Catalog::Entry &entry, uint8_t deviceNumber)
 {
-    inode_ = inode;
+    inode_ = entry.inode;
     deviceNumber_ = deviceNumber;
-    seenType_ = S_ISREG(type) ? 1 : S_ISLNK(type) ? 2 : 3;
+    seenType_ = S_ISREG(entry.mode) ? 1 : S_ISLNK(entry.mode) ? 2 : 3;
+    if (!entry.isDirectory()) {
+        stamp_ = entry.changed;
+        stampKind_ = uint8_t(Stamp::Changed);
+    } else if (entry.born) {
+        stamp_ = entry.born;
+        stampKind_ = uint8_t(Stamp::Born);
+    }
+}
+
+void FileNode::setGeneration(uint32_t generation)
+{
+    stamp_ = generation;
+    stampKind_ = uint8_t(Stamp::Generation);
 }
 
 mode_t FileNode::type() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Catalog.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -61,14 +63,24 @@ public:
     uint32_t row() const { return row_; }
     void setRow(uint32_t row) { row_ = row; }
 
-    // Who the entry was when the scan listed it: its inode, its type (the S_IFMT bits) and
-    // the tree's number for its device (FileTree::deviceNumber). Set by the scan before the
-    // node joins the tree; a deletion removes the entry only while it still is that one.
-    void setSeen(ino_t inode, uint8_t deviceNumber, mode_t type);
+    // Who the entry was when the scan listed it: its inode, its type (the S_IFMT bits), the
+    // tree's number for its device (FileTree::deviceNumber) and the stamp below. Set by the scan
+    // before the node joins the tree; a deletion removes the entry only while it still is that one.
+    void setSeen(const platform::Catalog::Entry &entry, uint8_t deviceNumber);
     ino_t inode() const { return inode_; }
     uint8_t deviceNumber() const { return deviceNumber_; }
     // 0 when not recorded.
     mode_t type() const;
+
+    // What tells the entry from a new one that got its inode number. A file's is its last status
+    // change, in nanoseconds: set anew for every new inode and moved by every write, it tells
+    // what its birth and modification times would, in a third of the room. A folder's is its
+    // birth time or, where none is kept, its inode generation, which the scan adds once it holds
+    // the folder open.
+    enum class Stamp : uint8_t { None, Changed, Born, Generation };
+    Stamp stampKind() const { return Stamp(stampKind_); }
+    int64_t stamp() const { return stamp_; }
+    void setGeneration(uint32_t generation);
 
 private:
     struct NameBytes {
@@ -93,6 +105,7 @@ private:
     } up_;
     uint64_t size_ = 0;
     ino_t inode_ = 0;
+    int64_t stamp_ = 0;
     uint32_t row_ = 0;
     uint8_t nameLength_; // a name is at most NAME_MAX (255) bytes
     uint8_t deviceNumber_ = 0;
@@ -103,6 +116,7 @@ private:
     const bool isDirectory_ : 1;
     const bool top_ : 1;
     uint8_t seenType_ : 2 = 0; // 0 not recorded, 1 regular file, 2 link, 3 other
+    uint8_t stampKind_ : 2 = 0;
 };
 
-static_assert(sizeof(FileNode) == 32 && alignof(FileNode) == alignof(std::unique_ptr<FileNode::Children>));
+static_assert(sizeof(FileNode) == 40 && alignof(FileNode) == alignof(std::unique_ptr<FileNode::Children>));

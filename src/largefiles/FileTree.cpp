@@ -44,6 +44,19 @@ std::optional<platform::ItemIdentity> FileTree::seen(const FileNode &node) const
     // A second name of a file counts 0 bytes in the tree: its size is then not known here.
     if (!node.isDirectory() && node.size() > 0)
         identity.size = node.size();
+    switch (node.stampKind()) {
+    case FileNode::Stamp::None:
+        break;
+    case FileNode::Stamp::Changed:
+        identity.changed = node.stamp();
+        break;
+    case FileNode::Stamp::Born:
+        identity.born = node.stamp();
+        break;
+    case FileNode::Stamp::Generation:
+        identity.generation = uint32_t(node.stamp());
+        break;
+    }
     return identity;
 }
 
@@ -148,6 +161,44 @@ std::unique_ptr<FileNode> FileTree::detach(FileNode &node)
     for (FileNode *father = taken->father(); father; father = father->father())
         resize(*father, father->size() >= lost ? father->size() - lost : 0);
     return taken;
+}
+
+void FileTree::prune(FileNode &top, const Gone &gone, std::vector<std::unique_ptr<FileNode>> &taken)
+{
+    // Down, dropping what went; then up, each folder after those below it, summing what stays.
+    std::vector<FileNode *> folders{&top};
+    for (size_t i = 0; i < folders.size(); ++i) {
+        FileNode &folder = *folders[i];
+        FileNode::Children &children = folder.children();
+        auto kept = children.begin();
+        for (auto &child : children) {
+            if (gone(folder.inode(), child->name())) {
+                taken.push_back(std::move(child));
+                continue;
+            }
+            if (child->isDirectory())
+                folders.push_back(child.get());
+            *kept++ = std::move(child);
+        }
+        children.erase(kept, children.end());
+    }
+    const uint64_t before = top.size();
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        FileNode &folder = **it;
+        FileNode::Children &children = folder.children();
+        std::stable_sort(children.begin(), children.end(), larger);
+        renumber(children, 0, children.size());
+        uint64_t total = 0;
+        for (const auto &child : std::as_const(children))
+            total += child->size();
+        if (&folder != &top)
+            folder.setSize(total);
+        else
+            resize(top, total);
+    }
+    const uint64_t lost = before - std::min(before, top.size());
+    for (FileNode *father = top.father(); father; father = father->father())
+        resize(*father, father->size() - std::min(father->size(), lost));
 }
 
 void FileTree::clear()

@@ -4,6 +4,7 @@
 
 #include "largefiles/FileNode.h"
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -54,6 +55,12 @@ public:
     void resize(FileNode &node, uint64_t size);
     // Takes the node out of its list; its fathers lose its size and move to their places.
     std::unique_ptr<FileNode> detach(FileNode &node);
+    // Takes out of the folder `top`'s subtree each node that `gone` names, by the inode of the
+    // folder that held it and its name, with all below it: what a removal that stopped part way
+    // took. The folders left take the sizes of what stays and their places, and so do `top`'s
+    // fathers. The nodes taken go to `taken`.
+    using Gone = std::function<bool(ino_t folder, std::string_view name)>;
+    void prune(FileNode &top, const Gone &gone, std::vector<std::unique_ptr<FileNode>> &taken);
     // Empties the top level.
     void clear();
 

@@ -105,13 +105,13 @@ void FolderScan::scan()
         if (!entry.isDirectory()) {
             pending.push_back(FileNode::make(entry.name, false, &tree.folder()));
             pending.back()->setSize(treeOperator_->sizeToCount(entry));
-            pending.back()->setSeen(entry.inode, tree.deviceNumber(entry.device), entry.mode);
+            pending.back()->setSeen(entry, tree.deviceNumber(entry.device));
             if (pending.size() >= want)
                 flush();
             continue;
         }
         auto node = FileNode::make(entry.name, true, &tree.folder());
-        node->setSeen(entry.inode, tree.deviceNumber(entry.device), entry.mode);
+        node->setSeen(entry, tree.deviceNumber(entry.device));
         treeOperator_->add(top, std::move(entry), std::move(node));
     }
     flush();

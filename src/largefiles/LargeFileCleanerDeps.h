@@ -16,9 +16,11 @@
 struct LargeFileCleanerDeps {
     // Removes one entry below the scanned folder permanently, never following a link nor
     // entering another mount, and only while it is still who the scan saw (when that is
-    // known): nothing when it is gone, else the errno that kept it and where it was met.
+    // known), stopping and telling what went inside a folder as `watch` asks: nothing when it
+    // is gone, else the errno that kept it (ECANCELED when stopped) and where it was met.
     using Remover = std::function<platform::PathError(const platform::RemovalRoot &root, const std::string &path,
-                                                      const std::optional<platform::ItemIdentity> &seen)>;
+                                                      const std::optional<platform::ItemIdentity> &seen,
+                                                      const platform::RemovalWatch &watch)>;
 
     // The scan lists folders through these.
     std::shared_ptr<platform::Catalog> catalog = platform::services().catalog;
@@ -37,5 +39,6 @@ struct LargeFileCleanerDeps {
 
     // With platform::ItemRemover.
     static platform::PathError removeItem(const platform::RemovalRoot &root, const std::string &path,
-                                          const std::optional<platform::ItemIdentity> &seen);
+                                          const std::optional<platform::ItemIdentity> &seen,
+                                          const platform::RemovalWatch &watch);
 };

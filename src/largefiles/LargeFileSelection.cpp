@@ -11,13 +11,18 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <utility>
 #include <vector>
 
 platform::PathError LargeFileCleanerDeps::removeItem(const platform::RemovalRoot &root, const std::string &path,
-                                                     const std::optional<platform::ItemIdentity> &seen)
+                                                     const std::optional<platform::ItemIdentity> &seen,
+                                                     const platform::RemovalWatch &watch)
 {
-    return platform::ItemRemover().remove(root, path, seen);
+    platform::ItemRemover remover;
+    remover.setWatch(watch);
+    return remover.remove(root, path, seen);
 }
 
 struct LargeFileSelection::Removal {
@@ -277,6 +282,21 @@ void LargeFileSelection::endRemoval(const std::shared_ptr<Removal> &removal, con
     });
 }
 
+void LargeFileSelection::showWhatIsLeft(Removal &removal, FileNode &folder, std::vector<std::pair<ino_t, size_t>> &gone)
+{
+    std::sort(gone.begin(), gone.end());
+    platform::Dispatch::mainSync([&] {
+        auto lock = removal.tree->lock();
+        removal.tree->prune(
+            folder,
+            [&gone](ino_t holder, std::string_view name) {
+                return std::binary_search(gone.begin(), gone.end(),
+                                          std::pair<ino_t, size_t>(holder, std::hash<std::string_view>()(name)));
+            },
+            removal.detached);
+    });
+}
+
 void LargeFileSelection::runRemoval(const std::shared_ptr<Removal> &removal)
 {
     const size_t count = removal->items.size();
@@ -299,7 +319,21 @@ void LargeFileSelection::runRemoval(const std::shared_ptr<Removal> &removal)
         // altogether lets an entry count as removed.
         const platform::RemovalRoot root =
             removal->tree->removalRoot().value_or(platform::RemovalRoot{removal->tree->folder()});
-        if (const platform::PathError error = removal->remover(root, item.path, item.seen)) {
+        // What went inside a folder that stays, by the folder that held it and its name.
+        std::vector<std::pair<ino_t, size_t>> gone;
+        const platform::RemovalWatch watch{[&run = *removal->run] { return run.isStopped(); },
+                                           [&gone](const platform::RemovedEntry &entry) {
+                                               gone.emplace_back(entry.folder,
+                                                                 std::hash<std::string_view>()(entry.name));
+                                           }};
+        if (const platform::PathError error = removal->remover(root, item.path, item.seen, watch)) {
+            const bool stopped = error.error == ECANCELED;
+            if (!gone.empty())
+                showWhatIsLeft(*removal, *item.node, gone);
+            if (stopped) {
+                endRemoval(removal, item.path); // the folder in hand stays with what is left in it
+                return;
+            }
             platform::log(platform::failureLine(QStringLiteral("--delete file error ---:"), error));
             removal->failed.push_back(item.node); // what is still there stays listed
             removal->failures.add(item.path, error.error);

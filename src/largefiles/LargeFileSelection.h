@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 class FolderScan;
@@ -66,7 +68,8 @@ public:
     static std::vector<FileNode *> tickedForRemoval(const FileTree &tree);
     // Removes the ticked entries of the tree on a worker; nothing when none is ticked.
     void deleteFilesWithDic(std::shared_ptr<FileTree> tree);
-    // Stops the running removal after the entry in hand.
+    // Stops the running removal between two entries of the one in hand: a folder it was in
+    // stays listed with what is left in it.
     void stopRemove();
 
 private:
@@ -81,6 +84,8 @@ private:
     void sendHeader(const FileTree &tree);
     void runRemoval(const std::shared_ptr<Removal> &removal);
     void endRemoval(const std::shared_ptr<Removal> &removal, const std::string &path);
+    // Takes out of a folder that stays what its removal took from it.
+    static void showWhatIsLeft(Removal &removal, FileNode &folder, std::vector<std::pair<ino_t, size_t>> &gone);
 
     std::shared_ptr<FileTree> aRootArr_;
     std::shared_ptr<FolderScan> folderScan_;

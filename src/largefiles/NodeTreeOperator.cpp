@@ -77,6 +77,18 @@ bool NodeTreeOperator::opening(platform::ParallelWalk::Folder &folder)
     return true;
 }
 
+void NodeTreeOperator::entered(platform::ParallelWalk::Folder &folder, const platform::Catalog::Folder &opened)
+{
+    // Only this walk writes a folder's stamp once it is in the tree, and only here.
+    FileNode &node = *static_cast<Sizing &>(folder).node;
+    if (node.stampKind() != FileNode::Stamp::None)
+        return;
+    if (const std::optional<uint32_t> generation = opened.generation()) {
+        auto lock = tree_->lock();
+        node.setGeneration(*generation);
+    }
+}
+
 size_t NodeTreeOperator::batchSize(size_t listed) const
 {
     return std::clamp(listed, firstBatch, largestBatch);
@@ -105,13 +117,13 @@ void NodeTreeOperator::listed(platform::ParallelWalk::Folder &folder, std::vecto
         }
         if (entry.isDirectory()) {
             nodes.push_back(FileNode::make(entry.name, true, &node));
-            nodes.back()->setSeen(entry.inode, number, entry.mode);
+            nodes.back()->setSeen(entry, number);
             found.push_back({std::make_unique<Sizing>(*nodes.back()), std::move(entry)});
         } else {
             const uint64_t size = walk_.sizeToCount(entry);
             nodes.push_back(FileNode::make(entry.name, false, &node));
             nodes.back()->setSize(size);
-            nodes.back()->setSeen(entry.inode, number, entry.mode);
+            nodes.back()->setSeen(entry, number);
             files += size;
         }
     }

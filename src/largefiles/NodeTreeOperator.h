@@ -17,8 +17,8 @@ class ScanPauseGate;
 // Sub-folders are listed by a few threads at once (a platform::ParallelWalk). A folder's
 // size is what its listed files and finished sub-folders add up to, so sizes grow from the
 // leaves upward. Links are listed as they are and never followed; pseudo file
-// systems and folders reached a second time (a bind mount) are listed as empty folders,
-// never read; a file with several names counts its size at the first name found.
+// systems, bind mounts and folders reached a second time are listed as empty folders, never
+// read; a file with several names counts its size at the first name found.
 class NodeTreeOperator : private platform::ParallelWalk::Visitor {
 public:
     NodeTreeOperator(std::shared_ptr<FileTree> tree, platform::PseudoFileSystems pseudo,
@@ -53,6 +53,7 @@ private:
 
     bool isStopScan() const { return isStopScan_.load(std::memory_order_relaxed); }
     bool opening(platform::ParallelWalk::Folder &folder) override;
+    void entered(platform::ParallelWalk::Folder &folder, const platform::Catalog::Folder &opened) override;
     size_t batchSize(size_t listed) const override;
     void listed(platform::ParallelWalk::Folder &folder, std::vector<platform::Catalog::Entry> &batch,
                 std::vector<platform::ParallelWalk::Found> &found) override;

@@ -7,8 +7,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -41,15 +44,26 @@ int Catalog::Folder::readNames(std::vector<std::string> &names)
 
 namespace {
 
-void fillEntry(Catalog::Entry &entry, const struct stat &st)
+int64_t nanoseconds(const struct statx_timestamp &time)
 {
-    entry.mode = st.st_mode;
-    entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
-    entry.device = st.st_dev;
-    entry.inode = st.st_ino;
-    entry.links = st.st_nlink;
-    entry.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    entry.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// What statx tells of `name` in `at`, the birth time included where the file system keeps one.
+bool lookAt(int at, const char *name, int flags, Catalog::Entry &entry)
+{
+    struct statx st {};
+    if (statx(at, name, flags | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+        return false;
+    entry.mode = st.stx_mode;
+    entry.size = S_ISDIR(st.stx_mode) ? 0 : st.stx_size;
+    entry.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    entry.inode = st.stx_ino;
+    entry.links = st.stx_nlink;
+    entry.modified = nanoseconds(st.stx_mtime);
+    entry.changed = nanoseconds(st.stx_ctime);
+    entry.born = (st.stx_mask & STATX_BTIME) ? nanoseconds(st.stx_btime) : 0;
+    return true;
 }
 
 // One open folder read with getdents64 straight into a buffer of its own: a stream of the C
@@ -126,16 +140,21 @@ public:
 
     bool look(Catalog::Entry &entry) const override
     {
-        struct stat st {};
-        if (fstatat(fd_, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return false;
-        fillEntry(entry, st);
-        return true;
+        return lookAt(fd_, entry.name.c_str(), AT_SYMLINK_NOFOLLOW, entry);
     }
 
     std::unique_ptr<Catalog::Folder> openChild(const Catalog::Entry &entry) override
     {
-        return adopt(openBelow(fd_, entry.name, O_RDONLY | O_DIRECTORY, mounts_), mounts_);
+        if (mounts_ == Mounts::Stay || !resolvesInOneCall())
+            return adopt(openBelow(fd_, entry.name, O_RDONLY | O_DIRECTORY, mounts_), mounts_);
+        // Asked to stay first, which costs one call as well: a refusal says a mount is there.
+        const int fd = openBelow(fd_, entry.name, O_RDONLY | O_DIRECTORY, Mounts::Stay);
+        if (fd >= 0 || errno != EXDEV)
+            return adopt(fd, mounts_);
+        auto child = adopt(openBelow(fd_, entry.name, O_RDONLY | O_DIRECTORY, mounts_), mounts_);
+        if (child)
+            static_cast<LinuxFolder &>(*child).bound_ = child->device() == device_;
+        return child;
     }
 
     std::unique_ptr<Catalog::Folder> openParent() override
@@ -145,6 +164,8 @@ public:
 
     dev_t device() const override { return device_; }
     ino_t inode() const override { return inode_; }
+    bool boundAgain() const override { return bound_; }
+    std::optional<uint32_t> generation() const override { return folderGeneration(fd_); }
     int descriptor() const override { return fd_; }
 
 private:
@@ -163,6 +184,7 @@ private:
     size_t next_ = 0;
     size_t end_ = 0;
     bool atEnd_ = false;
+    bool bound_ = false;
 };
 
 } // namespace
@@ -183,13 +205,10 @@ std::unique_ptr<Catalog::Folder> LinuxCatalog::adopt(int fd) const
 
 bool LinuxCatalog::stat(const std::string &path, Entry &entry, bool followLink)
 {
-    struct stat st {};
-    const int rc = followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
-    if (rc != 0)
+    if (path.empty() || !lookAt(AT_FDCWD, path.c_str(), followLink ? 0 : AT_SYMLINK_NOFOLLOW, entry))
         return false;
     const size_t slash = path.find_last_of('/');
     entry.name = slash == std::string::npos ? path : path.substr(slash + 1);
-    fillEntry(entry, st);
     return true;
 }
 
@@ -201,6 +220,14 @@ std::string LinuxCatalog::readLink(const std::string &path)
         return {};
     target.resize(static_cast<size_t>(n));
     return target;
+}
+
+std::optional<uint32_t> folderGeneration(int fd)
+{
+    unsigned int generation = 0;
+    if (fd < 0 || ioctl(fd, FS_IOC_GETVERSION, &generation) != 0)
+        return std::nullopt;
+    return uint32_t(generation);
 }
 
 std::string joinPath(const std::string &folder, const std::string &name)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <unordered_set>
@@ -25,6 +26,7 @@ public:
         nlink_t links = 1;    // names of the inode (st_nlink)
         int64_t modified = 0; // last modification, nanoseconds since the epoch
         int64_t changed = 0;  // last status change, nanoseconds since the epoch
+        int64_t born = 0;     // birth, nanoseconds since the epoch; 0 where the file system keeps none
 
         bool isDirectory() const;
         bool isSymlink() const;
@@ -54,8 +56,15 @@ public:
         // Opens the folder that holds this one (".."); the caller checks that it is the one
         // it came from. nullptr when it cannot be opened (errno says why).
         virtual std::unique_ptr<Folder> openParent() = 0;
+        // Whether openChild found this folder on another mount of its parent's file system: a
+        // bind mount, which shows a folder that is also found where it really is. False where
+        // that is not known.
+        virtual bool boundAgain() const { return false; }
         virtual dev_t device() const = 0;
         virtual ino_t inode() const = 0;
+        // The folder's inode generation, which tells it from a folder made later that got its
+        // inode number; nothing where the file system keeps none.
+        virtual std::optional<uint32_t> generation() const { return std::nullopt; }
         // The open folder, for a walk whose visitor acts on entries in place (removes or
         // erases them); -1 for a folder that has none, as a double's.
         virtual int descriptor() const { return -1; }
@@ -99,6 +108,11 @@ struct IdentityHash {
     }
 };
 using IdentitySet = std::unordered_set<Identity, IdentityHash>;
+
+// The inode generation of an open folder (FS_IOC_GETVERSION); nothing where the file system
+// keeps none. Asked only of a folder a walk holds open anyway: opening a FIFO or a device to
+// ask could block or act on it.
+std::optional<uint32_t> folderGeneration(int fd);
 
 // Joins a folder path and a name without doubling the slash ("/" + "usr" is "/usr").
 std::string joinPath(const std::string &folder, const std::string &name);

@@ -48,6 +48,8 @@ public:
     int enterError() const { return enterError_; }
     // The open folder that holds entry(), for a visitor that acts in it; -1 under a double.
     int descriptor() const { return levels_.back().folder ? levels_.back().folder->descriptor() : -1; }
+    // The inode of the folder that holds entry().
+    ino_t folderInode() const { return levels_.back().inode; }
     bool broken() const { return broken_; }
     // The folder that holds entry(), as a path below the top's.
     const std::string &folderPath() const { return path_; }

@@ -154,45 +154,59 @@ bool setMode(int fd, mode_t mode)
 // being removed; a folder left behind gets its mode back.
 class FolderRemoval {
 public:
-    FolderRemoval(std::string path, bool fixOwn, const std::function<void(const PathError &)> &onFixFailure)
-        : path_(std::move(path)), fixOwn_(fixOwn), onFixFailure_(onFixFailure)
+    FolderRemoval(std::string path, bool fixOwn, const std::function<void(const PathError &)> &onFixFailure,
+                  const RemovalWatch &watch)
+        : path_(std::move(path)), fixOwn_(fixOwn), onFixFailure_(onFixFailure), watch_(watch)
     {
     }
 
-    // The first failure, nothing when everything inside and the folder itself went.
-    PathError run(int parent, const std::string &name, const struct stat &seen)
+    // The first failure, nothing when everything inside and the folder itself went. Nothing is
+    // removed unless the folder opened is `expected`, when given.
+    PathError run(int parent, const std::string &name, Identity seen, const ItemIdentity *expected)
     {
-        auto top = open(parent, name, {seen.st_dev, seen.st_ino});
+        auto top = open(parent, name, seen);
         if (!top) {
             if (errno != ENOENT)
                 note(errno);
+            return first_;
+        }
+        if (expected && !expected->matchesFolder(top->descriptor())) {
+            restore(top->descriptor(), seen);
+            note(ESTALE);
             return first_;
         }
         {
             FolderWalk walk(std::move(top), path_);
             walk_ = &walk;
             walk.visitFoldersAfter();
-            while (walk.next()) {
+            bool stopped = false;
+            while (!(stopped = watch_.stopped && watch_.stopped()) && walk.next()) {
                 const Catalog::Entry &entry = walk.entry();
                 if (!entry.isDirectory()) {
-                    if (unlinkat(walk.descriptor(), entry.name.c_str(), 0) != 0 && errno != ENOENT)
+                    if (unlinkat(walk.descriptor(), entry.name.c_str(), 0) == 0 || errno == ENOENT)
+                        removed(walk, entry);
+                    else
                         note(errno); // a folder swapped in after the listing is not entered
                 } else if (walk.leaving() && walk.enterError()) {
                     if (walk.enterError() != ENOENT)
                         note(walk.enterError());
                 } else if (walk.leaving()) {
-                    removeFolder(walk.descriptor(), entry.name, {entry.device, entry.inode});
+                    if (removeFolder(walk.descriptor(), entry.name, {entry.device, entry.inode}))
+                        removed(walk, entry);
                 }
             }
-            if (walk.broken())
+            walk_ = nullptr;
+            if (stopped)
+                note(ECANCELED);
+            else if (walk.broken())
                 note({ESTALE, walk.error().path});
             else if (walk.error() && walk.error().error != ENOENT)
                 note(walk.error());
-            abandoned_ = walk.broken(); // the folders still open get their modes back as they close
-            walk_ = nullptr;
+            // The folders still open get their modes back as they close.
+            abandoned_ = stopped || walk.broken();
         }
         if (!abandoned_)
-            removeFolder(parent, name, {seen.st_dev, seen.st_ino});
+            removeFolder(parent, name, seen);
         return first_;
     }
 
@@ -230,6 +244,12 @@ private:
 
     // Where the removal is: the entry the walk is at, else the item.
     std::string where() const { return walk_ ? walk_->path() : path_; }
+
+    void removed(const FolderWalk &walk, const Catalog::Entry &entry) const
+    {
+        if (watch_.removed)
+            watch_.removed({walk.folderInode(), entry.name});
+    }
 
     void note(int error) { note({error, where()}); }
     void note(const PathError &error)
@@ -294,18 +314,19 @@ private:
         return folder;
     }
 
-    // Removes an emptied folder; one that stays gets back the mode it had.
-    void removeFolder(int at, const std::string &name, Identity who)
+    // Removes an emptied folder; one that stays gets back the mode it had. True when it is gone.
+    bool removeFolder(int at, const std::string &name, Identity who)
     {
         if (unlinkat(at, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) {
             changed_.erase(who);
-            return;
+            return true;
         }
         note(errno);
         Fd left(openBelow(at, name, O_PATH | O_DIRECTORY));
         Status identity;
         if (left.ok() && identify(left.get(), identity) && Identity(identity.device, identity.inode) == who)
             restore(left.get(), who);
+        return false;
     }
 
     void restore(int fd, Identity who)
@@ -321,6 +342,7 @@ private:
     const std::string path_; // of the item
     const bool fixOwn_;
     const std::function<void(const PathError &)> &onFixFailure_;
+    const RemovalWatch &watch_;
     const LinuxCatalog catalog_{Mounts::Stay};
     std::map<Identity, mode_t> changed_; // modes the removal changed, by folder
     // The walk while it runs. Cleared before the walk ends, so a mode put back as its last
@@ -361,19 +383,56 @@ std::optional<RemovalRoot> RemovalRoot::parent() const
 
 namespace {
 
-int64_t nanoseconds(const struct timespec &time)
+int64_t nanoseconds(const struct statx_timestamp &time)
 {
     return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+template <typename T> bool same(const std::optional<T> &seen, T now)
+{
+    return !seen || *seen == now;
+}
+
+bool statItem(int at, const char *name, int flags, struct statx &out)
+{
+    return statx(at, name, flags | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &out) == 0;
+}
+
 } // namespace
 
-bool ItemIdentity::matches(const struct stat &now) const
+ItemIdentity ItemIdentity::of(const Catalog::Entry &entry)
 {
-    return now.st_dev == device && now.st_ino == inode && (!type || (now.st_mode & S_IFMT) == type)
-           && (!size || S_ISDIR(now.st_mode) || uint64_t(now.st_size) == *size)
-           && (!modified || nanoseconds(now.st_mtim) == *modified)
-           && (!changed || nanoseconds(now.st_ctim) == *changed);
+    ItemIdentity identity{entry.device, entry.inode, std::nullopt, mode_t(entry.mode & S_IFMT)};
+    if (entry.born)
+        identity.born = entry.born;
+    if (!entry.isDirectory()) {
+        identity.size = entry.size;
+        identity.modified = entry.modified;
+        identity.changed = entry.changed;
+    }
+    return identity;
+}
+
+bool ItemIdentity::matches(const struct statx &now) const
+{
+    if (makedev(now.stx_dev_major, now.stx_dev_minor) != device || now.stx_ino != inode
+        || (type && (now.stx_mode & S_IFMT) != type))
+        return false;
+    // A birth time seen and none told now is not the item seen either.
+    if (born && (!(now.stx_mask & STATX_BTIME) || nanoseconds(now.stx_btime) != *born))
+        return false;
+    if (S_ISDIR(now.stx_mode))
+        return true; // what a folder holds may change; the folder stays who it was
+    return same(size, uint64_t(now.stx_size)) && same(modified, nanoseconds(now.stx_mtime))
+           && same(changed, nanoseconds(now.stx_ctime));
+}
+
+bool ItemIdentity::matchesFolder(int fd) const
+{
+    struct statx now {};
+    if (!statItem(fd, "", AT_EMPTY_PATH, now) || !S_ISDIR(now.stx_mode) || !matches(now))
+        return false;
+    return !generation || folderGeneration(fd) == generation;
 }
 
 void ItemRemover::makeOwnFoldersDeletable(std::function<void(const PathError &)> onFailure)
@@ -394,31 +453,47 @@ PathError lookBelow(const RemovalRoot &root, const std::string &itemPath, struct
     return {};
 }
 
+PathError lookBelow(const RemovalRoot &root, const std::string &itemPath, struct statx &out)
+{
+    std::string name;
+    PathError error;
+    Fd parent = openParent(root, itemPath, name, error);
+    if (!parent.ok())
+        return error;
+    if (!statItem(parent.get(), name.c_str(), AT_SYMLINK_NOFOLLOW, out))
+        return {errno, itemPath};
+    return {};
+}
+
 PathError ItemRemover::remove(const RemovalRoot &root, const std::string &itemPath,
                               const std::optional<ItemIdentity> &expected) const
 {
+    if (watch_.stopped && watch_.stopped())
+        return {ECANCELED, itemPath};
     std::string name;
     PathError error;
     Fd parent = openParent(root, itemPath, name, error);
     if (!parent.ok())
         return error.error == ENOENT ? PathError() : error;
 
-    struct stat st {};
-    if (fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    struct statx now {};
+    if (!statItem(parent.get(), name.c_str(), AT_SYMLINK_NOFOLLOW, now))
         return errno == ENOENT ? PathError() : PathError{errno, itemPath};
-    if (expected && !expected->matches(st))
+    if (expected && !expected->matches(now))
         return {ESTALE, itemPath};
 
     PathError first;
-    if (!S_ISDIR(st.st_mode)) {
+    if (!S_ISDIR(now.stx_mode)) {
         if (unlinkat(parent.get(), name.c_str(), 0) != 0 && errno != ENOENT)
             first = {errno, itemPath};
     } else {
-        FolderRemoval removal(itemPath, fixOwnFolders_, onFixFailure_);
-        first = removal.run(parent.get(), name, st);
+        FolderRemoval removal(itemPath, fixOwnFolders_, onFixFailure_, watch_);
+        first = removal.run(parent.get(), name, {makedev(now.stx_dev_major, now.stx_dev_minor), now.stx_ino},
+                            expected ? &*expected : nullptr);
     }
 
     // The truth, from the folder that held the item.
+    struct stat st {};
     if (fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
         return {};
     return first ? first : PathError{EEXIST, itemPath};

@@ -163,6 +163,11 @@ int openBelow(int folder, const std::string &relative, int flags, Mounts mounts,
     return partByPart(folder, relative, flags, mounts);
 }
 
+bool resolvesInOneCall()
+{
+    return resolveWorks.load(std::memory_order_relaxed);
+}
+
 int openParentBelow(int folder, const std::string &relative, std::string &name, Mounts mounts)
 {
     if (const int refused = checkBelow(relative)) {

@@ -24,6 +24,10 @@ enum class Resolve { InOneCall, PartByPart };
 int openBelow(int folder, const std::string &relative, int flags, Mounts mounts = Mounts::Stay,
               Resolve resolve = Resolve::InOneCall);
 
+// Whether openBelow resolves in one call here (openat2): then a refusal to leave the mount
+// costs nothing more than an open.
+bool resolvesInOneCall();
+
 // Opens the folder that holds the last part of `relative` below `folder` (O_PATH), as
 // openBelow opens; `name` gets that last part, which is not opened. EINVAL for a path with no
 // name.

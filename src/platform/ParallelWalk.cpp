@@ -139,6 +139,9 @@ std::shared_ptr<Catalog::Folder> ParallelWalk::openChild(Catalog::Folder &parent
         visitor_.unread(folder, errno); // stays empty
         return nullptr;
     }
+    // A bind mount is not entered: what it shows counts where it really is.
+    if (opened->boundAgain())
+        return nullptr;
     return firstVisit(opened->device(), opened->inode()) ? opened : nullptr;
 }
 
@@ -236,6 +239,7 @@ void ParallelWalk::walkDeep(Folder &top, std::shared_ptr<Catalog::Folder> opened
 void ParallelWalk::list(Folder &folder, const std::shared_ptr<Catalog::Folder> &opened, Scratch &scratch,
                         std::vector<Found> *keep)
 {
+    visitor_.entered(folder, *opened);
     size_t listed = 0;
     while (visitor_.goOn()) {
         scratch.batch.clear();

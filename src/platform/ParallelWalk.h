@@ -15,8 +15,9 @@ namespace platform {
 // the thread that takes a folder opens it from its parent (held open until then), reads it
 // in batches and queues the folders it holds as it meets them. The folder queued last is
 // taken first, so the walk goes deep before it goes wide and few folders stay open. Links
-// are entries, never followed; a folder on a pseudo file system, or reached a second time
-// (a bind mount), is not read. What is gathered is the visitor's: the walk only says what it
+// are entries, never followed; a folder on a pseudo file system, another mount of its
+// parent's file system (a bind mount, where the catalog tells), or a folder reached a second
+// time, is not read. What is gathered is the visitor's: the walk only says what it
 // read and when a folder is done with everything below it.
 //
 // Descriptors are bounded: a folder opened while more than a budget of folders are open is
@@ -47,6 +48,8 @@ public:
         virtual bool goOn() { return true; }
         // Asked before the folder is opened, as goOn() is before a batch.
         virtual bool opening(Folder &) { return goOn(); }
+        // The folder is open and about to be read, for what only an open folder tells.
+        virtual void entered(Folder &, const Catalog::Folder &) {}
         // How many entries to ask for next, `listed` having been read from the folder so far.
         virtual size_t batchSize(size_t listed) const = 0;
         // One batch of the folder's entries; the sub-folders to walk go to `found`. Called by

@@ -37,7 +37,8 @@ QByteArray identityField(const AdminSession::Expected &expected)
     };
     return QByteArray::number(qulonglong(expected->device)) + ' ' + QByteArray::number(qulonglong(expected->inode))
            + ' ' + optional(expected->size) + ' ' + QByteArray::number(uint(expected->type)) + ' '
-           + optional(expected->modified) + ' ' + optional(expected->changed);
+           + optional(expected->modified) + ' ' + optional(expected->changed) + ' ' + optional(expected->born) + ' '
+           + optional(expected->generation);
 }
 
 // One request of the helper's protocol (tools/authhelper/main.cpp).
@@ -173,8 +174,9 @@ public:
     }
 
     // The helper's answer for one request: 0 when it removed the item, an errno value
-    // otherwise, -1 when it gave no answer (it is then stopped and the right is gone).
-    int remove(const QByteArray &request, int timeoutMs)
+    // otherwise, -1 when it gave no answer (it is then stopped and the right is gone). Once
+    // `stopped` answers true the helper is told to cancel.
+    int remove(const QByteArray &request, int timeoutMs, const std::function<bool()> &stopped)
     {
         if (process_->write(request) != request.size() || !process_->waitForBytesWritten(timeoutMs)) {
             platform::log(QStringLiteral("Creat Ret failed: %1: the removal request did not reach the helper (%2)")
@@ -184,7 +186,7 @@ public:
             return -1;
         }
         QByteArray line;
-        if (!readLine(timeoutMs, line)) {
+        if (!readLine(timeoutMs, line, stopped)) {
             platform::log(
                 QStringLiteral("Removal with the administrator right gave no answer; the helper ended with %1")
                     .arg(process_->state() == QProcess::NotRunning ? process_->exitCode() : -1));
@@ -211,13 +213,24 @@ public:
     }
 
 private:
-    bool readLine(int timeoutMs, QByteArray &line)
+    bool readLine(int timeoutMs, QByteArray &line, const std::function<bool()> &stopped = {})
     {
+        // How often a removal looks whether it was stopped while the helper works.
+        constexpr qint64 stopLookMs = 50;
         QDeadlineTimer deadline(timeoutMs);
+        bool cancelled = false;
         while (!process_->canReadLine()) {
             if (process_->state() == QProcess::NotRunning || deadline.hasExpired())
                 return false;
-            process_->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+            if (stopped && !cancelled && stopped()) {
+                static const QByteArray cancel("cancel", sizeof "cancel"); // with its NUL
+                process_->write(cancel);
+                cancelled = true;
+            }
+            qint64 wait = std::max<qint64>(1, deadline.remainingTime());
+            if (stopped && !cancelled)
+                wait = std::min(wait, stopLookMs);
+            process_->waitForReadyRead(int(wait));
         }
         line = process_->readLine().trimmed();
         return true;
@@ -265,18 +278,19 @@ bool AdminSession::synFastRemovePath(const platform::RemovalRoot &root, const st
 }
 
 platform::PathError AdminSession::removePath(const platform::RemovalRoot &root, const std::string &path,
-                                             const Expected &expected)
+                                             const Expected &expected, const platform::RemovalWatch &watch)
 {
     platform::ItemRemover remover;
+    remover.setWatch(watch);
     remover.makeOwnFoldersDeletable([](const platform::PathError &error) {
         platform::log(platform::failureLine(QStringLiteral("Set deletable attributed failed"), error));
     });
     const platform::PathError error = remover.remove(root, path, expected);
     // Only missing rights are worth the administrator's: a link, another mount or a changed
     // item is refused with the right as well, and asking for it would be in vain.
-    if (error.error != EACCES && error.error != EPERM)
+    if ((error.error != EACCES && error.error != EPERM) || (watch.stopped && watch.stopped()))
         return error;
-    return removeWithRightStatus(root, path, expected);
+    return removeWithRightStatus(root, path, expected, watch.stopped);
 }
 
 bool AdminSession::removeItemAtPath(const platform::RemovalRoot &root, const std::string &path)
@@ -284,27 +298,31 @@ bool AdminSession::removeItemAtPath(const platform::RemovalRoot &root, const std
     return shareQvAuthorization().removeWithRight(root, path);
 }
 
-bool AdminSession::removeWithRight(const platform::RemovalRoot &root, const std::string &path, const Expected &expected)
+bool AdminSession::removeWithRight(const platform::RemovalRoot &root, const std::string &path, const Expected &expected,
+                                   const std::function<bool()> &stopped)
 {
-    return !removeWithRightStatus(root, path, expected);
+    return !removeWithRightStatus(root, path, expected, stopped);
 }
 
 platform::PathError AdminSession::removeWithRightStatus(const platform::RemovalRoot &root, const std::string &path,
-                                                        const Expected &expected)
+                                                        const Expected &expected, const std::function<bool()> &stopped)
 {
     if (path.empty())
         return {EINVAL, path};
     if (isGone(root, path))
         return {};
-    if (platform::services().elevation->isAdministrator())
-        return platform::ItemRemover().remove(root, path, expected);
+    if (platform::services().elevation->isAdministrator()) {
+        platform::ItemRemover remover;
+        remover.setWatch({stopped, {}});
+        return remover.remove(root, path, expected);
+    }
 
     std::lock_guard lock(mutex_);
     if (!allocLocked())
         return {EACCES, path}; // the right was refused or could not be had
     int status = -1;
     const QByteArray bytes = request(root, path, expected);
-    helper_->run([&] { status = helper_->remove(bytes, removalMs_); });
+    helper_->run([&] { status = helper_->remove(bytes, removalMs_, stopped); });
     // The helper answers with the errno alone.
     if (status < 0)
         return {EIO, path};

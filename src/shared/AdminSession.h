@@ -2,6 +2,7 @@
 
 #include "platform/ItemRemover.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,13 +29,15 @@ public:
     // `expected`, an item that is not who the scan saw is kept.
     bool synFastRemovePath(const platform::RemovalRoot &root, const std::string &path, const Expected &expected = {});
     // The same, saying why an item stays: nothing when it is gone, else the errno (ESTALE for
-    // an item that changed since the scan, EACCES when the right was refused) and where it
-    // was met; with the right, that is the item.
+    // an item that changed since the scan, EACCES when the right was refused, ECANCELED when
+    // `watch` stopped it) and where it was met; with the right, that is the item. A stop also
+    // reaches a removal the helper runs; the helper tells of no entries it removed.
     platform::PathError removePath(const platform::RemovalRoot &root, const std::string &path,
-                                   const Expected &expected = {});
+                                   const Expected &expected = {}, const platform::RemovalWatch &watch = {});
     // The privileged removal alone, through the process-wide instance.
     static bool removeItemAtPath(const platform::RemovalRoot &root, const std::string &path);
-    bool removeWithRight(const platform::RemovalRoot &root, const std::string &path, const Expected &expected = {});
+    bool removeWithRight(const platform::RemovalRoot &root, const std::string &path, const Expected &expected = {},
+                         const std::function<bool()> &stopped = {});
 
     // True when the right is held afterwards; asks the user when it is not held yet.
     bool allocAuthorization();
@@ -49,7 +52,7 @@ private:
     class Helper;
 
     platform::PathError removeWithRightStatus(const platform::RemovalRoot &root, const std::string &path,
-                                              const Expected &expected);
+                                              const Expected &expected, const std::function<bool()> &stopped = {});
 
     bool allocLocked();
     void freeLocked();

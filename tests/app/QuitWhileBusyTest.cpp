@@ -28,8 +28,8 @@ bool allRunsFinished()
 
 // Removes each path once the test lets it go.
 struct HeldRemover : JunkRemover {
-    platform::PathError remove(const platform::RemovalRoot &, const std::string &path,
-                               const platform::ItemIdentity &) override
+    platform::PathError remove(const platform::RemovalRoot &, const std::string &path, const platform::ItemIdentity &,
+                               const platform::RemovalWatch &) override
     {
         ++removing;
         while (hold)

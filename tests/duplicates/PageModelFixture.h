@@ -64,7 +64,8 @@ struct RecordingRemover {
     DuplicateCleanerDeps::Remover remover()
     {
         return [this](const platform::RemovalRoot &, const std::string &path,
-                      const std::optional<platform::ItemIdentity> &) -> platform::PathError {
+                      const std::optional<platform::ItemIdentity> &,
+                      const platform::RemovalWatch &) -> platform::PathError {
             ++entered;
             while (hold)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -24,7 +24,7 @@ JunkPageFixture::JunkPageFixture()
 }
 
 platform::PathError JunkPageFixture::FakeRemover::remove(const platform::RemovalRoot &, const std::string &path,
-                                                         const platform::ItemIdentity &)
+                                                         const platform::ItemIdentity &, const platform::RemovalWatch &)
 {
     ++running;
     while (hold)

@@ -26,7 +26,7 @@ public:
     // path it was asked for. It outlives the workers that use it.
     struct FakeRemover : JunkRemover {
         platform::PathError remove(const platform::RemovalRoot &root, const std::string &path,
-                                   const platform::ItemIdentity &seen) override;
+                                   const platform::ItemIdentity &seen, const platform::RemovalWatch &watch) override;
 
         std::mutex mutex;
         std::vector<std::string> asked;

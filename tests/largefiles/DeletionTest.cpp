@@ -1,12 +1,17 @@
 #include "LargeFilesHarness.h"
 
+#include "platform/Dispatch.h"
 #include "support/HostileTree.h"
+#include "support/TempMount.h"
 #include "support/TempTree.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sys/stat.h>
 
@@ -55,7 +60,8 @@ TEST_F(Deletion, StopBeforeTheSecondOfThreeKeepsTheRestUnticked)
         at(name).setState(1);
     LargeFileSelection &controller = harness.controller;
     harness.remover = ([&controller](const platform::RemovalRoot &, const std::string &path,
-                                     const std::optional<platform::ItemIdentity> &) -> platform::PathError {
+                                     const std::optional<platform::ItemIdentity> &,
+                                     const platform::RemovalWatch &) -> platform::PathError {
         controller.stopRemove(); // the user presses Stop while the first item goes
         if (fs::remove(path))
             return {};
@@ -70,6 +76,67 @@ TEST_F(Deletion, StopBeforeTheSecondOfThreeKeepsTheRestUnticked)
     EXPECT_EQ(at("b").state(), 0);
     EXPECT_EQ(at("c").state(), 0);
     EXPECT_EQ(harness.delegate.headers.back(), std::make_pair(0, 0));
+}
+
+// Stop reaches the folder in hand between two of its entries: a deletion of 100,000 entries
+// ends within a second of it, what went is gone from the list, and the folder stays listed,
+// unticked, with exactly what is left in it.
+TEST_F(Deletion, StopEndsAHundredThousandEntryFolderWithinASecondAndItStaysWithWhatIsLeft)
+{
+    TempTree outside;
+    Canary canary(outside.path("canary"));
+    const std::string scan = dir.folder("scan");
+    // On a memory file system where one may be mounted, so that the tree is made fast.
+    const auto memory = ScopedMount::tmpfs(scan, "size=64m,nr_inodes=200000");
+    ASSERT_TRUE(makeWideTree(dir.folder("scan/big"), 100, 1000, 1));
+    dir.sizedFile("scan/small", 10);
+    tree = harness.scan(scan);
+    at("big").setState(1);
+    at("small").setState(1);
+
+    LargeFileSelection &controller = harness.controller;
+    std::atomic<int> removed{0};
+    std::chrono::steady_clock::time_point stopped{};
+    harness.remover = [&](const platform::RemovalRoot &root, const std::string &path,
+                          const std::optional<platform::ItemIdentity> &seen, const platform::RemovalWatch &watch) {
+        platform::RemovalWatch counting = watch;
+        counting.removed = [&, told = watch.removed](const platform::RemovedEntry &entry) {
+            told(entry);
+            if (++removed == 20000) // the user presses Stop a fifth of the way in
+                platform::Dispatch::mainAsync([&] {
+                    stopped = std::chrono::steady_clock::now();
+                    controller.stopRemove();
+                });
+        };
+        return LargeFileCleanerDeps::removeItem(root, path, seen, counting);
+    };
+    ASSERT_TRUE(harness.deleteTicked(tree));
+    const auto ended = std::chrono::steady_clock::now();
+
+    ASSERT_NE(stopped, std::chrono::steady_clock::time_point{});
+    EXPECT_LT(ended - stopped, std::chrono::seconds(1));
+    const size_t left = countEntries(scan + "/big");
+    EXPECT_GT(left, 50000u) << "the rest is kept";
+    EXPECT_TRUE(exists("scan/small"));
+    EXPECT_TRUE(harness.delegate.failures.empty()) << "a stop is no failure";
+    size_t listed = 0;
+    size_t files = 0;
+    std::vector<const FileNode *> below{&at("big")};
+    while (!below.empty()) {
+        const FileNode *node = below.back();
+        below.pop_back();
+        for (const auto &child : node->children()) {
+            ++listed;
+            files += !child->isDirectory();
+            below.push_back(child.get());
+        }
+    }
+    EXPECT_EQ(listed, left) << "the folder lists exactly what is left in it";
+    EXPECT_EQ(at("big").size(), files) << "of one byte each";
+    EXPECT_EQ(at("big").state(), 0);
+    EXPECT_EQ(at("small").state(), 0);
+    EXPECT_EQ(LargeFilesHarness::listing(tree->roots()).back(), "small:10");
+    EXPECT_TRUE(canary.unchanged());
 }
 
 TEST_F(Deletion, TickedFolderGoesWholeAndALinkGoesWithoutItsTarget)
@@ -99,7 +166,8 @@ TEST_F(Deletion, AFailedRemovalStaysListedAndTickedAndIsReportedOnce)
     tree = harness.scan(dir.root());
     ASSERT_EQ(LargeFilesHarness::listing(tree->roots()), (std::vector<std::string>{"top:120", "second:60"}));
     harness.remover = [](const platform::RemovalRoot &, const std::string &path,
-                         const std::optional<platform::ItemIdentity> &) -> platform::PathError {
+                         const std::optional<platform::ItemIdentity> &,
+                         const platform::RemovalWatch &) -> platform::PathError {
         if (path.ends_with("second") && fs::remove(path))
             return {};
         return {path.ends_with("second") ? ENOENT : EACCES, path};
@@ -178,6 +246,61 @@ TEST_F(Deletion, HostileTreesLoseNothingOutsideAndFailuresStayListed)
     }
     if (!mountable || !locked)
         GTEST_SKIP() << "mounts or the immutable flag are refused here; the other cases passed";
+}
+
+// On ext4 a freed inode number goes at once to the next new item. A file of the same size, or a
+// folder of new work, that got the ticked entry's inode is not who the scan saw: it stays and is
+// reported, with a birth time on the volume and, where inodes are too small for one, by the
+// folder's generation and the file's status-change time.
+TEST_F(Deletion, ANewItemThatGotTheFreedInodeIsKeptAndReported)
+{
+    struct Volume {
+        const char *what;
+        QStringList options;
+    };
+    const Volume volumes[] = {{"ext4", {}}, {"ext4 without birth times", {"-I", "128"}}};
+    int round = 0;
+    for (const Volume &v : volumes) {
+        const std::string name = "volume" + std::to_string(round++);
+        TempMount volume = TempMount::ext4(dir.path(name + ".img"), dir.folder(name), 16, v.options);
+        if (!volume.mounted())
+            GTEST_SKIP() << volume.refusal();
+        const std::string scan = dir.folder(name + "/scan");
+        const std::string big = dir.sizedFile(name + "/scan/disk.img", 300000);
+        const std::string project = dir.file(name + "/scan/proj/notes", "old work");
+        dir.sizedFile(name + "/scan/small", 10);
+        tree = harness.scan(scan);
+        for (const char *ticked : {"disk.img", "proj", "small"})
+            at(ticked).setState(1);
+        const ino_t bigInode = at("disk.img").inode();
+        const ino_t projectInode = at("proj").inode();
+
+        ASSERT_TRUE(passClockTick(dir.path(name), big)) << v.what;
+        fs::remove(big);
+        dir.file(name + "/scan/disk.img", std::string(300000, 'n'));
+        fs::remove_all(scan + "/proj");
+        dir.file(name + "/scan/proj/draft", "new work");
+        struct stat now {};
+        ASSERT_EQ(lstat(big.c_str(), &now), 0);
+        ASSERT_EQ(now.st_ino, bigInode) << "the volume gave the freed inode to the new file: " << v.what;
+        ASSERT_EQ(lstat((scan + "/proj").c_str(), &now), 0);
+        ASSERT_EQ(now.st_ino, projectInode) << "and to the new folder: " << v.what;
+        Canary newWork(scan + "/proj/canary");
+        harness.delegate.failureDetails.clear();
+        ASSERT_TRUE(harness.deleteTicked(tree)) << v.what;
+
+        EXPECT_TRUE(newWork.unchanged()) << v.what;
+        EXPECT_TRUE(fs::exists(scan + "/proj/draft")) << v.what;
+        std::ifstream kept(big, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), std::string(300000, 'n')) << v.what;
+        EXPECT_FALSE(fs::exists(scan + "/small")) << "the unchanged one goes: " << v.what;
+        EXPECT_EQ(harness.delegate.failureDetails,
+                  QStringList{QString::fromStdString(big + ": changed since the scan\n" + scan
+                                                     + "/proj: changed since the scan")})
+            << v.what;
+        EXPECT_EQ(at("disk.img").state(), 1) << v.what;
+        EXPECT_EQ(at("proj").state(), 1) << v.what;
+    }
 }
 
 // A ticked entry is removed only while it is who the scan saw: whatever took its name since

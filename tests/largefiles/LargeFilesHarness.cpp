@@ -19,8 +19,8 @@ LargeFileCleanerDeps makeDeps(std::shared_ptr<platform::Catalog> catalog, std::s
     if (mounts)
         deps.mounts = std::move(mounts);
     deps.remove = [&remover](const platform::RemovalRoot &root, const std::string &path,
-                             const std::optional<platform::ItemIdentity> &seen) {
-        return remover ? remover(root, path, seen) : LargeFileCleanerDeps::removeItem(root, path, seen);
+                             const std::optional<platform::ItemIdentity> &seen, const platform::RemovalWatch &watch) {
+        return remover ? remover(root, path, seen, watch) : LargeFileCleanerDeps::removeItem(root, path, seen, watch);
     };
     return deps;
 }

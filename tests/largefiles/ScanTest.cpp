@@ -8,6 +8,7 @@
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 #include "platform/Run.h"
+#include "support/HostileTree.h"
 #include "support/TempMount.h"
 #include "support/TempTree.h"
 
@@ -170,6 +171,35 @@ TEST(Scan, PseudoFileSystemsAndFoldersReachedTwiceAreListedButNeverRead)
     EXPECT_TRUE(proc->children().empty());
     // "data" is reached as itself and through the bind mount in "sub": its 500 bytes count once.
     EXPECT_EQ(LargeFilesHarness::find(*tree, "data")->size() + LargeFilesHarness::find(*tree, "sub")->size(), 500u);
+}
+
+// A bind mount of a folder of the same file system is not entered, whichever the walk meets
+// first: what it shows counts at its real place, and deleting the folder that holds the bind
+// mount leaves that data alone.
+TEST(Scan, ABindMountIsNotEnteredAndItsDataCountsWhereItReallyIs)
+{
+    TempTree dir;
+    Canary canary(dir.path("scan/data"));
+    uint64_t bytes = 0;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(dir.path("scan/data")))
+        bytes += entry.is_regular_file() ? entry.file_size() : 0;
+    const TempMount mounted = TempMount::bind(dir.path("scan/data"), dir.folder("scan/a/again"));
+    if (!mounted.mounted())
+        GTEST_SKIP() << mounted.refusal();
+    LargeFilesHarness harness;
+
+    auto tree = harness.scan(dir.path("scan"));
+    EXPECT_EQ(LargeFilesHarness::find(*tree, "data")->size(), bytes);
+    FileNode *again = LargeFilesHarness::find(*tree, "a/again");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isDirectory());
+    EXPECT_TRUE(again->children().empty());
+    EXPECT_EQ(LargeFilesHarness::find(*tree, "a")->size(), 0u);
+
+    LargeFilesHarness::find(*tree, "a")->setState(1);
+    ASSERT_TRUE(harness.deleteTicked(tree));
+    EXPECT_EQ(harness.delegate.failures, std::vector<int>{1}) << "the folder holding a mount stays";
+    EXPECT_TRUE(canary.unchanged());
 }
 
 TEST(Scan, ProgressIsZeroBeforeAndHundredAtTheEndOrWhenTheFolderCannotBeListed)

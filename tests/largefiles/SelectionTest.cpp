@@ -145,7 +145,7 @@ TEST_F(Selection, TheCountIsWhatDeleteWouldRemove)
 TEST_F(Selection, CollectsDepthFirstInListOrderAndTakesATickedFolderWhole)
 {
     harness.remover = [this](const platform::RemovalRoot &, const std::string &path,
-                             const std::optional<platform::ItemIdentity> &) {
+                             const std::optional<platform::ItemIdentity> &, const platform::RemovalWatch &) {
         removed.push_back(path);
         return platform::PathError();
     };

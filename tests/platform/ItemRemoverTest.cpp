@@ -195,6 +195,59 @@ TEST_F(HostileRemoval, AnItemThatChangedSinceTheScanIsKept)
     EXPECT_FALSE(exists(file));
 }
 
+// A file is who was seen while its size and times are; a folder while its birth time or
+// generation is, whatever it holds now (a live cache folder is still cleaned).
+TEST_F(HostileRemoval, AFileRewrittenInPlaceOrAFolderOfAnotherBirthIsKeptAndAFolderThatGrewIsNot)
+{
+    struct Case {
+        const char *what;
+        bool folder;
+        std::function<void(const std::string &item, ItemIdentity &seen)> change;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"file rewritten in place, same size", false,
+         [](const std::string &item, ItemIdentity &) {
+             std::fstream(item, std::ios::in | std::ios::out | std::ios::binary) << "SAME";
+         },
+         true},
+        {"folder given new content", true,
+         [](const std::string &item, ItemIdentity &) { std::ofstream(item + "/new") << "n"; }, false},
+        {"folder born at another time", true, [](const std::string &, ItemIdentity &seen) { *seen.born += 1; }, true},
+        {"folder of another generation", true,
+         [](const std::string &, ItemIdentity &seen) {
+             seen.born.reset();
+             *seen.generation += 1;
+         },
+         true},
+        {"folder of its own generation, no birth time seen", true,
+         [](const std::string &, ItemIdentity &seen) { seen.born.reset(); }, false},
+    };
+    for (const Case &c : cases) {
+        const std::string item = c.folder ? tree.folder("scan/item") : tree.file("scan/item", "same");
+        if (c.folder)
+            tree.file("scan/item/old", "o");
+        platform::Catalog::Entry entry;
+        ASSERT_TRUE(platform::LinuxCatalog().stat(item, entry)) << c.what;
+        ItemIdentity seen = ItemIdentity::of(entry);
+        if (c.folder) {
+            const auto folder = platform::LinuxCatalog().open(item);
+            seen.generation = folder ? folder->generation() : std::nullopt;
+        }
+        if ((c.folder && !seen.generation) || !seen.born) {
+            std::filesystem::remove_all(item);
+            GTEST_SKIP() << "this file system keeps no birth time or generation; the earlier cases passed";
+        }
+        ASSERT_TRUE(passClockTick(tree.root(), item)) << c.what;
+        c.change(item, seen);
+        const PathError result = remover.remove(record(scan), item, seen);
+        EXPECT_EQ(result, c.kept ? PathError({ESTALE, item}) : PathError()) << c.what;
+        EXPECT_EQ(exists(item), c.kept) << c.what;
+        std::filesystem::remove_all(item);
+    }
+    EXPECT_TRUE(canary.unchanged());
+}
+
 TEST_F(HostileRemoval, NeverEntersAnotherMountInsideAnItem)
 {
     struct Case {

@@ -253,3 +253,64 @@ TEST_F(Removal, RealHelperHoldsOnHostileTreesThroughItsPipe)
     if (!mountable)
         GTEST_SKIP() << "bind mounts are refused here; the other cases passed";
 }
+
+// A stop reaches a removal the helper runs, as a cancel on its pipe: 100,000 entries end within a
+// second of it, what was not removed stays, and the helper answers the next request. A cancel
+// that comes after the answer changes nothing.
+TEST_F(Removal, RealHelperStopsWithinASecondWhenCancelledThroughItsPipe)
+{
+    Canary canary(tree.path("canary"));
+    const std::string scan = tree.folder("scan");
+    const auto memory = ScopedMount::tmpfs(scan, "size=64m,nr_inodes=200000");
+    ASSERT_TRUE(makeWideTree(tree.folder("scan/big"), 100, 1000));
+    const platform::RemovalRoot scanRoot = *platform::RemovalRoot::open(scan);
+    ASSERT_TRUE(auth.allocAuthorization());
+
+    std::atomic<bool> stop{false};
+    bool removed = true;
+    std::thread removal(
+        [&] { removed = auth.removeWithRight(scanRoot, scan + "/big", {}, [&] { return stop.load(); }); });
+    while (exists(scan + "/big/d0") && exists(scan + "/big"))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const auto stopped = std::chrono::steady_clock::now();
+    stop = true;
+    removal.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(1));
+    EXPECT_FALSE(removed);
+    EXPECT_GT(countEntries(scan + "/big"), 50000u) << "the rest is kept";
+
+    // Stopped at once: the cancel reaches the helper after its answer, or stops it at the start.
+    tree.file("scan/small", "x");
+    auth.removeWithRight(scanRoot, scan + "/small", {}, [] { return true; });
+    EXPECT_TRUE(auth.removeWithRight(scanRoot, scan + "/big")) << "the pipe is still in step";
+    EXPECT_FALSE(exists(scan + "/big"));
+    EXPECT_TRUE(canary.unchanged());
+    EXPECT_EQ(elevation->prompts, 1);
+}
+
+// The helper is told who the item was, birth time and generation included, and keeps one that is
+// not who was seen.
+TEST_F(Removal, RealHelperKeepsAnItemThatIsNotWhoWasSeen)
+{
+    tree.file("scan/cache/entry", "x");
+    const std::string folder = tree.path("scan/cache");
+    const platform::RemovalRoot scanRoot = *platform::RemovalRoot::open(tree.path("scan"));
+    platform::Catalog::Entry entry;
+    ASSERT_TRUE(platform::LinuxCatalog().stat(folder, entry));
+    platform::ItemIdentity seen = platform::ItemIdentity::of(entry);
+    if (const auto opened = platform::LinuxCatalog().open(folder))
+        seen.generation = opened->generation();
+    if (!seen.born && !seen.generation)
+        GTEST_SKIP() << "this file system keeps neither birth times nor generations";
+
+    platform::ItemIdentity other = seen;
+    if (other.born)
+        *other.born += 1;
+    else
+        *other.generation += 1;
+    EXPECT_FALSE(auth.removeWithRight(scanRoot, folder, other));
+    EXPECT_TRUE(exists(folder + "/entry"));
+    tree.file("scan/cache/new", "y"); // what a folder holds may change
+    EXPECT_TRUE(auth.removeWithRight(scanRoot, folder, seen));
+    EXPECT_FALSE(exists(folder));
+}

@@ -64,6 +64,60 @@ ScopedMount::~ScopedMount()
     umount2(target_.c_str(), MNT_DETACH);
 }
 
+bool makeWideTree(const std::string &folder, int folders, int filesEach, off_t size)
+{
+    const int top = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool made = top >= 0;
+    for (int d = 0; made && d < folders; ++d) {
+        const std::string name = "d" + std::to_string(d);
+        const int at =
+            mkdirat(top, name.c_str(), 0755) == 0 ? openat(top, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        made = at >= 0;
+        for (int f = 0; made && f < filesEach; ++f) {
+            const int file = openat(at, ("f" + std::to_string(f)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            made = file >= 0 && (size == 0 || ftruncate(file, size) == 0);
+            if (file >= 0)
+                close(file);
+        }
+        if (at >= 0)
+            close(at);
+    }
+    if (top >= 0)
+        close(top);
+    return made;
+}
+
+size_t countEntries(const std::string &folder)
+{
+    size_t count = 0;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error))
+        ++count;
+    return count;
+}
+
+bool passClockTick(const std::string &folder, const std::string &after)
+{
+    const auto changed = [](const std::string &path) {
+        struct statx st {};
+        if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_CTIME, &st) != 0)
+            return std::pair<int64_t, uint32_t>{-1, 0};
+        return std::pair<int64_t, uint32_t>{st.stx_ctime.tv_sec, st.stx_ctime.tv_nsec};
+    };
+    const auto reference = changed(after);
+    const std::string probe = folder + "/.clock-probe";
+    bool passed = false;
+    for (int i = 0; i < 1000 && !passed; ++i) {
+        std::ofstream(probe) << i;
+        passed = changed(probe) > reference;
+        if (!passed)
+            usleep(1000);
+    }
+    unlink(probe.c_str());
+    return passed;
+}
+
 ScopedOpenFileLimit::ScopedOpenFileLimit(rlim_t most)
 {
     if (getrlimit(RLIMIT_NOFILE, &before_) != 0)

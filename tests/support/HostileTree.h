@@ -51,6 +51,17 @@ private:
     bool ok_ = false;
 };
 
+// `folders` folders in `folder`, each holding `filesEach` files of `size` bytes (no data
+// written), made by descriptor so that a hundred thousand take a fraction of a second.
+bool makeWideTree(const std::string &folder, int folders, int filesEach, off_t size = 0);
+// How many entries are below `folder`, at any depth.
+size_t countEntries(const std::string &folder);
+
+// Waits until a file made in `folder` gets a status-change time later than `after`'s: items
+// changed within one tick of the file system's clock cannot be told apart by time, so a test
+// that replaces an item makes sure the clock moved first. False after a second.
+bool passClockTick(const std::string &folder, const std::string &after);
+
 // Runs `task` in a forked child and returns its exit code (201 when it did not exit).
 int inChild(const std::function<int()> &task);
 // Runs `task` in a forked child that has dropped to uid/gid 65534.

@@ -24,7 +24,7 @@ TempMount TempMount::bind(const std::string &source, const std::string &where)
     return TempMount(where, source.c_str(), nullptr, MS_BIND);
 }
 
-TempMount TempMount::ext4(const std::string &image, const std::string &where, int megabytes)
+TempMount TempMount::ext4(const std::string &image, const std::string &where, int megabytes, const QStringList &options)
 {
     TempMount refused;
     const auto refuse = [&refused, &where](const std::string &why) {
@@ -39,7 +39,7 @@ TempMount TempMount::ext4(const std::string &image, const std::string &where, in
         return refuse(why);
     }
     QProcess mkfs;
-    mkfs.start("mkfs.ext4", {"-q", "-F", "--", QString::fromStdString(image)});
+    mkfs.start("mkfs.ext4", QStringList{"-q", "-F"} + options + QStringList{"--", QString::fromStdString(image)});
     if (!mkfs.waitForFinished(60000) || mkfs.exitStatus() != QProcess::NormalExit || mkfs.exitCode() != 0) {
         ::close(file);
         return refuse("mkfs.ext4 failed or is missing");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <string>
 
 // A file system mounted for one test on a folder of its fixture (tmpfs, or a bind mount of
@@ -12,8 +14,10 @@ public:
     // `source` shown again on `where`.
     static TempMount bind(const std::string &source, const std::string &where);
     // A fresh ext4 volume of `megabytes` in the file `image`, through a loop device, on
-    // `where`. Needs root, a free loop device and mkfs.ext4.
-    static TempMount ext4(const std::string &image, const std::string &where, int megabytes);
+    // `where`, made with `options` for mkfs.ext4 ("-I 128": inodes too small for a birth
+    // time). Needs root, a free loop device and mkfs.ext4.
+    static TempMount ext4(const std::string &image, const std::string &where, int megabytes,
+                          const QStringList &options = {});
 
     TempMount() = default; // nothing mounted
     TempMount(TempMount &&other) noexcept;

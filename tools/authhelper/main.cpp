@@ -5,36 +5,169 @@
 //   1. the path of the root folder a scan recorded;
 //   2. the root's identity as the scan saw it: "<device> <inode> <mount id>" in decimal;
 //   3. the absolute path of the item below that root;
-//   4. the item's identity as "<device> <inode> <size> <type> <modified> <changed>", or
-//      empty when it is not checked: the type is the S_IFMT bits, the times nanoseconds
-//      since the epoch; "-" for what was not recorded (the size of a folder, say). The last
-//      three may be left out.
+//   4. the item's identity as
+//      "<device> <inode> <size> <type> <modified> <changed> <born> <generation>", or empty
+//      when it is not checked: the type is the S_IFMT bits, the times nanoseconds since the
+//      epoch, the generation a folder's inode generation; "-" for what was not recorded (the
+//      size of a folder, say). The last five, or the last two, may be left out.
 // It removes the item the way every removal of Pumicor does (the root checked, no link
-// followed, no other mount entered) and answers one line per request: "0" when the item is
-// gone, else the errno value. A malformed request is answered with EINVAL. It ends when
-// standard input closes.
+// followed, no other mount entered, nothing that is not who was seen) and answers one line per
+// request: "0" when the item is gone, else the errno value. A malformed request is answered
+// with EINVAL.
+//
+// Cancel: the single field "cancel" (a root path is absolute, so it cannot be taken for one),
+// sent while a removal runs, stops it between two entries within a second; its request is then
+// answered ECANCELED, or 0 when the item went all the same. A cancel that arrives after the
+// answer is ignored. Standard input closing also stops a removal; the helper then ends.
 #include "platform/ItemRemover.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <ctime>
+#include <poll.h>
 #include <string>
-#include <type_traits>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-bool readField(std::string &field)
-{
-    field.clear();
-    for (int c; (c = std::getchar()) != EOF;) {
-        if (c == '\0')
-            return true;
-        field += static_cast<char>(c);
+// Standard input, read by this helper alone so that it can look for a cancel during a removal
+// without a reader of the C library holding bytes it cannot see.
+class Input {
+public:
+    // The next field; false at the end of input.
+    bool field(std::string &out)
+    {
+        out.clear();
+        for (;;) {
+            for (; next_ < buffer_.size(); ++next_) {
+                if (buffer_[next_] == '\0') {
+                    ++next_;
+                    return true;
+                }
+                out += buffer_[next_];
+            }
+            buffer_.clear();
+            next_ = 0;
+            if (!fill(-1))
+                return false;
+        }
     }
-    return false;
+
+    // During a removal: whether a cancel came, or input ended. Looks at the pipe at most every
+    // few milliseconds, so that a removal of many small entries is not slowed.
+    bool cancelled()
+    {
+        if (cancelled_)
+            return true;
+        const int64_t now = milliseconds();
+        if (now - lastLook_ < 20)
+            return false;
+        lastLook_ = now;
+        if (!fill(0) && ended_)
+            return cancelled_ = true;
+        static const std::string cancel("cancel", sizeof "cancel"); // with its NUL
+        if (buffer_.size() - next_ >= cancel.size() && buffer_.compare(next_, cancel.size(), cancel) == 0) {
+            next_ += cancel.size();
+            cancelled_ = true;
+        }
+        return cancelled_;
+    }
+
+    // Before each request: a cancel is for the removal in hand only.
+    void clearCancel() { cancelled_ = false; }
+
+private:
+    // Reads what the pipe holds, waiting up to `timeoutMs` (-1: until something comes).
+    bool fill(int timeoutMs)
+    {
+        if (ended_)
+            return false;
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        int ready;
+        while ((ready = poll(&in, 1, timeoutMs)) < 0 && errno == EINTR) {
+        }
+        if (ready <= 0)
+            return false;
+        char bytes[4096];
+        ssize_t got;
+        while ((got = read(STDIN_FILENO, bytes, sizeof bytes)) < 0 && errno == EINTR) {
+        }
+        if (got <= 0) {
+            ended_ = true;
+            return false;
+        }
+        buffer_.append(bytes, size_t(got));
+        return true;
+    }
+
+    static int64_t milliseconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    }
+
+    std::string buffer_;
+    size_t next_ = 0;
+    bool ended_ = false;
+    bool cancelled_ = false;
+    int64_t lastLook_ = 0;
+};
+
+std::vector<std::string> words(const std::string &text)
+{
+    std::vector<std::string> found;
+    size_t start = 0;
+    while ((start = text.find_first_not_of(' ', start)) != std::string::npos) {
+        const size_t end = std::min(text.find(' ', start), text.size());
+        found.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return found;
 }
 
-int removeOne(const std::string &rootPath, const std::string &rootIdentity, const std::string &item,
+// A number of the protocol into `out`; "-" leaves an optional one unrecorded.
+template <typename T> bool number(const std::string &text, std::optional<T> &out)
+{
+    if (text == "-")
+        return true;
+    intmax_t value = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%jd%c", &value, &rest) != 1)
+        return false;
+    out = static_cast<T>(value);
+    return true;
+}
+
+bool unsignedNumber(const std::string &text, uintmax_t &out)
+{
+    char rest = 0;
+    return std::sscanf(text.c_str(), "%ju%c", &out, &rest) == 1;
+}
+
+bool parseIdentity(const std::string &text, platform::ItemIdentity &identity)
+{
+    const std::vector<std::string> field = words(text);
+    if (field.size() != 3 && field.size() != 6 && field.size() != 8)
+        return false;
+    uintmax_t device = 0, inode = 0;
+    if (!unsignedNumber(field[0], device) || !unsignedNumber(field[1], inode) || !number(field[2], identity.size))
+        return false;
+    identity.device = static_cast<dev_t>(device);
+    identity.inode = static_cast<ino_t>(inode);
+    if (field.size() == 3)
+        return true;
+    std::optional<intmax_t> type;
+    if (!number(field[3], type) || !number(field[4], identity.modified) || !number(field[5], identity.changed))
+        return false;
+    identity.type = static_cast<mode_t>(type.value_or(0));
+    return field.size() == 6 || (number(field[6], identity.born) && number(field[7], identity.generation));
+}
+
+int removeOne(Input &input, const std::string &rootPath, const std::string &rootIdentity, const std::string &item,
               const std::string &itemIdentity)
 {
     platform::RemovalRoot root{rootPath};
@@ -46,33 +179,11 @@ int removeOne(const std::string &rootPath, const std::string &rootIdentity, cons
     root.mountId = mountId;
 
     std::optional<platform::ItemIdentity> expected;
-    if (!itemIdentity.empty()) {
-        char fields[4][32] = {};
-        const int got = std::sscanf(itemIdentity.c_str(), "%ju %ju %31s %31s %31s %31s", &device, &inode, fields[0],
-                                    fields[1], fields[2], fields[3]);
-        if (got != 3 && got != 6)
-            return EINVAL;
-        expected = platform::ItemIdentity{static_cast<dev_t>(device), static_cast<ino_t>(inode), std::nullopt};
-        // Each optional number: "-" when not recorded.
-        const auto number = [](const char *text, auto &out) {
-            if (std::string(text) == "-")
-                return true;
-            intmax_t value = 0;
-            char rest = 0;
-            if (std::sscanf(text, "%jd%c", &value, &rest) != 1)
-                return false;
-            out = static_cast<std::remove_reference_t<decltype(*out)>>(value);
-            return true;
-        };
-        std::optional<intmax_t> type;
-        if (!number(fields[0], expected->size)
-            || (got == 6
-                && (!number(fields[1], type) || !number(fields[2], expected->modified)
-                    || !number(fields[3], expected->changed))))
-            return EINVAL;
-        expected->type = static_cast<mode_t>(type.value_or(0));
-    }
-    return platform::ItemRemover().remove(root, item, expected).error;
+    if (!itemIdentity.empty() && !parseIdentity(itemIdentity, expected.emplace()))
+        return EINVAL;
+    platform::ItemRemover remover;
+    remover.setWatch({[&input] { return input.cancelled(); }, {}});
+    return remover.remove(root, item, expected).error;
 }
 
 } // namespace
@@ -81,10 +192,14 @@ int main()
 {
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
+    Input input;
     std::string rootPath, rootIdentity, item, itemIdentity;
-    while (readField(rootPath)) {
-        const bool whole = readField(rootIdentity) && readField(item) && readField(itemIdentity);
-        std::fprintf(stdout, "%d\n", whole ? removeOne(rootPath, rootIdentity, item, itemIdentity) : EINVAL);
+    while (input.field(rootPath)) {
+        if (rootPath == "cancel")
+            continue; // its removal had ended already
+        const bool whole = input.field(rootIdentity) && input.field(item) && input.field(itemIdentity);
+        input.clearCancel();
+        std::fprintf(stdout, "%d\n", whole ? removeOne(input, rootPath, rootIdentity, item, itemIdentity) : EINVAL);
         std::fflush(stdout);
         if (!whole)
             break;
