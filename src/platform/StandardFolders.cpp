@@ -215,25 +215,47 @@ struct Level {
     bool own = false;
 };
 
+// Why a level cannot be taken, from the errno of its open.
+const char *refusal(int error)
+{
+    return error == EXDEV ? "on another mount" : "a link or not a folder";
+}
+
 // Opens `levels` one below the other from the anchor folder, by descriptor: each must be a
-// real folder (a link is never followed) that passes its rule. Nothing, silently, when a
-// level is not there; nothing, logged, when one breaks the rules.
-std::optional<TrashFolder> openTrash(const std::string &anchor, const std::vector<Level> &levels, uid_t uid)
+// real folder (a link is never followed) that passes its rule, and from level `stayFrom` on
+// it must lie on the mount of the level above: a trash's "files" that is a mount point
+// (another volume, or a bind mount of a folder of documents) is not emptied. A trash whose
+// "files" is checked must have its "info" beside it on the same mount, or none. Nothing,
+// silently, when a level is not there; nothing, logged, when one breaks the rules.
+std::optional<TrashFolder> openTrash(const std::string &anchor, const std::vector<Level> &levels, uid_t uid,
+                                     size_t stayFrom)
 {
     // The anchor (a volume's root, the home) may itself be reached through a link.
     Fd at(open(anchor.empty() ? "/" : anchor.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!at.ok())
         return std::nullopt;
     std::string path = anchor;
-    for (const Level &level : levels) {
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const Level &level = levels[i];
+        const Mounts mounts = i >= stayFrom ? Mounts::Stay : Mounts::Cross;
+        if (level.name == "files" && i == levels.size() - 1 && i >= stayFrom) {
+            Fd info(openBelow(at.get(), "info", O_PATH | O_DIRECTORY, mounts));
+            const int error = info.ok() ? 0 : errno;
+            struct stat st {};
+            if (!info.ok() && fstatat(at.get(), "info", &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                logSkipped(path + "/info", refusal(error));
+                return std::nullopt;
+            }
+        }
         path += '/' + level.name;
         struct stat st {};
         if (fstatat(at.get(), level.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return std::nullopt;
-        Fd next(openBelow(at.get(), level.name, O_PATH | O_DIRECTORY, Mounts::Cross));
+        Fd next(openBelow(at.get(), level.name, O_PATH | O_DIRECTORY, mounts));
+        const int error = next.ok() ? 0 : errno;
         struct stat opened {};
         if (!S_ISDIR(st.st_mode) || !next.ok() || fstat(next.get(), &opened) != 0 || !S_ISDIR(opened.st_mode)) {
-            logSkipped(path, "a link or not a folder");
+            logSkipped(path, refusal(error));
             return std::nullopt;
         }
         if (level.sticky && !(opened.st_mode & S_ISVTX)) {
@@ -261,23 +283,25 @@ std::vector<TrashFolder> StandardFolders::volumeTrashes(const std::string &volum
     const std::string top = volumeRoot == "/" ? std::string() : volumeRoot;
     const std::string uid = std::to_string(roots_.uid);
     std::vector<TrashFolder> trashes;
-    if (auto shared = openTrash(top, {{".Trash", true, false}, {uid}, {"files"}}, roots_.uid))
+    // A volume's trash lies on the volume: no level of it may be another mount.
+    if (auto shared = openTrash(top, {{".Trash", true, false}, {uid}, {"files"}}, roots_.uid, 0))
         trashes.push_back(std::move(*shared));
-    if (auto personal = openTrash(top, {{".Trash-" + uid, false, true}, {"files"}}, roots_.uid))
+    if (auto personal = openTrash(top, {{".Trash-" + uid, false, true}, {"files"}}, roots_.uid, 0))
         trashes.push_back(std::move(*personal));
     return trashes;
 }
 
 std::optional<TrashFolder> StandardFolders::usableHomeTrash() const
 {
-    return openTrash(roots_.dataHome, {{"Trash"}, {"files"}}, roots_.uid);
+    // The home trash may be a mount of its own; what it holds may not.
+    return openTrash(roots_.dataHome, {{"Trash"}, {"files"}}, roots_.uid, 1);
 }
 
 std::vector<TrashFolder> StandardFolders::applicationTrashes() const
 {
     std::vector<TrashFolder> trashes;
     const std::string &home = roots_.home;
-    const auto documents = openTrash(home, {{"Library"}, {"Mobile Documents"}}, roots_.uid);
+    const auto documents = openTrash(home, {{"Library"}, {"Mobile Documents"}}, roots_.uid, 2);
     if (!documents)
         return trashes;
     // Listed only while it is still the folder checked.
@@ -293,7 +317,7 @@ std::vector<TrashFolder> StandardFolders::applicationTrashes() const
         batch.clear();
     }
     for (const std::string &container : containers)
-        if (auto trash = openTrash(home, {{"Library"}, {"Mobile Documents"}, {container}, {".Trash"}}, roots_.uid))
+        if (auto trash = openTrash(home, {{"Library"}, {"Mobile Documents"}, {container}, {".Trash"}}, roots_.uid, 3))
             trashes.push_back(std::move(*trash));
     return trashes;
 }

@@ -228,3 +228,46 @@ TEST(JunkCleanerEndToEnd, ChangedItemsStayListedAndTheTotalIsWhatWasRemoved)
         EXPECT_TRUE(canary.unchanged()) << c.what;
     }
 }
+
+// A trash whose "files" or "info" is a mount point (a bind mount of a folder of documents, here
+// the canary) is skipped and logged: ticking the Trash Bin and cleaning leaves the canary as it
+// was. The home trash itself may be a mount of its own.
+TEST(JunkCleanerEndToEnd, ATrashWhoseFilesOrInfoIsAMountPointIsSkipped)
+{
+    struct Case {
+        const char *mounted; // below the trash
+        bool emptied;
+    };
+    const Case cases[] = {{"files", false}, {"info", false}, {"", true}};
+    for (const Case &c : cases) {
+        JunkPageFixture home;
+        TempTree outside;
+        outside.file("canary/.trashinfo-like.trashinfo", "[Trash Info]");
+        Canary canary(outside.path("canary"));
+        const std::string trash = home.fake.roots.dataHome + "/Trash";
+        home.tree.folder("home/u/.local/share/Trash/info");
+        std::unique_ptr<ScopedMount> mounted;
+        if (*c.mounted) {
+            mounted = ScopedMount::bind(outside.path("canary"), trash + "/" + c.mounted);
+        } else {
+            // The trash as a volume of its own, holding what it held.
+            const std::string elsewhere = outside.folder("trash-volume");
+            std::filesystem::copy(trash, elsewhere, std::filesystem::copy_options::recursive);
+            mounted = ScopedMount::bind(elsewhere, trash);
+        }
+        if (!mounted)
+            GTEST_SKIP() << "bind mounts are refused here: needs root";
+
+        JunkPageModel model{JunkCleanerDeps{}};
+        ASSERT_TRUE(home.scan(model)) << c.mounted;
+        model.tickCategory(4);
+        ASSERT_TRUE(home.clean(model)) << c.mounted;
+        EXPECT_TRUE(canary.unchanged()) << c.mounted;
+        EXPECT_EQ(exists(home.trash("old")), !c.emptied) << c.mounted;
+        if (!c.emptied) {
+            const QString line = QStringLiteral("Trash skipped: %1/%2 (on another mount)")
+                                     .arg(QString::fromStdString(trash), QLatin1String(c.mounted));
+            EXPECT_EQ(home.scope.log->lines().filter(line).size(), 1) << c.mounted;
+        }
+    }
+}
