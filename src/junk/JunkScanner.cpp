@@ -92,8 +92,8 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop, std::shared_ptr<
                         // Where no birth time tells a remade folder from this one, its generation
                         // does; a folder is opened for it, never anything else.
                         if (ref.entry.isDirectory() && !ref.entry.born)
-                            if (const auto folder = open->openChild(ref.entry))
-                                item->identity.generation = folder->generation();
+                            if (const auto opened = open->openChild(ref.entry))
+                                item->identity.generation = opened->generation();
                         item->size = CommonUtilities::convertVolSpace(bytes);
                         item->title =
                             owner.isEmpty()

@@ -311,6 +311,9 @@ platform::PathError AdminSession::removeWithRightStatus(const platform::RemovalR
         return {EINVAL, path};
     if (isGone(root, path))
         return {};
+    if (stopped && stopped())
+        return {ECANCELED, path}; // quitting asks for no password
+
     if (platform::services().elevation->isAdministrator()) {
         platform::ItemRemover remover;
         remover.setWatch({stopped, {}});

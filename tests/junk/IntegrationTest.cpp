@@ -263,7 +263,9 @@ TEST(JunkCleanerEndToEnd, ATrashWhoseFilesOrInfoIsAMountPointIsSkipped)
         model.tickCategory(4);
         ASSERT_TRUE(home.clean(model)) << c.mounted;
         EXPECT_TRUE(canary.unchanged()) << c.mounted;
-        EXPECT_EQ(exists(home.trash("old")), !c.emptied) << c.mounted;
+        if (std::string_view(c.mounted) != "files") { // else under the mount
+            EXPECT_EQ(exists(home.trash("old")), !c.emptied) << c.mounted;
+        }
         if (!c.emptied) {
             const QString line = QStringLiteral("Trash skipped: %1/%2 (on another mount)")
                                      .arg(QString::fromStdString(trash), QLatin1String(c.mounted));

@@ -248,7 +248,7 @@ TEST(JunkRemover, TrashEntriesTakeTheirRecordAlong)
     ASSERT_TRUE(root);
     struct stat seen {};
     ASSERT_EQ(lstat((trash + "/files/folder").c_str(), &seen), 0);
-    EXPECT_FALSE(remover.remove(*root, trash + "/files/folder", {seen.st_dev, seen.st_ino, std::nullopt, S_IFDIR}));
+    EXPECT_FALSE(remover.remove(*root, trash + "/files/folder", {seen.st_dev, seen.st_ino, std::nullopt, S_IFDIR}, {}));
     struct stat st {};
     EXPECT_NE(lstat((trash + "/files/folder").c_str(), &st), 0);
     EXPECT_NE(lstat((trash + "/info/folder.trashinfo").c_str(), &st), 0);

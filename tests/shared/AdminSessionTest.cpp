@@ -270,7 +270,13 @@ TEST_F(Removal, RealHelperStopsWithinASecondWhenCancelledThroughItsPipe)
     bool removed = true;
     std::thread removal(
         [&] { removed = auth.removeWithRight(scanRoot, scan + "/big", {}, [&] { return stop.load(); }); });
-    while (exists(scan + "/big/d0") && exists(scan + "/big"))
+    // Once the helper took its first folder away: a folder's link count is 2 and one for each folder in it.
+    const auto folders = [&] {
+        struct stat st {};
+        return lstat((scan + "/big").c_str(), &st) == 0 ? st.st_nlink - 2 : 0;
+    };
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (folders() == 100 && std::chrono::steady_clock::now() < bound)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     const auto stopped = std::chrono::steady_clock::now();
     stop = true;
@@ -279,9 +285,11 @@ TEST_F(Removal, RealHelperStopsWithinASecondWhenCancelledThroughItsPipe)
     EXPECT_FALSE(removed);
     EXPECT_GT(countEntries(scan + "/big"), 50000u) << "the rest is kept";
 
-    // Stopped at once: the cancel reaches the helper after its answer, or stops it at the start.
+    // Stopped as soon as the request is out: the cancel reaches the helper after its answer, or
+    // stops it at the start.
     tree.file("scan/small", "x");
-    auth.removeWithRight(scanRoot, scan + "/small", {}, [] { return true; });
+    int asked = 0;
+    auth.removeWithRight(scanRoot, scan + "/small", {}, [&asked] { return ++asked > 1; });
     EXPECT_TRUE(auth.removeWithRight(scanRoot, scan + "/big")) << "the pipe is still in step";
     EXPECT_FALSE(exists(scan + "/big"));
     EXPECT_TRUE(canary.unchanged());
