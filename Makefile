@@ -12,6 +12,8 @@ TSAN_EXCLUDE_TESTS := NetworkProbeTest\..* UpdateCheck\..*
 # the thread pool Qt paints large images with (a dialog, a page or a panel full of images; every
 # PanelTest builds the panel, whose toggle images Qt scales there):
 TSAN_EXCLUDE_TESTS += Gallery\..* DeleteConfirmWindow\..* Page\.DeletingEverything.* PanelTest\..* \
+  DarkTheme\..* PanelLook\..* JunkPageLook\..* DuplicatePages\.TheReviewReadsTheSameUnderADarkTheme \
+  LargeFileList\.ReadsTheSameUnderADarkTheme \
   DiskPageTest\.FormatShowsProgressThenTheNotice \
   Page\.ShredErasesTheCheckedRowsAndKeepsOnlyTheUncheckedOnes \
   Page\.RowsNotShreddedStayTickedAndOneNoticeNamesThemWithTheirReasons Page\.AStoppedRunKeepsTheRowsNotShredded \
@@ -22,7 +24,7 @@ TSAN_EXCLUDE_TESTS += Gallery\..* DeleteConfirmWindow\..* Page\.DeletingEverythi
 TSAN_EXCLUDE_TESTS += Page\.ChosenFolderIsScanned.* Page\.OpenPanelTakesTheChoiceAndCancelChangesNothing \
   Page\.EnterOnATypedFolderOpensItAndOnlyTheAddButtonAdds PageIntegration\.AddAndRemoveThroughTheAutostartFolder
 # Qt D-Bus's thread:
-TSAN_EXCLUDE_TESTS += UninstallRoundTrip\.ADebianPackageThroughPackageKit
+TSAN_EXCLUDE_TESTS += UninstallRoundTrip\.DebianPackagesThroughPackageKit
 empty :=
 space := $(empty) $(empty)
 TSAN_EXCLUDE ?= ^($(subst $(space),|,$(strip $(TSAN_EXCLUDE_TESTS))))$$
