@@ -264,8 +264,11 @@ void SecureEraser::startTool(const ShredItem &item, int folder, const std::strin
                                 "--", asText ? platform::displayPath(item.url) : QString("-")};
 
     tool_ = std::make_shared<platform::Run>();
-    const QPointer<SecureEraser> self(this);
-    platform::Run::thread(tool_, [self, program, arguments, options, held](platform::Run &run) mutable {
+    // The guard leaves the worker with the hand-over, so it is never destroyed there while the
+    // main thread deletes the eraser; the pointer is only used once the guard says it lives.
+    QPointer<SecureEraser> self(this);
+    SecureEraser *const eraser = this;
+    platform::Run::thread(tool_, [self, eraser, program, arguments, options, held](platform::Run &run) mutable {
         // Standard output only shows the tool is alive; what went wrong, on standard error, is
         // kept for the log and the reason.
         ToolEnd end;
@@ -279,7 +282,7 @@ void SecureEraser::startTool(const ShredItem &item, int folder, const std::strin
         options.stop = &run.stopFlag();
         end.result = platform::ProgramRunner::run(program, arguments, options);
         held->look(end);
-        platform::Dispatch::mainAsync([self, end] { self->toolEnded(end); }, self);
+        platform::Dispatch::mainAsync([eraser, end] { eraser->toolEnded(end); }, std::move(self));
     });
 }
 
