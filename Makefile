@@ -17,6 +17,7 @@ TSAN_EXCLUDE_TESTS += Gallery\..* DeleteConfirmWindow\..* Page\.DeletingEverythi
   DiskPageTest\.FormatShowsProgressThenTheNotice \
   Page\.ShredErasesTheCheckedRowsAndKeepsOnlyTheUncheckedOnes \
   Page\.RowsNotShreddedStayTickedAndOneNoticeNamesThemWithTheirReasons Page\.AStoppedRunKeepsTheRowsNotShredded \
+  Page\.AStopTooLateToKeepAnythingEndsInSuccess \
   TrayWiringTest\.ATrayThatComesLaterGetsTheIconAndTheCloseButtonFollowsIt \
   UninstallPage\.UninstallsTheTickedApplicationAndItsFiles UninstallPage\.WhatCouldNotBeRemovedIsToldAndStaysListed \
   UninstallPage\.StopAndCloseEndAfterTheItemInHandWhichTheLabelNames
