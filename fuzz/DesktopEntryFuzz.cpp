@@ -1,7 +1,7 @@
 // Desktop entries come from any folder the user or a package can write: the applications
 // folders (Quit APPs, the Uninstaller) and the autostart folder (Startup Items).
 #include "platform/DesktopEntry.h"
-#include "platform/RunningApplications.h"
+#include "platform/ExecProgram.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const char *key : {"Type", "Name", "Exec", "TryExec", "Icon", "Hidden", "NoDisplay"})
             entry->value(QLatin1String(key));
         entry->boolean("Hidden");
-        platform::RunningApplications::execProgram(entry->value("Exec").toStdString());
+        const std::string exec = entry->value("Exec").toStdString();
+        platform::ExecProgram::split(exec);
+        platform::ExecProgram::resolve(exec, "/nonexistent-home", {"/nonexistent-bin"});
     }
 
     // What Pumicor writes must read back as it was meant.
