@@ -187,7 +187,7 @@ struct Desktop {
         return deps;
     }
 
-    std::unique_ptr<ToolPage> page(int id) const
+    std::unique_ptr<ToolController> page(int id) const
     {
         switch (id) {
         case UninstallerPage::viewID:
@@ -285,12 +285,12 @@ void settle(int ms)
 struct PageMeasure {
     const char *name;
     int id;
-    std::function<void(ToolPage &)> press;
-    std::function<bool(ToolPage &)> listed;
-    std::function<size_t(ToolPage &)> rows;
+    std::function<void(ToolController &)> press;
+    std::function<bool(ToolController &)> listed;
+    std::function<size_t(ToolController &)> rows;
 };
 
-template <typename Page> Page &as(ToolPage &page)
+template <typename Page> Page &as(ToolController &page)
 {
     return static_cast<Page &>(page);
 }
@@ -301,49 +301,57 @@ std::vector<PageMeasure> pageMeasures()
     // else by what its model holds.
     return {
         {"Uninstaller listing (show)", UninstallerPage::viewID, nullptr,
-         [](ToolPage &p) { return !as<UninstallerPage>(p).isScan() && as<UninstallerPage>(p).model()->rowCount() > 0; },
-         [](ToolPage &p) { return size_t(as<UninstallerPage>(p).model()->rowCount()); }},
+         [](ToolController &p) {
+             return !as<UninstallerPage>(p).isScan() && as<UninstallerPage>(p).model()->rowCount() > 0;
+         },
+         [](ToolController &p) { return size_t(as<UninstallerPage>(p).model()->rowCount()); }},
         {"Uninstaller listing (refresh)", UninstallerPage::viewID,
-         [](ToolPage &p) { as<UninstallerPage>(p).refButtonAction(); },
-         [](ToolPage &p) { return !as<UninstallerPage>(p).isScan() && as<UninstallerPage>(p).model()->rowCount() > 0; },
-         [](ToolPage &p) { return size_t(as<UninstallerPage>(p).model()->rowCount()); }},
+         [](ToolController &p) { as<UninstallerPage>(p).refButtonAction(); },
+         [](ToolController &p) {
+             return !as<UninstallerPage>(p).isScan() && as<UninstallerPage>(p).model()->rowCount() > 0;
+         },
+         [](ToolController &p) { return size_t(as<UninstallerPage>(p).model()->rowCount()); }},
         {"Internet Cleanup scan", InternetCleanupPage::viewID,
-         [](ToolPage &p) { as<InternetCleanupPage>(p).checkOpenBrowser(); },
-         [](ToolPage &p) { return as<InternetCleanupPage>(p).state() == InternetCleanupPage::State::Results; },
-         [](ToolPage &p) {
+         [](ToolController &p) { as<InternetCleanupPage>(p).checkOpenBrowser(); },
+         [](ToolController &p) { return as<InternetCleanupPage>(p).state() == InternetCleanupPage::State::Results; },
+         [](ToolController &p) {
              size_t kinds = 0;
-             for (const auto &browser : as<InternetCleanupPage>(p).cleanup().browserArr())
-                 kinds += browser->chrArr.size();
+             for (const auto &browser : as<InternetCleanupPage>(p).cleanup().browsers())
+                 kinds += browser->kinds.size();
              return kinds;
          }},
         {"Startup Items listing", StartupItemsPage::viewID, nullptr,
-         [](ToolPage &p) { return as<StartupItemsPage>(p).model()->rowCount() > 0; },
-         [](ToolPage &p) { return size_t(as<StartupItemsPage>(p).model()->rowCount()); }},
+         [](ToolController &p) { return as<StartupItemsPage>(p).model()->rowCount() > 0; },
+         [](ToolController &p) { return size_t(as<StartupItemsPage>(p).model()->rowCount()); }},
         {"Quit APPs listing (show)", QuitAppsPage::viewID, nullptr,
-         [](ToolPage &p) { return !as<QuitAppsPage>(p).isBusy() && !as<QuitAppsPage>(p).allApplications().empty(); },
-         [](ToolPage &p) { return as<QuitAppsPage>(p).allApplications().size(); }},
+         [](ToolController &p) {
+             return !as<QuitAppsPage>(p).isBusy() && !as<QuitAppsPage>(p).allApplications().empty();
+         },
+         [](ToolController &p) { return as<QuitAppsPage>(p).allApplications().size(); }},
         {"Quit APPs listing (refresh)", QuitAppsPage::viewID,
-         [](ToolPage &p) { as<QuitAppsPage>(p).refButtonAction(); },
-         [](ToolPage &p) { return !as<QuitAppsPage>(p).isBusy() && !as<QuitAppsPage>(p).allApplications().empty(); },
-         [](ToolPage &p) { return as<QuitAppsPage>(p).allApplications().size(); }},
-        {"Junk scan", 0, [](ToolPage &p) { as<JunkCleanerPage>(p).model().scan(); },
+         [](ToolController &p) { as<QuitAppsPage>(p).refButtonAction(); },
+         [](ToolController &p) {
+             return !as<QuitAppsPage>(p).isBusy() && !as<QuitAppsPage>(p).allApplications().empty();
+         },
+         [](ToolController &p) { return as<QuitAppsPage>(p).allApplications().size(); }},
+        {"Junk scan", 0, [](ToolController &p) { as<JunkCleanerPage>(p).model().scan(); },
          // The review panel may show a moment before the rows arrive.
-         [](ToolPage &p) {
+         [](ToolController &p) {
              JunkPageModel &model = as<JunkCleanerPage>(p).model();
              return model.panel() == JunkPageModel::Panel::Review && !model.categories().empty();
          },
-         [](ToolPage &p) {
+         [](ToolController &p) {
              size_t items = 0;
              for (const auto &category : as<JunkCleanerPage>(p).model().categories())
                  items += category->detailChildren.size();
              return items;
          }},
         {"Disk Manager listing", DiskManagerPage::viewID, nullptr,
-         [](ToolPage &p) {
+         [](ToolController &p) {
              const DiskManagerPageModel &model = as<DiskManagerPage>(p).model();
              return !model.isRefreshing() && !model.volumes().empty();
          },
-         [](ToolPage &p) { return as<DiskManagerPage>(p).model().volumes().size(); }},
+         [](ToolController &p) { return as<DiskManagerPage>(p).model().volumes().size(); }},
     };
 }
 
@@ -353,13 +361,13 @@ Timing timePage(const Desktop &desktop, const PageMeasure &measure, size_t &rows
     QWidget window;
     window.resize(kToolPageWidth, kToolPageHeight);
     window.show();
-    std::unique_ptr<ToolPage> page;
+    std::unique_ptr<ToolController> page;
     const auto make = [&] {
         VolumeManager::changeIValue();
         page = desktop.page(measure.id);
-        page->getView()->setParent(&window);
-        page->getView()->setGeometry(0, 0, kToolPageWidth, kToolPageHeight);
-        page->getView()->show();
+        page->pageWidget()->setParent(&window);
+        page->pageWidget()->setGeometry(0, 0, kToolPageWidth, kToolPageHeight);
+        page->pageWidget()->show();
         if (measure.id == DiskManagerPage::viewID)
             as<DiskManagerPage>(*page).model().refresh();
     };
@@ -436,7 +444,7 @@ int startChild(const Desktop &desktop, int &argc, char **argv)
     platform::addDesktopServices(platform::services());
     desktop.installServices();
 
-    std::map<int, ToolPage *> pages;
+    std::map<int, ToolController *> pages;
     AppDeps deps;
     deps.tools = [&](int id) {
         auto page = desktop.page(id);
@@ -466,7 +474,7 @@ int startChild(const Desktop &desktop, int &argc, char **argv)
     app.installEventFilter(&firstPaint);
 
     AppDelegate delegate(PageSwitcher::returnViewMan(), deps);
-    delegate.awakeFromNib();
+    delegate.buildView();
     delegate.applicationDidFinishLaunching();
 
     QTimer poll;

@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     platform::services().modal = std::make_shared<platform::QtModalRunner>();
     platform::addDesktopServices(platform::services());
     AppDelegate delegate(PageSwitcher::returnViewMan());
-    delegate.awakeFromNib();
+    delegate.buildView();
     QObject::connect(&instance, &SingleInstance::toggleRequested, &delegate,
                      &AppDelegate::applicationShouldHandleReopen);
     instance.listen();

@@ -14,10 +14,10 @@
 AboutWindow::AboutWindow(std::shared_ptr<platform::Workspace> workspace, QWidget *parent)
     : ShellDialog(parent), workspace_(std::move(workspace))
 {
-    windowDidLoad();
+    buildWindow();
 }
 
-void AboutWindow::windowDidLoad()
+void AboutWindow::buildWindow()
 {
     setWindowTitle(tr("About Pumicor"));
     setContentSize(QSize(width, 260));

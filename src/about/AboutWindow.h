@@ -26,7 +26,7 @@ public slots:
     void aboutButtonAction();
 
 private:
-    void windowDidLoad();
+    void buildWindow();
 
     QLabel *name_ = nullptr;
     QLabel *verson_ = nullptr;

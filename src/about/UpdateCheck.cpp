@@ -25,7 +25,7 @@ bool mayFetchFrom(const QUrl &address)
 UpdateAnswer UpdateCheck::getVersionChange()
 {
     return versionChangeAt(
-        WebAddresses::GetUrl("IniURL"), [] { return CommonUtilities::isCanBeUseNetWork(); },
+        WebAddresses::GetUrl("IniURL"), [] { return CommonUtilities::isNetworkReachable(); },
         versionNumber(platform::SettingsList::value("VersionCheck")));
 }
 

@@ -67,7 +67,7 @@ QFont UpdateWindow::notesFont()
 UpdateWindow::UpdateWindow(std::shared_ptr<platform::Workspace> workspace, Check check, QWidget *parent)
     : ShellDialog(parent), workspace_(std::move(workspace))
 {
-    windowDidLoad();
+    buildWindow();
     QPointer<UpdateWindow> self(this);
     platform::Run::thread(checks_.start(), [check = std::move(check), self, slot = &checks_](platform::Run &run) {
         const UpdateAnswer answer = check();
@@ -75,7 +75,7 @@ UpdateWindow::UpdateWindow(std::shared_ptr<platform::Workspace> workspace, Check
     });
 }
 
-void UpdateWindow::windowDidLoad()
+void UpdateWindow::buildWindow()
 {
     setWindowTitle(tr("Check for Updates"));
     setContentSize(QSize(width, contentHeight));

@@ -74,7 +74,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void windowDidLoad();
+    void buildWindow();
     QWidget *makePanel();
     TextImageButton *makeCloseButton(QWidget *panel, bool primary);
     QLabel *makeText(QWidget *panel, const QString &text, const QRect &frame, int size);

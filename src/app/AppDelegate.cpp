@@ -87,7 +87,7 @@ void AppDelegate::quitApplication()
         deps_.quit();
 }
 
-std::unique_ptr<ToolPage> AppDelegate::createViewWith(int id)
+std::unique_ptr<ToolController> AppDelegate::createViewWith(int id)
 {
     switch (id) {
     case 0:
@@ -148,7 +148,7 @@ void AppDelegate::buildMainWindow()
     window_->addAction(quitMenuItem_);
 }
 
-void AppDelegate::awakeFromNib()
+void AppDelegate::buildView()
 {
     // Before any page exists, so every page finds the fonts on the first launch too.
     setFontValue();
@@ -176,10 +176,10 @@ void AppDelegate::creatrRightView()
 {
     const QRect frame = pageFrame();
     for (int id = 0; id < 9; ++id) {
-        std::unique_ptr<ToolPage> controller = deps_.tools(id);
+        std::unique_ptr<ToolController> controller = deps_.tools(id);
         if (!controller)
             continue;
-        if (QWidget *page = controller->getView()) {
+        if (QWidget *page = controller->pageWidget()) {
             page->setParent(window_->contentView());
             page->setGeometry(frame);
         }
@@ -216,7 +216,7 @@ void AppDelegate::setFontValue()
 {
     CommonUtilities::writLightFont(lightLabel_->font());
     CommonUtilities::writRegularFont(regLabe_->font());
-    CommonUtilities::writBoldFont(boldLabel_->font());
+    CommonUtilities::setBoldFont(boldLabel_->font());
 }
 
 void AppDelegate::openFirstLaunchPage()
@@ -248,7 +248,7 @@ std::unique_ptr<StatusBarView> AppDelegate::makeStatusItem(std::unique_ptr<TrayH
     auto item = std::make_unique<StatusBarView>(std::move(host), deps_.tray);
     item->setTabBarIconImage("menuBar");
     item->setDelegate(this);
-    item->changeTabarIconImage();
+    item->updateTrayIcon();
     return item;
 }
 
@@ -278,7 +278,7 @@ void AppDelegate::darkModeChanged()
         return;
     platform::log("Dark mode changed");
     item->setTabBarIconImage("menuBar");
-    item->changeTabarIconImage();
+    item->updateTrayIcon();
 }
 
 void AppDelegate::addAppMenu()

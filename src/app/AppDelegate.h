@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppDeps.h"
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 #include "platform/Clock.h"
 #include "tray/StatusBarView.h"
 
@@ -46,11 +46,11 @@ public:
     static std::unique_ptr<TrayHost> systemTray();
 
     // Every tool's controller, by id; a tool gets a page once its controller exists here.
-    static std::unique_ptr<ToolPage> createViewWith(int id);
+    static std::unique_ptr<ToolController> createViewWith(int id);
 
     // Stores the program's fonts, builds the column and the tool pages (each tool sets
     // itself up here, in id order) and shows tool 0.
-    void awakeFromNib();
+    void buildView();
     // Window look and title bar, the first-launch page, then shows the window.
     void applicationDidFinishLaunching();
 

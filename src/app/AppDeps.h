@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-class ToolPage;
+class ToolController;
 class TrayHost;
 
 namespace platform {
@@ -20,7 +20,7 @@ struct AppDeps {
     AppDeps();
 
     // Makes the controller of a tool id, or null when that tool has none.
-    std::function<std::unique_ptr<ToolPage>(int id)> tools;
+    std::function<std::unique_ptr<ToolController>(int id)> tools;
     // Where the tray icon goes now; no host, no tray icon.
     std::function<std::unique_ptr<TrayHost>()> trayHost;
     // What a confirmed Quit calls once the work is told to stop.

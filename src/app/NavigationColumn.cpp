@@ -4,7 +4,7 @@
 #include "app/NavigationCellView.h"
 #include "app/NavigationItem.h"
 #include "app/PageSwitcher.h"
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 #include "shared/CommonUtilities.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@ PageSwitcher *PageSwitcher::returnViewMan()
     return instance;
 }
 
-void PageSwitcher::addView(std::unique_ptr<ToolPage> controller)
+void PageSwitcher::addView(std::unique_ptr<ToolController> controller)
 {
     if (controller)
         viewObjs.push_back(std::move(controller));
@@ -27,14 +27,14 @@ void PageSwitcher::removeAll()
 void PageSwitcher::showView(int id)
 {
     for (const auto &controller : viewObjs)
-        if (QWidget *page = controller->getView())
-            page->setVisible(controller->getViewID() == id);
+        if (QWidget *page = controller->pageWidget())
+            page->setVisible(controller->toolId() == id);
 }
 
 bool PageSwitcher::checkCanClick(int) const
 {
     for (const auto &controller : viewObjs)
-        if (!controller->isCanClick())
+        if (!controller->canLeave())
             return false;
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 
 #include <memory>
 #include <vector>
@@ -16,7 +16,7 @@ public:
     static PageSwitcher *returnViewMan();
 
     // Registers a controller; a null one is ignored.
-    void addView(std::unique_ptr<ToolPage> controller);
+    void addView(std::unique_ptr<ToolController> controller);
     // Lets every controller go, and with it its page (the window that shows the pages is
     // about to go).
     void removeAll();
@@ -25,8 +25,8 @@ public:
     // false as soon as one tool is busy, whichever cell was clicked (its own included).
     bool checkCanClick(int id) const;
 
-    const std::vector<std::unique_ptr<ToolPage>> &views() const { return viewObjs; }
+    const std::vector<std::unique_ptr<ToolController>> &views() const { return viewObjs; }
 
 private:
-    std::vector<std::unique_ptr<ToolPage>> viewObjs;
+    std::vector<std::unique_ptr<ToolController>> viewObjs;
 };

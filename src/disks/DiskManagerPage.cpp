@@ -229,7 +229,7 @@ void DiskManagerPage::showRenameDialog()
     renameDialog_->runModal();
 }
 
-void DiskManagerPage::makeSureToChangeName(const QString &name)
+void DiskManagerPage::confirmRename(const QString &name)
 {
     model_.rename(name);
 }

@@ -8,7 +8,7 @@
 #include "disks/RenameDialog.h"
 #include "disks/VolumeRecord.h"
 #include "disks/VolumeTableView.h"
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 
 #include <QMenu>
 #include <QObject>
@@ -24,7 +24,7 @@ class ActionEndDialog;
 // First Aid, as buttons and in a right-click menu), opens the dialogs and passes their
 // answers on to the model.
 class DiskManagerPage : public QObject,
-                        public ToolPage,
+                        public ToolController,
                         public VolumeTableDataSource,
                         public VolumeTableMenuDelegate,
                         public RenameDialogDelegate,
@@ -40,8 +40,8 @@ public:
     explicit DiskManagerPage(DiskManagerDeps deps = {}, QObject *parent = nullptr);
     ~DiskManagerPage() override;
 
-    QWidget *getView() override { return view_; }
-    int getViewID() const override { return viewID; }
+    QWidget *pageWidget() override { return view_; }
+    int toolId() const override { return viewID; }
     DiskManagerPageModel &model() { return model_; }
     const DiskManagerPageModel &model() const { return model_; }
 
@@ -54,7 +54,7 @@ public:
     void listRightMouseDown(int row, const QPoint &globalPos) override;
 
     // Dialogs.
-    void makeSureToChangeName(const QString &name) override;
+    void confirmRename(const QString &name) override;
     void makeSureToFormatSelectVolumeWithName(const QString &name, const QString &type) override;
     void checkDiskAction() override;
     void repairDiskAction() override;

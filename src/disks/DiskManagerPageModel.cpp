@@ -98,7 +98,7 @@ void DiskManagerPageModel::rebuildRows(const std::optional<VolumeRecord> &keep)
     rows_.push_back(-1);
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t n = 0; n < volumes_.size(); ++n) {
-            if (volumes_[n].bCanEject == (pass == 1))
+            if (volumes_[n].canEject == (pass == 1))
                 rows_.push_back(int(n));
         }
         if (pass == 0) {
@@ -157,7 +157,7 @@ bool DiskManagerPageModel::select(int row)
 
 QString DiskManagerPageModel::iconName(const VolumeRecord &volume)
 {
-    return volume.bCanEject                 ? QStringLiteral("ic_disk_out")
+    return volume.canEject                  ? QStringLiteral("ic_disk_out")
            : volume.volumeMountPoint == "/" ? QStringLiteral("ic_disk_os")
                                             : QStringLiteral("ic_disk");
 }
@@ -168,9 +168,9 @@ std::vector<bool> DiskManagerPageModel::actionStates(const VolumeRecord &volume)
     std::vector<bool> states(ActionCount);
     states[Rename] = mounted && !containsNoCase(volume.diskType, "ntfs");
     states[Format] = mounted && volume.volumeMountPoint != "/";
-    states[Eject] = volume.bCanEject;
+    states[Eject] = volume.canEject;
     states[Open] = mounted;
-    states[Mount] = volume.bCanEject;
+    states[Mount] = volume.canEject;
     states[FirstAid] = mounted;
     return states;
 }

@@ -30,7 +30,7 @@ FirstAidDialog::FirstAidDialog(QWidget *parent) : ShellDialog(parent)
     repairBut_ = makeDialogButton(contentView(), QRect(contentWidth - 24 - 96, top, 96, 32), tr("Run"), true);
     connect(cancelBut_, &QAbstractButton::clicked, this, &FirstAidDialog::closeWindow);
     connect(checkBut_, &QAbstractButton::clicked, this, &FirstAidDialog::checkButAction);
-    connect(repairBut_, &QAbstractButton::clicked, this, &FirstAidDialog::repaireButAction);
+    connect(repairBut_, &QAbstractButton::clicked, this, &FirstAidDialog::repairButAction);
 }
 
 void FirstAidDialog::changeAidDiskName(const QString &name)
@@ -45,7 +45,7 @@ void FirstAidDialog::checkButAction()
         delegate_->checkDiskAction();
 }
 
-void FirstAidDialog::repaireButAction()
+void FirstAidDialog::repairButAction()
 {
     closeWindow();
     if (delegate_)

@@ -27,7 +27,7 @@ public:
     TextImageButton *repairBut() const { return repairBut_; }
 
     void checkButAction();
-    void repaireButAction();
+    void repairButAction();
 
 private:
     FirstAidDialogDelegate *delegate_ = nullptr;

@@ -115,7 +115,7 @@ void FirstAidOutputDialog::changeShowOutPut(const QString &text)
     QString row = text;
     if (row.endsWith(QLatin1Char('\n')))
         row.chop(1);
-    allShowStrArr_.append(row);
+    outputLines_.append(row);
     appendRow(row, getColor(51, 51, 51, 1));
 }
 

@@ -38,7 +38,7 @@ public:
     // Offers to unmount the volume and verify it then.
     void offerUnmount();
 
-    const QStringList &allShowStrArr() const { return allShowStrArr_; }
+    const QStringList &outputLines() const { return outputLines_; }
     float progressValue() const { return progressValue_; }
     QListWidget *showTableView() const { return showTableView_; }
     TextImageButton *completeBut() const { return completeBut_; }
@@ -57,7 +57,7 @@ private:
     void appendRow(const QString &text, const QColor &color);
 
     FirstAidOutputDialogDelegate *delegate_ = nullptr;
-    QStringList allShowStrArr_;
+    QStringList outputLines_;
     float progressValue_ = 0;
     QListWidget *showTableView_;
     TextImageButton *completeBut_;

@@ -19,7 +19,7 @@ bool FirstAidRun::start(const QStringList &arguments)
     const QString program = DiskUtilRunner::program();
     if (program.isEmpty() || isRunning())
         return false;
-    cout_ = 0;
+    chunkCount_ = 0;
     errors_.clear();
     running_ = true;
     run_ = std::make_shared<platform::Run>();
@@ -51,8 +51,8 @@ void FirstAidRun::readCompleted(const QByteArray &data, bool error)
         errors_ += data;
         return;
     }
-    ++cout_;
-    emit output(QString::fromUtf8(data), cout_);
+    ++chunkCount_;
+    emit output(QString::fromUtf8(data), chunkCount_);
 }
 
 void FirstAidRun::onToolEnded(const platform::ProgramRunner::Result &result)
@@ -63,7 +63,7 @@ void FirstAidRun::onToolEnded(const platform::ProgramRunner::Result &result)
         emit finished(false, tr("The disk utility could not be started."));
         return;
     }
-    ++cout_; // the final, empty read
+    ++chunkCount_; // the final, empty read
     QString failure;
     if (result.timedOut)
         failure = tr("First Aid did not finish in time and was stopped.");

@@ -28,7 +28,7 @@ public:
     bool start(const QStringList &arguments);
     void stop();
     bool isRunning() const { return running_; }
-    int chunks() const { return cout_; }
+    int chunks() const { return chunkCount_; }
 
 signals:
     // A piece of output, as read, and the number of reads so far.
@@ -44,6 +44,6 @@ private:
 
     std::shared_ptr<platform::Run> run_;
     bool running_ = false;
-    int cout_ = 0;
+    int chunkCount_ = 0;
     QByteArray errors_;
 };

@@ -54,10 +54,10 @@ FormatDialog::FormatDialog(std::shared_ptr<platform::Clock> clock, std::shared_p
                      Qt::AlignLeft | Qt::AlignVCenter, tr("Name:"));
     auto *field = new RoundedBox(2, getColor(228, 229, 237, 0.8f), QColor(), makeSureView_);
     field->setGeometry(fieldLeft, 94, contentWidth - 24 - fieldLeft, 32);
-    nameTextFiled_ = new QLineEdit(field);
-    nameTextFiled_->setGeometry(8, 2, field->width() - 16, 28);
-    nameTextFiled_->setFrame(false);
-    nameTextFiled_->setStyleSheet(QStringLiteral("background: transparent; color: #333333; font-size: 14px;"));
+    nameField_ = new QLineEdit(field);
+    nameField_->setGeometry(8, 2, field->width() - 16, 28);
+    nameField_->setFrame(false);
+    nameField_->setStyleSheet(QStringLiteral("background: transparent; color: #333333; font-size: 14px;"));
 
     PlainLabel::make(makeSureView_, QRect(24, typeTop, fieldLeft - 30, 30), 13, getColor(51, 51, 51, 1),
                      Qt::AlignLeft | Qt::AlignVCenter, tr("Format:"));
@@ -99,7 +99,7 @@ void FormatDialog::setName(const QString &name, const QString &type)
 {
     nameLabel_->setText(tr("Format '%1'?").arg(name));
     nodeLabel_->setText(tr("All data on '%1' will be deleted after format, do you want to format it?").arg(name));
-    nameTextFiled_->setText(name);
+    nameField_->setText(name);
     bool locked = false;
     typeLabel_->setText(VolumeCommands::lockedFormatType(type, &locked));
     setTextColor(typeLabel_, Qt::white);
@@ -127,7 +127,7 @@ void FormatDialog::okButtonAction()
         loading_->changeProgressValue(creepValue_);
     });
     if (delegate_)
-        delegate_->makeSureToFormatSelectVolumeWithName(nameTextFiled_->text(), typeLabel_->text());
+        delegate_->makeSureToFormatSelectVolumeWithName(nameField_->text(), typeLabel_->text());
 }
 
 void FormatDialog::noButtonAction()
@@ -187,7 +187,7 @@ void FormatDialog::dismissTypeList()
     closeMattachedWindow();
 }
 
-void FormatDialog::mouseEixtView(bool exited)
+void FormatDialog::pointerExited(bool exited)
 {
     isPopSortWin_ = exited;
     if (exited)
@@ -198,5 +198,5 @@ void FormatDialog::selectFormatbyType(int index)
 {
     if (index >= 0 && index < VolumeCommands::formatTypes().size())
         typeLabel_->setText(VolumeCommands::formatTypes()[index]);
-    mouseEixtView(true);
+    pointerExited(true);
 }

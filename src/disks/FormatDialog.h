@@ -35,7 +35,7 @@ public:
     void setDelegate(FormatDialogDelegate *delegate) { delegate_ = delegate; }
     void setName(const QString &name, const QString &type);
 
-    QLineEdit *nameTextFiled() const { return nameTextFiled_; }
+    QLineEdit *nameField() const { return nameField_; }
     QLabel *typeLabel() const { return typeLabel_; }
     QLabel *nameLabel() const { return nameLabel_; }
     QLabel *nodeLabel() const { return nodeLabel_; }
@@ -53,7 +53,7 @@ public:
     void noButtonAction();
     void openMenuAction();
     void closeMattachedWindow();
-    void mouseEixtView(bool exited) override;
+    void pointerExited(bool exited) override;
     void selectFormatbyType(int index) override;
 
     // Closes the dialog, unless a format is running: then only its owner may.
@@ -75,7 +75,7 @@ private:
     QWidget *formatView_;
     QLabel *nameLabel_;
     QLabel *nodeLabel_;
-    QLineEdit *nameTextFiled_;
+    QLineEdit *nameField_;
     QLabel *typeLabel_;
     QLabel *openImageV_;
     QPushButton *typeSelectBut_;

@@ -34,11 +34,11 @@ void FormatTypeList::selectSortType(FormatTypeRow *row)
 void FormatTypeList::enterEvent(QEnterEvent *)
 {
     if (delegate_)
-        delegate_->mouseEixtView(false);
+        delegate_->pointerExited(false);
 }
 
 void FormatTypeList::leaveEvent(QEvent *)
 {
     if (delegate_)
-        delegate_->mouseEixtView(true);
+        delegate_->pointerExited(true);
 }

@@ -8,7 +8,7 @@ class FormatTypeListDelegate {
 public:
     virtual ~FormatTypeListDelegate() = default;
     // true when the pointer left the list, false when it entered.
-    virtual void mouseEixtView(bool) {}
+    virtual void pointerExited(bool) {}
     virtual void selectFormatbyType(int) {}
 };
 

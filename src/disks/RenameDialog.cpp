@@ -42,7 +42,7 @@ RenameDialog::RenameDialog(QWidget *parent) : ShellDialog(parent)
 void RenameDialog::okButtonAction()
 {
     if (delegate_)
-        delegate_->makeSureToChangeName(inputName_->text());
+        delegate_->confirmRename(inputName_->text());
     closeWindow();
 }
 

@@ -8,7 +8,7 @@ class TextImageButton;
 class RenameDialogDelegate {
 public:
     virtual ~RenameDialogDelegate() = default;
-    virtual void makeSureToChangeName(const QString &) {}
+    virtual void confirmRename(const QString &) {}
 };
 
 // Asks for a volume's new name: "Continue" hands the name to the delegate, "Cancel" and the

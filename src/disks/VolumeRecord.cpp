@@ -12,7 +12,7 @@ VolumeRecord VolumeRecord::fromVolumeInfo(const QVariantMap &info)
     volume.volumeTotalSize = info.value(QStringLiteral("volumeTotalSize")).toString();
     volume.volumeFreeSize = info.value(QStringLiteral("volumeFreeSize")).toString();
     volume.volumeFreeSizeNum = info.value(QStringLiteral("FreeSpace")).toString().toLongLong();
-    volume.bCanEject = info.value(QStringLiteral("Ejectable")).toBool();
+    volume.canEject = info.value(QStringLiteral("Ejectable")).toBool();
     return volume;
 }
 

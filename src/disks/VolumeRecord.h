@@ -18,7 +18,7 @@ struct VolumeRecord {
     QString volumeTotalSize;
     QString volumeFreeSize;
     int64_t volumeFreeSizeNum = 0;
-    bool bCanEject = false;
+    bool canEject = false;
 
     // From a volume dictionary of VolumeManager::MakeVolumeInfo.
     static VolumeRecord fromVolumeInfo(const QVariantMap &info);

@@ -14,5 +14,5 @@ platform::PathError DuplicateCleanerDeps::removeWithAdminSession(const platform:
                                                                  const std::optional<platform::ItemIdentity> &expected,
                                                                  const platform::RemovalWatch &watch)
 {
-    return AdminSession::shareQvAuthorization().removePath(root, path, expected, watch);
+    return AdminSession::shared().removePath(root, path, expected, watch);
 }

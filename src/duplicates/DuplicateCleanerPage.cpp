@@ -24,7 +24,7 @@ DuplicateCleanerPage::~DuplicateCleanerPage()
     delete view_;
 }
 
-bool DuplicateCleanerPage::isCanClick() const
+bool DuplicateCleanerPage::canLeave() const
 {
     return !model_->isDeleting();
 }

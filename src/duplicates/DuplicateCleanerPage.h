@@ -2,7 +2,7 @@
 
 #include "duplicates/DuplicateCleanerDeps.h"
 
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,14 +16,14 @@ class DuplicateStartPage;
 
 // Tool 2, the Duplicate Cleaner, as the page switcher knows it: the tool area, which shows
 // the start, progress or review page as its model says.
-class DuplicateCleanerPage : public ToolPage {
+class DuplicateCleanerPage : public ToolController {
 public:
     explicit DuplicateCleanerPage(DuplicateCleanerDeps deps = {});
     ~DuplicateCleanerPage() override;
 
-    QWidget *getView() override { return view_; }
-    int getViewID() const override { return 2; }
-    bool isCanClick() const override;
+    QWidget *pageWidget() override { return view_; }
+    int toolId() const override { return 2; }
+    bool canLeave() const override;
 
     DuplicatePageModel &model() const { return *model_; }
 

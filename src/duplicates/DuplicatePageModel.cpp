@@ -191,7 +191,7 @@ void DuplicatePageModel::sortBy(SortKey key)
     void (TreeNode::*order)() = nullptr;
     switch (key) {
     case SortKey::Name:
-        order = sortDescending_ ? &TreeNode::decendingSortName : &TreeNode::acendingSortName;
+        order = sortDescending_ ? &TreeNode::sortByNameDescending : &TreeNode::acendingSortName;
         break;
     case SortKey::Size:
         order = sortDescending_ ? &TreeNode::decendingSortSize : &TreeNode::acendingSortSize;
@@ -241,7 +241,7 @@ void DuplicatePageModel::startDeletion()
     removedCopies_.clear();
     emit deletingChanged();
     deletion_.start(
-        search_.root(), selection_.allSelectNumArr(), [this](const TreeNodePtr &copy) { copyRemoved(copy); },
+        search_.root(), selection_.tickedNodes(), [this](const TreeNodePtr &copy) { copyRemoved(copy); },
         [this](const RemovalFailures &failures) { deletionFinished(failures); });
 }
 

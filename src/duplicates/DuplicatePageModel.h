@@ -78,7 +78,7 @@ public:
     bool showsCounts() const { return showsCounts_; }
     // "N files in <segment>": the copies of the tree on display.
     const QString &filesPart() const { return filesPart_; }
-    size_t tickedCount() const { return selection_.allSelectNumArr().size(); }
+    size_t tickedCount() const { return selection_.tickedNodes().size(); }
     bool canDelete() const { return !selection_.isEmpty() && !deleting_; }
     DuplicateSelection::HeaderState headerState() const { return DuplicateSelection::headerState(tree_); }
     // The percentage shown: from 6 on, never going back.

@@ -9,7 +9,7 @@
 #include "kit/Geometry.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 #include "kit/ToolPanel.h"
 #include "platform/Bundle.h"
 #include "platform/DisplayPath.h"

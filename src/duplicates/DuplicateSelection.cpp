@@ -16,14 +16,14 @@ int DuplicateSelection::tickedCopies(const TreeNode &group)
 void DuplicateSelection::tick(const TreeNodePtr &copy)
 {
     copy->nodeData().selectNum = 1;
-    if (std::find(allSelectNumArr_.begin(), allSelectNumArr_.end(), copy) == allSelectNumArr_.end())
-        allSelectNumArr_.push_back(copy);
+    if (std::find(tickedNodes_.begin(), tickedNodes_.end(), copy) == tickedNodes_.end())
+        tickedNodes_.push_back(copy);
 }
 
 void DuplicateSelection::untick(const TreeNodePtr &copy)
 {
     copy->nodeData().selectNum = 0;
-    std::erase(allSelectNumArr_, copy);
+    std::erase(tickedNodes_, copy);
 }
 
 DuplicateSelection::Click DuplicateSelection::clickCopy(const TreeNodePtr &copy)
@@ -141,5 +141,5 @@ bool DuplicateSelection::removeCopy(const TreeNodePtr &copy)
 void DuplicateSelection::forget(const std::vector<TreeNodePtr> &copies)
 {
     for (const TreeNodePtr &copy : copies)
-        std::erase(allSelectNumArr_, copy);
+        std::erase(tickedNodes_, copy);
 }

@@ -32,9 +32,9 @@ public:
     // The deleted copies leave the list; what remains was not deleted.
     void forget(const std::vector<TreeNodePtr> &copies);
 
-    const std::vector<TreeNodePtr> &allSelectNumArr() const { return allSelectNumArr_; }
-    bool isEmpty() const { return allSelectNumArr_.empty(); }
-    void clear() { allSelectNumArr_.clear(); }
+    const std::vector<TreeNodePtr> &tickedNodes() const { return tickedNodes_; }
+    bool isEmpty() const { return tickedNodes_.empty(); }
+    void clear() { tickedNodes_.clear(); }
 
     static int tickedCopies(const TreeNode &group);
     static void setLabel(SimpleNodeData &group, int ticked, int copies);
@@ -43,5 +43,5 @@ private:
     void tick(const TreeNodePtr &copy);
     void untick(const TreeNodePtr &copy);
 
-    std::vector<TreeNodePtr> allSelectNumArr_;
+    std::vector<TreeNodePtr> tickedNodes_;
 };

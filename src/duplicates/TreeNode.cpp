@@ -57,7 +57,7 @@ void TreeNode::acendingSortDate()
 {
     sortWith(&TreeNodeData::compareDate);
 }
-void TreeNode::decendingSortName()
+void TreeNode::sortByNameDescending()
 {
     sortWith(&TreeNodeData::compareNameR);
 }

@@ -36,7 +36,7 @@ public:
     void acendingSortName();
     void acendingSortSize();
     void acendingSortDate();
-    void decendingSortName();
+    void sortByNameDescending();
     void decendingSortSize();
     void decendingSortDate();
 

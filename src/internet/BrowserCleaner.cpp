@@ -45,7 +45,7 @@ QStringList BrowserCleaner::cleanBrowserFiles(BrowserList &browsers, const QStri
             left << QString("%1: %2.").arg(browser->name, refused);
         int notCleaned = 0;
         bool saidRunning = false;
-        for (const auto &kind : browser->chrArr) {
+        for (const auto &kind : browser->kinds) {
             if (kind->isSelect == 0)
                 continue;
             const KindTarget &target = kind->target;
@@ -72,7 +72,7 @@ QStringList BrowserCleaner::cleanBrowserFiles(BrowserList &browsers, const QStri
                 left << QString("%1, %2: %3").arg(browser->name, kind->name, kind->failure);
             }
         }
-        browser->isSelect = notCleaned == 0 ? 0 : (notCleaned == static_cast<int>(browser->chrArr.size()) ? 1 : 2);
+        browser->isSelect = notCleaned == 0 ? 0 : (notCleaned == static_cast<int>(browser->kinds.size()) ? 1 : 2);
     }
     return left;
 }

@@ -8,14 +8,14 @@ void click(BrowserNode &node)
 {
     node.isSelect = node.isSelect == 1 ? 0 : 1;
     if (node.isBrowser()) {
-        for (const auto &kind : node.chrArr)
+        for (const auto &kind : node.kinds)
             kind->isSelect = node.isSelect;
         return;
     }
     BrowserNode &browser = *node.parObj;
-    const auto ticked = std::count_if(browser.chrArr.begin(), browser.chrArr.end(),
-                                      [](const auto &kind) { return kind->isSelect == 1; });
-    browser.isSelect = ticked == 0 ? 0 : (ticked == static_cast<long>(browser.chrArr.size()) ? 1 : 2);
+    const auto ticked =
+        std::count_if(browser.kinds.begin(), browser.kinds.end(), [](const auto &kind) { return kind->isSelect == 1; });
+    browser.isSelect = ticked == 0 ? 0 : (ticked == static_cast<long>(browser.kinds.size()) ? 1 : 2);
 }
 
 bool anyChecked(const BrowserList &browsers)

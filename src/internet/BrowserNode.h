@@ -14,12 +14,12 @@
 // points back at its browser, which outlives it.
 struct BrowserNode {
     BrowserNode *parObj = nullptr;
-    QString name;                                     // display name, or the kind's key
-    std::vector<std::shared_ptr<BrowserNode>> chrArr; // a browser's kinds
-    QString size;                                     // a kind's value text
-    QStringList urlStr;                               // a kind's path formats
-    QString failure;                                  // a kind: why its last cleaning left something
-    QString iconName;                                 // a kind's image name; empty for none
+    QString name;                                    // display name, or the kind's key
+    std::vector<std::shared_ptr<BrowserNode>> kinds; // a browser's kinds
+    QString size;                                    // a kind's value text
+    QStringList urlStr;                              // a kind's path formats
+    QString failure;                                 // a kind: why its last cleaning left something
+    QString iconName;                                // a kind's image name; empty for none
     // A browser: where it was found (desktop entry or .app folder) and the entry's Icon;
     // the picture is made on the main thread.
     std::string appPath;

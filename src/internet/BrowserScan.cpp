@@ -68,7 +68,7 @@ QString BrowserScan::installationOf(const std::string &entryPath, const QString 
     return "deb";
 }
 
-BrowserList BrowserScan::getBrowserArr() const
+BrowserList BrowserScan::scanBrowsers() const
 {
     BrowserList browsers;
     browsers.reserve(100);
@@ -186,7 +186,7 @@ void BrowserScan::getSubArrWithKey(const QString &word, BrowserNode &browser,
         for (const QString &refused : kind->target.refused)
             if (!browser.refused.contains(refused))
                 browser.refused << refused;
-        browser.chrArr.push_back(std::move(kind));
+        browser.kinds.push_back(std::move(kind));
     }
 }
 

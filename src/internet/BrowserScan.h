@@ -26,7 +26,7 @@ public:
     // mounted now.
     explicit BrowserScan(const InternetCleanupDeps &deps);
 
-    BrowserList getBrowserArr() const;
+    BrowserList scanBrowsers() const;
     // Appends the browsers found in the folder, searching plain folders below it depth first.
     void applicationsInPath(const std::string &folder, BrowserList &browsers) const;
     // The kinds of one browser, from the path list's entry for `word`.

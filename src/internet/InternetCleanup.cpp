@@ -26,26 +26,26 @@ void InternetCleanup::checkOpenBrowser()
     if (deps_->holders)
         browsers.addHolders(deps_->holders(BrowserScan(*deps_).knownLocks()));
     if (browsers.empty()) {
-        getBrowserArr();
+        scanBrowsers();
         return;
     }
     if (deps_->askClose && deps_->askClose(browsers.note()))
-        endAndThen(browsers, [this](const QStringList &) { getBrowserArr(); });
+        endAndThen(browsers, [this](const QStringList &) { scanBrowsers(); });
 }
 
-void InternetCleanup::getBrowserArr()
+void InternetCleanup::scanBrowsers()
 {
     if (scanning_)
         return;
     scanning_ = true;
     emit scanStarted();
-    browserArr_.clear();
+    browsers_.clear();
     home_ = deps_->home;
     QPointer<InternetCleanup> self(this);
     platform::Run::global(scans_.start(), [self, slot = &scans_, deps = deps_](platform::Run &run) {
-        auto found = std::make_shared<BrowserList>(BrowserScan(*deps).getBrowserArr());
+        auto found = std::make_shared<BrowserList>(BrowserScan(*deps).scanBrowsers());
         slot->deliver(run, self, [self, found] {
-            self->browserArr_ = std::move(*found);
+            self->browsers_ = std::move(*found);
             self->scanning_ = false;
             emit self->scanEnded();
         });
@@ -57,9 +57,9 @@ void InternetCleanup::cleanButtonAction()
     if (scanning_ || !isCanClick_)
         return;
     isCanClick_ = false;
-    RunningBrowsers browsers = RunningBrowsers::forClean(running(), browserArr_);
+    RunningBrowsers browsers = RunningBrowsers::forClean(running(), browsers_);
     if (deps_->holders)
-        browsers.addHolders(deps_->holders(RunningBrowsers::locksOf(browserArr_)));
+        browsers.addHolders(deps_->holders(RunningBrowsers::locksOf(browsers_)));
     if (browsers.empty()) {
         cleanBrowserFiles({});
         return;
@@ -73,7 +73,7 @@ void InternetCleanup::cleanButtonAction()
 
 void InternetCleanup::cleanBrowserFiles(const QStringList &stillRunning)
 {
-    left_ = BrowserCleaner(KindRules(home_), *deps_).cleanBrowserFiles(browserArr_, stillRunning);
+    left_ = BrowserCleaner(KindRules(home_), *deps_).cleanBrowserFiles(browsers_, stillRunning);
     isCanClick_ = true;
     emit cleaned();
 }

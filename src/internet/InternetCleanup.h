@@ -21,8 +21,8 @@ class InternetCleanup : public QObject {
 public:
     explicit InternetCleanup(InternetCleanupDeps deps, QObject *parent = nullptr);
 
-    const BrowserList &browserArr() const { return browserArr_; }
-    bool isCanClick() const { return isCanClick_; }
+    const BrowserList &browsers() const { return browsers_; }
+    bool canLeave() const { return isCanClick_; }
     bool isScanning() const { return scanning_; }
     // What the last cleaning left and why, one line each; empty when it cleaned everything.
     const QStringList &left() const { return left_; }
@@ -40,7 +40,7 @@ signals:
     void cleaned();
 
 private:
-    void getBrowserArr();
+    void scanBrowsers();
     void cleanBrowserFiles(const QStringList &stillRunning);
     // Ends the browsers and calls `then` on the main thread, with the names of those still
     // running, once they are gone or the wait is over.
@@ -48,7 +48,7 @@ private:
     std::vector<platform::RunningApplication> running() const;
 
     std::shared_ptr<const InternetCleanupDeps> deps_;
-    BrowserList browserArr_;
+    BrowserList browsers_;
     KindRules::Home home_;
     QStringList left_;
     bool isCanClick_ = true;

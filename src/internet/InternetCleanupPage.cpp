@@ -43,7 +43,7 @@ InternetCleanupPage::InternetCleanupPage(InternetCleanupDeps deps)
     connect(cleanup_.get(), &InternetCleanup::scanEnded, this, &InternetCleanupPage::scanEnded);
     connect(cleanup_.get(), &InternetCleanup::cleaned, this, &InternetCleanupPage::cleaned);
     loadInternetViewController();
-    awakeFromNib();
+    buildView();
 }
 
 InternetCleanupPage::~InternetCleanupPage()
@@ -94,7 +94,7 @@ void InternetCleanupPage::loadInternetViewController()
     rightTableView_ =
         makeList(QRect(margin + leftWidth + 16, listTop, pageWidth - 2 * margin - leftWidth - 16, listHeight), 44);
     leftModel_ = new BrowserTableModel(
-        BrowserTableModel::Rows::Browsers, [this] { return &cleanup_->browserArr(); }, this);
+        BrowserTableModel::Rows::Browsers, [this] { return &cleanup_->browsers(); }, this);
     rightModel_ = new BrowserTableModel(
         BrowserTableModel::Rows::Kinds, [this] { return chosenKinds(); }, this);
     leftTableView_->setModel(leftModel_);
@@ -131,7 +131,7 @@ void InternetCleanupPage::loadInternetViewController()
     cleanButton_->setGeometry(pageWidth - margin - 120, pageHeight - margin - 32, 120, 32);
 }
 
-void InternetCleanupPage::awakeFromNib()
+void InternetCleanupPage::buildView()
 {
     for (TextImageButton *button : {cleanButton_, scanButton_})
         button->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
@@ -180,7 +180,7 @@ void InternetCleanupPage::cleanButtonAction()
 
 void InternetCleanupPage::backHomeButtonAction()
 {
-    if (cleanup_->isCanClick())
+    if (cleanup_->canLeave())
         showState(State::Start);
 }
 
@@ -191,7 +191,7 @@ void InternetCleanupPage::scanEnded()
     reloadLists();
     leftTableView_->setRowNum(0);
     rightTableView_->setRowNum(-1);
-    if (!cleanup_->browserArr().empty()) {
+    if (!cleanup_->browsers().empty()) {
         changeDetail();
     } else {
         nameLabel_->setText(tr("No browser was found."));
@@ -215,10 +215,10 @@ void InternetCleanupPage::cleaned()
 
 const BrowserList *InternetCleanupPage::chosenKinds() const
 {
-    const BrowserList &browsers = cleanup_->browserArr();
+    const BrowserList &browsers = cleanup_->browsers();
     if (broSelectIndex_ < 0 || broSelectIndex_ >= int32_t(browsers.size()))
         return nullptr;
-    return &browsers[size_t(broSelectIndex_)]->chrArr;
+    return &browsers[size_t(broSelectIndex_)]->kinds;
 }
 
 void InternetCleanupPage::reloadLists()
@@ -274,7 +274,7 @@ void InternetCleanupPage::selectBrowser(BrowserTableView *list, int row)
 
 void InternetCleanupPage::changeCleanButtonState()
 {
-    cleanButton_->setButtonEnabled(BrowserTicks::anyChecked(cleanup_->browserArr()));
+    cleanButton_->setButtonEnabled(BrowserTicks::anyChecked(cleanup_->browsers()));
 }
 
 bool InternetCleanupPage::askClose(const QString &note)

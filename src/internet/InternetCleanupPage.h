@@ -2,7 +2,7 @@
 
 #include "internet/InternetCleanup.h"
 #include "kit/CheckButtonCell.h"
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 #include "platform/Clock.h"
 
 #include <QObject>
@@ -21,7 +21,7 @@ class PlainImageButton;
 // Tool 7, Internet Cleanup: a start view with Scan, a scanning view, and the results: the
 // found browsers on the left, the data kinds of the chosen one on the right, each row with
 // its check box, and Clean. What the buttons do is InternetCleanup's; this is its page.
-class InternetCleanupPage : public QObject, public ToolPage, public CheckButtonCellDelegate {
+class InternetCleanupPage : public QObject, public ToolController, public CheckButtonCellDelegate {
     Q_OBJECT
 public:
     static constexpr int viewID = 7;
@@ -31,9 +31,9 @@ public:
     explicit InternetCleanupPage(InternetCleanupDeps deps = {});
     ~InternetCleanupPage() override;
 
-    QWidget *getView() override { return view_; }
-    int getViewID() const override { return viewID; }
-    bool isCanClick() const override { return cleanup_->isCanClick(); }
+    QWidget *pageWidget() override { return view_; }
+    int toolId() const override { return viewID; }
+    bool canLeave() const override { return cleanup_->canLeave(); }
 
     void clickButtonAction(CheckButtonCell *cell, const QModelIndex &index) override;
 
@@ -61,7 +61,7 @@ public:
 
 private:
     void loadInternetViewController();
-    void awakeFromNib();
+    void buildView();
     void showState(State state);
     void scanEnded();
     void cleaned();

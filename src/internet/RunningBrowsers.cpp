@@ -111,7 +111,7 @@ std::vector<ProfileLock> RunningBrowsers::locksOf(const BrowserList &browsers)
     for (const auto &browser : browsers) {
         if (browser->isSelect == 0)
             continue;
-        for (const auto &kind : browser->chrArr) {
+        for (const auto &kind : browser->kinds) {
             const KindTarget &target = kind->target;
             const bool known = std::any_of(locks.begin(), locks.end(), [&](const ProfileLock &lock) {
                 return lock.browser == browser->name && lock.link == target.lockLink;

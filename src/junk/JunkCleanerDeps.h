@@ -16,7 +16,7 @@ struct JunkCleanerDeps {
         std::make_shared<JunkScanner>(platform::services().catalog, platform::services().mounts);
     // Removes what Clean removes.
     std::shared_ptr<JunkRemover> remover =
-        std::make_shared<JunkFileNode>(platform::services().folders, AdminSession::shareQvAuthorization());
+        std::make_shared<JunkFileNode>(platform::services().folders, AdminSession::shared());
     // Paces the scan's progress bar.
     std::shared_ptr<platform::Clock> clock = platform::services().clock;
     // Opens the page's notices.

@@ -39,7 +39,7 @@ QLabel *imageLabel(QWidget *parent, const QRect &frame, const QString &image)
 JunkCleanerPage::JunkCleanerPage(JunkCleanerDeps deps, QObject *parent) : QObject(parent), model_(deps)
 {
     loadFastCleanViewController(std::move(deps.clock));
-    awakeFromNib();
+    buildView();
     connect(&model_, &JunkPageModel::panelChanged, this, &JunkCleanerPage::showPanel);
     connect(&model_, &JunkPageModel::reviewChanged, this, &JunkCleanerPage::showReview);
     connect(&model_, &JunkPageModel::filesChanged, this, &JunkCleanerPage::showFiles);
@@ -125,7 +125,7 @@ void JunkCleanerPage::loadFastCleanViewController(std::shared_ptr<platform::Cloc
     cleanBut_->setObjectName("clean");
 }
 
-void JunkCleanerPage::awakeFromNib()
+void JunkCleanerPage::buildView()
 {
     scanBut_->setGeometry(flippedRect(pageHeight, 310, 164, 120, 32));
     scanBut_->setButtonEnabled(true);

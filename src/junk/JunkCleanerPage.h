@@ -4,7 +4,7 @@
 #include "junk/JunkCleanerDeps.h"
 #include "junk/JunkPageModel.h"
 #include "kit/CheckButtonCell.h"
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,7 +25,7 @@ class PanelBackdrop;
 // for review, one category's file list) and passes the user's clicks on to it. Widgets that
 // tests look at carry an object name.
 class JunkCleanerPage : public QObject,
-                        public ToolPage,
+                        public ToolController,
                         public JunkCategoryRowDelegate,
                         public CheckButtonCellDelegate {
     Q_OBJECT
@@ -33,9 +33,9 @@ public:
     explicit JunkCleanerPage(JunkCleanerDeps deps = {}, QObject *parent = nullptr);
     ~JunkCleanerPage() override;
 
-    QWidget *getView() override { return view_; }
-    int getViewID() const override { return 0; }
-    bool isCanClick() const override { return !model_.cleaning(); }
+    QWidget *pageWidget() override { return view_; }
+    int toolId() const override { return 0; }
+    bool canLeave() const override { return !model_.cleaning(); }
 
     JunkPageModel &model() { return model_; }
 
@@ -47,7 +47,7 @@ public:
 
 private:
     void loadFastCleanViewController(std::shared_ptr<platform::Clock> clock);
-    void awakeFromNib();
+    void buildView();
     void tableViewTitleCheckBox();
 
     void beginScanFile();

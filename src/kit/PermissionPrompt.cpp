@@ -25,10 +25,10 @@ PermissionPrompt::PermissionPrompt(const QString &title, const QString &message,
     titleLabel_->setText(title);
     messageLabel_->setText(message);
     imageView_->setPixmap(platform::Bundle::image(image));
-    awakeFromNib();
+    buildView();
 }
 
-void PermissionPrompt::awakeFromNib()
+void PermissionPrompt::buildView()
 {
     setContentSize(QSize(480, 230));
     titleBar()->setBarHeight(22);

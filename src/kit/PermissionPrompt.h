@@ -34,7 +34,7 @@ protected:
                      QWidget *parent);
 
 private:
-    void awakeFromNib();
+    void buildView();
 
     QLabel *titleLabel_;
     QLabel *messageLabel_;

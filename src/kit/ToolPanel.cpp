@@ -1,7 +1,7 @@
 #include "kit/ToolPanel.h"
 
 #include "kit/PlainLabel.h"
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 #include "shared/CommonUtilities.h"
 
 #include <QWidget>

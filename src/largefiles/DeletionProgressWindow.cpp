@@ -27,10 +27,10 @@ DeletionProgressWindow::DeletionProgressWindow(std::shared_ptr<platform::Clock> 
       creep_(new ProgressCreep(
           std::move(clock), [this](float value) { progressView_->changeProgressValue(value); }, 400, this))
 {
-    windowDidLoad();
+    buildWindow();
 }
 
-void DeletionProgressWindow::windowDidLoad()
+void DeletionProgressWindow::buildWindow()
 {
     setContentSize(QSize(contentWidth, contentHeight));
     setTitleBarImage("bg_title_bar", QSize(contentWidth, 20));

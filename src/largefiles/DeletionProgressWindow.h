@@ -43,7 +43,7 @@ public slots:
     void closeWindow() override;
 
 private:
-    void windowDidLoad();
+    void buildWindow();
 
     QLabel *titleLabel_;
     QLabel *pathLabel_;

@@ -1,7 +1,7 @@
 #include "largefiles/FolderScan.h"
 
 #include "largefiles/FileTree.h"
-#include "largefiles/NodeTreeOperator.h"
+#include "largefiles/FolderTreeSizer.h"
 #include "platform/Catalog.h"
 #include "platform/MountTable.h"
 #include "platform/Run.h"
@@ -19,9 +19,9 @@ FolderScan::~FolderScan() = default;
 
 void FolderScan::enumerateRootFileNodes(std::shared_ptr<FileTree> tree)
 {
-    rootNodeArr_ = std::move(tree);
-    treeOperator_ = std::make_unique<NodeTreeOperator>(
-        rootNodeArr_, mounts_ ? platform::PseudoFileSystems(*mounts_) : platform::PseudoFileSystems(), pause_);
+    tree_ = std::move(tree);
+    treeOperator_ = std::make_unique<FolderTreeSizer>(
+        tree_, mounts_ ? platform::PseudoFileSystems(*mounts_) : platform::PseudoFileSystems(), pause_);
     isStopScan_ = false;
     unlistable_ = false;
     allFileCount_ = 0;
@@ -60,7 +60,7 @@ void FolderScan::stopScan()
 
 void FolderScan::scan()
 {
-    FileTree &tree = *rootNodeArr_;
+    FileTree &tree = *tree_;
     const std::string &folderPath = tree.folder();
     // The chosen folder may be a link: it is resolved here, once. Nothing below is followed.
     std::shared_ptr<platform::Catalog::Folder> top = catalog_->open(folderPath, true);
@@ -73,7 +73,7 @@ void FolderScan::scan()
     while ((read = top->read(entries, 4096)) > 0) {
     }
     if (read < 0)
-        NodeTreeOperator::logUnread(folderPath, -read);
+        FolderTreeSizer::logUnread(folderPath, -read);
     if (entries.empty()) {
         unlistable_ = true;
         return;

@@ -4,7 +4,7 @@
 #include <memory>
 
 class FileTree;
-class NodeTreeOperator;
+class FolderTreeSizer;
 class ScanPauseGate;
 
 namespace platform {
@@ -30,11 +30,11 @@ public:
 private:
     void scan();
 
-    std::shared_ptr<FileTree> rootNodeArr_;
+    std::shared_ptr<FileTree> tree_;
     std::shared_ptr<platform::Catalog> catalog_;
     std::shared_ptr<platform::MountTable> mounts_;
     std::shared_ptr<ScanPauseGate> pause_;
-    std::unique_ptr<NodeTreeOperator> treeOperator_;
+    std::unique_ptr<FolderTreeSizer> treeOperator_;
     std::atomic<int> allFileCount_{0};
     std::atomic<int> enumeratedFileCount_{0}; // top-level entries placed, folders aside
     std::atomic<bool> isStopScan_{false};

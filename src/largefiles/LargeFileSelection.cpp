@@ -65,7 +65,7 @@ void LargeFileSelection::enumerateRootFileNodes(std::shared_ptr<FileTree> tree)
     tree->setRemovalRoot(platform::RemovalRoot::open(tree->folder()));
     folderScan_ = std::make_shared<FolderScan>(deps_.catalog, deps_.mounts, deps_.pause);
     folderScan_->enumerateRootFileNodes(tree);
-    aRootArr_ = std::move(tree);
+    tree_ = std::move(tree);
 }
 
 void LargeFileSelection::stopScan()
@@ -172,48 +172,48 @@ void LargeFileSelection::sendHeader(const FileTree &tree)
 
 void LargeFileSelection::changeSelectWithNode(FileNode &node, bool select)
 {
-    if (!aRootArr_)
+    if (!tree_)
         return;
     {
-        auto lock = aRootArr_->lock();
+        auto lock = tree_->lock();
         downward(node, select);
     }
-    sendHeader(*aRootArr_);
+    sendHeader(*tree_);
     reloadTree();
 }
 
 void LargeFileSelection::changeFatherNodeSelectStateWithFileNode(FileNode &node)
 {
-    if (!aRootArr_)
+    if (!tree_)
         return;
     {
-        auto lock = aRootArr_->lock();
+        auto lock = tree_->lock();
         upward(node);
     }
-    sendHeader(*aRootArr_);
+    sendHeader(*tree_);
     reloadTree();
 }
 
 void LargeFileSelection::changeSelectAllButtonState()
 {
-    if (aRootArr_)
-        sendHeader(*aRootArr_);
+    if (tree_)
+        sendHeader(*tree_);
 }
 
 void LargeFileSelection::selectAllFileNode(bool select)
 {
-    if (!aRootArr_)
+    if (!tree_)
         return;
     {
-        auto lock = aRootArr_->lock();
-        for (auto &node : aRootArr_->roots()) {
+        auto lock = tree_->lock();
+        for (auto &node : tree_->roots()) {
             if (node->isExpand())
                 downward(*node, select);
             else
                 node->setState(select ? 1 : 0);
         }
     }
-    sendHeader(*aRootArr_);
+    sendHeader(*tree_);
     reloadTree();
 }
 
@@ -226,8 +226,8 @@ void LargeFileSelection::reloadTree()
 void LargeFileSelection::openFileWithFileNode(const FileNode &node)
 {
     std::string path;
-    if (aRootArr_) {
-        auto lock = aRootArr_->lock();
+    if (tree_) {
+        auto lock = tree_->lock();
         path = node.path();
     }
     if (!path.empty())

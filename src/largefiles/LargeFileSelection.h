@@ -87,7 +87,7 @@ private:
     // Takes out of a folder that stays what its removal took from it.
     static void showWhatIsLeft(Removal &removal, FileNode &folder, std::vector<std::pair<ino_t, size_t>> &gone);
 
-    std::shared_ptr<FileTree> aRootArr_;
+    std::shared_ptr<FileTree> tree_;
     std::shared_ptr<FolderScan> folderScan_;
     platform::RunSlot removals_;
     LargeFileSelectionDelegate *aDelegate_ = nullptr;

@@ -6,7 +6,7 @@ LargeFilesPage::LargeFilesPage(LargeFileCleanerDeps deps)
     : view_(new QWidget), largeFilesWork_(new LargeFilesWork(view_, std::move(deps), view_))
 {
     view_->resize(kToolPageWidth, kToolPageHeight);
-    largeFilesWork_->setDetagate(this);
+    largeFilesWork_->setDelegate(this);
     listFileBackButtonAction();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 #include "largefiles/LargeFilesWork.h"
 
 #include <QPointer>
@@ -8,17 +8,17 @@
 
 // Tool 3, the Large File Cleaner: its page shows either the start page or the list page of
 // the LargeFilesWork it holds for the whole run.
-class LargeFilesPage : public ToolPage, public LargeFilesWorkDelegate {
+class LargeFilesPage : public ToolController, public LargeFilesWorkDelegate {
 public:
     static constexpr int viewID = 3;
 
     explicit LargeFilesPage(LargeFileCleanerDeps deps = {});
     ~LargeFilesPage() override;
 
-    QWidget *getView() override { return view_; }
-    int getViewID() const override { return viewID; }
+    QWidget *pageWidget() override { return view_; }
+    int toolId() const override { return viewID; }
     // A scan never holds navigation, and a deletion runs under a modal window.
-    bool isCanClick() const override { return true; }
+    bool canLeave() const override { return true; }
 
     LargeFilesWork *largeFilesWork() const { return largeFilesWork_; }
 

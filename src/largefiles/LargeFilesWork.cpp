@@ -9,7 +9,7 @@
 #include "kit/PlainImageButton.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 #include "largefiles/FileNameCell.h"
 #include "largefiles/FileTree.h"
 #include "largefiles/FileTreeModel.h"
@@ -224,8 +224,8 @@ void LargeFilesWork::startScan(const std::string &folder)
 {
     selectLabelView_->hide();
     progressBgView_->show();
-    rootNodeArr_ = std::make_shared<FileTree>(folder);
-    model_->setTree(rootNodeArr_);
+    tree_ = std::make_shared<FileTree>(folder);
+    model_->setTree(tree_);
     progressLabel_->setText("0%");
     aProgressView_->changeProgressValue(0);
     folderLabel_->setText(platform::displayPath(folder));
@@ -233,12 +233,12 @@ void LargeFilesWork::startScan(const std::string &folder)
     outlineView_->setRowNum(-1);
     deleteButton_->setButtonEnabled(false);
 
-    selection_->enumerateRootFileNodes(rootNodeArr_);
+    selection_->enumerateRootFileNodes(tree_);
     isScan_ = true;
     isUnfinished_ = true;
     sortTimer_ = deps_.clock->every(refreshMs, this, [this] { reloadTreeList(); });
-    if (detagate_)
-        detagate_->showDetailPage();
+    if (delegate_)
+        delegate_->showDetailPage();
 }
 
 void LargeFilesWork::stopTimer()
@@ -340,10 +340,10 @@ void LargeFilesWork::backButtonAction()
         progressBgView_->hide();
     }
     stopTimer();
-    rootNodeArr_ = std::make_shared<FileTree>();
-    model_->setTree(rootNodeArr_);
-    if (detagate_)
-        detagate_->listFileBackButtonAction();
+    tree_ = std::make_shared<FileTree>();
+    model_->setTree(tree_);
+    if (delegate_)
+        delegate_->listFileBackButtonAction();
 }
 
 void LargeFilesWork::changeSelectAllButtonState(int state, int count)
@@ -391,8 +391,8 @@ void LargeFilesWork::outlineClicked(const QModelIndex &index)
     outlineView_->setRowNum(selectedRow_);
     if (index.column() == FileTreeModel::OpenFinder)
         selection_->openFileWithFileNode(*node);
-    else if (index.column() == FileTreeModel::Pareview && !node->isDirectory() && detagate_)
-        detagate_->pereviewFileWithFileNodePath(node->path());
+    else if (index.column() == FileTreeModel::Pareview && !node->isDirectory() && delegate_)
+        delegate_->pereviewFileWithFileNodePath(node->path());
 }
 
 void LargeFilesWork::outlineExpanded(const QModelIndex &index)
@@ -441,7 +441,7 @@ void LargeFilesWork::doRemoveAction()
 {
     if (progress_)
         progress_->deleteLater(); // the window of the previous deletion, long closed
-    selection_->deleteFilesWithDic(rootNodeArr_);
+    selection_->deleteFilesWithDic(tree_);
     auto *window = new DeletionProgressWindow(deps_.clock, listView_->window());
     window->setDelegate(this);
     progress_ = window;
@@ -468,9 +468,9 @@ void LargeFilesWork::removalFailed(const RemovalFailures &failures)
 void LargeFilesWork::removeEnd()
 {
     bool empty = true;
-    if (rootNodeArr_) {
-        auto lock = rootNodeArr_->lock();
-        empty = rootNodeArr_->roots().empty();
+    if (tree_) {
+        auto lock = tree_->lock();
+        empty = tree_->roots().empty();
     }
     if (empty)
         backButtonAction();

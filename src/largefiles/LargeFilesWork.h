@@ -54,7 +54,7 @@ public:
     LargeFilesWork(QWidget *host, LargeFileCleanerDeps deps, QObject *parent = nullptr);
     ~LargeFilesWork() override;
 
-    void setDetagate(LargeFilesWorkDelegate *delegate) { detagate_ = delegate; }
+    void setDelegate(LargeFilesWorkDelegate *delegate) { delegate_ = delegate; }
 
     QWidget *aLoadView() const { return aLoadView_; }
     QWidget *listView() const { return listView_; }
@@ -73,7 +73,7 @@ public:
     DeletionProgressWindow *progressWindow() const { return progress_; }
     bool isScan() const { return isScan_; }
     int selectAllButSt() const { return selectAllButSt_; }
-    const std::shared_ptr<FileTree> &rootNodeArr() const { return rootNodeArr_; }
+    const std::shared_ptr<FileTree> &tree() const { return tree_; }
     LargeFileSelection &selection() const { return *selection_; }
     QString pauseImageName() const { return pauseImageName_; }
 
@@ -133,7 +133,7 @@ private:
 
     LargeFileCleanerDeps deps_;
     std::shared_ptr<LargeFileSelection> selection_;
-    std::shared_ptr<FileTree> rootNodeArr_;
+    std::shared_ptr<FileTree> tree_;
     int selectAllButSt_ = 0;
     int64_t selectedRow_ = -1;
     platform::Repeat sortTimer_;
@@ -144,5 +144,5 @@ private:
     bool expanding_ = false;
     QString pauseImageName_;
     QPointer<DeletionProgressWindow> progress_;
-    LargeFilesWorkDelegate *detagate_ = nullptr;
+    LargeFilesWorkDelegate *delegate_ = nullptr;
 };

@@ -58,7 +58,7 @@ void setFigure(QLabel *label, float percent)
 QuitAppsPage::QuitAppsPage(QuitAppsDeps deps) : deps_(std::move(deps))
 {
     loadTaskManagerViewController();
-    awakeFromNib();
+    buildView();
 }
 
 QuitAppsPage::~QuitAppsPage()
@@ -94,7 +94,7 @@ void QuitAppsPage::loadTaskManagerViewController()
     closeBut_->setGeometry(310, 536, 120, 32);
 }
 
-void QuitAppsPage::awakeFromNib()
+void QuitAppsPage::buildView()
 {
     model_ = new TaskManagerListModel(allApplications_, this);
     listTableView_->setModel(model_);

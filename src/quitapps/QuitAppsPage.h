@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/CheckButtonCell.h"
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 #include "platform/Clock.h"
 #include "platform/Run.h"
 #include "quitapps/QuitAppsDeps.h"
@@ -26,7 +26,7 @@ class PlainImageButton;
 // Quit APPs (tool 5): the running applications, every one ticked at first, beside the
 // machine's CPU load and memory use (every 3 seconds) and the first disk's temperature
 // (every 60 seconds); "Close" force-quits the ticked ones. Its timers run for the whole run.
-class QuitAppsPage : public QObject, public ToolPage, public CheckButtonCellDelegate {
+class QuitAppsPage : public QObject, public ToolController, public CheckButtonCellDelegate {
     Q_OBJECT
 public:
     static constexpr int viewID = 5;
@@ -37,8 +37,8 @@ public:
     explicit QuitAppsPage(QuitAppsDeps deps = {});
     ~QuitAppsPage() override;
 
-    QWidget *getView() override { return view_; }
-    int getViewID() const override { return viewID; }
+    QWidget *pageWidget() override { return view_; }
+    int toolId() const override { return viewID; }
 
     // CheckButtonCellDelegate: a row's box.
     void clickButtonAction(CheckButtonCell *cell, const QModelIndex &index) override;
@@ -71,7 +71,7 @@ public slots:
 
 private:
     void loadTaskManagerViewController();
-    void awakeFromNib();
+    void buildView();
     void headerView();
     void getAllProcess();
     void addApplications(const std::vector<TaskManagerInfo> &found);

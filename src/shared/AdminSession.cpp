@@ -250,7 +250,7 @@ private:
     SerialThread thread_; // last: ended first, while the members its calls use are still there
 };
 
-AdminSession &AdminSession::shareQvAuthorization()
+AdminSession &AdminSession::shared()
 {
     // Never destroyed: the right stays held until the process ends.
     static AdminSession *instance = new AdminSession;
@@ -295,7 +295,7 @@ platform::PathError AdminSession::removePath(const platform::RemovalRoot &root, 
 
 bool AdminSession::removeItemAtPath(const platform::RemovalRoot &root, const std::string &path)
 {
-    return shareQvAuthorization().removeWithRight(root, path);
+    return shared().removeWithRight(root, path);
 }
 
 bool AdminSession::removeWithRight(const platform::RemovalRoot &root, const std::string &path, const Expected &expected,

@@ -16,7 +16,7 @@
 class AdminSession {
 public:
     // The process-wide instance; it lives until the process ends.
-    static AdminSession &shareQvAuthorization();
+    static AdminSession &shared();
 
     AdminSession();
     ~AdminSession();

@@ -77,7 +77,7 @@ public:
     // "FontRegular", "FontBold"); a write does nothing when there is no settings list.
     static void writLightFont(const QFont &font);
     static void writRegularFont(const QFont &font);
-    static void writBoldFont(const QFont &font);
+    static void setBoldFont(const QFont &font);
     // The stored name (platform::fontWithName turns it into a font), or a null text.
     static QString getLightFontName();
     static QString getRegularFontName();
@@ -85,8 +85,8 @@ public:
 
     // Whether the maker's site answers with any data within 5 seconds. Blocks the calling
     // thread (call it off the main thread); any thread with or without an event loop.
-    static bool isCanBeUseNetWork();
-    static bool isCanBeUseNetWork(const QUrl &address, int timeoutMs);
+    static bool isNetworkReachable();
+    static bool isNetworkReachable(const QUrl &address, int timeoutMs);
 
     // Rich text for a QLabel: `mainStr` in `mainColor` and `normalFont`, with the first
     // occurrence of `changeStr` in `changeColor` and `font`'s face at `fontFloat` pixels, the

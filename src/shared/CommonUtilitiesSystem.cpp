@@ -107,7 +107,7 @@ void CommonUtilities::writRegularFont(const QFont &font)
     writeFont("FontRegular", font);
 }
 
-void CommonUtilities::writBoldFont(const QFont &font)
+void CommonUtilities::setBoldFont(const QFont &font)
 {
     writeFont("FontBold", font);
 }
@@ -127,13 +127,13 @@ QString CommonUtilities::getBoldFontName()
     return readFontName("FontBold");
 }
 
-bool CommonUtilities::isCanBeUseNetWork()
+bool CommonUtilities::isNetworkReachable()
 {
     const QUrl address = networkProbeAddress();
-    return address.isValid() && isCanBeUseNetWork(address, networkProbeTimeoutMs);
+    return address.isValid() && isNetworkReachable(address, networkProbeTimeoutMs);
 }
 
-bool CommonUtilities::isCanBeUseNetWork(const QUrl &address, int timeoutMs)
+bool CommonUtilities::isNetworkReachable(const QUrl &address, int timeoutMs)
 {
     // An answer counts even when it is an error page: the site was reached.
     const HttpGet::Answer answer = HttpGet::fetch(address, timeoutMs, std::numeric_limits<qint64>::max());

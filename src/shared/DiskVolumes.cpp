@@ -7,15 +7,15 @@ using platform::MountTable;
 
 DiskVolumes::DiskVolumes()
 {
-    volumesArr_.reserve(10);
+    volumes_.reserve(10);
     enumVolumesInfo();
 }
 
 const std::vector<VolumeDetail> &DiskVolumes::allDiskVolumes()
 {
-    volumesArr_.clear();
+    volumes_.clear();
     enumVolumesInfo();
-    return volumesArr_;
+    return volumes_;
 }
 
 uint64_t DiskVolumes::getVolumeType(const MountTable::Mount &mount, const MountTable::Disk &disk)
@@ -55,7 +55,7 @@ void DiskVolumes::enumVolumesInfo()
         const size_t slash = mount.root.find_last_of('/');
         volume.volumeName = QString::fromStdString(volume.bIsDefaultVol ? mount.root : mount.root.substr(slash + 1));
         volume.volType = getVolumeType(mount, disk);
-        volume.bCanEject = getVolEjectFlag(mount, disk);
-        volumesArr_.push_back(std::move(volume));
+        volume.canEject = getVolEjectFlag(mount, disk);
+        volumes_.push_back(std::move(volume));
     }
 }

@@ -13,7 +13,7 @@ public:
 
     // Builds the list again and returns it; the list stays owned by this object.
     const std::vector<VolumeDetail> &allDiskVolumes();
-    const std::vector<VolumeDetail> &volumesArr() const { return volumesArr_; }
+    const std::vector<VolumeDetail> &volumes() const { return volumes_; }
 
     static uint64_t getVolumeType(const platform::MountTable::Mount &mount, const platform::MountTable::Disk &disk);
     static bool getVolEjectFlag(const platform::MountTable::Mount &mount, const platform::MountTable::Disk &disk);
@@ -21,5 +21,5 @@ public:
 private:
     void enumVolumesInfo();
 
-    std::vector<VolumeDetail> volumesArr_;
+    std::vector<VolumeDetail> volumes_;
 };

@@ -16,7 +16,7 @@ struct VolumeDetail {
     QString freeSpace; // size texts of nFreeSize and nTotalSize
     QString totalSpace;
     std::string volRootDir;
-    bool bCanEject = false;
+    bool canEject = false;
     uint64_t nTotalSize = 0;
     uint64_t nFreeSize = 0;
 };

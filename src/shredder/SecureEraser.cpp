@@ -138,25 +138,25 @@ QString SecureEraser::eraserOption(int32_t passes)
     }
 }
 
-void SecureEraser::benginToTraskWithArr(std::vector<ShredItem> items)
+void SecureEraser::eraseItems(std::vector<ShredItem> items)
 {
-    allFilesArr_ = std::move(items);
-    deleteErrorArr_.clear();
+    itemsToErase_ = std::move(items);
+    failedItems_.clear();
     idx_ = 0;
-    if (allFilesArr_.empty()) {
+    if (itemsToErase_.empty()) {
         endRun();
         return;
     }
     if (delegate_)
-        delegate_->removeProgress(allFilesArr_.size() == 1 ? 30 : 0, allFilesArr_.front().url);
+        delegate_->removeProgress(itemsToErase_.size() == 1 ? 30 : 0, itemsToErase_.front().url);
     runTaskWithPath();
 }
 
 bool SecureEraser::runTaskWithPath()
 {
-    if (idx_ >= allFilesArr_.size())
+    if (idx_ >= itemsToErase_.size())
         return false;
-    const ShredItem &item = allFilesArr_[idx_];
+    const ShredItem &item = itemsToErase_[idx_];
     const std::string &path = item.url;
     platform::logDebug("-------::" + platform::displayPath(path));
     if (!item.place) {
@@ -311,7 +311,7 @@ void SecureEraser::Held::look(ToolEnd &end) const
 void SecureEraser::toolEnded(const ToolEnd &end)
 {
     tool_.reset();
-    const ShredItem &item = allFilesArr_[idx_];
+    const ShredItem &item = itemsToErase_[idx_];
     const QString shown = platform::displayPath(item.url);
     const platform::ProgramRunner::Result &result = end.result;
     if (end.protectionPutBack)
@@ -349,10 +349,10 @@ void SecureEraser::toolEnded(const ToolEnd &end)
 
 void SecureEraser::finishItem(ShredOutcome outcome, const QString &reason)
 {
-    ShredItem &item = allFilesArr_[idx_];
+    ShredItem &item = itemsToErase_[idx_];
     item.outcome = outcome;
     item.reason = reason;
-    deleteErrorArr_.push_back(item);
+    failedItems_.push_back(item);
     if (outcome == ShredOutcome::Failed) {
         ++failed_;
         if (delegate_)
@@ -367,9 +367,9 @@ void SecureEraser::doneErasing()
     if (ended_)
         return;
     ++idx_;
-    if (idx_ < allFilesArr_.size() && !isCancel_) {
+    if (idx_ < itemsToErase_.size() && !isCancel_) {
         if (delegate_)
-            delegate_->removeProgress(static_cast<float>(idx_ * 100 / allFilesArr_.size()), allFilesArr_[idx_].url);
+            delegate_->removeProgress(static_cast<float>(idx_ * 100 / itemsToErase_.size()), itemsToErase_[idx_].url);
         runTaskWithPath();
         return;
     }
@@ -382,7 +382,7 @@ void SecureEraser::endRun()
         return;
     ended_ = true;
     if (delegate_)
-        delegate_->removeObjEnd(deleteErrorArr_);
+        delegate_->removeObjEnd(failedItems_);
 }
 
 void SecureEraser::cancel()

@@ -49,15 +49,15 @@ public:
     ~SecureEraser() override;
 
     void setDelegate(SecureEraserDelegate *delegate) { delegate_ = delegate; }
-    const std::vector<ShredItem> &allFilesArr() const { return allFilesArr_; }
+    const std::vector<ShredItem> &itemsToErase() const { return itemsToErase_; }
     // Every item handled so far.
-    const std::vector<ShredItem> &deleteErrorArr() const { return deleteErrorArr_; }
+    const std::vector<ShredItem> &failedItems() const { return failedItems_; }
     int failedCount() const { return failed_; }
     bool isCancelled() const { return isCancel_; }
     bool isEnded() const { return ended_; }
 
     // Starts a run of at least one item.
-    void benginToTraskWithArr(std::vector<ShredItem> items);
+    void eraseItems(std::vector<ShredItem> items);
     // Asks the run to stop: the tool in hand is told to end, later items stay untouched.
     void cancel();
 
@@ -91,8 +91,8 @@ private:
     void toolEnded(const ToolEnd &end);
     void endRun();
 
-    std::vector<ShredItem> allFilesArr_;
-    std::vector<ShredItem> deleteErrorArr_;
+    std::vector<ShredItem> itemsToErase_;
+    std::vector<ShredItem> failedItems_;
     size_t idx_ = 0;
     int failed_ = 0;
     bool isCancel_ = false;

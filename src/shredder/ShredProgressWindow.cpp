@@ -38,7 +38,7 @@ ShredProgressWindow::ShredProgressWindow(QWidget *parent)
       successBlowView_(makeView()),
       failBlowView_(makeView())
 {
-    windowDidLoad();
+    buildWindow();
 }
 
 QWidget *ShredProgressWindow::makeView()
@@ -59,7 +59,7 @@ TextImageButton *ShredProgressWindow::makeButton(QWidget *view, int right, const
     return button;
 }
 
-void ShredProgressWindow::windowDidLoad()
+void ShredProgressWindow::buildWindow()
 {
     setContentSize(QSize(contentWidth, contentHeight));
     setTitleBarImage("bg_title_bar", QSize(contentWidth, 22));
@@ -77,7 +77,7 @@ void ShredProgressWindow::windowDidLoad()
 
     textLabel(successBlowView_, QRect(24, 24, contentWidth - 48, 22), tr("The checked items have been shredded."), 15,
               dark, QFont::Bold);
-    failedNodeLable_ =
+    failedItemLabel_ =
         textLabel(failBlowView_, QRect(24, 24, contentWidth - 48, 44),
                   tr("Some items could not be shredded. They are still on the disk."), 15, dark, QFont::Bold);
     successNoteLabel_ = textLabel(successBlowView_, QRect(24, 52, contentWidth - 48, 84), {}, 12, grey);

@@ -34,7 +34,7 @@ public:
     QLabel *shredNodeLabel() const { return shredNodeLabel_; }
     QLabel *pathLabel() const { return pathLabel_; }
     QLabel *cancelNodeLabel() const { return cancelNodeLabel_; }
-    QLabel *failedNodeLable() const { return failedNodeLable_; }
+    QLabel *failedItemLabel() const { return failedItemLabel_; }
     // What will be shredded, on the confirmation.
     QLabel *summaryLabel() const { return summaryLabel_; }
     // What the end views add to their text: the items left and the links removed.
@@ -67,7 +67,7 @@ public slots:
     void reject() override;
 
 private:
-    void windowDidLoad();
+    void buildWindow();
     void showOnly(QWidget *view);
     QWidget *makeView();
     TextImageButton *makeButton(QWidget *view, int right, const QString &image, const QString &text);
@@ -81,7 +81,7 @@ private:
     QLabel *shredNodeLabel_ = nullptr;
     QLabel *pathLabel_ = nullptr;
     QLabel *cancelNodeLabel_ = nullptr;
-    QLabel *failedNodeLable_ = nullptr;
+    QLabel *failedItemLabel_ = nullptr;
     QLabel *summaryLabel_ = nullptr;
     QLabel *successNoteLabel_ = nullptr;
     QLabel *failNoteLabel_ = nullptr;

@@ -80,7 +80,7 @@ ShredderPage::ShredderPage(ShredderDeps deps) : view_(new QWidget), deps_(std::m
     view_->resize(pageWidth, pageHeight);
     loadDragPage();
     loadListPage();
-    awakeFromNib();
+    buildView();
 }
 
 ShredderPage::~ShredderPage()
@@ -135,10 +135,10 @@ void ShredderPage::loadListPage()
     eraserFileButton_->setGeometry(pageWidth - 24 - 120, pageHeight - bottomBarHeight + 19, 120, 32);
 }
 
-void ShredderPage::awakeFromNib()
+void ShredderPage::buildView()
 {
     isCanClick_ = true;
-    model_ = new ShredderTableModel(valueArr_, this);
+    model_ = new ShredderTableModel(shredItems_, this);
     valueTableView_->setModel(model_);
     checkCell_ = new CheckButtonCell(deps_.clock, valueTableView_);
     checkCell_->setDelegate(this);
@@ -177,7 +177,7 @@ void ShredderPage::awakeFromNib()
                                                   "new_btn_scan_disable");
     eraserFileButton_->setTextWithName(tr("Shred"));
     eraserFileButton_->setButtonEnabled(true);
-    connect(eraserFileButton_, &QAbstractButton::clicked, this, &ShredderPage::erasreButtonAction);
+    connect(eraserFileButton_, &QAbstractButton::clicked, this, &ShredderPage::eraseButtonAction);
 
     setImages(emptylistButton_, "btn_empty");
     emptylistButton_->move(pageWidth - 24 - emptylistButton_->width(), (topBarHeight - emptylistButton_->height()) / 2);
@@ -254,17 +254,17 @@ bool ShredderPage::takePaths(const std::vector<std::string> &paths)
             platform::log("not added, nothing there: " + platform::displayPath(chosen));
             continue;
         }
-        const bool listed =
-            std::any_of(valueArr_.begin(), valueArr_.end(), [&path](const ShredItem &row) { return row.url == path; });
+        const bool listed = std::any_of(shredItems_.begin(), shredItems_.end(),
+                                        [&path](const ShredItem &row) { return row.url == path; });
         if (listed)
             continue;
         struct stat st {};
-        addFileToArr(path, stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+        addItem(path, stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
     }
     return true;
 }
 
-void ShredderPage::addFileToArr(const std::string &path, bool isDir)
+void ShredderPage::addItem(const std::string &path, bool isDir)
 {
     static QFileIconProvider icons;
     ShredItem row;
@@ -287,12 +287,12 @@ void ShredderPage::addFileToArr(const std::string &path, bool isDir)
         row.type = extensionOf(row.name);
         row.icon = icons.icon(QFileInfo(platform::displayPath(path)));
     }
-    valueArr_.push_back(std::move(row));
+    shredItems_.push_back(std::move(row));
 }
 
 void ShredderPage::refreshAfterAdd()
 {
-    if (valueArr_.empty())
+    if (shredItems_.empty())
         return;
     model_->reload();
     showListPage();
@@ -308,8 +308,8 @@ void ShredderPage::setHeaderImage(const QString &name)
 void ShredderPage::changeHeaderState()
 {
     const auto checked =
-        std::count_if(valueArr_.begin(), valueArr_.end(), [](const ShredItem &row) { return row.isSelect; });
-    aSelectAllState_ = checked == 0 ? 0 : checked == qsizetype(valueArr_.size()) ? 2 : 1;
+        std::count_if(shredItems_.begin(), shredItems_.end(), [](const ShredItem &row) { return row.isSelect; });
+    aSelectAllState_ = checked == 0 ? 0 : checked == qsizetype(shredItems_.size()) ? 2 : 1;
     eraserFileButton_->setButtonEnabled(aSelectAllState_ != 0);
     setHeaderImage(aSelectAllState_ == 2   ? "checkbox-checked"
                    : aSelectAllState_ == 1 ? "checkbox-halfchecked"
@@ -324,25 +324,25 @@ void ShredderPage::clickButtonAction(CheckButtonCell *, const QModelIndex &index
 
 void ShredderPage::selectListButton(int row)
 {
-    if (row < 0 || row >= int(valueArr_.size()))
+    if (row < 0 || row >= int(shredItems_.size()))
         return;
-    valueArr_[size_t(row)].isSelect = !valueArr_[size_t(row)].isSelect;
+    shredItems_[size_t(row)].isSelect = !shredItems_[size_t(row)].isSelect;
     changeHeaderState();
 }
 
 void ShredderPage::setAllSelectOrNoSelect()
 {
-    if (valueArr_.empty())
+    if (shredItems_.empty())
         return;
     const bool select = aSelectAllState_ != 2;
-    for (ShredItem &row : valueArr_)
+    for (ShredItem &row : shredItems_)
         row.isSelect = select;
     changeHeaderState();
 }
 
 void ShredderPage::clearList()
 {
-    valueArr_.clear();
+    shredItems_.clear();
     model_->reload();
     changeHeaderState();
     showDragPage();
@@ -358,18 +358,18 @@ void ShredderPage::backHomeButtonAction()
     clearList();
 }
 
-void ShredderPage::erasreButtonAction()
+void ShredderPage::eraseButtonAction()
 {
     if (!isCanClick_ || aSelectAllState_ == 0)
         return;
     isCanClick_ = false;
     isCancel_ = false;
     // The run is made now, so that the confirmation names what it will shred.
-    pendingRun_ = ShredSequence::build(valueArr_);
+    pendingRun_ = ShredSequence::build(shredItems_);
     auto *window = new ShredProgressWindow(view_->window());
     window->setDelegate(this);
     window->setEraserType(SecureEraser::getEraserTimes());
-    window->setSummary(ShredReport::summary(valueArr_, pendingRun_));
+    window->setSummary(ShredReport::summary(shredItems_, pendingRun_));
     shredProgessWC_ = window;
     window->runModal();
     // The run has ended by now: the window closes only from its confirmation or end views.
@@ -383,7 +383,7 @@ void ShredderPage::doDeleteButtonClick()
     isFailedEraser_ = false;
     removeFileAndFolder_ = std::make_unique<SecureEraser>(deps_);
     removeFileAndFolder_->setDelegate(this);
-    removeFileAndFolder_->benginToTraskWithArr(std::move(pendingRun_));
+    removeFileAndFolder_->eraseItems(std::move(pendingRun_));
 }
 
 void ShredderPage::cancelShred()
@@ -412,15 +412,15 @@ void ShredderPage::haveFailEraser()
 void ShredderPage::removeObjEnd(const std::vector<ShredItem> &results)
 {
     if (shredProgessWC_) {
-        shredProgessWC_->setEndNote(ShredReport::endNote(valueArr_, results));
+        shredProgessWC_->setEndNote(ShredReport::endNote(shredItems_, results));
         // What the run did decides: a Stop that came too late to keep anything is no cancel.
-        const bool allDone = std::all_of(valueArr_.begin(), valueArr_.end(), [&results](const ShredItem &row) {
+        const bool allDone = std::all_of(shredItems_.begin(), shredItems_.end(), [&results](const ShredItem &row) {
             return !row.isSelect || ShredReport::isDone(row, results);
         });
         if (allDone && !isFailedEraser_) {
             shredProgessWC_->showSeccView();
         } else if (isCancel_) {
-            shredProgessWC_->failedNodeLable()->setText(tr("The operation was canceled by the user."));
+            shredProgessWC_->failedItemLabel()->setText(tr("The operation was canceled by the user."));
             shredProgessWC_->showFailView();
         } else {
             shredProgessWC_->showFailView();
@@ -428,7 +428,7 @@ void ShredderPage::removeObjEnd(const std::vector<ShredItem> &results)
     }
     // The rows done leave the list; whatever is still on the disk stays, ticked, as do the
     // unchecked rows.
-    std::erase_if(valueArr_,
+    std::erase_if(shredItems_,
                   [&results](const ShredItem &row) { return row.isSelect && ShredReport::isDone(row, results); });
     changeHeaderState();
     // The drop page waits for the next add, unless rows are left to be seen.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/CheckButtonCell.h"
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 #include "shredder/SecureEraser.h"
 #include "shredder/ShredDropView.h"
 #include "shredder/ShredItem.h"
@@ -26,7 +26,7 @@ class PlainImageButton;
 // with check boxes, and the checked ones overwritten and removed in a run shown by a modal
 // window. Two faces: the drop page, and the list page once something is listed.
 class ShredderPage : public QObject,
-                     public ToolPage,
+                     public ToolController,
                      public ShredDropViewDelegate,
                      public CheckButtonCellDelegate,
                      public ShredProgressWindowDelegate,
@@ -38,12 +38,12 @@ public:
     explicit ShredderPage(ShredderDeps deps = {});
     ~ShredderPage() override;
 
-    QWidget *getView() override { return view_; }
-    int getViewID() const override { return viewID; }
+    QWidget *pageWidget() override { return view_; }
+    int toolId() const override { return viewID; }
     // No from Shred, its confirmation included, until its window is closed.
-    bool isCanClick() const override { return isCanClick_; }
+    bool canLeave() const override { return isCanClick_; }
 
-    const std::vector<ShredItem> &valueArr() const { return valueArr_; }
+    const std::vector<ShredItem> &shredItems() const { return shredItems_; }
     QWidget *dragView() const { return dragView_; }
     QWidget *listView() const { return listView_; }
     ShredDropView *dragFileView() const { return dragFileView_; }
@@ -70,7 +70,7 @@ public:
     void setAllSelectOrNoSelect();
     void emptyListButtonAction();
     void backHomeButtonAction();
-    void erasreButtonAction();
+    void eraseButtonAction();
 
     void doDeleteButtonClick() override;
     void cancelShred() override;
@@ -80,12 +80,12 @@ public:
     void haveFailEraser() override;
 
 private:
-    void awakeFromNib();
+    void buildView();
     void loadDragPage();
     void loadListPage();
     // Takes the paths in; false when nothing more should happen (an NTFS refusal, or "/").
     bool takePaths(const std::vector<std::string> &paths);
-    void addFileToArr(const std::string &path, bool isDir);
+    void addItem(const std::string &path, bool isDir);
     void refreshAfterAdd();
     void changeHeaderState();
     void setHeaderImage(const QString &name);
@@ -109,7 +109,7 @@ private:
     QPushButton *selectAllButton_ = nullptr;
     QString selectAllImage_;
 
-    std::vector<ShredItem> valueArr_;
+    std::vector<ShredItem> shredItems_;
     int aSelectAllState_ = 0;
     std::unique_ptr<SecureEraser> removeFileAndFolder_;
     std::vector<ShredItem> pendingRun_; // made at Shred, named by the confirmation

@@ -50,7 +50,7 @@ StartupItemsPage::StartupItemsPage(StartupItemsDeps deps, QObject *parent)
     : QObject(parent), registry_(std::make_shared<const LoginItemRegistry>(std::move(deps)))
 {
     loadStartupItemsViewController();
-    awakeFromNib();
+    buildView();
 }
 
 StartupItemsPage::~StartupItemsPage()
@@ -93,7 +93,7 @@ void StartupItemsPage::loadStartupItemsViewController()
             [this](const QModelIndex &index) { listTableView_->setRowNum(index.row()); });
 }
 
-void StartupItemsPage::awakeFromNib()
+void StartupItemsPage::buildView()
 {
     removeBut_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
                                            "new_btn_scan_disable");

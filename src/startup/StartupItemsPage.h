@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/CheckButtonCell.h"
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 #include "platform/Run.h"
 #include "startup/LoginItemList.h"
 #include "startup/StartupItemsDeps.h"
@@ -25,7 +25,7 @@ class PlainImageButton;
 // change only when a listing arrives: at start-up and after every change report, including
 // those that the page's own additions and removals cause. Listings are read on the global
 // queue as runs of their own and merged on the main thread, the latest one only.
-class StartupItemsPage : public QObject, public ToolPage, public CheckButtonCellDelegate {
+class StartupItemsPage : public QObject, public ToolController, public CheckButtonCellDelegate {
     Q_OBJECT
 public:
     static constexpr int viewID = 6;
@@ -34,8 +34,8 @@ public:
     explicit StartupItemsPage(StartupItemsDeps deps = {}, QObject *parent = nullptr);
     ~StartupItemsPage() override;
 
-    QWidget *getView() override { return view_; }
-    int getViewID() const override { return viewID; }
+    QWidget *pageWidget() override { return view_; }
+    int toolId() const override { return viewID; }
 
     const LoginItemList &items() const { return list_; }
     const platform::RunSlot &listings() const { return listings_; }
@@ -67,7 +67,7 @@ signals:
 
 private:
     void loadStartupItemsViewController();
-    void awakeFromNib();
+    void buildView();
     void tableViewTitleCheckBox();
     void merge(const std::vector<LoginItemList::Item> &listing);
     void addRemoveButtons();

@@ -42,7 +42,7 @@ QuickTogglesView::QuickTogglesView(const TrayDeps &deps, QuickTogglesViewDelegat
       systemVersion_(deps.systemVersion)
 {
     buildToggles();
-    awakeFromNib();
+    buildView();
 }
 
 void QuickTogglesView::buildToggles()
@@ -79,7 +79,7 @@ void QuickTogglesView::buildToggles()
     }
 }
 
-void QuickTogglesView::awakeFromNib()
+void QuickTogglesView::buildView()
 {
     for (int i = 0; i < QuickToggles::count; ++i) {
         usable_[i] = false;

@@ -36,7 +36,7 @@ public:
 
 private:
     void buildToggles();
-    void awakeFromNib();
+    void buildView();
     // Runs `work` on the toggles as the toggle's run and hands its result to `then` on the main
     // thread, unless this panel is gone or the run was stopped by then.
     template <typename Work, typename Then> void onWorker(QuickToggles::Toggle toggle, Work work, Then then);

@@ -44,7 +44,7 @@ StatusBarView::~StatusBarView()
     delete attachedWindow_;
 }
 
-void StatusBarView::changeTabarIconImage()
+void StatusBarView::updateTrayIcon()
 {
     host_->setIcon(platform::Bundle::image(tabBarIconImage_, QSize(22, 22)));
     host_->show();

@@ -42,7 +42,7 @@ public:
     void setTabBarIconImage(const QString &image) { tabBarIconImage_ = image; }
     QString tabBarIconImage() const { return tabBarIconImage_; }
     // Puts the icon image in the tray.
-    void changeTabarIconImage();
+    void updateTrayIcon();
 
     void mouseDown();
     void mouseEntered();

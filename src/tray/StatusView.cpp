@@ -35,7 +35,7 @@ StatusView::StatusView(const TrayDeps &deps, StatusViewDelegate *delegate, QWidg
     : QWidget(parent), deps_(deps), delegate_(delegate)
 {
     StatusViewView();
-    awakeFromNib();
+    buildView();
 }
 
 void StatusView::StatusViewView()
@@ -61,7 +61,7 @@ void StatusView::StatusViewView()
     connect(volumeButton_, &QAbstractButton::clicked, this, &StatusView::volumeButtonAction);
 }
 
-void StatusView::awakeFromNib()
+void StatusView::buildView()
 {
     ButtonAdditions::setTitleTextColor(openMainButton_, Qt::white);
     if (CommonUtilities::getSystemVersion(*deps_.systemVersion) > 1299)

@@ -56,7 +56,7 @@ public:
 
 private:
     void StatusViewView();
-    void awakeFromNib();
+    void buildView();
     PopupBackdrop *addBackdrop(int x);
     // A popup on a new backdrop at x over the panel, in place of the one `backdrop` held.
     template <typename Popup> Popup *openPopup(QPointer<PopupBackdrop> &backdrop, int x);

@@ -76,12 +76,12 @@ RelatedFilesWindow::RelatedFilesWindow(std::vector<std::vector<AppItem>> groups,
       uninstallButton_(new TextImageButton(contentView())),
       deps_(std::move(deps))
 {
-    windowDidLoad();
+    buildWindow();
 }
 
 RelatedFilesWindow::~RelatedFilesWindow() = default;
 
-void RelatedFilesWindow::windowDidLoad()
+void RelatedFilesWindow::buildWindow()
 {
     setContentSize(QSize(contentWidth, contentHeight));
     setTitleBarImage("bg_title_bar", QSize(contentWidth, 22));

@@ -59,7 +59,7 @@ public:
 private:
     class Reports;
 
-    void windowDidLoad();
+    void buildWindow();
     void showProgress(int count);
 
     RelatedFilesOutlineModel *model_;

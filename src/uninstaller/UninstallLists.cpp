@@ -14,14 +14,14 @@ void UninstallLists::setType(int type)
 {
     appsType_ = std::clamp(type, int(Applications), int(Plugins));
     searchText_.clear();
-    showListArr_ = full_[size_t(appsType_)];
+    shownApps_ = full_[size_t(appsType_)];
 }
 
 void UninstallLists::append(int type, AppItem item)
 {
     full_[size_t(type)].push_back(item);
     if (type == appsType_ && item->name.toLower().contains(searchText_.toLower()))
-        showListArr_.push_back(std::move(item));
+        shownApps_.push_back(std::move(item));
 }
 
 void UninstallLists::clear(int type)
@@ -29,7 +29,7 @@ void UninstallLists::clear(int type)
     full_[size_t(type)].clear();
     ticked_[size_t(type)].clear();
     if (type == appsType_)
-        showListArr_.clear();
+        shownApps_.clear();
 }
 
 void UninstallLists::search(const QString &text)
@@ -41,10 +41,10 @@ void UninstallLists::search(const QString &text)
 void UninstallLists::showMatches()
 {
     const QString lower = searchText_.toLower();
-    showListArr_.clear();
+    shownApps_.clear();
     for (const AppItem &item : full_[size_t(appsType_)])
         if (lower.isEmpty() || item->name.toLower().contains(lower))
-            showListArr_.push_back(item);
+            shownApps_.push_back(item);
 }
 
 void UninstallLists::toggleTick(const AppItem &item)
@@ -62,8 +62,8 @@ void UninstallLists::selectAll()
     auto &list = ticked_[size_t(appsType_)];
     const size_t n = list.size();
     list.clear();
-    if (n != showListArr_.size())
-        list = showListArr_;
+    if (n != shownApps_.size())
+        list = shownApps_;
 }
 
 bool UninstallLists::sort(SortColumn column)
@@ -75,10 +75,10 @@ bool UninstallLists::sort(SortColumn column)
         return a->name.compare(b->name, Qt::CaseSensitive) < 0;
     };
     if (descending)
-        std::stable_sort(showListArr_.begin(), showListArr_.end(),
+        std::stable_sort(shownApps_.begin(), shownApps_.end(),
                          [&](const AppItem &a, const AppItem &b) { return key(b, a); });
     else
-        std::stable_sort(showListArr_.begin(), showListArr_.end(), key);
+        std::stable_sort(shownApps_.begin(), shownApps_.end(), key);
     isSort_ = !isSort_;
     return descending;
 }
@@ -97,7 +97,7 @@ void UninstallLists::removeItems(const std::vector<AppItem> &items)
 
 QString UninstallLists::headerTitle() const
 {
-    const int count = int(showListArr_.size());
+    const int count = int(shownApps_.size());
     return appsType_ == Applications ? QStringLiteral("   Applications(Total: %1 items)").arg(count)
                                      : QStringLiteral("   Items(Total: %1 items)").arg(count);
 }
@@ -105,7 +105,7 @@ QString UninstallLists::headerTitle() const
 QString UninstallLists::countText() const
 {
     const int n = int(ticked().size());
-    const int m = int(showListArr_.size());
+    const int m = int(shownApps_.size());
     if (n > 0)
         return QStringLiteral("Selected: %1/%2 Items").arg(n).arg(m);
     return m < 2 ? QStringLiteral("Total: %1 Item").arg(m) : QStringLiteral("Total: %1 Items").arg(m);

@@ -17,7 +17,7 @@ public:
     enum class SortColumn { Name, Size };
 
     int appsType() const { return appsType_; }
-    const std::vector<AppItem> &showListArr() const { return showListArr_; }
+    const std::vector<AppItem> &shownApps() const { return shownApps_; }
     const std::vector<AppItem> &fullList(int type) const { return full_[size_t(type)]; }
     const std::vector<AppItem> &ticked(int type) const { return ticked_[size_t(type)]; }
     const std::vector<AppItem> &ticked() const { return ticked(appsType_); }
@@ -55,7 +55,7 @@ private:
     int appsType_ = Applications;
     std::array<std::vector<AppItem>, 3> full_;
     std::array<std::vector<AppItem>, 3> ticked_;
-    std::vector<AppItem> showListArr_;
+    std::vector<AppItem> shownApps_;
     QString searchText_;
     bool isSort_ = false; // the next sort: false descending
 };

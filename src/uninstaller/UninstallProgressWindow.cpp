@@ -25,10 +25,10 @@ UninstallProgressWindow::UninstallProgressWindow(QWidget *parent)
       okButton_(new TextImageButton(endView_)),
       stopButton_(new TextImageButton(progressView_))
 {
-    windowDidLoad();
+    buildWindow();
 }
 
-void UninstallProgressWindow::windowDidLoad()
+void UninstallProgressWindow::buildWindow()
 {
     setContentSize(QSize(contentWidth, contentHeight));
     setTitleBarImage("bg_title_bar", QSize(contentWidth, 22));

@@ -49,7 +49,7 @@ public slots:
     void reject() override;
 
 private:
-    void windowDidLoad();
+    void buildWindow();
     void showEnd(const QString &title);
 
     QLabel *titleLabel_;

@@ -26,7 +26,7 @@ void UninstallTableModel::ticksChanged()
 
 void UninstallTableModel::sizeChanged(const AppItem &item)
 {
-    const auto &rows = lists_.showListArr();
+    const auto &rows = lists_.shownApps();
     const auto found = std::find(rows.begin(), rows.end(), item);
     if (found == rows.end())
         return;
@@ -36,7 +36,7 @@ void UninstallTableModel::sizeChanged(const AppItem &item)
 
 int UninstallTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(lists_.showListArr().size());
+    return parent.isValid() ? 0 : int(lists_.shownApps().size());
 }
 
 QVariant UninstallTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -50,7 +50,7 @@ QVariant UninstallTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const AppItem &item = lists_.showListArr()[size_t(index.row())];
+    const AppItem &item = lists_.shownApps()[size_t(index.row())];
     const bool display = role == Qt::DisplayRole;
     switch (index.column()) {
     case CheckBox:

@@ -47,7 +47,7 @@ bool pathRemains(const std::string &path)
 UninstallerPage::UninstallerPage(UninstallerDeps deps, QObject *parent) : QObject(parent), deps_(std::move(deps))
 {
     loadUninstallViewController();
-    awakeFromNib();
+    buildView();
 }
 
 UninstallerPage::~UninstallerPage()
@@ -109,7 +109,7 @@ void UninstallerPage::loadUninstallViewController()
     uninstallButton_->setGeometry(pageWidth - margin - 120, pageHeight - margin - 32, 120, 32);
 }
 
-void UninstallerPage::awakeFromNib()
+void UninstallerPage::buildView()
 {
     refButton_->setImageFromFileNormalName("btn_refresh", "btn_refresh_press", "btn_refresh_hover",
                                            "btn_refresh_disable");
@@ -155,7 +155,7 @@ void UninstallerPage::awakeFromNib()
 
     connect(typeSegment_, &QButtonGroup::idClicked, this, &UninstallerPage::segmentClickAction);
     connect(searchBar_, &QLineEdit::textChanged, this, &UninstallerPage::controlTextDidChange);
-    begimScanFile();
+    listAllTypes();
 }
 
 void UninstallerPage::setControlsEnabled(bool enabled)
@@ -165,7 +165,7 @@ void UninstallerPage::setControlsEnabled(bool enabled)
     refButton_->setEnabled(enabled);
 }
 
-void UninstallerPage::begimScanFile()
+void UninstallerPage::listAllTypes()
 {
     listTypes({UninstallLists::Applications, UninstallLists::Widgets, UninstallLists::Plugins});
 }
@@ -303,10 +303,10 @@ void UninstallerPage::selectAllButtonAction()
 
 void UninstallerPage::clickButtonAction(CheckButtonCell *, const QModelIndex &index)
 {
-    if (isScan_ || index.row() < 0 || index.row() >= int(lists_.showListArr().size()))
+    if (isScan_ || index.row() < 0 || index.row() >= int(lists_.shownApps().size()))
         return;
     listViewTabel_->setRowNum(index.row());
-    lists_.toggleTick(lists_.showListArr()[size_t(index.row())]);
+    lists_.toggleTick(lists_.shownApps()[size_t(index.row())]);
     model_->ticksChanged();
     changeSelectAllButtonState();
 }
@@ -334,7 +334,7 @@ void UninstallerPage::setSelectAllImage(const QString &name)
 void UninstallerPage::changeSelectAllButtonState()
 {
     const int n = int(lists_.ticked().size());
-    const int m = int(lists_.showListArr().size());
+    const int m = int(lists_.shownApps().size());
     uninstallButton_->setButtonEnabled(n > 0 && !isScan_);
     setSelectAllImage(n == 0 ? "checkbox-unsel" : n < m ? "checkbox-halfchecked" : "checkbox-checked");
     const QString text = lists_.countText();
@@ -366,10 +366,10 @@ void UninstallerPage::uninstallAppButtonAction()
 
 void UninstallerPage::oneAppRemove(int row)
 {
-    if (isScan_ || row < 0 || row >= int(lists_.showListArr().size()))
+    if (isScan_ || row < 0 || row >= int(lists_.shownApps().size()))
         return;
     listViewTabel_->setRowNum(row);
-    searchRelatedFiles({lists_.showListArr()[size_t(row)]});
+    searchRelatedFiles({lists_.shownApps()[size_t(row)]});
 }
 
 // Sizing every related file may take a while: it runs on the global queue, the page held.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/CheckButtonCell.h"
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 #include "platform/Run.h"
 #include "uninstaller/RelatedFilesCleanDelegate.h"
 #include "uninstaller/UninstallLists.h"
@@ -32,7 +32,7 @@ class PlainImageButton;
 // a time, searched, sorted and ticked, each row sized when it is first shown; uninstalls the
 // ticked rows, or one row by its own button, through the related-files window.
 class UninstallerPage : public QObject,
-                        public ToolPage,
+                        public ToolController,
                         public CheckButtonCellDelegate,
                         public RelatedFilesCleanDelegate {
     Q_OBJECT
@@ -43,8 +43,8 @@ public:
     explicit UninstallerPage(UninstallerDeps deps = {}, QObject *parent = nullptr);
     ~UninstallerPage() override;
 
-    QWidget *getView() override { return view_; }
-    int getViewID() const override { return viewID; }
+    QWidget *pageWidget() override { return view_; }
+    int toolId() const override { return viewID; }
 
     const UninstallLists &lists() const { return lists_; }
     bool isScan() const { return isScan_; }
@@ -60,7 +60,7 @@ public:
     RelatedFilesWindow *relatedFilesWindow() const { return relatedFilesWinController_.get(); }
 
     // Lists every type afresh on the global queue.
-    void begimScanFile();
+    void listAllTypes();
     // Lists the shown type afresh.
     void refButtonAction();
     void segmentClickAction(int type);
@@ -81,7 +81,7 @@ signals:
 
 private:
     void loadUninstallViewController();
-    void awakeFromNib();
+    void buildView();
     void listTypes(std::vector<int> types);
     void finishListing(std::vector<AppItem> widgets, std::vector<AppItem> plugins, bool widgetsListed,
                        bool pluginsListed);

@@ -28,7 +28,7 @@ protected:
     AppDeps toolsFor(std::vector<int> existing)
     {
         AppDeps deps;
-        deps.tools = [this, existing](int id) -> std::unique_ptr<ToolPage> {
+        deps.tools = [this, existing](int id) -> std::unique_ptr<ToolController> {
             asked.push_back(id);
             fontsStoredFirst.push_back(
                 platform::PropertyList::read(platform::LinuxSettingsList::userPath()).toMap().contains("FontRegular"));
@@ -48,7 +48,7 @@ protected:
 TEST_F(AppDelegateTest, PagesAreMadeInIdOrderAndFillTheAreaRightOfTheColumn)
 {
     AppDelegate delegate(&man, toolsFor({0, 3, 8}));
-    delegate.awakeFromNib();
+    delegate.buildView();
 
     EXPECT_EQ(asked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(fontsStoredFirst, std::vector<bool>(9, true));
@@ -58,23 +58,23 @@ TEST_F(AppDelegateTest, PagesAreMadeInIdOrderAndFillTheAreaRightOfTheColumn)
     EXPECT_EQ(delegate.navigationColumn()->geometry(), QRect(0, 0, 200, 600));
     ASSERT_EQ(man.views().size(), 3u);
     for (const auto &tool : man.views()) {
-        EXPECT_EQ(tool->getView()->parentWidget(), content);
-        EXPECT_EQ(tool->getView()->geometry(), QRect(200, 0, kToolPageWidth, kToolPageHeight));
-        EXPECT_EQ(tool->getView()->isHidden(), tool->getViewID() != 0) << tool->getViewID();
+        EXPECT_EQ(tool->pageWidget()->parentWidget(), content);
+        EXPECT_EQ(tool->pageWidget()->geometry(), QRect(200, 0, kToolPageWidth, kToolPageHeight));
+        EXPECT_EQ(tool->pageWidget()->isHidden(), tool->toolId() != 0) << tool->toolId();
     }
 
     // The title bar does not change where the pages sit.
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(delegate.window()->titleBar()->height(), 20);
     EXPECT_EQ(delegate.window()->size(), QSize(940, 620));
-    EXPECT_EQ(man.views().front()->getView()->geometry(), QRect(200, 0, kToolPageWidth, kToolPageHeight));
+    EXPECT_EQ(man.views().front()->pageWidget()->geometry(), QRect(200, 0, kToolPageWidth, kToolPageHeight));
     EXPECT_TRUE(delegate.isOpenMainWindow());
 }
 
 TEST_F(AppDelegateTest, FontsAreStoredInTheSettingsList)
 {
     AppDelegate delegate(&man, toolsFor({}));
-    delegate.awakeFromNib();
+    delegate.buildView();
     const QVariantMap written = platform::PropertyList::read(platform::LinuxSettingsList::userPath()).toMap();
     for (const char *key : {"FontLight", "FontRegular", "FontBold"})
         EXPECT_FALSE(written.value(key).toString().isEmpty()) << key;
@@ -99,7 +99,7 @@ TEST_F(AppDelegateTest, WelcomePageOpensOnTheFirstLaunchOnly)
         for (int run = 0; run < 2; ++run) {
             PageSwitcher runMan;
             AppDelegate delegate(&runMan, toolsFor({}));
-            delegate.awakeFromNib();
+            delegate.buildView();
             delegate.applicationDidFinishLaunching();
         }
         EXPECT_EQ(launch.workspace->urls().size(), c.opens ? 1 : 0) << c.stored.toString().toStdString();
@@ -116,7 +116,7 @@ TEST_F(AppDelegateTest, WelcomePageOpensOnTheFirstLaunchOnly)
 TEST_F(AppDelegateTest, MenuPagesOpenPagesOfTheBundle)
 {
     AppDelegate delegate(&man, toolsFor({}));
-    delegate.awakeFromNib();
+    delegate.buildView();
     delegate.applicationDidFinishLaunching();
     QStringList opened;
     for (QAction *action : delegate.appMenu()->menu()->actions()) {
@@ -137,7 +137,7 @@ TEST_F(AppDelegateTest, MenuPagesOpenPagesOfTheBundle)
 TEST_F(AppDelegateTest, ToggleFollowsTheWindowsRealVisibility)
 {
     AppDelegate delegate(&man, toolsFor({0}));
-    delegate.awakeFromNib();
+    delegate.buildView();
     delegate.applicationDidFinishLaunching();
     ASSERT_TRUE(delegate.window()->isVisible());
 
@@ -160,7 +160,7 @@ TEST_F(AppDelegateTest, ToggleFollowsTheWindowsRealVisibility)
 TEST_F(AppDelegateTest, LaterLaunchNeverClosesTheWindowWhileClosingWouldQuit)
 {
     AppDelegate delegate(&man, toolsFor({0}));
-    delegate.awakeFromNib();
+    delegate.buildView();
     delegate.applicationDidFinishLaunching();
 
     QApplication::setQuitOnLastWindowClosed(true);
@@ -182,9 +182,9 @@ TEST(CreateViewWithTest, UnknownIdsHaveNoController)
 
 TEST(CreateViewWithTest, StartupItemsIsToolSix)
 {
-    const std::unique_ptr<ToolPage> tool = AppDelegate::createViewWith(6);
+    const std::unique_ptr<ToolController> tool = AppDelegate::createViewWith(6);
     ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(tool->getViewID(), 6);
+    EXPECT_EQ(tool->toolId(), 6);
 }
 
 } // namespace

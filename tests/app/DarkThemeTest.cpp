@@ -62,7 +62,7 @@ public:
         proc.file("vmstat", "pgpgin 1\n");
     }
 
-    std::unique_ptr<ToolPage> make(int id) const
+    std::unique_ptr<ToolController> make(int id) const
     {
         if (id == DiskManagerPage::viewID)
             return std::make_unique<DiskManagerPage>();
@@ -96,7 +96,7 @@ std::vector<QImage> mainWindowWithEachTool()
     deps.tools = [tools](int id) { return tools->make(id); };
     PageSwitcher man;
     AppDelegate delegate(&man, deps);
-    delegate.awakeFromNib();
+    delegate.buildView();
     delegate.applicationDidFinishLaunching();
     std::vector<QImage> pictures;
     for (const auto &cell : delegate.navigationColumn()->cells()) {

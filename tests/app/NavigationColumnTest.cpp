@@ -35,9 +35,9 @@ protected:
     {
         int shown = -1;
         for (const auto &tool : man.views())
-            if (!tool->getView()->isHidden()) {
+            if (!tool->pageWidget()->isHidden()) {
                 EXPECT_EQ(shown, -1) << "two pages shown";
-                shown = tool->getViewID();
+                shown = tool->toolId();
             }
         return shown;
     }

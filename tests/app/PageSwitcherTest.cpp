@@ -16,8 +16,8 @@ TEST(ViewManTest, ShowsOnlyThePageOfTheChosenTool)
     for (int shown : {3, 0, 0, 7}) {
         man.showView(shown);
         for (const auto &tool : man.views())
-            EXPECT_EQ(!tool->getView()->isHidden(), tool->getViewID() == shown)
-                << "showing " << shown << ", tool " << tool->getViewID();
+            EXPECT_EQ(!tool->pageWidget()->isHidden(), tool->toolId() == shown)
+                << "showing " << shown << ", tool " << tool->toolId();
     }
 }
 

@@ -63,7 +63,7 @@ protected:
             return answer;
         };
         AppDeps app;
-        app.tools = [this](int id) -> std::unique_ptr<ToolPage> {
+        app.tools = [this](int id) -> std::unique_ptr<ToolController> {
             if (id != 0)
                 return nullptr;
             auto page = std::make_unique<JunkCleanerPage>(deps);
@@ -72,7 +72,7 @@ protected:
         };
         app.quit = [this] { ++quits; };
         delegate = std::make_unique<AppDelegate>(&man, std::move(app));
-        delegate->awakeFromNib();
+        delegate->buildView();
         delegate->window()->show();
     }
     ~QuitWhileBusy() override
@@ -133,7 +133,7 @@ TEST_F(QuitWhileBusy, CancelKeepsWorking)
     EXPECT_TRUE(delegate->window()->isVisible());
 
     remover->hold = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return junk->isCanClick(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return junk->canLeave(); }, 5000));
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(present(), 0);
 }

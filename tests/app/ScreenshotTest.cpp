@@ -23,7 +23,7 @@ TEST(ScreenshotTest, MainWindowWithEachToolSelected)
     QApplication::setQuitOnLastWindowClosed(false);
     PageSwitcher man;
     AppDelegate delegate(&man);
-    delegate.awakeFromNib();
+    delegate.buildView();
     delegate.applicationDidFinishLaunching();
     for (const auto &cell : delegate.navigationColumn()->cells()) {
         delegate.navigationColumn()->selectCellView(cell);

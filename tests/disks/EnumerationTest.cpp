@@ -86,7 +86,7 @@ TEST(VolumeInfo, MadeFromTheInfoDictionary)
     EXPECT_EQ(record.volRootDir, "/dev/sdb1");
     EXPECT_EQ(record.volumeMountPoint, "/media/u/SDB1");
     EXPECT_EQ(record.volumeFreeSizeNum, 5000);
-    EXPECT_FALSE(record.bCanEject);
+    EXPECT_FALSE(record.canEject);
 }
 
 TEST(VolumeInfo, MountedTest)

@@ -27,7 +27,7 @@ TEST(FirstAidWindow, BarFollowsTheChunksAndReachesTheEndOnlyWithTheUtility)
     // One trailing line break goes; a chunk of several lines is one row.
     window.changeShowOutPut("Checking\nfile system\n");
     window.changeShowOutPut("done\n\n");
-    EXPECT_EQ(window.allShowStrArr(), QStringList({"Checking\nfile system", "done\n"}));
+    EXPECT_EQ(window.outputLines(), QStringList({"Checking\nfile system", "done\n"}));
     EXPECT_GE(window.rowHeightFor("one line"), 20);
 }
 
@@ -66,7 +66,7 @@ protected:
         answer = [this, repair](QDialog *dialog) {
             if (auto *question = qobject_cast<FirstAidDialog *>(dialog)) {
                 EXPECT_EQ(question->topLabel()->text(), "Run First Aid on 'STICK'?");
-                repair ? question->repaireButAction() : question->checkButAction();
+                repair ? question->repairButAction() : question->checkButAction();
             } else if (auto *output = qobject_cast<FirstAidOutputDialog *>(dialog)) {
                 window = output;
             }
@@ -79,7 +79,7 @@ protected:
     }
     void pressFirstAid()
     {
-        auto *table = page->getView()->findChild<VolumeTableView *>();
+        auto *table = page->pageWidget()->findChild<VolumeTableView *>();
         static_cast<RepairDiskCell *>(table->rowView(model->selectedRow()))->button(RepairDiskCell::FirstAid)->click();
         QCoreApplication::processEvents();
     }
@@ -92,8 +92,8 @@ TEST_F(FirstAidPage, VerifyShowsTheOutputAndCompletesOnlyWhenTheUtilityEnds)
     diskutil.setAnswer("verifyvolume", 0, "Checking /dev/sdb1\n");
     diskutil.holdUntilReleased("verifyvolume");
     startFirstAid(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->allShowStrArr().isEmpty(); }, 5000));
-    EXPECT_EQ(window->allShowStrArr().front(), "Checking /dev/sdb1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->outputLines().isEmpty(); }, 5000));
+    EXPECT_EQ(window->outputLines().front(), "Checking /dev/sdb1");
     EXPECT_LT(window->progressValue(), 100);
     EXPECT_FALSE(window->completeBut()->isButtonEnabled());
 

@@ -95,7 +95,7 @@ TEST(DiskActions, EnabledByTheVolume)
         v.volumeMountPoint = std::move(mountPoint);
         v.volumeFreeSizeNum = freeBytes;
         v.diskType = type;
-        v.bCanEject = ejectable;
+        v.canEject = ejectable;
         return v;
     };
     const Case cases[] = {

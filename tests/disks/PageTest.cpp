@@ -17,7 +17,7 @@ using Button = RepairDiskCell::Button;
 
 class DiskPageTest : public DiskModelTest {
 protected:
-    VolumeTableView *table() const { return page->getView()->findChild<VolumeTableView *>(); }
+    VolumeTableView *table() const { return page->pageWidget()->findChild<VolumeTableView *>(); }
     RepairDiskCell *rowView(int row) const { return static_cast<RepairDiskCell *>(table()->rowView(row)); }
     // Clicks a button of the selected row; its action follows in the event loop.
     void press(Button button)
@@ -57,7 +57,7 @@ TEST_F(DiskPageTest, TheTableShowsTheSectionsAndTheSelectedRowWithItsButtons)
     // A right click selects the row and offers its actions, enabled as its buttons are.
     page->listRightMouseDown(2, QPoint(10, 10));
     EXPECT_EQ(table()->rowNum(), 2);
-    auto *menu = page->getView()->findChild<QMenu *>();
+    auto *menu = page->pageWidget()->findChild<QMenu *>();
     ASSERT_NE(menu, nullptr);
     const QList<QAction *> actions = menu->actions();
     ASSERT_EQ(actions.size(), int(Button::ButtonCount));
@@ -127,7 +127,7 @@ TEST_F(DiskPageTest, TypeListClosesAfterTwoSecondsUnlessEntered)
     EXPECT_EQ(dialog.sortAttachedWindow(), nullptr);
 
     dialog.openMenuAction();
-    dialog.mouseEixtView(false); // entered
+    dialog.pointerExited(false); // entered
     clock->advance(FormatDialog::listCloseMilliseconds);
     ASSERT_NE(dialog.sortAttachedWindow(), nullptr);
     dialog.formatTypeList()->selectSortType(dialog.formatTypeList()->row(1));
@@ -149,7 +149,7 @@ TEST_F(DiskPageTest, FormatShowsProgressThenTheNotice)
             notices << notice->titleLabel()->text() + " | " + notice->detailLabel()->text();
         } else if ((format = qobject_cast<FormatDialog *>(dialog))) {
             EXPECT_EQ(format->nameLabel()->text(), "Format 'STICK'?");
-            format->nameTextFiled()->setText("backup");
+            format->nameField()->setText("backup");
             format->okButtonAction();
             EXPECT_TRUE(format->formatView()->isVisibleTo(format));
         }

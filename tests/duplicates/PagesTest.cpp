@@ -10,7 +10,7 @@
 #include "kit/NewOutlineView.h"
 #include "kit/PlainImageButton.h"
 #include "kit/TextImageButton.h"
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 #include "platform/WindowShell.h"
 #include "support/DarkTheme.h"
 
@@ -42,7 +42,7 @@ struct Pages {
     ModelDeps d;
     DuplicateCleanerPage tool;
     DuplicatePageModel &model = tool.model();
-    QWidget *area = tool.getView();
+    QWidget *area = tool.pageWidget();
     QStringList sheets; // the questions and notices shown, each answered with OK
 
     explicit Pages(bool scripted = true) : tool(d.deps(scripted, true))
@@ -224,12 +224,12 @@ TEST(DuplicatePages, NavigationIsHeldWhileDeletingAndFailuresAreShown)
     p.d.remover.hold = true;
     p.find<TextImageButton>("delete")->click();
     ASSERT_TRUE(p.d.waitFor([&] { return p.d.remover.entered > 0; }));
-    EXPECT_FALSE(p.tool.isCanClick());
+    EXPECT_FALSE(p.tool.canLeave());
     EXPECT_FALSE(p.find<PlainImageButton>("back")->isEnabled());
     EXPECT_FALSE(p.find<TextImageButton>("delete")->isButtonEnabled());
     EXPECT_FALSE(p.find<TextImageButton>("add")->isButtonEnabled());
     p.d.remover.hold = false;
-    ASSERT_TRUE(p.d.waitFor([&] { return p.tool.isCanClick(); }));
+    ASSERT_TRUE(p.d.waitFor([&] { return p.tool.canLeave(); }));
     EXPECT_TRUE(p.find<PlainImageButton>("back")->isEnabled());
     EXPECT_EQ(p.d.remover.removed.size(), 1u);
     EXPECT_EQ(p.sheets, QStringList{"Some files that require admin access can't be removed!"});

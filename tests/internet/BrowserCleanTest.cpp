@@ -30,7 +30,7 @@ protected:
     int notices = 0;
     bool safariWritable = true;
 
-    BrowserList scan() { return BrowserScan(fixture.deps()).getBrowserArr(); }
+    BrowserList scan() { return BrowserScan(fixture.deps()).scanBrowsers(); }
     void clean(BrowserList &list)
     {
         InternetCleanupDeps deps = fixture.deps();
@@ -52,7 +52,7 @@ TEST_F(Cleaning, EveryKindOfEveryBrowserIsEmptiedOrRemoved)
     EXPECT_EQ(notices, 0);
     for (const auto &browser : list) {
         EXPECT_EQ(browser->isSelect, 0) << browser->name.toStdString();
-        for (const auto &kind : browser->chrArr) {
+        for (const auto &kind : browser->kinds) {
             EXPECT_EQ(kind->isSelect, 0) << browser->name.toStdString() << " / " << kind->name.toStdString();
             const bool bytes = kind->target.measure == KindTarget::Measure::Bytes && kind->target.removesPaths;
             EXPECT_EQ(kind->size, bytes ? "0 byte" : "0 Item")

@@ -101,5 +101,5 @@ BrowserNode *findNode(const BrowserList &list, const QString &name)
 
 BrowserNode *findKind(const BrowserNode &browser, const QString &kind)
 {
-    return findNode(browser.chrArr, kind);
+    return findNode(browser.kinds, kind);
 }

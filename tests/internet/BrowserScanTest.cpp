@@ -75,7 +75,7 @@ TEST(BrowserDiscovery, FindsBrowsersByNameInEveryFolderOnce)
         InternetCleanupDeps deps;
         deps.applicationFolders = {tree.path("a"), tree.path("b"), tree.path("missing")};
         deps.home = {tree.path("home/u"), "u"};
-        const BrowserList found = BrowserScan(deps).getBrowserArr();
+        const BrowserList found = BrowserScan(deps).scanBrowsers();
         EXPECT_EQ(names(found), c.expected) << c.name;
         for (const auto &browser : found)
             EXPECT_EQ(browser->isSelect, 1) << c.name;
@@ -85,7 +85,7 @@ TEST(BrowserDiscovery, FindsBrowsersByNameInEveryFolderOnce)
 TEST(BrowserValues, EveryKindOfAFullHome)
 {
     BrowserFixture fixture;
-    const BrowserList found = BrowserScan(fixture.deps()).getBrowserArr();
+    const BrowserList found = BrowserScan(fixture.deps()).scanBrowsers();
     ASSERT_EQ(names(found), QStringList({"Safari.app", "Google Chrome", "Opera", "Firefox ESR"}));
     const std::map<QString, std::map<QString, QString>> expected = {
         {"Google Chrome",
@@ -120,7 +120,7 @@ TEST(BrowserValues, EveryKindOfAFullHome)
     for (const auto &[browserName, kinds] : expected) {
         const BrowserNode *browser = findNode(found, browserName);
         ASSERT_NE(browser, nullptr) << browserName.toStdString();
-        ASSERT_EQ(browser->chrArr.size(), kinds.size()) << browserName.toStdString();
+        ASSERT_EQ(browser->kinds.size(), kinds.size()) << browserName.toStdString();
         for (const auto &[kindName, text] : kinds) {
             const BrowserNode *kind = findKind(*browser, kindName);
             ASSERT_NE(kind, nullptr) << kindName.toStdString();
@@ -140,10 +140,10 @@ TEST(BrowserValues, FirefoxWithoutAProfileNamesNothing)
     fixture.tree.sizedFile("home/u/.mozilla/firefox/cookies.sqlite", 999);
     for (const char *folder : {".mozilla/firefox/zzz.default-esr", ".mozilla/firefox/aaa.default", ".cache/mozilla"})
         ASSERT_TRUE(QDir(QString::fromStdString(fixture.at(folder))).removeRecursively());
-    const BrowserList found = BrowserScan(fixture.deps()).getBrowserArr();
+    const BrowserList found = BrowserScan(fixture.deps()).scanBrowsers();
     const BrowserNode *firefox = findNode(found, "Firefox ESR");
     ASSERT_NE(firefox, nullptr);
-    for (const auto &kind : firefox->chrArr) {
+    for (const auto &kind : firefox->kinds) {
         EXPECT_TRUE(kind->size == "0 byte" || kind->size == "0 Item") << kind->name.toStdString();
         EXPECT_TRUE(kind->target.paths.empty()) << kind->name.toStdString();
         EXPECT_TRUE(kind->target.databases.empty());

@@ -13,7 +13,7 @@ std::shared_ptr<BrowserNode> browserWith(std::vector<int> kinds, int state)
         auto kind = std::make_shared<BrowserNode>();
         kind->parObj = browser.get();
         kind->isSelect = kindState;
-        browser->chrArr.push_back(kind);
+        browser->kinds.push_back(kind);
     }
     return browser;
 }
@@ -21,7 +21,7 @@ std::shared_ptr<BrowserNode> browserWith(std::vector<int> kinds, int state)
 std::vector<int> states(const BrowserNode &browser)
 {
     std::vector<int> found;
-    for (const auto &kind : browser.chrArr)
+    for (const auto &kind : browser.kinds)
         found.push_back(kind->isSelect);
     return found;
 }
@@ -49,7 +49,7 @@ TEST(BrowserTicks, ClicksOnBrowsersAndKinds)
     };
     for (const Case &c : cases) {
         auto browser = browserWith(c.kinds, c.browserState);
-        BrowserTicks::click(c.clickedKind < 0 ? *browser : *browser->chrArr[c.clickedKind]);
+        BrowserTicks::click(c.clickedKind < 0 ? *browser : *browser->kinds[c.clickedKind]);
         EXPECT_EQ(states(*browser), c.kindsAfter) << c.name;
         EXPECT_EQ(browser->isSelect, c.browserAfter) << c.name;
         EXPECT_EQ(BrowserTicks::anyChecked({browser}), c.browserAfter != 0) << c.name;

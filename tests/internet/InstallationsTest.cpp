@@ -51,7 +51,7 @@ struct Desktop {
         deps.home = {home, "u"};
         return deps;
     }
-    BrowserList scan() const { return BrowserScan(deps()).getBrowserArr(); }
+    BrowserList scan() const { return BrowserScan(deps()).scanBrowsers(); }
     QStringList clean(BrowserList &list) const
     {
         InternetCleanupDeps cleaning = deps();
@@ -286,7 +286,7 @@ TEST(Installations, TheSearchFollowsNoLinkAndEntersNoPseudoFileSystem)
         deps.mounts = mounts;
         QElapsedTimer took;
         took.start();
-        EXPECT_EQ(BrowserScan(deps).getBrowserArr().size(), c.found) << c.name;
+        EXPECT_EQ(BrowserScan(deps).scanBrowsers().size(), c.found) << c.name;
         EXPECT_LT(took.elapsed(), 5000) << c.name;
     }
 }

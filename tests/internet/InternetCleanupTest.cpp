@@ -104,10 +104,10 @@ TEST(RunningBrowserCheck, BeforeAScan)
         EXPECT_EQ(doubles.ended, c.ended) << c.name;
         if (c.scans) {
             EXPECT_TRUE(ended.count() == 1 || ended.wait(10000)) << c.name;
-            EXPECT_EQ(cleanup.browserArr().size(), 4u) << c.name;
+            EXPECT_EQ(cleanup.browsers().size(), 4u) << c.name;
         } else {
             EXPECT_FALSE(cleanup.isScanning()) << c.name;
-            EXPECT_TRUE(cleanup.browserArr().empty()) << c.name;
+            EXPECT_TRUE(cleanup.browsers().empty()) << c.name;
         }
     }
 }
@@ -137,7 +137,7 @@ TEST(RunningBrowserCheck, BeforeACleaning)
         cleanup.checkOpenBrowser();
         ASSERT_TRUE(scanned.wait(10000));
         if (!c.untick.isEmpty())
-            BrowserTicks::click(*findNode(cleanup.browserArr(), c.untick));
+            BrowserTicks::click(*findNode(cleanup.browsers(), c.untick));
         doubles.running = c.running;
         doubles.answer = c.answer;
         QSignalSpy cleaned(&cleanup, &InternetCleanup::cleaned);
@@ -146,12 +146,12 @@ TEST(RunningBrowserCheck, BeforeACleaning)
         EXPECT_EQ(doubles.notes.size(), c.ended.empty() && c.answer ? 0 : 1) << c.name;
         if (c.cleans) {
             EXPECT_TRUE(cleaned.count() == 1 || cleaned.wait(10000)) << c.name;
-            EXPECT_FALSE(BrowserTicks::anyChecked(cleanup.browserArr())) << c.name;
+            EXPECT_FALSE(BrowserTicks::anyChecked(cleanup.browsers())) << c.name;
         } else {
             EXPECT_EQ(cleaned.count(), 0) << c.name;
-            EXPECT_TRUE(BrowserTicks::anyChecked(cleanup.browserArr())) << c.name;
+            EXPECT_TRUE(BrowserTicks::anyChecked(cleanup.browsers())) << c.name;
         }
-        EXPECT_TRUE(cleanup.isCanClick()) << c.name;
+        EXPECT_TRUE(cleanup.canLeave()) << c.name;
     }
 }
 
@@ -170,12 +170,12 @@ TEST(RunningBrowserCheck, NavigationIsHeldWhileEndedBrowsersAreAwaited)
     doubles.running = {app(41, "Opera")};
     QSignalSpy cleaned(&cleanup, &InternetCleanup::cleaned);
     cleanup.cleanButtonAction();
-    EXPECT_FALSE(cleanup.isCanClick());
+    EXPECT_FALSE(cleanup.canLeave());
     cleanup.cleanButtonAction(); // a second Clean while waiting does nothing
     EXPECT_EQ(doubles.notes.size(), 1);
     release = true;
     ASSERT_TRUE(cleaned.wait(10000));
-    EXPECT_TRUE(cleanup.isCanClick());
+    EXPECT_TRUE(cleanup.canLeave());
     EXPECT_EQ(cleaned.count(), 1);
 }
 
@@ -244,14 +244,14 @@ TEST(RunningBrowserCheck, ABrowserStillRunningAfterTheWaitIsNotCleaned)
     ASSERT_TRUE(cleaned.count() == 1 || cleaned.wait(10000));
     EXPECT_EQ(doubles.notes.last(), "Please close your Firefox ESR browser to start clean!");
     EXPECT_EQ(doubles.ended, (std::vector<int>{4242, 4242}));
-    const BrowserNode &firefox = *findNode(cleanup.browserArr(), "Firefox ESR");
+    const BrowserNode &firefox = *findNode(cleanup.browsers(), "Firefox ESR");
     EXPECT_EQ(firefox.isSelect, 1);
-    for (const auto &kind : firefox.chrArr)
+    for (const auto &kind : firefox.kinds)
         EXPECT_EQ(kind->isSelect, 1) << kind->name.toStdString();
     EXPECT_EQ(::access((profile + "/cookies.sqlite").c_str(), F_OK), 0);
     EXPECT_EQ(cleanup.left(), QStringList{"Firefox ESR is still running with the profile "
                                           "~/.mozilla/firefox/zzz.default-esr: its data was not cleaned."});
-    EXPECT_EQ(findNode(cleanup.browserArr(), "Google Chrome")->isSelect, 0);
+    EXPECT_EQ(findNode(cleanup.browsers(), "Google Chrome")->isSelect, 0);
 }
 
 TEST(RunningBrowserCheck, QuitStopsTheWaitForEndedBrowsersAndDropsWhatFollows)

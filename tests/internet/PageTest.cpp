@@ -69,7 +69,7 @@ protected:
 TEST_F(InternetPage, ScanShowsTheFirstBrowserAndItsKinds)
 {
     EXPECT_EQ(page->state(), InternetCleanupPage::State::Start);
-    EXPECT_EQ(page->getViewID(), 7);
+    EXPECT_EQ(page->toolId(), 7);
     scan();
     EXPECT_EQ(page->state(), InternetCleanupPage::State::Results);
     ASSERT_EQ(page->leftModel()->rowCount(), 4);
@@ -136,7 +136,7 @@ TEST_F(InternetPage, CleanAsksToCloseARunningBrowserAndFollowsTheTicksAfterIt)
     EXPECT_EQ(note, "Please close your Opera browser to start clean!");
     EXPECT_EQ(ended, std::vector<int>{77});
     EXPECT_FALSE(page->cleanButton()->isButtonEnabled());
-    EXPECT_TRUE(page->isCanClick());
+    EXPECT_TRUE(page->canLeave());
     EXPECT_EQ(cell(page->rightModel(), 0, BrowserTableModel::Select, Qt::DecorationRole), "checkbox-unsel");
 
     running.clear();
@@ -188,7 +188,7 @@ TEST_F(InternetPage, Screenshot)
     scan();
     page->shouldSelectRow(page->leftTableView(), rowOf("Google Chrome"));
     page->selectBrowser(page->rightTableView(), 1);
-    QWidget *view = page->getView();
+    QWidget *view = page->pageWidget();
     view->show();
     EXPECT_TRUE(view->grab().save(dir + "/internet-results.png"));
 }

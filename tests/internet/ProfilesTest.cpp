@@ -67,7 +67,7 @@ struct Home {
         deps.writable = [](const std::string &) { return true; };
         return deps;
     }
-    BrowserList scan(const InternetCleanupDeps &with) const { return BrowserScan(with).getBrowserArr(); }
+    BrowserList scan(const InternetCleanupDeps &with) const { return BrowserScan(with).scanBrowsers(); }
     BrowserList scan() const { return scan(deps()); }
     QStringList clean(BrowserList &list, const InternetCleanupDeps &with) const
     {
@@ -227,7 +227,7 @@ TEST(Profiles, AProfileInASharedFolderOrTheHomeOrBehindALinkKeepsEveryFile)
         ASSERT_EQ(firefox.refused.size(), 1) << c.name;
         EXPECT_TRUE(firefox.refused.front().startsWith("the profile ")) << firefox.refused.front().toStdString();
         EXPECT_TRUE(firefox.profiles.isEmpty()) << c.name;
-        for (const auto &kind : firefox.chrArr)
+        for (const auto &kind : firefox.kinds)
             EXPECT_TRUE(kind->size == "0 byte" || kind->size == "0 Item") << c.name << " " << kind->size.toStdString();
         const QStringList left = home.clean(list);
         EXPECT_TRUE(canary.unchanged()) << c.name;
@@ -263,7 +263,7 @@ TEST(Profiles, LoginsAndHistoryGoBookmarksStay)
     EXPECT_EQ(findKind(chrome, "Save Password")->size, "2 Items");
     EXPECT_EQ(findKind(chrome, "Browsing History")->size, "6 Items");
     for (const auto &browser : list)
-        for (const auto &kind : browser->chrArr)
+        for (const auto &kind : browser->kinds)
             if (kind->name != "Save Password" && kind->name != "Browsing History")
                 BrowserTicks::click(*kind);
 
@@ -308,7 +308,7 @@ TEST(Profiles, AHistoryThatCannotAllGoIsLeftWhole)
     ASSERT_EQ(sqlite3_exec(db, "drop table moz_keywords", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     BrowserList list = home.scan();
-    for (const auto &kind : list.front()->chrArr)
+    for (const auto &kind : list.front()->kinds)
         if (kind->name != "Browsing History")
             BrowserTicks::click(*kind);
     const QStringList left = home.clean(list);

@@ -9,7 +9,7 @@
 #include "kit/PanelBackdrop.h"
 #include "kit/PlainImageButton.h"
 #include "kit/TextImageButton.h"
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 #include "platform/WindowShell.h"
 #include "support/DarkTheme.h"
 
@@ -31,7 +31,7 @@ class JunkPageWidgets : public ::testing::Test, public JunkPageFixture {
 protected:
     template <typename T = QWidget> T *named(const char *name)
     {
-        T *widget = page.getView()->findChild<T *>(name);
+        T *widget = page.pageWidget()->findChild<T *>(name);
         EXPECT_TRUE(widget) << name;
         return widget;
     }
@@ -97,14 +97,14 @@ TEST_F(JunkPageWidgets, CleaningHoldsNavigationAndShowsTheOutcome)
     auto owned = std::make_unique<JunkCleanerPage>(deps());
     JunkCleanerPage &tool = *owned;
     man.addView(std::move(owned));
-    const auto row = [&](int index) { return tool.getView()->findChildren<JunkCategoryRow *>().at(index); };
-    const auto child = [&](const char *name) { return tool.getView()->findChild<QWidget *>(name); };
+    const auto row = [&](int index) { return tool.pageWidget()->findChildren<JunkCategoryRow *>().at(index); };
+    const auto child = [&](const char *name) { return tool.pageWidget()->findChild<QWidget *>(name); };
     ASSERT_TRUE(JunkPageFixture::scan(tool.model()));
     remover->failing = {cache("a")};
     remover->hold = true;
 
     static_cast<TextImageButton *>(child("clean"))->click();
-    EXPECT_FALSE(tool.isCanClick());
+    EXPECT_FALSE(tool.canLeave());
     EXPECT_FALSE(man.checkCanClick(3));
     EXPECT_FALSE(child("backHome")->isEnabled());
     EXPECT_FALSE(row(0)->checkBox()->isEnabled());
@@ -114,7 +114,7 @@ TEST_F(JunkPageWidgets, CleaningHoldsNavigationAndShowsTheOutcome)
     EXPECT_EQ(static_cast<QLabel *>(child("summary"))->text(), "Cleaning junk files, please wait...");
 
     remover->hold = false;
-    ASSERT_TRUE(waitUntil([&] { return tool.isCanClick(); }));
+    ASSERT_TRUE(waitUntil([&] { return tool.canLeave(); }));
     EXPECT_TRUE(man.checkCanClick(3));
     EXPECT_TRUE(row(0)->loadingView()->isHidden());
     EXPECT_TRUE(row(0)->detailButton()->isEnabled());
@@ -155,9 +155,9 @@ TEST(JunkPageLook, TheReviewAndTheFileListReadTheSameUnderADarkTheme)
         platform::WindowShell window;
         window.setContentSize(QSize(kToolPageWidth, kToolPageHeight));
         JunkCleanerPage page(home.deps());
-        page.getView()->setParent(window.contentView());
-        page.getView()->show();
-        page.getView()->findChild<TextImageButton *>("scan")->click();
+        page.pageWidget()->setParent(window.contentView());
+        page.pageWidget()->show();
+        page.pageWidget()->findChild<TextImageButton *>("scan")->click();
         EXPECT_TRUE(waitUntil([&] { return page.model().categories().size() == 6; }));
         std::vector<QImage> pictures{picture(&window)};
         page.model().openCategory(0);

@@ -231,7 +231,7 @@ TEST(JunkRemover, TrashEntriesTakeTheirRecordAlong)
     TempTree tree;
     FakeFolders fake(tree);
     const std::string trash = fake.roots.dataHome + "/Trash";
-    JunkFileNode remover(platform::services().folders, AdminSession::shareQvAuthorization());
+    JunkFileNode remover(platform::services().folders, AdminSession::shared());
     EXPECT_EQ(remover.trashInfoPath(trash + "/files/report.pdf"), trash + "/info/report.pdf.trashinfo");
     EXPECT_EQ(remover.trashInfoPath("/media/u/Stick/.Trash-1000/files/x"),
               "/media/u/Stick/.Trash-1000/info/x.trashinfo");

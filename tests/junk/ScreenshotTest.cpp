@@ -39,12 +39,12 @@ TEST(JunkScreenshots, EachPanel)
     JunkPageModel &model = page.model();
     const auto save = [&](const char *name) {
         QCoreApplication::processEvents();
-        EXPECT_TRUE(page.getView()->grab().save(dir + "/" + name));
+        EXPECT_TRUE(page.pageWidget()->grab().save(dir + "/" + name));
     };
-    page.getView()->show();
+    page.pageWidget()->show();
     save("junk-1-start.png");
 
-    page.getView()->findChild<QAbstractButton *>("scan")->click();
+    page.pageWidget()->findChild<QAbstractButton *>("scan")->click();
     ASSERT_TRUE(waitUntil([&] { return !model.scanPath().isEmpty(); }));
     waitUntil([] { return false; }, 200);
     save("junk-2-scanning.png");

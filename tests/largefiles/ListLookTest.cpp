@@ -6,7 +6,7 @@
 #include "support/ManualClock.h"
 
 #include "kit/NewOutlineView.h"
-#include "kit/ToolPage.h"
+#include "kit/ToolController.h"
 #include "largefiles/FileNameCell.h"
 #include "largefiles/FileTreeModel.h"
 #include "largefiles/LargeFilesPage.h"
@@ -34,8 +34,8 @@ std::vector<QImage> listWithTicks()
     platform::WindowShell window;
     window.setContentSize(QSize(kToolPageWidth, kToolPageHeight));
     LargeFilesPage tool(harness.deps);
-    tool.getView()->setParent(window.contentView());
-    tool.getView()->show();
+    tool.pageWidget()->setParent(window.contentView());
+    tool.pageWidget()->show();
     LargeFilesWork *page = tool.largeFilesWork();
     page->viewDragAction("/mem");
     EXPECT_TRUE(LargeFilesHarness::waitFor([&] {
@@ -43,7 +43,7 @@ std::vector<QImage> listWithTicks()
         return !page->isScan();
     }));
     const auto index = [&](const std::string &relative) {
-        return page->model()->indexForNode(LargeFilesHarness::find(*page->rootNodeArr(), relative));
+        return page->model()->indexForNode(LargeFilesHarness::find(*page->tree(), relative));
     };
     page->outlineView()->expand(index("Downloads"));
     QApplication::processEvents(); // the model caches the folder's rows when the view asks for them

@@ -37,7 +37,7 @@ protected:
         harness.deps.clock = clock;
         tool = std::make_unique<LargeFilesPage>(harness.deps);
         page = tool->largeFilesWork();
-        tool->getView()->show();
+        tool->pageWidget()->show();
     }
     void TearDown() override { tool.reset(); }
 
@@ -57,13 +57,10 @@ protected:
     }
     QModelIndex indexOf(const std::string &relative, int column = FileTreeModel::CheckBox)
     {
-        return page->model()->indexForNode(LargeFilesHarness::find(*page->rootNodeArr(), relative), column);
+        return page->model()->indexForNode(LargeFilesHarness::find(*page->tree(), relative), column);
     }
     void clickBox(const std::string &relative) { page->clickButtonAction(nullptr, indexOf(relative)); }
-    int stateOf(const std::string &relative)
-    {
-        return LargeFilesHarness::find(*page->rootNodeArr(), relative)->state();
-    }
+    int stateOf(const std::string &relative) { return LargeFilesHarness::find(*page->tree(), relative)->state(); }
     // Confirms the deletion and waits for its progress window to close.
     void answerDialogs()
     {
@@ -102,9 +99,9 @@ protected:
 
 TEST_F(Page, ToolIdThreeNeverHoldsNavigation)
 {
-    EXPECT_EQ(tool->getViewID(), 3);
-    EXPECT_TRUE(tool->isCanClick());
-    EXPECT_EQ(tool->getView()->size(), QSize(kToolPageWidth, kToolPageHeight));
+    EXPECT_EQ(tool->toolId(), 3);
+    EXPECT_TRUE(tool->canLeave());
+    EXPECT_EQ(tool->pageWidget()->size(), QSize(kToolPageWidth, kToolPageHeight));
     EXPECT_TRUE(onStartPage());
 }
 
@@ -114,7 +111,7 @@ TEST_F(Page, EmptyOrMissingFolderStaysOnTheStartPage)
     page->viewDragAction(dir.folder("empty"));
     page->viewDragAction(dir.path("missing"));
     EXPECT_TRUE(onStartPage());
-    EXPECT_EQ(page->rootNodeArr(), nullptr);
+    EXPECT_EQ(page->tree(), nullptr);
 }
 
 TEST_F(Page, ChosenFolderIsScannedAndTheEndIsNoticedAtARefresh)
@@ -198,7 +195,7 @@ TEST_F(Page, BackDuringAPausedScanEndsItAndTheNextScanStartsFresh)
 
     page->viewDragAction("/mem");
     ASSERT_TRUE(scanEnded());
-    EXPECT_EQ(LargeFilesHarness::listing(page->rootNodeArr()->roots()), (std::vector<std::string>{"b:20", "a:10"}));
+    EXPECT_EQ(LargeFilesHarness::listing(page->tree()->roots()), (std::vector<std::string>{"b:20", "a:10"}));
 }
 
 TEST_F(Page, BundlesAreSingleRowsAndProtectedPathsHaveNoBox)

@@ -40,7 +40,7 @@ TEST(LargeFilesScreenshot, StartPageAndListPageDuringAndAfterAScan)
     auto clock = std::make_shared<ManualClock>();
     harness.deps.clock = clock;
     LargeFilesPage tool(harness.deps);
-    QWidget *view = tool.getView();
+    QWidget *view = tool.pageWidget();
     view->show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->grab().save(dir + "/lagfile-start.png"));
@@ -57,12 +57,11 @@ TEST(LargeFilesScreenshot, StartPageAndListPageDuringAndAfterAScan)
         clock->advance(LargeFilesWork::refreshMs);
         return !page->isScan();
     }));
-    FileNode *cache = LargeFilesHarness::find(*page->rootNodeArr(), "render-cache");
+    FileNode *cache = LargeFilesHarness::find(*page->tree(), "render-cache");
     page->outlineView()->expand(page->model()->indexForNode(cache));
-    page->clickButtonAction(nullptr,
-                            page->model()->indexForNode(LargeFilesHarness::find(*page->rootNodeArr(), "video")));
-    page->clickButtonAction(nullptr, page->model()->indexForNode(LargeFilesHarness::find(
-                                         *page->rootNodeArr(), "render-cache/frames-0001.bin")));
+    page->clickButtonAction(nullptr, page->model()->indexForNode(LargeFilesHarness::find(*page->tree(), "video")));
+    page->clickButtonAction(
+        nullptr, page->model()->indexForNode(LargeFilesHarness::find(*page->tree(), "render-cache/frames-0001.bin")));
     QTest::qWait(200); // let the expansion and its reload settle
     EXPECT_TRUE(view->grab().save(dir + "/lagfile-done.png"));
 }

@@ -36,8 +36,8 @@ TEST_F(QuitApps, ListsEachApplicationOnceAndNeverItself)
     EXPECT_EQ(cell(1, TaskManagerListModel::Size), "12.00 MB");
     EXPECT_EQ(page->selectAllButSt(), 1);
     EXPECT_TRUE(page->closeBut()->isButtonEnabled());
-    EXPECT_EQ(page->getViewID(), 5);
-    EXPECT_TRUE(page->isCanClick());
+    EXPECT_EQ(page->toolId(), 5);
+    EXPECT_TRUE(page->canLeave());
 }
 
 TEST_F(QuitApps, ANewApplicationAppearsTickedAfterOneTickAndAQuitOneStays)

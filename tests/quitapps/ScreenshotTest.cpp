@@ -25,7 +25,7 @@ TEST(QuitAppsScreenshot, ThePage)
     fixture.settle();
     fixture.page->changeCloseButtonState(1);
     fixture.page->changeCloseButtonState(4);
-    QWidget *view = fixture.page->getView();
+    QWidget *view = fixture.page->pageWidget();
     view->show();
     waitUntil([] { return false; }, 100);
     EXPECT_TRUE(view->grab().save(dir + "/quitapps-page.png"));

@@ -80,7 +80,7 @@ TEST_F(SettingsFontTest, WrittenFontIsReadBackAndTheOthersKeepTheirs)
     QFont bold("DejaVu Sans");
     bold.setWeight(QFont::Bold);
 
-    CommonUtilities::writBoldFont(bold);
+    CommonUtilities::setBoldFont(bold);
 
     EXPECT_EQ(CommonUtilities::getBoldFontName(), "DejaVu Sans-Bold");
     EXPECT_EQ(CommonUtilities::getLightFontName(), "L-Light");
@@ -222,7 +222,7 @@ bool probeOnOwnThread(const QUrl &url, int timeoutMs)
     auto answer = std::make_shared<std::promise<bool>>();
     std::future<bool> result = answer->get_future();
     platform::Dispatch::thread(
-        [answer, url, timeoutMs] { answer->set_value(CommonUtilities::isCanBeUseNetWork(url, timeoutMs)); });
+        [answer, url, timeoutMs] { answer->set_value(CommonUtilities::isNetworkReachable(url, timeoutMs)); });
     return result.get();
 }
 
@@ -230,7 +230,7 @@ TEST(NetworkProbeTest, AnswerWithDataMeansOnline)
 {
     LoopbackServer server(LoopbackServer::Answer::Page);
     EXPECT_TRUE(probeOnOwnThread(server.url(), 5000));
-    EXPECT_TRUE(CommonUtilities::isCanBeUseNetWork(server.url(), 5000)); // from the main thread too
+    EXPECT_TRUE(CommonUtilities::isNetworkReachable(server.url(), 5000)); // from the main thread too
 }
 
 TEST(NetworkProbeTest, ClosedConnectionOrNoServerMeansOffline)
@@ -267,7 +267,7 @@ TEST(NetworkProbeTest, ProbesTheUpdateListsHostAndNothingWithoutOne)
             std::make_shared<MemorySettingsList>(QVariantMap{{"en", QVariantMap{{"IniURL", address}}}});
     };
     withUpdateList(list.toString());
-    EXPECT_TRUE(CommonUtilities::isCanBeUseNetWork());
+    EXPECT_TRUE(CommonUtilities::isNetworkReachable());
     withUpdateList("");
-    EXPECT_FALSE(CommonUtilities::isCanBeUseNetWork()) << "no update address: nothing to reach";
+    EXPECT_FALSE(CommonUtilities::isNetworkReachable()) << "no update address: nothing to reach";
 }

@@ -76,7 +76,7 @@ TEST(VolumeList, ClassifiesMountsFromMountinfoAndSysfs)
     platform::services().mounts = table;
 
     DiskVolumes volumes;
-    const auto &list = volumes.volumesArr();
+    const auto &list = volumes.volumes();
     struct Expected {
         const char *root;
         const char *name;
@@ -97,7 +97,7 @@ TEST(VolumeList, ClassifiesMountsFromMountinfoAndSysfs)
         EXPECT_EQ(list[i].volRootDir, expected[i].root);
         EXPECT_EQ(list[i].volumeName.toStdString(), expected[i].name);
         EXPECT_EQ(list[i].volType, expected[i].type);
-        EXPECT_EQ(list[i].bCanEject, expected[i].eject);
+        EXPECT_EQ(list[i].canEject, expected[i].eject);
         EXPECT_EQ(list[i].bIsDefaultVol, i == 0);
         EXPECT_EQ(list[i].nTotalSize, 500107862016ull);
         EXPECT_EQ(list[i].totalSpace, QStringLiteral("500.11 GB"));

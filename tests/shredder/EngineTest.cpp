@@ -72,7 +72,7 @@ protected:
     void run(std::vector<ShredItem> items, SecureEraser &with)
     {
         with.setDelegate(&delegate);
-        with.benginToTraskWithArr(std::move(items));
+        with.eraseItems(std::move(items));
         ASSERT_TRUE(waitFor([this] { return delegate.ends > 0; }));
         QCoreApplication::processEvents();
     }
@@ -132,7 +132,7 @@ TEST_F(Engine, ProgressForOneItemAndForFour)
     std::vector<ShredItem> items;
     for (const char *name : {"a", "b", "c", "d"})
         items.push_back(item(dir.sizedFile(name, 10)));
-    engine2.benginToTraskWithArr(items);
+    engine2.eraseItems(items);
     ASSERT_TRUE(waitFor([&four] { return four.ends > 0; }));
     std::vector<int> percents;
     for (const auto &[percent, path] : four.progress)
@@ -158,7 +158,7 @@ TEST_F(Engine, ItemIsShreddedWhenItIsGoneFromTheDisk)
         RecordingEngineDelegate recorded;
         SecureEraser one;
         one.setDelegate(&recorded);
-        one.benginToTraskWithArr({item(dir.sizedFile("data", 10))});
+        one.eraseItems({item(dir.sizedFile("data", 10))});
         ASSERT_TRUE(waitFor([&recorded] { return recorded.ends > 0; }));
         EXPECT_EQ(recorded.failures, c.erased ? 0 : 1) << c.removes << c.status;
     }
@@ -239,7 +239,7 @@ TEST_F(Engine, CancelDuringASleepingToolEndsTheRunOnce)
     const std::vector<ShredItem> items{item(dir.sizedFile("a", 10)), item(dir.sizedFile("b", 10)),
                                        item(dir.sizedFile("c", 10))};
     engine.setDelegate(&delegate);
-    engine.benginToTraskWithArr(items);
+    engine.eraseItems(items);
     ASSERT_TRUE(waitFor([this] { return tool.runs().size() == 1; }));
     QElapsedTimer timer;
     timer.start();
@@ -338,7 +338,7 @@ TEST(EngineWithTheRealTool, HostileTreeLeavesEverythingOutsideWhole)
     RecordingEngineDelegate delegate;
     SecureEraser engine;
     engine.setDelegate(&delegate);
-    engine.benginToTraskWithArr(sequence);
+    engine.eraseItems(sequence);
     const bool ended = waitFor([&delegate] { return delegate.ends > 0; }, 20000);
     if (bound)
         umount2(mountPoint.c_str(), MNT_DETACH);
@@ -433,10 +433,10 @@ TEST(EngineWithTheRealTool, ItemsChangedSinceTheyWereAddedAreLeftAloneAndReporte
         RecordingEngineDelegate delegate;
         SecureEraser engine;
         engine.setDelegate(&delegate);
-        engine.benginToTraskWithArr(run);
+        engine.eraseItems(run);
         ASSERT_TRUE(waitFor([&delegate] { return delegate.ends > 0; }, 20000));
-        ASSERT_EQ(engine.deleteErrorArr().size(), 1u);
-        const ShredItem &result = engine.deleteErrorArr().front();
+        ASSERT_EQ(engine.failedItems().size(), 1u);
+        const ShredItem &result = engine.failedItems().front();
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.reason.toStdString(), c.reason);
         EXPECT_EQ(delegate.failures, c.outcome == ShredOutcome::Failed ? 1 : 0);
@@ -471,7 +471,7 @@ TEST(EngineWithTheRealTool, WhatAStopLeavesOnTheDiskDecidesTheResult)
         RecordingEngineDelegate delegate;
         SecureEraser engine;
         engine.setDelegate(&delegate);
-        engine.benginToTraskWithArr({item(file)});
+        engine.eraseItems({item(file)});
         int index = 0;
         ASSERT_TRUE(waitFor(
             [&] {
@@ -484,9 +484,9 @@ TEST(EngineWithTheRealTool, WhatAStopLeavesOnTheDiskDecidesTheResult)
                 return delegate.ends > 0;
             },
             20000));
-        ASSERT_EQ(engine.deleteErrorArr().size(), 1u);
-        EXPECT_EQ(engine.deleteErrorArr().front().outcome, c.outcome);
-        EXPECT_EQ(engine.deleteErrorArr().front().reason.toStdString(), c.reason);
+        ASSERT_EQ(engine.failedItems().size(), 1u);
+        EXPECT_EQ(engine.failedItems().front().outcome, c.outcome);
+        EXPECT_EQ(engine.failedItems().front().reason.toStdString(), c.reason);
         EXPECT_EQ(delegate.failures, c.outcome == ShredOutcome::Failed ? 1 : 0);
         EXPECT_EQ(exists(file), c.outcome == ShredOutcome::Failed);
     }
@@ -521,10 +521,10 @@ TEST(EngineWithTheRealTool, PathsPastTheSystemLimitAreShreddedAndWhatStaysIsName
         RecordingEngineDelegate delegate;
         SecureEraser engine;
         engine.setDelegate(&delegate);
-        engine.benginToTraskWithArr(sequence);
+        engine.eraseItems(sequence);
         ASSERT_TRUE(waitFor([&delegate] { return delegate.ends > 0; }, 20000));
         EXPECT_EQ(exists(top), fifoAtTheBottom);
-        const QString note = ShredReport::endNote({row}, engine.deleteErrorArr());
+        const QString note = ShredReport::endNote({row}, engine.failedItems());
         if (fifoAtTheBottom) {
             EXPECT_TRUE(note.startsWith("Still on the disk: top (")) << note.toStdString();
             EXPECT_TRUE(note.endsWith("d/fifo: not a regular file, left alone).")) << note.toStdString();
@@ -586,7 +586,7 @@ TEST_F(EngineOnExt4, AKilledToolLeavesTheModeAndTheMarksAsTheyWere)
         RecordingEngineDelegate delegate;
         SecureEraser engine(ShredderDeps{.eraseQuietMs = c.quietMs});
         engine.setDelegate(&delegate);
-        engine.benginToTraskWithArr({item(file)});
+        engine.eraseItems({item(file)});
         ASSERT_TRUE(waitFor(
             [&] {
                 if (const std::optional<pid_t> tool = pause.reached(); tool && c.killedFromOutside)
@@ -594,9 +594,9 @@ TEST_F(EngineOnExt4, AKilledToolLeavesTheModeAndTheMarksAsTheyWere)
                 return delegate.ends > 0;
             },
             20000));
-        ASSERT_EQ(engine.deleteErrorArr().size(), 1u);
-        EXPECT_EQ(engine.deleteErrorArr().front().outcome, ShredOutcome::Failed);
-        EXPECT_EQ(engine.deleteErrorArr().front().reason.toStdString(), c.reason);
+        ASSERT_EQ(engine.failedItems().size(), 1u);
+        EXPECT_EQ(engine.failedItems().front().outcome, ShredOutcome::Failed);
+        EXPECT_EQ(engine.failedItems().front().reason.toStdString(), c.reason);
         struct stat st {};
         ASSERT_EQ(lstat(file.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0444u);

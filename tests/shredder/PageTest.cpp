@@ -31,14 +31,14 @@ protected:
         mounts->add("/", "ext4");
         mounts->add(dir.folder("win"), "ntfs3");
         page = std::make_unique<ShredderPage>(ShredderDeps{.deviceProbe = {}, .mounts = mounts});
-        page->getView()->show();
+        page->pageWidget()->show();
     }
 
     bool onDropPage() const { return page->dragView()->isVisible() && !page->listView()->isVisible(); }
     std::vector<std::string> listed() const
     {
         std::vector<std::string> paths;
-        for (const ShredItem &row : page->valueArr())
+        for (const ShredItem &row : page->shredItems())
             paths.push_back(row.url);
         return paths;
     }
@@ -62,12 +62,12 @@ protected:
             auto *window = qobject_cast<ShredProgressWindow *>(dialog);
             if (!window)
                 return int(QDialog::Rejected);
-            EXPECT_FALSE(page->isCanClick()) << "navigation waits for the window";
+            EXPECT_FALSE(page->canLeave()) << "navigation waits for the window";
             window->yesButton()->click();
             during(window);
             EXPECT_TRUE(waitFor(
                 [window] { return window->successBlowView()->isVisible() || window->failBlowView()->isVisible(); }));
-            ended = window->successBlowView()->isVisible() ? "success" : window->failedNodeLable()->text();
+            ended = window->successBlowView()->isVisible() ? "success" : window->failedItemLabel()->text();
             note = window->failNoteLabel()->text();
             (window->successBlowView()->isVisible() ? window->successOkButton() : window->failOkButton())->click();
             EXPECT_FALSE(window->isVisible());
@@ -105,7 +105,7 @@ TEST_F(Page, AddingStopsAtTheRootSkipsDuplicatesAndJudgesNtfsByTheFirstItem)
     };
     for (const auto &c : cases) {
         page = std::make_unique<ShredderPage>(ShredderDeps{.mounts = mounts});
-        page->getView()->show();
+        page->pageWidget()->show();
         services.modal->execCount = 0;
         services.modal->responder = [](QDialog *dialog) {
             EXPECT_TRUE(qobject_cast<NtfsRefusedNotice *>(dialog));
@@ -157,7 +157,7 @@ TEST_F(Page, HeaderBoxFollowsTheRowsAndEmptyOrBackClearTheList)
         page->viewDragAction({dir.sizedFile("c", 1)});
         ASSERT_FALSE(onDropPage());
         button->click();
-        EXPECT_TRUE(page->valueArr().empty());
+        EXPECT_TRUE(page->shredItems().empty());
         EXPECT_TRUE(onDropPage());
         EXPECT_EQ(header(), std::make_tuple(0, std::string("checkbox-unsel"), false));
     }
@@ -241,7 +241,7 @@ TEST_F(Page, ShredErasesTheCheckedRowsAndKeepsOnlyTheUncheckedOnes)
     page->eraserFileButton()->click();
 
     EXPECT_EQ(ended, "success");
-    EXPECT_TRUE(page->isCanClick());
+    EXPECT_TRUE(page->canLeave());
     EXPECT_FALSE(exists(dir.path("folder")));
     EXPECT_FALSE(exists(file));
     EXPECT_TRUE(exists(kept));
@@ -272,7 +272,7 @@ TEST_F(Page, RowsNotShreddedStayTickedAndOneNoticeNamesThemWithTheirReasons)
                                   "shredded: other names exist).\nRemoved as links, what they point to was not "
                                   "shredded: link.");
     EXPECT_EQ(listed(), (std::vector<std::string>{a, dir.path("photos")}));
-    EXPECT_TRUE(std::all_of(page->valueArr().begin(), page->valueArr().end(),
+    EXPECT_TRUE(std::all_of(page->shredItems().begin(), page->shredItems().end(),
                             [](const ShredItem &row) { return row.isSelect; }));
     EXPECT_FALSE(onDropPage()) << "the rows left are shown";
     EXPECT_TRUE(page->eraserFileButton()->isButtonEnabled());
@@ -345,14 +345,14 @@ TEST_F(Page, CancelOnTheConfirmationRunsNothing)
     const std::string a = dir.sizedFile("a", 10);
     page->viewDragAction({a});
     services.modal->responder = [this](QDialog *dialog) {
-        EXPECT_FALSE(page->isCanClick());
+        EXPECT_FALSE(page->canLeave());
         auto *window = static_cast<ShredProgressWindow *>(dialog);
         EXPECT_EQ(window->eraserType()->text(), "1");
         window->cancelButton()->click();
         return window->result();
     };
     page->eraserFileButton()->click();
-    EXPECT_TRUE(page->isCanClick());
+    EXPECT_TRUE(page->canLeave());
     EXPECT_TRUE(tool.runs().isEmpty());
     EXPECT_EQ(listed(), std::vector<std::string>{a});
     EXPECT_FALSE(onDropPage());

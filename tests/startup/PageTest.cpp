@@ -146,9 +146,9 @@ protected:
 
 TEST_F(Page, ToolSixListsTheLoginItems)
 {
-    EXPECT_EQ(page->getViewID(), 6);
-    EXPECT_TRUE(page->isCanClick());
-    EXPECT_EQ(page->getView()->size(), QSize(kToolPageWidth, kToolPageHeight));
+    EXPECT_EQ(page->toolId(), 6);
+    EXPECT_TRUE(page->canLeave());
+    EXPECT_EQ(page->pageWidget()->size(), QSize(kToolPageWidth, kToolPageHeight));
     ASSERT_EQ(page->model()->rowCount(), 3);
     EXPECT_EQ(page->model()->index(1, StartupItemsModel::Name).data().toString(), "b");
     EXPECT_EQ(page->selectAllImage(), "checkbox-unsel");

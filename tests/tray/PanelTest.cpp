@@ -42,7 +42,7 @@ protected:
         bar = std::make_unique<StatusBarView>(std::move(tray), std::move(deps));
         bar->setDelegate(&delegate);
         bar->setTabBarIconImage("menuBar");
-        bar->changeTabarIconImage();
+        bar->updateTrayIcon();
     }
 
     bool panelShown() const { return !bar->panelHidden() && bar->attachedWindow()->isVisible(); }
@@ -435,7 +435,7 @@ TEST(PanelLook, ThePanelReadsTheSameUnderADarkTheme)
         FakeTrayHost *host = tray.get();
         StatusBarView bar(std::move(tray), scope.deps());
         bar.setTabBarIconImage("menuBar");
-        bar.changeTabarIconImage();
+        bar.updateTrayIcon();
         host->click();
         return std::vector<QImage>{picture(bar.attachedWindow())};
     };

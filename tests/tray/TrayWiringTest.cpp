@@ -31,7 +31,7 @@ protected:
     AppDeps deps()
     {
         AppDeps deps;
-        deps.tools = [this](int id) -> std::unique_ptr<ToolPage> {
+        deps.tools = [this](int id) -> std::unique_ptr<ToolController> {
             return id == 0 ? std::make_unique<FakeTool>(0, &busy) : nullptr;
         };
         deps.trayHost = [this]() -> std::unique_ptr<TrayHost> {
@@ -51,7 +51,7 @@ protected:
 
     void launch()
     {
-        delegate.awakeFromNib();
+        delegate.buildView();
         delegate.applicationDidFinishLaunching();
     }
     QToolButton *panelButton() const { return delegate.window()->titleBar()->findChild<QToolButton *>("panelButton"); }

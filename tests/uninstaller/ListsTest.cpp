@@ -24,7 +24,7 @@ UninstallLists withApplications(int count)
 std::vector<QString> shownNames(const UninstallLists &lists)
 {
     std::vector<QString> names;
-    for (const AppItem &item : lists.showListArr())
+    for (const AppItem &item : lists.shownApps())
         names.push_back(item->name);
     return names;
 }
@@ -46,7 +46,7 @@ TEST(UninstallListsTest, CountLabel)
     for (const Case &c : cases) {
         UninstallLists lists = withApplications(c.rows);
         for (int i = 0; i < c.ticked; ++i)
-            lists.toggleTick(lists.showListArr()[size_t(i)]);
+            lists.toggleTick(lists.shownApps()[size_t(i)]);
         EXPECT_EQ(lists.countText(), c.text);
     }
     UninstallLists lists = withApplications(2);
@@ -60,7 +60,7 @@ TEST(UninstallListsTest, SearchTicksAndSelectAll)
     UninstallLists lists;
     for (const char *name : {"Firefox", "Files", "Gimp", "fish"})
         lists.append(UninstallLists::Applications, named(name));
-    const AppItem gimp = lists.showListArr()[2];
+    const AppItem gimp = lists.shownApps()[2];
     lists.toggleTick(gimp);
 
     lists.search("FI");
@@ -72,16 +72,16 @@ TEST(UninstallListsTest, SearchTicksAndSelectAll)
     EXPECT_TRUE(lists.ticked().empty());
 
     lists.search("");
-    EXPECT_EQ(lists.showListArr().size(), 4u);
+    EXPECT_EQ(lists.shownApps().size(), 4u);
     lists.search("fi");
     lists.setType(UninstallLists::Widgets);
     lists.setType(UninstallLists::Applications);
     EXPECT_TRUE(lists.searchText().isEmpty()) << "switching the type clears the search";
-    EXPECT_EQ(lists.showListArr().size(), 4u);
+    EXPECT_EQ(lists.shownApps().size(), 4u);
 
-    lists.toggleTick(lists.showListArr()[0]);
-    lists.toggleTick(lists.showListArr()[1]);
-    lists.removeItems({lists.showListArr()[0]});
+    lists.toggleTick(lists.shownApps()[0]);
+    lists.toggleTick(lists.shownApps()[1]);
+    lists.removeItems({lists.shownApps()[0]});
     EXPECT_EQ(shownNames(lists), (std::vector<QString>{"Files", "Gimp", "fish"}));
     EXPECT_EQ(lists.ticked().size(), 1u);
 }

@@ -97,7 +97,7 @@ TEST_F(UninstallPage, ListsLabelsTicksAndSorts)
     f.tree.file("home/u/.local/share/gnome-shell/extensions/w@example.org/metadata.json", R"({"name": "W"})");
     auto page = listedPage();
 
-    EXPECT_EQ(page->lists().showListArr().size(), 11u);
+    EXPECT_EQ(page->lists().shownApps().size(), 11u);
     EXPECT_EQ(page->model()->headerData(UninstallTableModel::AppName, Qt::Horizontal, Qt::DisplayRole).toString(),
               "   Applications(Total: 11 items)");
     EXPECT_EQ(page->selectCountLabel()->text(), "Total: 11 Items");
@@ -120,17 +120,17 @@ TEST_F(UninstallPage, ListsLabelsTicksAndSorts)
         page->model()->index(row, UninstallTableModel::Size).data();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return std::all_of(page->lists().showListArr().begin(), page->lists().showListArr().end(),
+            return std::all_of(page->lists().shownApps().begin(), page->lists().shownApps().end(),
                                [](const AppItem &item) { return item->size != "0KB"; });
         },
         10000));
     page->didClickTableColumn(UninstallTableModel::Size);
-    EXPECT_EQ(page->lists().showListArr().front()->name, "Big");
+    EXPECT_EQ(page->lists().shownApps().front()->name, "Big");
     auto *header = static_cast<CustomHeaderCell *>(page->listViewTabel()->horizontalHeader());
     EXPECT_EQ(header->priority(UninstallTableModel::Size), 0);
     EXPECT_FALSE(header->isAscending(UninstallTableModel::Size));
     page->didClickTableColumn(UninstallTableModel::AppName);
-    EXPECT_EQ(page->lists().showListArr().front()->name, "App 0");
+    EXPECT_EQ(page->lists().shownApps().front()->name, "App 0");
     EXPECT_EQ(header->priority(UninstallTableModel::Size), 1);
     EXPECT_TRUE(header->isAscending(UninstallTableModel::AppName));
 
@@ -138,8 +138,8 @@ TEST_F(UninstallPage, ListsLabelsTicksAndSorts)
     EXPECT_EQ(page->selectCountLabel()->text(), "Total: 1 Item");
     page->typeSegment()->button(1)->click();
     EXPECT_TRUE(page->searchBar()->text().isEmpty());
-    ASSERT_EQ(page->lists().showListArr().size(), 1u);
-    EXPECT_EQ(page->lists().showListArr()[0]->name, "W");
+    ASSERT_EQ(page->lists().shownApps().size(), 1u);
+    EXPECT_EQ(page->lists().shownApps()[0]->name, "W");
     EXPECT_EQ(page->model()->index(0, UninstallTableModel::System).data().toString(), "NO");
     EXPECT_EQ(page->model()->headerData(UninstallTableModel::AppName, Qt::Horizontal, Qt::DisplayRole).toString(),
               "   Items(Total: 1 items)");
@@ -152,8 +152,8 @@ TEST_F(UninstallPage, UninstallsTheTickedApplicationAndItsFiles)
     const std::string prefs = f.tree.file("home/u/.config/org.foo", "p");
     const std::string cache = f.tree.sizedFile("home/u/.cache/Foo/data", 1234567);
     auto page = listedPage();
-    ASSERT_EQ(page->lists().showListArr().size(), 2u);
-    const auto row = page->lists().showListArr()[0]->path == foo ? 0 : 1;
+    ASSERT_EQ(page->lists().shownApps().size(), 2u);
+    const auto row = page->lists().shownApps()[0]->path == foo ? 0 : 1;
     page->clickButtonAction(nullptr, page->model()->index(row, UninstallTableModel::CheckBox));
 
     uninstallWhenAsked();
@@ -166,8 +166,8 @@ TEST_F(UninstallPage, UninstallsTheTickedApplicationAndItsFiles)
     EXPECT_FALSE(exists(prefs));
     EXPECT_FALSE(exists(f.home(".cache/Foo")));
     EXPECT_TRUE(exists(bar));
-    ASSERT_EQ(page->lists().showListArr().size(), 1u);
-    EXPECT_EQ(page->lists().showListArr()[0]->path, bar);
+    ASSERT_EQ(page->lists().shownApps().size(), 1u);
+    EXPECT_EQ(page->lists().shownApps()[0]->path, bar);
     EXPECT_TRUE(page->lists().ticked().empty());
     EXPECT_FALSE(exists(cache));
 }
@@ -177,7 +177,7 @@ TEST_F(UninstallPage, WhatCouldNotBeRemovedIsToldAndStaysListed)
     const std::string foo = f.bundle("home/u/Applications/Foo.app", "org.foo", "Foo");
     const std::string prefs = f.tree.file("home/u/.config/org.foo/prefs", "p");
     auto page = listedPage();
-    ASSERT_EQ(page->lists().showListArr().size(), 1u);
+    ASSERT_EQ(page->lists().shownApps().size(), 1u);
     // Another folder under the listed name: not what the listing saw, so it is kept. The
     // listed one stays elsewhere, so that its inode number is not reused.
     ASSERT_EQ(std::rename(foo.c_str(), f.home("listed.app").c_str()), 0);
@@ -195,7 +195,7 @@ TEST_F(UninstallPage, WhatCouldNotBeRemovedIsToldAndStaysListed)
                                                   + ".\nFree up 0.00 MB disk space."));
     EXPECT_TRUE(exists(foo));
     EXPECT_TRUE(exists(prefs)) << "the files of an application that stays are still its own";
-    ASSERT_EQ(page->lists().showListArr().size(), 1u) << "the application stays listed";
+    ASSERT_EQ(page->lists().shownApps().size(), 1u) << "the application stays listed";
 }
 
 TEST_F(UninstallPage, RelatedFilesWindowTicks)
@@ -243,7 +243,7 @@ TEST_F(UninstallPage, StopAndCloseEndAfterTheItemInHandWhichTheLabelNames)
     UninstallerDeps context = f.context;
     context.snapProgram = QString::fromStdString(tool);
     auto page = listedPage(context);
-    ASSERT_EQ(page->lists().showListArr().size(), 1u);
+    ASSERT_EQ(page->lists().shownApps().size(), 1u);
     EXPECT_EQ(page->model()->index(0, UninstallTableModel::AppName).data(Qt::UserRole).toString(),
               "Snap \u00b7 firefox_firefox");
 

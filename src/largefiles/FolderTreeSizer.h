@@ -19,11 +19,11 @@ class ScanPauseGate;
 // leaves upward. Links are listed as they are and never followed; pseudo file
 // systems, bind mounts and folders reached a second time are listed as empty folders, never
 // read; a file with several names counts its size at the first name found.
-class NodeTreeOperator : private platform::ParallelWalk::Visitor {
+class FolderTreeSizer : private platform::ParallelWalk::Visitor {
 public:
-    NodeTreeOperator(std::shared_ptr<FileTree> tree, platform::PseudoFileSystems pseudo,
-                     std::shared_ptr<ScanPauseGate> pause);
-    ~NodeTreeOperator() override;
+    FolderTreeSizer(std::shared_ptr<FileTree> tree, platform::PseudoFileSystems pseudo,
+                    std::shared_ptr<ScanPauseGate> pause);
+    ~FolderTreeSizer() override;
 
     // Queues the folder `entry` of `parent` to be listed into `node` and sized with all it holds.
     // The node joins the tree's top level when its sizing begins; one never begun, for a stop,

@@ -1,4 +1,4 @@
-#include "largefiles/NodeTreeOperator.h"
+#include "largefiles/FolderTreeSizer.h"
 
 #include "largefiles/FileTree.h"
 #include "largefiles/ScanPauseGate.h"
@@ -20,7 +20,7 @@ constexpr unsigned mostWorkers = 8;
 } // namespace
 
 // A folder being sized: its node and running total (under the tree's lock).
-struct NodeTreeOperator::Sizing : platform::ParallelWalk::Folder {
+struct FolderTreeSizer::Sizing : platform::ParallelWalk::Folder {
     explicit Sizing(FileNode &of) : node(&of) {}
     explicit Sizing(std::unique_ptr<FileNode> top) : node(top.get()), unplaced(std::move(top)) {}
     FileNode *node;
@@ -28,44 +28,44 @@ struct NodeTreeOperator::Sizing : platform::ParallelWalk::Folder {
     uint64_t total = 0;
 };
 
-NodeTreeOperator::NodeTreeOperator(std::shared_ptr<FileTree> tree, platform::PseudoFileSystems pseudo,
-                                   std::shared_ptr<ScanPauseGate> pause)
+FolderTreeSizer::FolderTreeSizer(std::shared_ptr<FileTree> tree, platform::PseudoFileSystems pseudo,
+                                 std::shared_ptr<ScanPauseGate> pause)
     : tree_(std::move(tree)), pause_(std::move(pause)), walk_(*this, std::move(pseudo), seen_)
 {
 }
 
-NodeTreeOperator::~NodeTreeOperator() = default;
+FolderTreeSizer::~FolderTreeSizer() = default;
 
-void NodeTreeOperator::add(std::shared_ptr<platform::Catalog::Folder> parent, platform::Catalog::Entry entry,
-                           std::unique_ptr<FileNode> node)
+void FolderTreeSizer::add(std::shared_ptr<platform::Catalog::Folder> parent, platform::Catalog::Entry entry,
+                          std::unique_ptr<FileNode> node)
 {
     walk_.add(std::move(parent), std::move(entry), std::make_unique<Sizing>(std::move(node)));
 }
 
-void NodeTreeOperator::run()
+void FolderTreeSizer::run()
 {
     walk_.run(std::min(platform::Dispatch::processorCount(), mostWorkers));
 }
 
-void NodeTreeOperator::stopScan()
+void FolderTreeSizer::stopScan()
 {
     isStopScan_ = true;
     pause_->wake();
 }
 
-bool NodeTreeOperator::goOn()
+bool FolderTreeSizer::goOn()
 {
     pause_->waitWhilePaused(&isStopScan_);
     return !isStopScan();
 }
 
-void NodeTreeOperator::logUnread(const std::string &path, int error)
+void FolderTreeSizer::logUnread(const std::string &path, int error)
 {
     platform::log(QStringLiteral("Large File scan: %1 could not be read completely (%2); the sizes shown are too small")
                       .arg(platform::displayPath(path), platform::errnoText(error)));
 }
 
-bool NodeTreeOperator::opening(platform::ParallelWalk::Folder &folder)
+bool FolderTreeSizer::opening(platform::ParallelWalk::Folder &folder)
 {
     if (!goOn())
         return false;
@@ -77,7 +77,7 @@ bool NodeTreeOperator::opening(platform::ParallelWalk::Folder &folder)
     return true;
 }
 
-void NodeTreeOperator::entered(platform::ParallelWalk::Folder &folder, const platform::Catalog::Folder &opened)
+void FolderTreeSizer::entered(platform::ParallelWalk::Folder &folder, const platform::Catalog::Folder &opened)
 {
     // Only this walk writes a folder's stamp once it is in the tree, and only here.
     FileNode &node = *static_cast<Sizing &>(folder).node;
@@ -89,18 +89,18 @@ void NodeTreeOperator::entered(platform::ParallelWalk::Folder &folder, const pla
     }
 }
 
-size_t NodeTreeOperator::batchSize(size_t listed) const
+size_t FolderTreeSizer::batchSize(size_t listed) const
 {
     return std::clamp(listed, firstBatch, largestBatch);
 }
 
-void NodeTreeOperator::unread(platform::ParallelWalk::Folder &folder, int error)
+void FolderTreeSizer::unread(platform::ParallelWalk::Folder &folder, int error)
 {
     logUnread(static_cast<Sizing &>(folder).node->path(), error);
 }
 
-void NodeTreeOperator::listed(platform::ParallelWalk::Folder &folder, std::vector<platform::Catalog::Entry> &batch,
-                              std::vector<platform::ParallelWalk::Found> &found)
+void FolderTreeSizer::listed(platform::ParallelWalk::Folder &folder, std::vector<platform::Catalog::Entry> &batch,
+                             std::vector<platform::ParallelWalk::Found> &found)
 {
     Sizing &sizing = static_cast<Sizing &>(folder);
     FileNode &node = *sizing.node;
@@ -134,7 +134,7 @@ void NodeTreeOperator::listed(platform::ParallelWalk::Folder &folder, std::vecto
     tree_->resize(node, sizing.total);
 }
 
-void NodeTreeOperator::finished(platform::ParallelWalk::Folder &folder)
+void FolderTreeSizer::finished(platform::ParallelWalk::Folder &folder)
 {
     Sizing &sizing = static_cast<Sizing &>(folder);
     auto lock = tree_->lock();
