@@ -78,15 +78,44 @@ public:
     // main thread when the run started.
     template <typename T> void deliver(const Run &run, QPointer<T> owner, Dispatch::Task take) const
     {
+        handBack(run, std::move(owner), std::move(take), WhenStopped::Drop);
+    }
+    // The same, but a stopped run's result is still taken: a run the user stopped shows what
+    // it found up to then. Only a superseded run's result is dropped.
+    template <typename T> void deliverEvenIfStopped(const Run &run, QPointer<T> owner, Dispatch::Task take) const
+    {
+        handBack(run, std::move(owner), std::move(take), WhenStopped::Take);
+    }
+    // For a step the worker must see done before it goes on (the view losing what was just
+    // removed): `take` runs on the main thread while `owner` lives and `run` is still the
+    // slot's latest run, stopped or not, and the worker waits for it. Returns whether `take`
+    // ran; false also once the application is quitting, since the main loop will not run it.
+    template <typename T> bool deliverAndWait(const Run &run, QPointer<T> owner, const Dispatch::Task &take) const
+    {
+        bool taken = false;
+        Dispatch::mainSync([&] {
+            if (owner && isCurrent(run.generation())) {
+                take();
+                taken = true;
+            }
+        });
+        return taken;
+    }
+
+private:
+    enum class WhenStopped { Drop, Take };
+
+    template <typename T>
+    void handBack(const Run &run, QPointer<T> owner, Dispatch::Task take, WhenStopped whenStopped) const
+    {
         Dispatch::mainAsync(
-            [this, generation = run.generation(), take = std::move(take)] {
-                if (isCurrent(generation) && !current_->isStopped())
+            [this, generation = run.generation(), take = std::move(take), whenStopped] {
+                if (isCurrent(generation) && (whenStopped == WhenStopped::Take || !current_->isStopped()))
                     take();
             },
             std::move(owner));
     }
 
-private:
     std::shared_ptr<Run> current_;
     uint64_t generation_ = 0;
 };

@@ -67,33 +67,95 @@ TEST(Run, StopAllReachesEveryRunAndWaitAllWaitsForTheirEnds)
     EXPECT_EQ(sawStop, 3);
 }
 
-TEST(Run, DeliverHandsOnOnlyTheLatestRunningRunsResultWhileItsOwnerLives)
+// Both hand-backs that do not wait drop a superseded run's result and one whose owner is gone;
+// only the second takes a stopped run's.
+TEST(Run, DeliverHandsOnOnlyTheLatestRunsResultWhileItsOwnerLives)
+{
+    struct Case {
+        const char *name;
+        bool takesStopped;
+        void (RunSlot::*deliver)(const platform::Run &, QPointer<QObject>, platform::Dispatch::Task) const;
+    };
+    const Case cases[] = {
+        {"deliver", false, &RunSlot::deliver<QObject>},
+        {"deliverEvenIfStopped", true, &RunSlot::deliverEvenIfStopped<QObject>},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = std::make_unique<QObject>();
+        RunSlot slot;
+        std::vector<std::string> taken;
+        auto finish = [&](const std::shared_ptr<platform::Run> &run, const char *result) {
+            QPointer<QObject> guard(owner.get());
+            platform::Run::thread(run, [&slot, &c, guard, result, &taken](platform::Run &self) {
+                (slot.*c.deliver)(self, guard, [&taken, result] { taken.push_back(result); });
+            });
+            EXPECT_TRUE(run->waitFinished(std::chrono::seconds(5)));
+        };
+        const std::shared_ptr<platform::Run> superseded = slot.start();
+        const std::shared_ptr<platform::Run> latest = slot.start();
+        finish(superseded, "superseded");
+        finish(latest, "latest");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(taken, std::vector<std::string>{"latest"});
+
+        const std::shared_ptr<platform::Run> stopped = slot.start();
+        slot.stop();
+        finish(stopped, "stopped");
+        QCoreApplication::processEvents();
+        const std::vector<std::string> withStopped =
+            c.takesStopped ? std::vector<std::string>{"latest", "stopped"} : std::vector<std::string>{"latest"};
+        EXPECT_EQ(taken, withStopped);
+
+        const std::shared_ptr<platform::Run> orphan = slot.start();
+        finish(orphan, "orphan");
+        owner.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(taken, withStopped);
+    }
+}
+
+TEST(Run, DeliverAndWaitReturnsOnceTheMainThreadRanTheStepOfTheLatestRun)
 {
     auto owner = std::make_unique<QObject>();
     RunSlot slot;
-    std::vector<std::string> taken;
-    auto finish = [&](const std::shared_ptr<platform::Run> &run, const char *result) {
-        QPointer<QObject> guard(owner.get());
-        platform::Run::thread(run, [&slot, guard, result, &taken](platform::Run &self) {
-            slot.deliver(self, guard, [&taken, result] { taken.push_back(result); });
-        });
-        EXPECT_TRUE(run->waitFinished(std::chrono::seconds(5)));
-    };
     const std::shared_ptr<platform::Run> superseded = slot.start();
     const std::shared_ptr<platform::Run> latest = slot.start();
-    finish(superseded, "superseded");
-    finish(latest, "latest");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(taken, std::vector<std::string>{"latest"});
+    latest->stop(); // a stopped run still finishes what it has in hand
 
-    const std::shared_ptr<platform::Run> stopped = slot.start();
-    slot.stop();
-    finish(stopped, "stopped");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(taken, std::vector<std::string>{"latest"});
+    struct Seen {
+        bool returned = false;
+        bool ranOnMain = false;
+        bool ranBeforeReturn = false;
+    };
+    auto step = [&](const std::shared_ptr<platform::Run> &run) {
+        auto seen = std::make_shared<Seen>();
+        QPointer<QObject> guard(owner.get());
+        QThread *mainThread = QThread::currentThread();
+        platform::Run::thread(run, [&slot, guard, seen, mainThread](platform::Run &self) {
+            bool ran = false;
+            seen->returned = slot.deliverAndWait(self, guard, [&] {
+                ran = true;
+                seen->ranOnMain = QThread::currentThread() == mainThread;
+            });
+            seen->ranBeforeReturn = ran;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return run->isFinished(); }, 5000));
+        return seen;
+    };
+
+    const auto fromLatest = step(latest);
+    EXPECT_TRUE(fromLatest->returned);
+    EXPECT_TRUE(fromLatest->ranOnMain);
+    EXPECT_TRUE(fromLatest->ranBeforeReturn);
+
+    const auto fromSuperseded = step(superseded);
+    EXPECT_FALSE(fromSuperseded->returned);
+    EXPECT_FALSE(fromSuperseded->ranBeforeReturn);
+
     const std::shared_ptr<platform::Run> orphan = slot.start();
-    finish(orphan, "orphan");
     owner.reset();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(taken, std::vector<std::string>{"latest"});
+    const auto fromOrphan = step(orphan);
+    EXPECT_FALSE(fromOrphan->returned);
+    EXPECT_FALSE(fromOrphan->ranBeforeReturn);
 }
