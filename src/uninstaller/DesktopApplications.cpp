@@ -9,6 +9,7 @@
 #include "platform/MountTable.h"
 #include "platform/PackageDatabase.h"
 #include "shared/CommonUtilities.h"
+#include "uninstaller/ListedIdentity.h"
 #include "uninstaller/NameClaims.h"
 
 #include <QFileInfo>
@@ -277,9 +278,7 @@ AppItem Lister::row(const Found &candidate)
     if (!item->isManaged())
         if (auto root = platform::RemovalRoot::open(candidate.folder))
             item->root = std::make_shared<const platform::RemovalRoot>(std::move(*root));
-    struct stat st {};
-    if (lstat(item->path.c_str(), &st) == 0)
-        item->identity = platform::ItemIdentity{st.st_dev, st.st_ino, std::nullopt};
+    item->identity = ListedIdentity::of(item->path);
     return item;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Catalog.h"
 #include "platform/DisplayPath.h"
 #include "platform/RegularFile.h"
+#include "uninstaller/ListedIdentity.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,7 +35,7 @@ AppItem itemFor(const std::string &folder, const std::shared_ptr<const platform:
     item->bundleID = item->name;
     item->source = source;
     item->root = root;
-    item->identity = platform::ItemIdentity{entry.device, entry.inode, std::nullopt};
+    item->identity = ListedIdentity::of(item->path);
     item->date = QDateTime::fromMSecsSinceEpoch(entry.modified / 1000000);
     return item;
 }

@@ -11,6 +11,7 @@
 #include "platform/PropertyListLimits.h"
 #include "platform/RegularFile.h"
 #include "shared/CommonUtilities.h"
+#include "uninstaller/ListedIdentity.h"
 #include "uninstaller/NameClaims.h"
 
 #include <QFileInfo>
@@ -93,15 +94,6 @@ std::shared_ptr<const platform::RemovalRoot> openParent(const std::string &path)
     if (auto root = platform::RemovalRoot::open(parentOf(path)))
         return std::make_shared<const platform::RemovalRoot>(std::move(*root));
     return nullptr;
-}
-
-std::optional<platform::ItemIdentity> identityOf(const std::string &path)
-{
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0)
-        return std::nullopt;
-    // No size: a preferences file or a log may be written to between listing and removal.
-    return platform::ItemIdentity{st.st_dev, st.st_ino, std::nullopt};
 }
 
 // Name shown for a bundle: its file name without the extension.
@@ -234,7 +226,7 @@ AppItem RelatedAppFilesScanner::constructItem(const std::string &path,
     const QFileInfo file(platform::displayPath(path));
     item->date = file.birthTime().isValid() ? file.birthTime() : file.lastModified();
     item->root = root ? std::move(root) : openParent(path);
-    item->identity = identityOf(path);
+    item->identity = ListedIdentity::of(path);
     return item;
 }
 
@@ -262,8 +254,7 @@ AppItem RelatedAppFilesScanner::fileItem(const std::string &rootPath, const std:
     // The row says where the file is: "~/.config/foo" tells more than "foo".
     item->name = inHome ? platform::displayPath(path.substr(home.size() + 1)) : platform::displayPath(path);
     item->root = std::make_shared<const platform::RemovalRoot>(std::move(*root));
-    // No size: a preferences file or a log may be written to between listing and removal.
-    item->identity = platform::ItemIdentity{st.st_dev, st.st_ino, std::nullopt};
+    item->identity = ListedIdentity::at(found.get());
     item->size = getFileSizeItem(path, *context.catalog, *context.mounts);
     item->bIsGetSize = true;
     return item;

@@ -36,7 +36,7 @@ UninstallRemover::~UninstallRemover()
     authorization_.freeAuthorization();
 }
 
-platform::PathError UninstallRemover::removeWithOwnRights(const UninstallItem &item)
+platform::PathError UninstallRemover::removeWithOwnRights(const UninstallItem &item, const Stopped &stopped)
 {
     if (!item.root)
         return {ESTALE, item.path};
@@ -44,6 +44,7 @@ platform::PathError UninstallRemover::removeWithOwnRights(const UninstallItem &i
     remover.makeOwnFoldersDeletable([](const platform::PathError &error) {
         platform::log(platform::failureLine(QStringLiteral("Set deletable attributed failed"), error));
     });
+    remover.setWatch({.stopped = stopped, .removed = {}});
     return remover.remove(*item.root, item.path, item.identity);
 }
 
@@ -70,6 +71,7 @@ int UninstallRemover::executeDelete(const std::vector<std::vector<AppItem>> &gro
                 packages.push_back(item->sourceName);
     auto self = shared_from_this();
     platform::Run::global(run_.start(), [self, trashFiles, packages](platform::Run &run) {
+        const Stopped stopped = [&run] { return run.isStopped(); };
         const auto report = [&self](auto &&call) {
             if (self->delegate_)
                 call(*self->delegate_);
@@ -98,7 +100,7 @@ int UninstallRemover::executeDelete(const std::vector<std::vector<AppItem>> &gro
                     outcome = {package.removed, package.removed && !packagesCounted.insert(item->sourceName).second,
                                package.reason};
                 } else {
-                    outcome = self->removeTrahFile(*item);
+                    outcome = self->removeTrahFile(*item, stopped);
                 }
                 if (outcome.removed) {
                     report([&](UninstallRemoverDelegate &d) { d.deleteRelatedFile(item, outcome.wasGone); });
@@ -130,7 +132,7 @@ void UninstallRemover::stop()
     run_.stop();
 }
 
-UninstallRemover::Outcome UninstallRemover::removeTrahFile(const UninstallItem &item)
+UninstallRemover::Outcome UninstallRemover::removeTrahFile(const UninstallItem &item, const Stopped &stopped)
 {
     switch (item.source) {
     case UninstallItem::Source::Package: {
@@ -146,7 +148,7 @@ UninstallRemover::Outcome UninstallRemover::removeTrahFile(const UninstallItem &
         return removeWithTool(item, context_.snapProgram,
                               {QStringLiteral("remove"), QStringLiteral("--"), item.sourceName});
     default:
-        return removeFiles(item);
+        return removeFiles(item, stopped);
     }
 }
 
@@ -179,8 +181,9 @@ UninstallRemover::Outcome UninstallRemover::removeWithTool(const UninstallItem &
                 .arg(tool, said.isEmpty() ? QStringLiteral("exit status %1").arg(result.exitCode) : said)};
 }
 
-UninstallRemover::Outcome UninstallRemover::removeFiles(const UninstallItem &item)
+UninstallRemover::Outcome UninstallRemover::removeFiles(const UninstallItem &item, const Stopped &stopped)
 {
+    const QString wasStopped = QStringLiteral("the uninstall was stopped");
     const QString couldNot = QStringLiteral("a file could not be removed: %1").arg(platform::displayPath(item.path));
     if (item.root) {
         struct stat st {};
@@ -188,12 +191,17 @@ UninstallRemover::Outcome UninstallRemover::removeFiles(const UninstallItem &ite
         if (error == ENOENT || error == ENOTDIR)
             return {true, true, {}};
     }
-    const platform::PathError error = plain_(item);
+    const platform::PathError error = plain_(item, stopped);
     if (!error)
         return {true, false, {}};
+    if (error.error == ECANCELED)
+        return {false, false, wasStopped};
     // A link, another mount or a changed item is refused with the right as well.
     if ((error.error != EACCES && error.error != EPERM) || !item.root)
         return {false, false, couldNot};
+    // No password is asked for once the uninstall is stopped.
+    if (stopped && stopped())
+        return {false, false, wasStopped};
     if (!authorization_.allocAuthorization()) {
         platform::log(
             platform::failureLine(QStringLiteral("Alloc authorization failed!!! %1 needs the administrator right")
@@ -201,7 +209,9 @@ UninstallRemover::Outcome UninstallRemover::removeFiles(const UninstallItem &ite
                                   error));
         return {false, false, QStringLiteral("authorisation was cancelled or refused")};
     }
-    if (!authorization_.removeWithRight(*item.root, item.path, item.identity)) {
+    if (!authorization_.removeWithRight(*item.root, item.path, item.identity, stopped)) {
+        if (stopped && stopped())
+            return {false, false, wasStopped};
         platform::log(QStringLiteral("Clean file by authorization failed: %1").arg(platform::displayPath(item.path)));
         return {false, false, couldNot};
     }

@@ -36,9 +36,11 @@ public:
 // the executor goes, asked for again at the next such item after a refusal.
 class UninstallRemover : public std::enable_shared_from_this<UninstallRemover> {
 public:
+    // Answers true once the uninstall is stopped.
+    using Stopped = std::function<bool()>;
     // Removes an item with the user's own rights: nothing when it is gone, else the errno and
-    // where it was met.
-    using PlainRemoval = std::function<platform::PathError(const UninstallItem &item)>;
+    // where it was met; a folder's removal ends between its entries once `stopped` answers true.
+    using PlainRemoval = std::function<platform::PathError(const UninstallItem &item, const Stopped &stopped)>;
     struct Outcome {
         bool removed = false;
         bool wasGone = false;
@@ -59,15 +61,16 @@ public:
     int executeDelete(const std::vector<std::vector<AppItem>> &groups);
     // Stops after the item in hand.
     void stop();
-    // One item, on the calling thread.
-    Outcome removeTrahFile(const UninstallItem &item);
+    // One item, on the calling thread; a folder item stops between its entries once `stopped`
+    // answers true, with the rest of it left as it is.
+    Outcome removeTrahFile(const UninstallItem &item, const Stopped &stopped = {});
 
     AdminSession &authorization() { return authorization_; }
 
-    static platform::PathError removeWithOwnRights(const UninstallItem &item);
+    static platform::PathError removeWithOwnRights(const UninstallItem &item, const Stopped &stopped = {});
 
 private:
-    Outcome removeFiles(const UninstallItem &item);
+    Outcome removeFiles(const UninstallItem &item, const Stopped &stopped);
     Outcome removeWithTool(const UninstallItem &item, const QString &program, const QStringList &arguments);
     std::map<QString, PackageKitRemoval::Outcome> removePackages(const QStringList &packages);
 

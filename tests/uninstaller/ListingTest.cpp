@@ -1,15 +1,19 @@
 #include "UninstallFixture.h"
 
+#include "platform/Catalog.h"
+#include "platform/Fd.h"
 #include "platform/PackageDatabase.h"
 #include "shared/CommonUtilities.h"
 #include "uninstaller/AppListing.h"
 #include "uninstaller/DesktopApplications.h"
 #include "uninstaller/DesktopExtensions.h"
 #include "uninstaller/NameClaims.h"
+#include "uninstaller/RelatedAppFilesScanner.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
 
@@ -244,4 +248,49 @@ TEST(UninstallListing, WidgetsAndPlugins)
     EXPECT_EQ(widgets[0]->bundleVersion, "92");
     EXPECT_EQ(widgets[0]->path, f.home(".local/share/gnome-shell/extensions/dash-to-dock@micxgx.gmail.com"));
     EXPECT_EQ(namesOf(plugins), (std::vector<QString>{"libflashplayer.so"}));
+}
+
+// Every kind of listed item records who it is, so that one made later under its name (even on
+// its freed inode number) is refused: the type, the birth time where the file system keeps
+// one, else a folder's generation; never a size, as a log may grow until the removal.
+TEST(UninstallListing, ListedItemsRecordWhoTheyAre)
+{
+    UninstallFixture f;
+    f.bundle("home/u/Applications/Foo.app", "org.foo", "Foo");
+    f.desktopEntry("home/u/.local/share/applications/mine.desktop", "Type=Application\nName=Mine\nExec=mine\n");
+    f.tree.folder("home/u/.local/share/cinnamon/applets/calendar@cinnamon.org");
+    f.tree.file("home/u/.config/foo.log", "grows");
+
+    std::vector<AppItem> widgets;
+    DesktopExtensions::widgets(f.context, [&](AppItem item) { widgets.push_back(std::move(item)); });
+    ASSERT_EQ(widgets.size(), 1u);
+    const AppItem mine = byId(f)["mine"];
+    ASSERT_TRUE(mine);
+    const struct {
+        const char *kind;
+        AppItem item;
+        mode_t type;
+    } cases[] = {
+        {"bundle", listBundles(f, {f.home("Applications")}).at(0), S_IFDIR},
+        {"desktop entry", mine, S_IFREG},
+        {"widget", widgets[0], S_IFDIR},
+        {"related file", RelatedAppFilesScanner::fileItem(f.folders.roots.home, ".config/foo.log", f.context), S_IFREG},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(c.item && c.item->identity);
+        const platform::ItemIdentity &identity = *c.item->identity;
+        struct statx st {};
+        ASSERT_EQ(statx(AT_FDCWD, c.item->path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &st), 0);
+        EXPECT_EQ(identity.inode, st.stx_ino);
+        EXPECT_EQ(identity.type, c.type);
+        EXPECT_FALSE(identity.size);
+        EXPECT_FALSE(identity.modified);
+        if (st.stx_mask & STATX_BTIME) {
+            EXPECT_EQ(identity.born, int64_t(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec);
+        } else if (c.type == S_IFDIR) {
+            const platform::Fd folder(::open(c.item->path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            EXPECT_EQ(identity.generation, platform::folderGeneration(folder.get()));
+        }
+    }
 }

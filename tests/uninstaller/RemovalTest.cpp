@@ -87,7 +87,10 @@ protected:
     }
 
     // A plain removal that is always refused for want of rights.
-    static platform::PathError refused(const UninstallItem &item) { return {EACCES, item.path}; }
+    static platform::PathError refused(const UninstallItem &item, const UninstallRemover::Stopped &)
+    {
+        return {EACCES, item.path};
+    }
 
     UninstallFixture f;
 };
@@ -122,10 +125,10 @@ TEST_F(UninstallRemoval, ReportsEveryItemOnceAndTheTruth)
     auto reports = std::make_shared<Reports>();
     int plainCalls = 0;
     auto executor = std::make_shared<UninstallRemover>(
-        [&](const UninstallItem &item) {
+        [&](const UninstallItem &item, const UninstallRemover::Stopped &stopped) {
             ++plainCalls;
             return item.path == kept ? platform::PathError{EIO, item.path}
-                                     : UninstallRemover::removeWithOwnRights(item);
+                                     : UninstallRemover::removeWithOwnRights(item, stopped);
         },
         f.context);
     executor->setDelegate(reports);
@@ -166,6 +169,38 @@ TEST_F(UninstallRemoval, TheRightIsAskedOncePerUninstallAndAgainAfterARefusal)
     EXPECT_TRUE(exists(items[0]->path));
     for (size_t i = 1; i < items.size(); ++i)
         EXPECT_FALSE(exists(items[i]->path));
+}
+
+// The uninstall's stop reaches the folder in hand, which stays as it is, and once stopped no
+// password is asked for.
+TEST_F(UninstallRemoval, AStopReachesTheRemovalInHand)
+{
+    fakeHelper();
+    f.tree.file("home/u/.cache/Foo/a", "x");
+    f.tree.file("home/u/.cache/Foo/b", "x");
+    const AppItem folder = RelatedAppFilesScanner::fileItem(f.folders.roots.home, ".cache/Foo", f.context);
+    const std::vector<AppItem> denied = files(1);
+    UninstallRemover *running = nullptr;
+    auto reports = std::make_shared<Reports>();
+    auto executor = std::make_shared<UninstallRemover>(
+        [&running](const UninstallItem &item, const UninstallRemover::Stopped &stopped) {
+            running->stop(); // as if Stop came while the folder was under way
+            return UninstallRemover::removeWithOwnRights(item, stopped);
+        },
+        f.context);
+    running = executor.get();
+    executor->setDelegate(reports);
+    executor->executeDelete({{folder, denied[0]}});
+    EXPECT_EQ(reports->waitFor(2),
+              (std::vector<std::string>{folder->path + " failed: the uninstall was stopped", "stopped"}));
+    EXPECT_TRUE(exists(f.home(".cache/Foo/a")) && exists(f.home(".cache/Foo/b")));
+    EXPECT_TRUE(exists(denied[0]->path));
+
+    UninstallRemover refusing(&UninstallRemoval::refused, f.context);
+    const UninstallRemover::Outcome outcome = refusing.removeTrahFile(*denied[0], [] { return true; });
+    EXPECT_EQ(outcome.reason, "the uninstall was stopped");
+    EXPECT_EQ(f.scope.elevation->prompts, 0);
+    EXPECT_TRUE(exists(denied[0]->path));
 }
 
 TEST_F(UninstallRemoval, RemovesAnApplicationAndItsFilesButNothingOutside)
