@@ -72,7 +72,8 @@ void DiskModelTest::watch()
 bool DiskModelTest::waitReload()
 {
     const qsizetype before = reloads->size();
-    return reloads->wait(5000) || reloads->size() > before;
+    // Long enough for a loaded machine under ThreadSanitizer; a reload that comes returns at once.
+    return reloads->wait(30000) || reloads->size() > before;
 }
 
 int DiskModelTest::rowOf(const QString &identifier) const
