@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Elevation.h"
 #include "platform/Log.h"
+#include "platform/RemovalRequest.h"
 #include "platform/Services.h"
 
 #include <QDeadlineTimer>
@@ -26,34 +27,6 @@ bool isGone(const platform::RemovalRoot &root, const std::string &path)
     struct stat st {};
     const int error = platform::lookBelow(root, path, st).error;
     return error == ENOENT || error == ENOTDIR;
-}
-
-QByteArray identityField(const AdminSession::Expected &expected)
-{
-    if (!expected)
-        return {};
-    const auto optional = [](const auto &value) {
-        return value ? QByteArray::number(qlonglong(*value)) : QByteArray("-");
-    };
-    return QByteArray::number(qulonglong(expected->device)) + ' ' + QByteArray::number(qulonglong(expected->inode))
-           + ' ' + optional(expected->size) + ' ' + QByteArray::number(uint(expected->type)) + ' '
-           + optional(expected->modified) + ' ' + optional(expected->changed) + ' ' + optional(expected->born) + ' '
-           + optional(expected->generation);
-}
-
-// One request of the helper's protocol (tools/authhelper/main.cpp).
-QByteArray request(const platform::RemovalRoot &root, const std::string &path, const AdminSession::Expected &expected)
-{
-    QByteArray bytes(root.path.data(), qsizetype(root.path.size()));
-    bytes += '\0';
-    bytes += QByteArray::number(qulonglong(root.device)) + ' ' + QByteArray::number(qulonglong(root.inode)) + ' '
-             + QByteArray::number(qulonglong(root.mountId));
-    bytes += '\0';
-    bytes += QByteArray(path.data(), qsizetype(path.size()));
-    bytes += '\0';
-    bytes += identityField(expected);
-    bytes += '\0';
-    return bytes;
 }
 
 // A thread of its own that runs the calls handed to it, one at a time, each caller waiting for
@@ -324,7 +297,7 @@ platform::PathError AdminSession::removeWithRightStatus(const platform::RemovalR
     if (!allocLocked())
         return {EACCES, path}; // the right was refused or could not be had
     int status = -1;
-    const QByteArray bytes = request(root, path, expected);
+    const QByteArray bytes = QByteArray::fromStdString(platform::RemovalRequest{root, path, expected}.encode());
     helper_->run([&] { status = helper_->remove(bytes, removalMs_, stopped); });
     // The helper answers with the errno alone.
     if (status < 0)

@@ -1,15 +1,7 @@
 // Removes items with the right it was started with (through pkexec) for as long as it runs.
 //
-// Protocol: once running it writes "ready\n". It then reads requests from standard input,
-// each four fields ended by a NUL byte:
-//   1. the path of the root folder a scan recorded;
-//   2. the root's identity as the scan saw it: "<device> <inode> <mount id>" in decimal;
-//   3. the absolute path of the item below that root;
-//   4. the item's identity as
-//      "<device> <inode> <size> <type> <modified> <changed> <born> <generation>", or empty
-//      when it is not checked: the type is the S_IFMT bits, the times nanoseconds since the
-//      epoch, the generation a folder's inode generation; "-" for what was not recorded (the
-//      size of a folder, say). The last five, or the last two, may be left out.
+// Protocol: once running it writes "ready\n". It then reads requests from standard input, each
+// the four fields of a platform::RemovalRequest.
 // It removes the item the way every removal of Pumicor does (the root checked, no link
 // followed, no other mount entered, nothing that is not who was seen) and answers one line per
 // request: "0" when the item is gone, else the errno value. A malformed request is answered
@@ -20,16 +12,14 @@
 // answered ECANCELED, or 0 when the item went all the same. A cancel that arrives after the
 // answer is ignored. Standard input closing also stops a removal; the helper then ends.
 #include "platform/ItemRemover.h"
+#include "platform/RemovalRequest.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <ctime>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -117,69 +107,13 @@ private:
     int64_t lastLook_ = 0;
 };
 
-std::vector<std::string> words(const std::string &text)
-{
-    std::vector<std::string> found;
-    size_t start = 0;
-    while ((start = text.find_first_not_of(' ', start)) != std::string::npos) {
-        const size_t end = std::min(text.find(' ', start), text.size());
-        found.push_back(text.substr(start, end - start));
-        start = end;
-    }
-    return found;
-}
-
-// A number of the protocol into `out`; "-" leaves an optional one unrecorded.
-template <typename T> bool number(const std::string &text, std::optional<T> &out)
-{
-    if (text == "-")
-        return true;
-    intmax_t value = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%jd%c", &value, &rest) != 1)
-        return false;
-    out = static_cast<T>(value);
-    return true;
-}
-
-bool unsignedNumber(const std::string &text, uintmax_t &out)
-{
-    char rest = 0;
-    return std::sscanf(text.c_str(), "%ju%c", &out, &rest) == 1;
-}
-
-bool parseIdentity(const std::string &text, platform::ItemIdentity &identity)
-{
-    const std::vector<std::string> field = words(text);
-    if (field.size() != 3 && field.size() != 6 && field.size() != 8)
-        return false;
-    uintmax_t device = 0, inode = 0;
-    if (!unsignedNumber(field[0], device) || !unsignedNumber(field[1], inode) || !number(field[2], identity.size))
-        return false;
-    identity.device = static_cast<dev_t>(device);
-    identity.inode = static_cast<ino_t>(inode);
-    if (field.size() == 3)
-        return true;
-    std::optional<intmax_t> type;
-    if (!number(field[3], type) || !number(field[4], identity.modified) || !number(field[5], identity.changed))
-        return false;
-    identity.type = static_cast<mode_t>(type.value_or(0));
-    return field.size() == 6 || (number(field[6], identity.born) && number(field[7], identity.generation));
-}
-
 int removeOne(Input &input, const std::string &rootPath, const std::string &rootIdentity, const std::string &item,
               const std::string &itemIdentity)
 {
     platform::RemovalRoot root{rootPath};
-    uintmax_t device = 0, inode = 0, mountId = 0;
-    if (std::sscanf(rootIdentity.c_str(), "%ju %ju %ju", &device, &inode, &mountId) != 3)
-        return EINVAL;
-    root.device = static_cast<dev_t>(device);
-    root.inode = static_cast<ino_t>(inode);
-    root.mountId = mountId;
-
     std::optional<platform::ItemIdentity> expected;
-    if (!itemIdentity.empty() && !parseIdentity(itemIdentity, expected.emplace()))
+    if (!platform::RemovalRequest::decodeRootIdentity(rootIdentity, root)
+        || !platform::RemovalRequest::decodeExpected(itemIdentity, expected))
         return EINVAL;
     platform::ItemRemover remover;
     remover.setWatch({[&input] { return input.cancelled(); }, {}});
