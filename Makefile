@@ -11,7 +11,7 @@ TSAN_FOLDERS ?= platform shared kit junk duplicates largefiles about uninstaller
 TSAN_EXCLUDE_TESTS := NetworkProbeTest\..* UpdateCheck\..*
 # the thread pool Qt paints large images with (a dialog, a page or a panel full of images; every
 # PanelTest builds the panel, whose toggle images Qt scales there):
-TSAN_EXCLUDE_TESTS += Gallery\..* DeleteConfirmWindow\..* Page\.DeletingEverything.* PanelTest\..* \
+TSAN_EXCLUDE_TESTS += Gallery\..* DeleteConfirmWindow\..* LargeFileCleanerPage\.DeletingEverything.* PanelTest\..* \
   DarkTheme\..* PanelLook\..* JunkPageLook\..* DuplicatePages\.TheReviewReadsTheSameUnderADarkTheme \
   LargeFileList\.ReadsTheSameUnderADarkTheme \
   DiskPageTest\.FormatShowsProgressThenTheNotice \
@@ -22,7 +22,7 @@ TSAN_EXCLUDE_TESTS += Gallery\..* DeleteConfirmWindow\..* Page\.DeletingEverythi
   UninstallPage\.UninstallsTheTickedApplicationAndItsFiles UninstallPage\.WhatCouldNotBeRemovedIsToldAndStaysListed \
   UninstallPage\.StopAndCloseEndAfterTheItemInHandWhichTheLabelNames
 # the file dialog's folder reader:
-TSAN_EXCLUDE_TESTS += Page\.ChosenFolderIsScanned.* Page\.OpenPanelTakesTheChoiceAndCancelChangesNothing \
+TSAN_EXCLUDE_TESTS += LargeFileCleanerPage\.ChosenFolderIsScanned.* Page\.OpenPanelTakesTheChoiceAndCancelChangesNothing \
   Page\.EnterOnATypedFolderOpensItAndOnlyTheAddButtonAdds PageIntegration\.AddAndRemoveThroughTheAutostartFolder
 # Qt D-Bus's thread:
 TSAN_EXCLUDE_TESTS += UninstallRoundTrip\.DebianPackagesThroughPackageKit

@@ -22,7 +22,6 @@ void FolderScan::enumerateRootFileNodes(std::shared_ptr<FileTree> tree)
     tree_ = std::move(tree);
     treeOperator_ = std::make_unique<FolderTreeSizer>(
         tree_, mounts_ ? platform::PseudoFileSystems(*mounts_) : platform::PseudoFileSystems(), pause_);
-    isStopScan_ = false;
     unlistable_ = false;
     allFileCount_ = 0;
     enumeratedFileCount_ = 0;
@@ -53,7 +52,6 @@ float FolderScan::getProgress() const
 
 void FolderScan::stopScan()
 {
-    isStopScan_ = true;
     if (treeOperator_)
         treeOperator_->stopScan();
 }

@@ -37,7 +37,6 @@ private:
     std::unique_ptr<FolderTreeSizer> treeOperator_;
     std::atomic<int> allFileCount_{0};
     std::atomic<int> enumeratedFileCount_{0}; // top-level entries placed, folders aside
-    std::atomic<bool> isStopScan_{false};
     std::atomic<bool> unlistable_{false};
     // Files and folders on the chosen folder's file system (0: not known), for progress.
     std::atomic<uint64_t> expectedEntries_{0};

@@ -234,10 +234,10 @@ void LargeFileSelection::openFileWithFileNode(const FileNode &node)
         deps_.workspace->revealInFileManager({path});
 }
 
-void LargeFileSelection::deleteFilesWithDic(std::shared_ptr<FileTree> tree)
+bool LargeFileSelection::deleteFilesWithDic(std::shared_ptr<FileTree> tree)
 {
     if (!tree)
-        return;
+        return false;
     auto removal = std::make_shared<Removal>();
     {
         auto lock = tree->lock();
@@ -245,12 +245,13 @@ void LargeFileSelection::deleteFilesWithDic(std::shared_ptr<FileTree> tree)
             removal->items.push_back({node, node->path(), tree->seen(*node)});
     }
     if (removal->items.empty())
-        return;
+        return false;
     removal->tree = std::move(tree);
     removal->remover = deps_.remove;
     removal->run = removals_.start();
     platform::Run::global(removal->run,
                           [self = shared_from_this(), removal](platform::Run &) { self->runRemoval(removal); });
+    return true;
 }
 
 void LargeFileSelection::stopRemove()

@@ -66,8 +66,9 @@ public:
     // What Delete removes: every ticked node whose father is not ticked (a ticked folder goes
     // whole), depth first in list order. Expects the tree's lock to be held.
     static std::vector<FileNode *> tickedForRemoval(const FileTree &tree);
-    // Removes the ticked entries of the tree on a worker; nothing when none is ticked.
-    void deleteFilesWithDic(std::shared_ptr<FileTree> tree);
+    // Removes the ticked entries of the tree on a worker; false, with nothing started, when
+    // none is ticked.
+    bool deleteFilesWithDic(std::shared_ptr<FileTree> tree);
     // Stops the running removal between two entries of the one in hand: a folder it was in
     // stays listed with what is left in it.
     void stopRemove();

@@ -1,13 +1,18 @@
 #include "largefiles/LargeFilesPage.h"
 
-#include <QWidget>
+#include "largefiles/LargeFilesListPage.h"
+#include "largefiles/LargeFilesPageModel.h"
+#include "largefiles/LargeFilesStartPage.h"
 
 LargeFilesPage::LargeFilesPage(LargeFileCleanerDeps deps)
-    : view_(new QWidget), largeFilesWork_(new LargeFilesWork(view_, std::move(deps), view_))
+    : model_(std::make_unique<LargeFilesPageModel>(std::move(deps))),
+      view_(new QWidget),
+      start_(new LargeFilesStartPage(view_, *model_)),
+      list_(new LargeFilesListPage(view_, *model_))
 {
     view_->resize(kToolPageWidth, kToolPageHeight);
-    largeFilesWork_->setDelegate(this);
-    listFileBackButtonAction();
+    QObject::connect(model_.get(), &LargeFilesPageModel::pageChanged, view_, [this] { showPage(); });
+    showPage();
 }
 
 LargeFilesPage::~LargeFilesPage()
@@ -15,16 +20,11 @@ LargeFilesPage::~LargeFilesPage()
     delete view_;
 }
 
-void LargeFilesPage::listFileBackButtonAction()
+void LargeFilesPage::showPage()
 {
-    largeFilesWork_->listView()->hide();
-    largeFilesWork_->aLoadView()->setGeometry(view_->rect());
-    largeFilesWork_->aLoadView()->show();
-}
-
-void LargeFilesPage::showDetailPage()
-{
-    largeFilesWork_->aLoadView()->hide();
-    largeFilesWork_->listView()->setGeometry(view_->rect());
-    largeFilesWork_->listView()->show();
+    const bool onList = model_->page() == LargeFilesPageModel::Page::List;
+    QWidget *shown = onList ? list_->view() : start_->view();
+    (onList ? start_->view() : list_->view())->hide();
+    shown->setGeometry(view_->rect());
+    shown->show();
 }

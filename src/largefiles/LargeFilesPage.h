@@ -1,14 +1,20 @@
 #pragma once
 
 #include "kit/ToolController.h"
-#include "largefiles/LargeFilesWork.h"
+#include "largefiles/LargeFileCleanerDeps.h"
 
 #include <QPointer>
 #include <QWidget>
 
-// Tool 3, the Large File Cleaner: its page shows either the start page or the list page of
-// the LargeFilesWork it holds for the whole run.
-class LargeFilesPage : public ToolController, public LargeFilesWorkDelegate {
+#include <memory>
+
+class LargeFilesListPage;
+class LargeFilesPageModel;
+class LargeFilesStartPage;
+
+// Tool 3, the Large File Cleaner: its page shows either the start page or the list page, as
+// its page model says; the model and both pages are kept for the whole run.
+class LargeFilesPage : public ToolController {
 public:
     static constexpr int viewID = 3;
 
@@ -20,12 +26,13 @@ public:
     // A scan never holds navigation, and a deletion runs under a modal window.
     bool canLeave() const override { return true; }
 
-    LargeFilesWork *largeFilesWork() const { return largeFilesWork_; }
-
-    void listFileBackButtonAction() override;
-    void showDetailPage() override;
+    LargeFilesPageModel &model() const { return *model_; }
 
 private:
+    void showPage();
+
+    std::unique_ptr<LargeFilesPageModel> model_;
     QPointer<QWidget> view_;
-    LargeFilesWork *largeFilesWork_;
+    LargeFilesStartPage *start_;
+    LargeFilesListPage *list_;
 };

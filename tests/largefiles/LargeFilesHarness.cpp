@@ -1,5 +1,6 @@
 #include "LargeFilesHarness.h"
 
+#include "platform/PropertyList.h"
 #include "platform/Run.h"
 #include "platform/Services.h"
 
@@ -110,4 +111,11 @@ bool LargeFilesHarness::deleteTicked(const std::shared_ptr<FileTree> &tree)
     delegate.progress.clear();
     controller.deleteFilesWithDic(tree);
     return waitFor([this] { return !delegate.progress.empty() && delegate.progress.back().first == 100; });
+}
+
+bool LargeFilesHarness::protect(const std::string &path)
+{
+    platform::services().bundle = std::make_shared<FixedBundle>(resources.path(), QString());
+    return platform::PropertyList::write(resources.path() + "/SystemFile.plist",
+                                         QVariantMap{{"0", QString::fromStdString(path)}});
 }

@@ -7,6 +7,7 @@
 #include "support/Doubles.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -75,6 +76,8 @@ public:
     static std::vector<std::string> listing(const FileNode::Children &list);
     // Deletes what is ticked and waits for the 100 report.
     bool deleteTicked(const std::shared_ptr<FileTree> &tree);
+    // Makes `path` the one protected entry, through resources of the harness's own.
+    bool protect(const std::string &path);
 
     ServicesScope services;
     RecordingDelegate delegate;
@@ -85,4 +88,5 @@ public:
     LargeFileCleanerDeps deps;
     std::shared_ptr<LargeFileSelection> selection;
     LargeFileSelection &controller;
+    QTemporaryDir resources;
 };

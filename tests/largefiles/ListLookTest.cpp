@@ -10,6 +10,7 @@
 #include "largefiles/FileNameCell.h"
 #include "largefiles/FileTreeModel.h"
 #include "largefiles/LargeFilesPage.h"
+#include "largefiles/LargeFilesPageModel.h"
 #include "platform/WindowShell.h"
 
 #include <QApplication>
@@ -36,21 +37,20 @@ std::vector<QImage> listWithTicks()
     LargeFilesPage tool(harness.deps);
     tool.pageWidget()->setParent(window.contentView());
     tool.pageWidget()->show();
-    LargeFilesWork *page = tool.largeFilesWork();
-    page->viewDragAction("/mem");
+    LargeFilesPageModel &model = tool.model();
+    model.choose("/mem");
     EXPECT_TRUE(LargeFilesHarness::waitFor([&] {
-        clock->advance(LargeFilesWork::refreshMs);
-        return !page->isScan();
+        clock->advance(LargeFilesPageModel::refreshMs);
+        return !model.isUnfinished();
     }));
-    const auto index = [&](const std::string &relative) {
-        return page->model()->indexForNode(LargeFilesHarness::find(*page->tree(), relative));
-    };
-    page->outlineView()->expand(index("Downloads"));
+    auto *outline = tool.pageWidget()->findChild<NewOutlineView *>();
+    const auto *rows = static_cast<FileTreeModel *>(outline->model());
+    outline->expand(rows->indexForNode(LargeFilesHarness::find(*model.tree(), "Downloads")));
     QApplication::processEvents(); // the model caches the folder's rows when the view asks for them
-    page->clickButtonAction(nullptr, index("Downloads/report-v1.docx"));
-    page->clickButtonAction(nullptr, index("Downloads/photo.jpg"));
+    model.clickBox(LargeFilesHarness::find(*model.tree(), "Downloads/report-v1.docx"));
+    model.clickBox(LargeFilesHarness::find(*model.tree(), "Downloads/photo.jpg"));
     std::vector<QImage> pictures{picture(&window)};
-    EXPECT_EQ(page->selectCountLabel()->text(), "Selected: 2 items");
+    EXPECT_EQ(tool.pageWidget()->findChild<QLabel *>("selection")->text(), "Selected: 2 items");
     return pictures;
 }
 
@@ -60,8 +60,8 @@ TEST(LargeFileList, TheNameColumnIsTheToolsOwnCell)
 {
     LargeFilesHarness harness;
     LargeFilesPage tool(harness.deps);
-    EXPECT_TRUE(
-        qobject_cast<FileNameCell *>(tool.largeFilesWork()->outlineView()->itemDelegateForColumn(FileTreeModel::Name)));
+    EXPECT_TRUE(qobject_cast<FileNameCell *>(
+        tool.pageWidget()->findChild<NewOutlineView *>()->itemDelegateForColumn(FileTreeModel::Name)));
     // A 22-point icon nine points into its strip, a point above the middle of a 50-point row.
     EXPECT_EQ(FileNameCell().iconRect(QRect(0, 0, 230, FileTreeModel::rowHeight)), QRect(9, 13, 22, 22));
 }

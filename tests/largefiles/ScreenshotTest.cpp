@@ -5,6 +5,7 @@
 #include "kit/NewOutlineView.h"
 #include "largefiles/FileTreeModel.h"
 #include "largefiles/LargeFilesPage.h"
+#include "largefiles/LargeFilesPageModel.h"
 
 #include <QDir>
 #include <QTest>
@@ -45,23 +46,23 @@ TEST(LargeFilesScreenshot, StartPageAndListPageDuringAndAfterAScan)
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->grab().save(dir + "/lagfile-start.png"));
 
-    LargeFilesWork *page = tool.largeFilesWork();
-    page->viewDragAction(home);
+    LargeFilesPageModel &model = tool.model();
+    model.choose(home);
     ASSERT_TRUE(latch->waitUntilHeld());
-    page->reloadTreeList();
+    model.refresh();
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->grab().save(dir + "/lagfile-scanning.png"));
 
     latch->open();
     ASSERT_TRUE(LargeFilesHarness::waitFor([&] {
-        clock->advance(LargeFilesWork::refreshMs);
-        return !page->isScan();
+        clock->advance(LargeFilesPageModel::refreshMs);
+        return !model.isUnfinished();
     }));
-    FileNode *cache = LargeFilesHarness::find(*page->tree(), "render-cache");
-    page->outlineView()->expand(page->model()->indexForNode(cache));
-    page->clickButtonAction(nullptr, page->model()->indexForNode(LargeFilesHarness::find(*page->tree(), "video")));
-    page->clickButtonAction(
-        nullptr, page->model()->indexForNode(LargeFilesHarness::find(*page->tree(), "render-cache/frames-0001.bin")));
+    auto *outline = view->findChild<NewOutlineView *>();
+    const auto rows = static_cast<FileTreeModel *>(outline->model());
+    outline->expand(rows->indexForNode(LargeFilesHarness::find(*model.tree(), "render-cache")));
+    model.clickBox(LargeFilesHarness::find(*model.tree(), "video"));
+    model.clickBox(LargeFilesHarness::find(*model.tree(), "render-cache/frames-0001.bin"));
     QTest::qWait(200); // let the expansion and its reload settle
     EXPECT_TRUE(view->grab().save(dir + "/lagfile-done.png"));
 }
