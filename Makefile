@@ -15,15 +15,13 @@ TSAN_EXCLUDE_TESTS += Gallery\..* DeleteConfirmWindow\..* LargeFileCleanerPage\.
   DarkTheme\..* PanelLook\..* JunkPageLook\..* DuplicatePages\.TheReviewReadsTheSameUnderADarkTheme \
   LargeFileList\.ReadsTheSameUnderADarkTheme \
   DiskPageTest\.FormatShowsProgressThenTheNotice \
-  Page\.ShredErasesTheCheckedRowsAndKeepsOnlyTheUncheckedOnes \
-  Page\.RowsNotShreddedStayTickedAndOneNoticeNamesThemWithTheirReasons Page\.AStoppedRunKeepsTheRowsNotShredded \
-  Page\.AStopTooLateToKeepAnythingEndsInSuccess \
+  ShredderPageTest\.TheShredWindowConfirmsShowsTheRunAndItsEnd \
   TrayWiringTest\.ATrayThatComesLaterGetsTheIconAndTheCloseButtonFollowsIt \
   UninstallPage\.UninstallsTheTickedApplicationAndItsFiles UninstallPage\.WhatCouldNotBeRemovedIsToldAndStaysListed \
   UninstallPage\.StopAndCloseEndAfterTheItemInHandWhichTheLabelNames
 # the file dialog's folder reader:
-TSAN_EXCLUDE_TESTS += LargeFileCleanerPage\.ChosenFolderIsScanned.* Page\.OpenPanelTakesTheChoiceAndCancelChangesNothing \
-  Page\.EnterOnATypedFolderOpensItAndOnlyTheAddButtonAdds PageIntegration\.AddAndRemoveThroughTheAutostartFolder
+TSAN_EXCLUDE_TESTS += LargeFileCleanerPage\.ChosenFolderIsScanned.* ShredderPageTest\.OpenPanelTakesTheChoiceAndCancelChangesNothing \
+  ShredderPageTest\.EnterOnATypedFolderOpensItAndOnlyTheAddButtonAdds PageIntegration\.AddAndRemoveThroughTheAutostartFolder
 # Qt D-Bus's thread:
 TSAN_EXCLUDE_TESTS += UninstallRoundTrip\.DebianPackagesThroughPackageKit
 empty :=

@@ -77,9 +77,7 @@ void ShredProgressWindow::buildWindow()
 
     textLabel(successBlowView_, QRect(24, 24, contentWidth - 48, 22), tr("The checked items have been shredded."), 15,
               dark, QFont::Bold);
-    failedItemLabel_ =
-        textLabel(failBlowView_, QRect(24, 24, contentWidth - 48, 44),
-                  tr("Some items could not be shredded. They are still on the disk."), 15, dark, QFont::Bold);
+    failedItemLabel_ = textLabel(failBlowView_, QRect(24, 24, contentWidth - 48, 44), {}, 15, dark, QFont::Bold);
     successNoteLabel_ = textLabel(successBlowView_, QRect(24, 52, contentWidth - 48, 84), {}, 12, grey);
     failNoteLabel_ = textLabel(failBlowView_, QRect(24, 72, contentWidth - 48, 64), {}, 12, grey);
 

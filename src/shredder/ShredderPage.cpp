@@ -9,13 +9,10 @@
 #include "kit/ToolPanel.h"
 #include "platform/Bundle.h"
 #include "platform/DisplayPath.h"
-#include "platform/Log.h"
 #include "platform/ModalRunner.h"
 #include "shared/CommonUtilities.h"
 #include "shredder/FileAndFolderPanel.h"
 #include "shredder/NtfsRefusedNotice.h"
-#include "shredder/ShredReport.h"
-#include "shredder/ShredSequence.h"
 #include "shredder/ShredderTableModel.h"
 
 #include <QApplication>
@@ -25,11 +22,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
-#include <sys/stat.h>
 
 namespace {
 
@@ -46,36 +38,15 @@ void setImages(PlainImageButton *button, const QString &base)
     button->setImageFromFileNormalName(base, base + "_press", base + "_hover", base + "_disable");
 }
 
-// The path with its folders resolved once, so that a run later reaches the same item without
-// following any link; the item itself stays as it is (a link is listed as the link). Empty
-// when there is nothing at the path.
-std::string resolvedPath(std::string path)
+QIcon iconFor(const std::string &path, bool isDir)
 {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0)
-        return {};
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return {};
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    char resolved[PATH_MAX];
-    if (!realpath(folder.c_str(), resolved))
-        return {};
-    const std::string base(resolved);
-    return (base == "/" ? base : base + "/") + path.substr(slash + 1);
-}
-
-QString extensionOf(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf('.');
-    return dot <= 0 ? QString() : name.mid(dot + 1);
+    static QFileIconProvider icons;
+    return isDir ? icons.icon(QAbstractFileIconProvider::Folder) : icons.icon(QFileInfo(platform::displayPath(path)));
 }
 
 } // namespace
 
-ShredderPage::ShredderPage(ShredderDeps deps) : view_(new QWidget), deps_(std::move(deps))
+ShredderPage::ShredderPage(ShredderDeps deps) : model_(std::move(deps), iconFor), view_(new QWidget)
 {
     view_->resize(pageWidth, pageHeight);
     loadDragPage();
@@ -85,14 +56,13 @@ ShredderPage::ShredderPage(ShredderDeps deps) : view_(new QWidget), deps_(std::m
 
 ShredderPage::~ShredderPage()
 {
-    if (removeFileAndFolder_)
-        removeFileAndFolder_->setDelegate(nullptr);
     delete view_;
 }
 
 void ShredderPage::loadDragPage()
 {
     dragView_ = ToolPanel::make(view_);
+    dragView_->setObjectName("dropFace");
     QLabel *title =
         PlainLabel::make(dragView_, QRect(0, 40, pageWidth, 30), 22, dark, Qt::AlignCenter, tr("File Shredder"));
     PlainLabel::style(title, 22, dark, QFont::Bold);
@@ -107,40 +77,48 @@ void ShredderPage::loadDragPage()
     dragFileView_ = new ShredDropView(art);
     dragFileView_->setGeometry(art->rect());
     dragFileView_->setCursor(Qt::PointingHandCursor);
+    dragFileView_->setObjectName("dropTarget");
 
     addFileBut_ = new TextImageButton(dragView_);
+    addFileBut_->setObjectName("addButton");
     addFileBut_->setGeometry(flippedRect(pageHeight, 310, 164, 120, 32));
 }
 
 void ShredderPage::loadListPage()
 {
     listView_ = ToolPanel::make(view_);
+    listView_->setObjectName("listFace");
     backHome_ = new PlainImageButton(listView_);
+    backHome_->setObjectName("backButton");
     backHome_->move(20, (topBarHeight - 24) / 2);
     QLabel *title = PlainLabel::make(listView_, QRect(56, (topBarHeight - 24) / 2, 300, 24), 15, dark);
     PlainLabel::style(title, 15, dark, QFont::Bold);
     title->setText(tr("File Shredder"));
     addFileButton_ = new PlainImageButton(listView_);
+    addFileButton_->setObjectName("listAddButton");
     addFileButton_->setToolTip(tr("Add"));
     emptylistButton_ = new PlainImageButton(listView_);
+    emptylistButton_->setObjectName("emptyButton");
     emptylistButton_->setToolTip(tr("Empty"));
 
     // Drops on the table reach the target it lies in; clicks stay with the table.
     listDragView_ = new ShredDropView(listView_);
+    listDragView_->setObjectName("listDropTarget");
     listDragView_->setGeometry(0, topBarHeight, pageWidth, pageHeight - topBarHeight - bottomBarHeight);
     valueTableView_ = new CustomTableView(listDragView_);
+    valueTableView_->setObjectName("rows");
     valueTableView_->setGeometry(listDragView_->rect().adjusted(24, 0, -24, 0));
 
     eraserFileButton_ = new TextImageButton(listView_);
+    eraserFileButton_->setObjectName("shredButton");
     eraserFileButton_->setGeometry(pageWidth - 24 - 120, pageHeight - bottomBarHeight + 19, 120, 32);
 }
 
 void ShredderPage::buildView()
 {
-    isCanClick_ = true;
-    model_ = new ShredderTableModel(shredItems_, this);
-    valueTableView_->setModel(model_);
-    checkCell_ = new CheckButtonCell(deps_.clock, valueTableView_);
+    tableModel_ = new ShredderTableModel(model_.rows(), this);
+    valueTableView_->setModel(tableModel_);
+    checkCell_ = new CheckButtonCell(model_.deps().clock, valueTableView_);
     checkCell_->setDelegate(this);
     valueTableView_->setItemDelegateForColumn(ShredderTableModel::CheckBox, checkCell_);
     valueTableView_->setItemDelegateForColumn(ShredderTableModel::Name, new ImageAndTextCell(valueTableView_));
@@ -163,12 +141,12 @@ void ShredderPage::buildView()
             [this](const QModelIndex &index) { valueTableView_->setRowNum(index.row()); });
 
     selectAllButton_ = new QPushButton(header);
+    selectAllButton_->setObjectName("tickAllButton");
     selectAllButton_->setFlat(true);
     selectAllButton_->setGeometry(24, 5, 16, 16);
     selectAllButton_->setIconSize(QSize(16, 16));
     selectAllButton_->setStyleSheet("QPushButton { border: none; padding: 0; background: transparent; }");
-    setHeaderImage("checkbox-checked");
-    connect(selectAllButton_, &QPushButton::clicked, this, &ShredderPage::setAllSelectOrNoSelect);
+    connect(selectAllButton_, &QPushButton::clicked, &model_, &ShredderPageModel::tickAll);
 
     dragFileView_->setDragDelegate(this);
     listDragView_->setDragDelegate(this);
@@ -181,12 +159,12 @@ void ShredderPage::buildView()
 
     setImages(emptylistButton_, "btn_empty");
     emptylistButton_->move(pageWidth - 24 - emptylistButton_->width(), (topBarHeight - emptylistButton_->height()) / 2);
-    connect(emptylistButton_, &QAbstractButton::clicked, this, &ShredderPage::emptyListButtonAction);
+    connect(emptylistButton_, &QAbstractButton::clicked, &model_, &ShredderPageModel::clear);
     setImages(addFileButton_, "btn_add");
     addFileButton_->move(emptylistButton_->x() - 12 - addFileButton_->width(), emptylistButton_->y());
     connect(addFileButton_, &QAbstractButton::clicked, this, [this] { selectFileButtonAction(nullptr); });
     setImages(backHome_, "btn_detail_back");
-    connect(backHome_, &QAbstractButton::clicked, this, &ShredderPage::backHomeButtonAction);
+    connect(backHome_, &QAbstractButton::clicked, &model_, &ShredderPageModel::clear);
 
     addFileBut_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
                                             "new_btn_scan_disable");
@@ -194,19 +172,20 @@ void ShredderPage::buildView()
     addFileBut_->setButtonEnabled(true);
     connect(addFileBut_, &QAbstractButton::clicked, this, [this] { selectFileButtonAction(nullptr); });
 
-    showDragPage();
+    connect(&model_, &ShredderPageModel::changed, this, &ShredderPage::showModel);
+    connect(&model_, &ShredderPageModel::progressChanged, this, &ShredderPage::showProgress);
+    connect(&model_, &ShredderPageModel::runEnded, this, &ShredderPage::showEnd);
+    showModel();
 }
 
-void ShredderPage::showDragPage()
+void ShredderPage::showModel()
 {
-    listView_->hide();
-    dragView_->show();
-}
-
-void ShredderPage::showListPage()
-{
-    dragView_->hide();
-    listView_->show();
+    tableModel_->reload();
+    selectAllButton_->setIcon(platform::Bundle::image(model_.ticksImage()));
+    eraserFileButton_->setButtonEnabled(model_.ticks() != ShredderPageModel::Ticks::None);
+    const bool list = model_.face() == ShredderPageModel::Face::List;
+    dragView_->setVisible(!list);
+    listView_->setVisible(list);
 }
 
 void ShredderPage::selectFileButtonAction(QObject *)
@@ -218,222 +197,74 @@ void ShredderPage::selectFileButtonAction(QObject *)
     panel->setDirectory("/");
     panel->setWindowModality(Qt::WindowModal);
     connect(panel, &QDialog::finished, this, [this, panel](int result) {
+        std::vector<std::string> paths;
         if (result == QDialog::Accepted) {
-            std::vector<std::string> paths;
             for (const QString &chosen : panel->selectedFiles())
                 paths.push_back(QFile::encodeName(chosen).toStdString());
-            if (!takePaths(paths))
-                return;
         }
-        refreshAfterAdd();
+        take(paths);
     });
-    deps_.modal->open(panel);
+    model_.deps().modal->open(panel);
 }
 
 void ShredderPage::viewDragAction(const std::vector<std::string> &paths)
 {
-    if (takePaths(paths))
-        refreshAfterAdd();
+    take(paths);
 }
 
-bool ShredderPage::takePaths(const std::vector<std::string> &paths)
+void ShredderPage::take(const std::vector<std::string> &paths)
 {
-    if (paths.empty())
-        return true;
-    // The first item speaks for the whole choice.
-    if (VolumeFormat::isNTFS(paths.front(), *deps_.mounts, deps_.deviceProbe)) {
-        NtfsRefusedNotice notice(deps_.workspace, view_->window());
+    if (model_.add(paths) == ShredderPageModel::Taken::OnNtfs) {
+        NtfsRefusedNotice notice(model_.deps().workspace, view_->window());
         notice.runModal();
-        return false;
     }
-    for (const std::string &chosen : paths) {
-        if (chosen.find_first_not_of('/') == std::string::npos)
-            return false; // the root folder ends the taking-in
-        const std::string path = resolvedPath(chosen);
-        if (path.empty()) {
-            platform::log("not added, nothing there: " + platform::displayPath(chosen));
-            continue;
-        }
-        const bool listed = std::any_of(shredItems_.begin(), shredItems_.end(),
-                                        [&path](const ShredItem &row) { return row.url == path; });
-        if (listed)
-            continue;
-        struct stat st {};
-        addItem(path, stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
-    }
-    return true;
-}
-
-void ShredderPage::addItem(const std::string &path, bool isDir)
-{
-    static QFileIconProvider icons;
-    ShredItem row;
-    // Who it and its folder are now: a run later erases only these, nothing put in their place.
-    row.place = ItemPlace::record(path);
-    if (!row.place) {
-        platform::log("not added, cannot be reached without a link: " + platform::displayPath(path));
-        return;
-    }
-    row.url = path;
-    row.name = platform::displayPath(path.substr(path.find_last_of('/') + 1));
-    row.isDir = isDir;
-    row.isSelect = true;
-    if (isDir) {
-        row.type = "Folder";
-        row.icon = icons.icon(QAbstractFileIconProvider::Folder);
-    } else {
-        struct stat st {};
-        row.size = lstat(path.c_str(), &st) == 0 ? st.st_size : 0;
-        row.type = extensionOf(row.name);
-        row.icon = icons.icon(QFileInfo(platform::displayPath(path)));
-    }
-    shredItems_.push_back(std::move(row));
-}
-
-void ShredderPage::refreshAfterAdd()
-{
-    if (shredItems_.empty())
-        return;
-    model_->reload();
-    showListPage();
-    changeHeaderState();
-}
-
-void ShredderPage::setHeaderImage(const QString &name)
-{
-    selectAllImage_ = name;
-    selectAllButton_->setIcon(platform::Bundle::image(name));
-}
-
-void ShredderPage::changeHeaderState()
-{
-    const auto checked =
-        std::count_if(shredItems_.begin(), shredItems_.end(), [](const ShredItem &row) { return row.isSelect; });
-    aSelectAllState_ = checked == 0 ? 0 : checked == qsizetype(shredItems_.size()) ? 2 : 1;
-    eraserFileButton_->setButtonEnabled(aSelectAllState_ != 0);
-    setHeaderImage(aSelectAllState_ == 2   ? "checkbox-checked"
-                   : aSelectAllState_ == 1 ? "checkbox-halfchecked"
-                                           : "checkbox-unsel");
-    model_->reload();
 }
 
 void ShredderPage::clickButtonAction(CheckButtonCell *, const QModelIndex &index)
 {
-    selectListButton(index.row());
-}
-
-void ShredderPage::selectListButton(int row)
-{
-    if (row < 0 || row >= int(shredItems_.size()))
-        return;
-    shredItems_[size_t(row)].isSelect = !shredItems_[size_t(row)].isSelect;
-    changeHeaderState();
-}
-
-void ShredderPage::setAllSelectOrNoSelect()
-{
-    if (shredItems_.empty())
-        return;
-    const bool select = aSelectAllState_ != 2;
-    for (ShredItem &row : shredItems_)
-        row.isSelect = select;
-    changeHeaderState();
-}
-
-void ShredderPage::clearList()
-{
-    shredItems_.clear();
-    model_->reload();
-    changeHeaderState();
-    showDragPage();
-}
-
-void ShredderPage::emptyListButtonAction()
-{
-    clearList();
-}
-
-void ShredderPage::backHomeButtonAction()
-{
-    clearList();
+    model_.toggle(index.row());
 }
 
 void ShredderPage::eraseButtonAction()
 {
-    if (!isCanClick_ || aSelectAllState_ == 0)
+    if (!model_.prepareShred())
         return;
-    isCanClick_ = false;
-    isCancel_ = false;
-    // The run is made now, so that the confirmation names what it will shred.
-    pendingRun_ = ShredSequence::build(shredItems_);
     auto *window = new ShredProgressWindow(view_->window());
     window->setDelegate(this);
-    window->setEraserType(SecureEraser::getEraserTimes());
-    window->setSummary(ShredReport::summary(shredItems_, pendingRun_));
-    shredProgessWC_ = window;
+    window->setEraserType(model_.passes());
+    window->setSummary(model_.summary());
+    progressWindow_ = window;
     window->runModal();
     // The run has ended by now: the window closes only from its confirmation or end views.
-    isCanClick_ = true;
-    pendingRun_.clear();
+    model_.shredWindowClosed();
     window->deleteLater();
 }
 
 void ShredderPage::doDeleteButtonClick()
 {
-    isFailedEraser_ = false;
-    removeFileAndFolder_ = std::make_unique<SecureEraser>(deps_);
-    removeFileAndFolder_->setDelegate(this);
-    removeFileAndFolder_->eraseItems(std::move(pendingRun_));
+    model_.startShred();
 }
 
 void ShredderPage::cancelShred()
 {
-    isCancel_ = true;
-    if (removeFileAndFolder_)
-        removeFileAndFolder_->cancel();
+    model_.stopShred();
 }
 
-void ShredderPage::removeProgress(float percent, const std::string &path)
+void ShredderPage::showProgress()
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, percent, shown = platform::displayPath(path)] {
-            if (shredProgessWC_)
-                shredProgessWC_->changeProgressValue(int(percent), shown);
-        },
-        Qt::QueuedConnection);
+    if (progressWindow_)
+        progressWindow_->changeProgressValue(model_.progressPercent(), model_.progressPath());
 }
 
-void ShredderPage::haveFailEraser()
+void ShredderPage::showEnd()
 {
-    isFailedEraser_ = true;
-}
-
-void ShredderPage::removeObjEnd(const std::vector<ShredItem> &results)
-{
-    if (shredProgessWC_) {
-        shredProgessWC_->setEndNote(ShredReport::endNote(shredItems_, results));
-        // What the run did decides: a Stop that came too late to keep anything is no cancel.
-        const bool allDone = std::all_of(shredItems_.begin(), shredItems_.end(), [&results](const ShredItem &row) {
-            return !row.isSelect || ShredReport::isDone(row, results);
-        });
-        if (allDone && !isFailedEraser_) {
-            shredProgessWC_->showSeccView();
-        } else if (isCancel_) {
-            shredProgessWC_->failedItemLabel()->setText(tr("The operation was canceled by the user."));
-            shredProgessWC_->showFailView();
-        } else {
-            shredProgessWC_->showFailView();
-        }
+    if (!progressWindow_)
+        return;
+    progressWindow_->setEndNote(model_.endNote());
+    if (model_.runEnd() == ShredderPageModel::RunEnd::Shredded) {
+        progressWindow_->showSeccView();
+    } else {
+        progressWindow_->failedItemLabel()->setText(model_.failureTitle());
+        progressWindow_->showFailView();
     }
-    // The rows done leave the list; whatever is still on the disk stays, ticked, as do the
-    // unchecked rows.
-    std::erase_if(shredItems_,
-                  [&results](const ShredItem &row) { return row.isSelect && ShredReport::isDone(row, results); });
-    changeHeaderState();
-    // The drop page waits for the next add, unless rows are left to be seen.
-    if (aSelectAllState_ == 0)
-        showDragPage();
-    else
-        showListPage();
 }

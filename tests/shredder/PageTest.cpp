@@ -5,11 +5,10 @@
 #include "kit/PlainImageButton.h"
 #include "kit/TextImageButton.h"
 #include "shredder/NtfsRefusedNotice.h"
+#include "shredder/ShredDropView.h"
 #include "shredder/ShredProgressWindow.h"
 #include "shredder/ShredderPage.h"
-#include "shredder/ShredderTableModel.h"
 #include "support/FakeFolders.h"
-#include "support/HostileTree.h"
 
 #include <QDialogButtonBox>
 #include <QDropEvent>
@@ -22,28 +21,36 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+// What only the widgets show: which face is up, the header box and Shred, the Shred window's
+// views, and that drops, clicks and the open panel reach the model. What the page decides is
+// in PageModelTest.
+
 namespace {
 
-class Page : public ::testing::Test {
+class ShredderPageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         mounts->add("/", "ext4");
         mounts->add(dir.folder("win"), "ntfs3");
-        page = std::make_unique<ShredderPage>(ShredderDeps{.deviceProbe = {}, .mounts = mounts});
-        page->pageWidget()->show();
+        page.pageWidget()->show();
     }
 
-    bool onDropPage() const { return page->dragView()->isVisible() && !page->listView()->isVisible(); }
-    std::vector<std::string> listed() const
+    template <typename T> T *find(const char *name)
+    {
+        T *found = page.pageWidget()->findChild<T *>(name);
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    bool onDropFace() { return find<QWidget>("dropFace")->isVisible() && !find<QWidget>("listFace")->isVisible(); }
+    std::vector<std::string> listed()
     {
         std::vector<std::string> paths;
-        for (const ShredItem &row : page->shredItems())
+        for (const ShredItem &row : page.model().rows())
             paths.push_back(row.url);
         return paths;
     }
-    QString cell(int row, int column) const { return page->model()->index(row, column).data().toString(); }
-    bool drop(ShredDropView *target, const std::vector<std::string> &paths, const QByteArray &extra = {})
+    bool drop(const char *target, const std::vector<std::string> &paths, const QByteArray &extra = {})
     {
         QMimeData mime;
         QByteArray list = extra;
@@ -52,131 +59,66 @@ protected:
         mime.setData("text/uri-list", list);
         QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         event.setAccepted(false);
-        static_cast<QObject *>(target)->event(&event);
+        static_cast<QObject *>(find<ShredDropView>(target))->event(&event);
         return event.isAccepted();
-    }
-    // Answers the Shred window: `during` runs once the run has started.
-    void answerShred(const std::function<void(ShredProgressWindow *)> &during)
-    {
-        services.modal->responder = [this, during](QDialog *dialog) {
-            auto *window = qobject_cast<ShredProgressWindow *>(dialog);
-            if (!window)
-                return int(QDialog::Rejected);
-            EXPECT_FALSE(page->canLeave()) << "navigation waits for the window";
-            window->yesButton()->click();
-            during(window);
-            EXPECT_TRUE(waitFor(
-                [window] { return window->successBlowView()->isVisible() || window->failBlowView()->isVisible(); }));
-            ended = window->successBlowView()->isVisible() ? "success" : window->failedItemLabel()->text();
-            note = window->failNoteLabel()->text();
-            (window->successBlowView()->isVisible() ? window->successOkButton() : window->failOkButton())->click();
-            EXPECT_FALSE(window->isVisible());
-            return window->result();
-        };
     }
 
     ServicesScope services;
     FakeEraseTool tool;
     TempTree dir;
     std::shared_ptr<FakeMountTable> mounts = std::make_shared<FakeMountTable>();
-    std::unique_ptr<ShredderPage> page;
-    QString ended;
-    QString note;
+    ShredderPage page{ShredderDeps{.deviceProbe = {}, .mounts = mounts}};
 };
 
 } // namespace
 
-TEST_F(Page, AddingStopsAtTheRootSkipsDuplicatesAndJudgesNtfsByTheFirstItem)
-{
-    const std::string a = dir.sizedFile("a", 1);
-    const std::string b = dir.sizedFile("b", 1);
-    const std::string onNtfs = dir.sizedFile("win/x", 1);
-    const struct {
-        std::vector<std::string> paths;
-        std::vector<std::string> rows;
-        bool listPage;
-        int notices;
-    } cases[] = {
-        {{"/"}, {}, false, 0},
-        {{a, "/", b}, {a}, false, 0}, // the refresh does not run either
-        {{a, a, dir.path("missing"), b}, {a, b}, true, 0},
-        {{onNtfs, a}, {}, false, 1},
-        {{a, onNtfs}, {a, onNtfs}, true, 0},
-    };
-    for (const auto &c : cases) {
-        page = std::make_unique<ShredderPage>(ShredderDeps{.mounts = mounts});
-        page->pageWidget()->show();
-        services.modal->execCount = 0;
-        services.modal->responder = [](QDialog *dialog) {
-            EXPECT_TRUE(qobject_cast<NtfsRefusedNotice *>(dialog));
-            static_cast<NtfsRefusedNotice *>(dialog)->yesButton()->click();
-            return int(QDialog::Rejected);
-        };
-        page->viewDragAction(c.paths);
-        EXPECT_EQ(listed(), c.rows) << c.paths.size();
-        EXPECT_EQ(!onDropPage(), c.listPage) << c.paths.size();
-        EXPECT_EQ(services.modal->execCount, c.notices) << c.paths.size();
-    }
-}
-
-TEST_F(Page, RowsShowTheirSizeAndTypeAndTheParentFoldersResolved)
-{
-    const std::string folder = dir.folder("photos");
-    dir.sizedFile("notes.txt", 1234);
-    dir.link("via", dir.root());
-    page->viewDragAction({folder, dir.path("via/notes.txt")});
-    ASSERT_EQ(page->model()->rowCount(), 2);
-    EXPECT_EQ(cell(0, ShredderTableModel::Size), "--");
-    EXPECT_EQ(cell(0, ShredderTableModel::Type), "Folder");
-    EXPECT_EQ(cell(1, ShredderTableModel::Name), "notes.txt");
-    EXPECT_EQ(cell(1, ShredderTableModel::Size), "1.23 KB");
-    EXPECT_EQ(cell(1, ShredderTableModel::Type), "txt");
-    EXPECT_EQ(cell(1, ShredderTableModel::Path), QString::fromStdString(dir.path("notes.txt")))
-        << "a link among the folders is resolved when the row is added";
-    EXPECT_FALSE(page->valueTableView()->editTriggers() & QAbstractItemView::DoubleClicked);
-}
-
-TEST_F(Page, HeaderBoxFollowsTheRowsAndEmptyOrBackClearTheList)
-{
-    page->viewDragAction({dir.sizedFile("a", 1), dir.sizedFile("b", 1)});
-    const auto header = [this] {
-        return std::make_tuple(page->aSelectAllState(), page->selectAllImage().toStdString(),
-                               page->eraserFileButton()->isButtonEnabled());
-    };
-    EXPECT_EQ(header(), std::make_tuple(2, std::string("checkbox-checked"), true));
-    page->selectListButton(0);
-    EXPECT_EQ(header(), std::make_tuple(1, std::string("checkbox-halfchecked"), true));
-    page->clickButtonAction(nullptr, page->model()->index(1, ShredderTableModel::CheckBox));
-    EXPECT_EQ(header(), std::make_tuple(0, std::string("checkbox-unsel"), false));
-    page->setAllSelectOrNoSelect();
-    EXPECT_EQ(header(), std::make_tuple(2, std::string("checkbox-checked"), true));
-    page->setAllSelectOrNoSelect();
-    EXPECT_EQ(header(), std::make_tuple(0, std::string("checkbox-unsel"), false));
-
-    for (PlainImageButton *button : {page->emptylistButton(), page->backHome()}) {
-        page->viewDragAction({dir.sizedFile("c", 1)});
-        ASSERT_FALSE(onDropPage());
-        button->click();
-        EXPECT_TRUE(page->shredItems().empty());
-        EXPECT_TRUE(onDropPage());
-        EXPECT_EQ(header(), std::make_tuple(0, std::string("checkbox-unsel"), false));
-    }
-    page->setAllSelectOrNoSelect();
-    EXPECT_EQ(page->aSelectAllState(), 0) << "nothing to check in an empty list";
-}
-
-TEST_F(Page, DropsOnEitherTargetTakeEveryLocalPath)
+TEST_F(ShredderPageTest, DropsOnEitherTargetTakeEveryLocalPathAndNtfsIsRefusedWithANotice)
 {
     const std::string a = dir.sizedFile("a", 1);
     const std::string b = dir.folder("b");
-    EXPECT_TRUE(drop(page->dragFileView(), {a, b}, "https://example.org/x\r\n"));
+    EXPECT_TRUE(onDropFace());
+    EXPECT_TRUE(drop("dropTarget", {a, b}, "https://example.org/x\r\n"));
     EXPECT_EQ(listed(), (std::vector<std::string>{a, b}));
-    EXPECT_FALSE(onDropPage());
-    EXPECT_TRUE(drop(page->listDragView(), {a, dir.sizedFile("c", 1)}));
+    EXPECT_FALSE(onDropFace());
+    EXPECT_TRUE(drop("listDropTarget", {a, dir.sizedFile("c", 1)}));
     EXPECT_EQ(listed(), (std::vector<std::string>{a, b, dir.path("c")}));
+    EXPECT_EQ(find<CustomTableView>("rows")->model()->rowCount(), 3);
+    EXPECT_FALSE(find<CustomTableView>("rows")->editTriggers() & QAbstractItemView::DoubleClicked);
+
+    services.modal->responder = [](QDialog *dialog) {
+        auto *notice = qobject_cast<NtfsRefusedNotice *>(dialog);
+        EXPECT_TRUE(notice);
+        if (notice)
+            notice->yesButton()->click();
+        return int(QDialog::Rejected);
+    };
+    drop("listDropTarget", {dir.sizedFile("win/x", 1)});
+    EXPECT_EQ(services.modal->execCount, 1);
+    EXPECT_EQ(listed().size(), 3u);
 }
 
-TEST_F(Page, OpenPanelTakesTheChoiceAndCancelChangesNothing)
+TEST_F(ShredderPageTest, TheHeaderBoxAndShredFollowTheTicksAndEmptyOrBackShowTheDropFace)
+{
+    page.model().add({dir.sizedFile("a", 1), dir.sizedFile("b", 1)});
+    auto *tickAll = find<QPushButton>("tickAllButton");
+    auto *shred = find<TextImageButton>("shredButton");
+    EXPECT_TRUE(shred->isButtonEnabled());
+    tickAll->click();
+    EXPECT_EQ(page.model().ticks(), ShredderPageModel::Ticks::None);
+    EXPECT_FALSE(shred->isButtonEnabled());
+    tickAll->click();
+    EXPECT_TRUE(shred->isButtonEnabled());
+
+    for (const char *button : {"emptyButton", "backButton"}) {
+        page.model().add({dir.sizedFile("c", 1)});
+        ASSERT_FALSE(onDropFace());
+        find<PlainImageButton>(button)->click();
+        EXPECT_TRUE(page.model().rows().empty()) << button;
+        EXPECT_TRUE(onDropFace()) << button;
+    }
+}
+
+TEST_F(ShredderPageTest, OpenPanelTakesTheChoiceAndCancelChangesNothing)
 {
     const std::string a = dir.sizedFile("a", 1);
     services.modal->responder = [&a](QDialog *dialog) {
@@ -185,20 +127,19 @@ TEST_F(Page, OpenPanelTakesTheChoiceAndCancelChangesNothing)
         panel->selectFile(QString::fromStdString(a));
         return int(QDialog::Accepted);
     };
-    page->addFileBut()->click();
+    find<TextImageButton>("addButton")->click();
     EXPECT_EQ(listed(), std::vector<std::string>{a});
     services.modal->responder = [](QDialog *) { return int(QDialog::Rejected); };
-    page->addFileButton()->click();
+    find<PlainImageButton>("listAddButton")->click();
     EXPECT_EQ(services.modal->openCount, 2);
     EXPECT_EQ(listed(), std::vector<std::string>{a});
 }
 
-TEST_F(Page, EnterOnATypedFolderOpensItAndOnlyTheAddButtonAdds)
+TEST_F(ShredderPageTest, EnterOnATypedFolderOpensItAndOnlyTheAddButtonAdds)
 {
     const std::string home = dir.folder("home/user");
     const std::string file = dir.sizedFile("home/user/notes.txt", 10);
     int accepted = 0;
-    QString openedAfterEnter;
     services.modal->responder = [&](QDialog *dialog) {
         auto *panel = static_cast<QFileDialog *>(dialog);
         QObject::connect(panel, &QDialog::accepted, [&accepted] { ++accepted; });
@@ -225,137 +166,65 @@ TEST_F(Page, EnterOnATypedFolderOpensItAndOnlyTheAddButtonAdds)
         EXPECT_EQ(accepted, 1);
         return panel->result();
     };
-    page->addFileBut()->click();
+    find<TextImageButton>("addButton")->click();
     EXPECT_EQ(listed(), std::vector<std::string>{file});
 }
 
-TEST_F(Page, ShredErasesTheCheckedRowsAndKeepsOnlyTheUncheckedOnes)
-{
-    dir.sizedFile("folder/data", 10);
-    dir.file("folder/empty");
-    const std::string file = dir.sizedFile("file", 10);
-    const std::string kept = dir.sizedFile("kept", 10);
-    page->viewDragAction({dir.path("folder"), file, kept});
-    page->selectListButton(2);
-    answerShred([](ShredProgressWindow *) {});
-    page->eraserFileButton()->click();
-
-    EXPECT_EQ(ended, "success");
-    EXPECT_TRUE(page->canLeave());
-    EXPECT_FALSE(exists(dir.path("folder")));
-    EXPECT_FALSE(exists(file));
-    EXPECT_TRUE(exists(kept));
-    EXPECT_EQ(listed(), std::vector<std::string>{kept});
-    EXPECT_TRUE(onDropPage());
-    EXPECT_EQ(page->selectAllImage(), "checkbox-unsel");
-    EXPECT_FALSE(page->eraserFileButton()->isButtonEnabled());
-    EXPECT_EQ(tool.runs().size(), 2);
-}
-
-TEST_F(Page, RowsNotShreddedStayTickedAndOneNoticeNamesThemWithTheirReasons)
-{
-    TempTree canary;
-    canary.file("target", "keep");
-    const std::string a = dir.sizedFile("a", 10);
-    const std::string blank = dir.file("blank");
-    const std::string link = dir.link("link", canary.path("target"));
-    const std::string pic = dir.sizedFile("photos/pic", 10);
-    ASSERT_EQ(::link(pic.c_str(), canary.path("pic-elsewhere").c_str()), 0);
-    const Canary check(canary.root());
-    page->viewDragAction({a, blank, link, dir.path("photos")});
-    tool.removes(false);
-    answerShred([](ShredProgressWindow *) {});
-    page->eraserFileButton()->click();
-
-    EXPECT_EQ(ended, "Some items could not be shredded. They are still on the disk.");
-    EXPECT_EQ(note.toStdString(), "Still on the disk: a (still there after the erase tool ended), photos (pic: not "
-                                  "shredded: other names exist).\nRemoved as links, what they point to was not "
-                                  "shredded: link.");
-    EXPECT_EQ(listed(), (std::vector<std::string>{a, dir.path("photos")}));
-    EXPECT_TRUE(std::all_of(page->shredItems().begin(), page->shredItems().end(),
-                            [](const ShredItem &row) { return row.isSelect; }));
-    EXPECT_FALSE(onDropPage()) << "the rows left are shown";
-    EXPECT_TRUE(page->eraserFileButton()->isButtonEnabled());
-    EXPECT_TRUE(exists(a));
-    EXPECT_FALSE(exists(blank));
-    EXPECT_FALSE(exists(link));
-    EXPECT_TRUE(check.unchanged());
-}
-
-TEST_F(Page, AStoppedRunKeepsTheRowsNotShredded)
+TEST_F(ShredderPageTest, TheShredWindowConfirmsShowsTheRunAndItsEnd)
 {
     const std::string a = dir.sizedFile("a", 10);
     const std::string b = dir.sizedFile("b", 10);
-    page->viewDragAction({a, b});
-    tool.sleepSeconds(30);
-    answerShred([this](ShredProgressWindow *window) {
-        ASSERT_TRUE(waitFor([this] { return tool.runs().size() == 1; }));
-        window->stopButton()->click();
-    });
-    page->eraserFileButton()->click();
-    EXPECT_EQ(ended, "The operation was canceled by the user.");
-    EXPECT_EQ(note.toStdString(), "Still on the disk: a (stopped before it was fully overwritten).");
-    EXPECT_EQ(tool.runs().size(), 1) << "b was never started";
-    EXPECT_TRUE(exists(a));
-    EXPECT_TRUE(exists(b));
-    EXPECT_EQ(listed(), (std::vector<std::string>{a, b}));
-}
-
-TEST_F(Page, AStopTooLateToKeepAnythingEndsInSuccess)
-{
-    const std::string a = dir.sizedFile("a", 10);
-    page->viewDragAction({a});
-    tool.sleepSeconds(30);
-    tool.finishesWhenStopped();
-    answerShred([this](ShredProgressWindow *window) {
-        ASSERT_TRUE(waitFor([this] { return tool.runs().size() == 1; }));
-        window->stopButton()->click();
-    });
-    page->eraserFileButton()->click();
-    EXPECT_EQ(ended, "success");
-    EXPECT_FALSE(exists(a));
-    EXPECT_TRUE(listed().empty());
-}
-
-TEST_F(Page, TheConfirmationNamesWhatWillBeShredded)
-{
-    dir.sizedFile("folder/one", 1000);
-    dir.sizedFile("folder/deep/two", 1000);
-    page->viewDragAction({dir.sizedFile("a.txt", 500), dir.path("folder"), dir.sizedFile("b", 1), dir.sizedFile("c", 1),
-                          dir.sizedFile("d", 1)});
-    page->selectListButton(4);
-    QString summary;
-    QString question;
-    services.modal->responder = [&](QDialog *dialog) {
-        auto *window = static_cast<ShredProgressWindow *>(dialog);
-        summary = window->summaryLabel()->text();
-        for (QLabel *label : window->makeSureView()->findChildren<QLabel *>())
-            question += label->text() + "|";
-        window->cancelButton()->click();
-        return window->result();
+    const struct {
+        bool stop;
+        const char *view; // the end view shown
+        const char *title;
+        const char *note;
+        std::vector<std::string> left;
+    } cases[] = {
+        {true,
+         "fail",
+         "The operation was canceled by the user.",
+         "Still on the disk: a (stopped before it was fully overwritten).",
+         {a, b}},
+        {false, "success", "", "", {}},
     };
-    page->eraserFileButton()->click();
-    EXPECT_EQ(summary, "4 items, 2.50 KB in all: a.txt, folder, b and 1 more");
-    EXPECT_TRUE(question.contains("Shred the checked items?"));
-    EXPECT_TRUE(tool.runs().isEmpty());
-}
-
-TEST_F(Page, CancelOnTheConfirmationRunsNothing)
-{
-    const std::string a = dir.sizedFile("a", 10);
-    page->viewDragAction({a});
-    services.modal->responder = [this](QDialog *dialog) {
-        EXPECT_FALSE(page->canLeave());
-        auto *window = static_cast<ShredProgressWindow *>(dialog);
-        EXPECT_EQ(window->eraserType()->text(), "1");
-        window->cancelButton()->click();
-        return window->result();
-    };
-    page->eraserFileButton()->click();
-    EXPECT_TRUE(page->canLeave());
-    EXPECT_TRUE(tool.runs().isEmpty());
-    EXPECT_EQ(listed(), std::vector<std::string>{a});
-    EXPECT_FALSE(onDropPage());
+    for (const auto &c : cases) {
+        tool.sleepSeconds(c.stop ? 30 : 0);
+        page.model().add({a, b});
+        QString summary;
+        QString ended;
+        QString note;
+        services.modal->responder = [&](QDialog *dialog) {
+            auto *window = qobject_cast<ShredProgressWindow *>(dialog);
+            if (!window)
+                return int(QDialog::Rejected);
+            EXPECT_FALSE(page.canLeave()) << "navigation waits for the window";
+            summary = window->summaryLabel()->text();
+            EXPECT_EQ(window->eraserType()->text(), "1");
+            window->yesButton()->click();
+            if (c.stop) {
+                EXPECT_TRUE(waitFor([this] { return tool.runs().size() == 1; }));
+                EXPECT_TRUE(waitFor([window] { return window->pathLabel()->toolTip().endsWith("/a"); }));
+                window->stopButton()->click();
+            }
+            EXPECT_TRUE(waitFor(
+                [window] { return window->successBlowView()->isVisible() || window->failBlowView()->isVisible(); }));
+            const bool success = window->successBlowView()->isVisible();
+            ended = success ? "success" : "fail";
+            note = window->failNoteLabel()->text();
+            EXPECT_EQ(window->failedItemLabel()->text(), success ? QString() : QString(c.title));
+            (success ? window->successOkButton() : window->failOkButton())->click();
+            EXPECT_FALSE(window->isVisible());
+            return window->result();
+        };
+        find<TextImageButton>("shredButton")->click();
+        EXPECT_EQ(summary.toStdString(), "2 items, 0.02 KB in all: a, b");
+        EXPECT_EQ(ended, c.view);
+        EXPECT_EQ(note, c.note);
+        EXPECT_TRUE(page.canLeave());
+        EXPECT_EQ(listed(), c.left);
+        EXPECT_EQ(onDropFace(), c.left.empty());
+    }
 }
 
 TEST(ShredWindow, ViewsFollowTheRunAndStopHoldsUntilTheEnd)
