@@ -302,15 +302,15 @@ std::vector<PageMeasure> pageMeasures()
     return {
         {"Uninstaller listing (show)", UninstallerPage::viewID, nullptr,
          [](ToolController &p) {
-             return !as<UninstallerPage>(p).isScan() && as<UninstallerPage>(p).model()->rowCount() > 0;
+             return !as<UninstallerPage>(p).model().isListing() && as<UninstallerPage>(p).model().rowCount() > 0;
          },
-         [](ToolController &p) { return size_t(as<UninstallerPage>(p).model()->rowCount()); }},
+         [](ToolController &p) { return size_t(as<UninstallerPage>(p).model().rowCount()); }},
         {"Uninstaller listing (refresh)", UninstallerPage::viewID,
-         [](ToolController &p) { as<UninstallerPage>(p).refButtonAction(); },
+         [](ToolController &p) { as<UninstallerPage>(p).model().refresh(); },
          [](ToolController &p) {
-             return !as<UninstallerPage>(p).isScan() && as<UninstallerPage>(p).model()->rowCount() > 0;
+             return !as<UninstallerPage>(p).model().isListing() && as<UninstallerPage>(p).model().rowCount() > 0;
          },
-         [](ToolController &p) { return size_t(as<UninstallerPage>(p).model()->rowCount()); }},
+         [](ToolController &p) { return size_t(as<UninstallerPage>(p).model().rowCount()); }},
         {"Internet Cleanup scan", InternetCleanupPage::viewID,
          [](ToolController &p) { as<InternetCleanupPage>(p).checkOpenBrowser(); },
          [](ToolController &p) { return as<InternetCleanupPage>(p).state() == InternetCleanupPage::State::Results; },
@@ -479,12 +479,12 @@ int startChild(const Desktop &desktop, int &argc, char **argv)
 
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const auto *uninstaller = static_cast<UninstallerPage *>(pages[UninstallerPage::viewID]);
+        auto *uninstaller = static_cast<UninstallerPage *>(pages[UninstallerPage::viewID]);
         const auto *quitApps = static_cast<QuitAppsPage *>(pages[QuitAppsPage::viewID]);
         const auto *startup = static_cast<StartupItemsPage *>(pages[StartupItemsPage::viewID]);
         const auto *disks = static_cast<DiskManagerPage *>(pages[DiskManagerPage::viewID]);
-        if (!firstPaint.seen || uninstaller->isScan() || quitApps->isBusy() || startup->model()->rowCount() == 0
-            || disks->model().isRefreshing())
+        if (!firstPaint.seen || uninstaller->model().isListing() || quitApps->isBusy()
+            || startup->model()->rowCount() == 0 || disks->model().isRefreshing())
             return;
         std::printf("settled %llu\n", (unsigned long long)residentKb());
         std::fflush(stdout);

@@ -20,8 +20,13 @@ void UninstallLists::setType(int type)
 void UninstallLists::append(int type, AppItem item)
 {
     full_[size_t(type)].push_back(item);
-    if (type == appsType_ && item->name.toLower().contains(searchText_.toLower()))
+    if (wouldShow(type, item))
         shownApps_.push_back(std::move(item));
+}
+
+bool UninstallLists::wouldShow(int type, const AppItem &item) const
+{
+    return type == appsType_ && item->name.toLower().contains(searchText_.toLower());
 }
 
 void UninstallLists::clear(int type)

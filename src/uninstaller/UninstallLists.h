@@ -27,6 +27,8 @@ public:
     void setType(int type);
     // Appends a listed item; it is shown when its type is shown and no search hides it.
     void append(int type, AppItem item);
+    // Whether an item of this type would be shown once appended.
+    bool wouldShow(int type, const AppItem &item) const;
     // Empties a type's full list and its ticks (a new listing follows).
     void clear(int type);
     // Shows the items of the type whose lower-cased names contain the lower-cased text.

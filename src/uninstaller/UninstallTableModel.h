@@ -21,6 +21,9 @@ public:
     void ticksChanged();
     // The item's size text changed; its row, if it is still shown, is redrawn.
     void sizeChanged(const AppItem &item);
+    // Around rows added at the end of the rows shown.
+    void beginAppend(int first, int last) { beginInsertRows({}, first, last); }
+    void endAppend() { endInsertRows(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

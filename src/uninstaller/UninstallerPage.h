@@ -2,10 +2,9 @@
 
 #include "kit/CheckButtonCell.h"
 #include "kit/ToolController.h"
-#include "platform/Run.h"
 #include "uninstaller/RelatedFilesCleanDelegate.h"
-#include "uninstaller/UninstallLists.h"
 #include "uninstaller/UninstallerDeps.h"
+#include "uninstaller/UninstallerPageModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,11 +12,6 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
-class PackageDatabase;
-}
-
-class NameClaims;
 class RelatedFilesWindow;
 class ListTableView;
 class QButtonGroup;
@@ -28,9 +22,10 @@ class TextImageButton;
 class UninstallTableModel;
 class PlainImageButton;
 
-// Tool 1, the Uninstaller: lists the installed applications, widgets and plug-ins one type at
-// a time, searched, sorted and ticked, each row sized when it is first shown; uninstalls the
-// ticked rows, or one row by its own button, through the related-files window.
+// Tool 1, the Uninstaller: shows its page model (the installed applications, widgets and
+// plug-ins one type at a time, searched, sorted and ticked, each row sized when it is first
+// drawn) and passes the user's clicks on; an uninstall goes through the related-files window.
+// The first listing starts once the window has first been painted.
 class UninstallerPage : public QObject,
                         public ToolController,
                         public CheckButtonCellDelegate,
@@ -45,74 +40,35 @@ public:
 
     QWidget *pageWidget() override { return view_; }
     int toolId() const override { return viewID; }
+    UninstallerPageModel &model() { return *model_; }
 
-    const UninstallLists &lists() const { return lists_; }
-    bool isScan() const { return isScan_; }
-    ListTableView *listViewTabel() const { return listViewTabel_; }
-    UninstallTableModel *model() const { return model_; }
-    TextImageButton *uninstallButton() const { return uninstallButton_; }
-    PlainImageButton *refButton() const { return refButton_; }
-    QButtonGroup *typeSegment() const { return typeSegment_; }
-    QLineEdit *searchBar() const { return searchBar_; }
-    QLabel *selectCountLabel() const { return selectCountLabel_; }
-    QPushButton *selectAllBut() const { return selectAllBut_; }
-    QString selectAllImage() const { return selectAllImage_; }
-    RelatedFilesWindow *relatedFilesWindow() const { return relatedFilesWinController_.get(); }
-
-    // Lists every type afresh on the global queue.
-    void listAllTypes();
-    // Lists the shown type afresh.
-    void refButtonAction();
-    void segmentClickAction(int type);
-    void controlTextDidChange(const QString &text);
-    void selectAllButtonAction();
     void clickButtonAction(CheckButtonCell *cell, const QModelIndex &index) override;
-    void didClickTableColumn(int column);
-    void uninstallAppButtonAction();
-    void oneAppRemove(int row);
     void completeCleanRelatedFiles() override;
-    void changeSelectAllButtonState();
 
-signals:
-    // A listing ended and its rows are in the lists.
-    void listingFinished();
-    // The related-files window was made and is about to run.
-    void relatedFilesReady();
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void loadUninstallViewController();
     void buildView();
-    void listTypes(std::vector<int> types);
-    void finishListing(std::vector<AppItem> widgets, std::vector<AppItem> plugins, bool widgetsListed,
-                       bool pluginsListed);
-    void sizeItem(const AppItem &item);
-    void searchRelatedFiles(std::vector<AppItem> applications);
-    void showRelatedFiles(std::vector<std::vector<AppItem>> groups);
-    void setSelectAllImage(const QString &name);
-    void updateHeaderTitle();
-    void setControlsEnabled(bool enabled);
+    void showState();
+    void showCounts();
+    void showSort(UninstallLists::SortColumn column, bool descending);
+    void showRelatedFiles(const std::vector<std::vector<AppItem>> &groups);
+    void typeClicked(int type);
+    void rowUninstallClicked(int row);
 
     QPointer<QWidget> view_;
+    UninstallerPageModel *model_ = nullptr;
     PlainImageButton *refButton_ = nullptr;
     TextImageButton *uninstallButton_ = nullptr;
     QButtonGroup *typeSegment_ = nullptr;
     QLabel *selectCountLabel_ = nullptr;
     ListTableView *listViewTabel_ = nullptr;
-    UninstallTableModel *model_ = nullptr;
+    UninstallTableModel *table_ = nullptr;
     QLineEdit *searchBar_ = nullptr;
     QPushButton *selectAllBut_ = nullptr;
-    QString selectAllImage_;
-
-    UninstallLists lists_;
-    platform::RunSlot listing_;
-    platform::RunSlot search_;
-    UninstallerDeps deps_;
-    bool isScan_ = false;
-    int aTableColumn_ = -1;
-    // The package database of the last listing of applications.
-    std::shared_ptr<const platform::PackageDatabase> packages_;
-    std::shared_ptr<const NameClaims> claims_;
-    // The applications of the running uninstall.
-    std::vector<AppItem> uninstalling_;
+    int sortIndicatorColumn_ = -1;
+    bool busyCursor_ = false;
     std::unique_ptr<RelatedFilesWindow> relatedFilesWinController_;
 };

@@ -11,7 +11,7 @@
 #include "uninstaller/UninstallerDeps.h"
 #include "uninstaller/UninstallerPage.h"
 
-#include <QButtonGroup>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +21,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -40,11 +41,14 @@ protected:
     std::unique_ptr<UninstallerPage> listedPage(const UninstallerDeps &deps)
     {
         auto page = std::make_unique<UninstallerPage>(deps);
-        if (page->isScan()) {
-            QSignalSpy finished(page.get(), &UninstallerPage::listingFinished);
-            EXPECT_TRUE(finished.wait(10000));
-        }
+        list(page->model());
         return page;
+    }
+    static void list(UninstallerPageModel &model)
+    {
+        QSignalSpy finished(&model, &UninstallerPageModel::listingFinished);
+        model.listAllTypes();
+        EXPECT_TRUE(finished.wait(10000));
     }
 
     // Answers the related-files window with Uninstall and the progress window, once it has
@@ -69,13 +73,14 @@ protected:
         };
     }
 
-    // Starts the uninstall of the ticked rows and lets the half second pass.
-    void uninstallTicked(UninstallerPage &page)
+    // Starts the uninstall of the ticked rows, or of one row, and lets the half second pass.
+    void uninstall(UninstallerPage &page, std::optional<int> row = std::nullopt)
     {
-        QSignalSpy ready(&page, &UninstallerPage::relatedFilesReady);
-        page.uninstallButton()->click();
-        ASSERT_TRUE(ready.wait(10000));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return clock->pending() == 1; }, 5000));
+        if (row)
+            page.model().uninstallRow(*row);
+        else
+            page.model().uninstallTicked();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return clock->pending() == 1; }, 10000));
         clock->advance(RelatedFilesWindow::removeDelayMs);
     }
 
@@ -87,62 +92,32 @@ protected:
 
 } // namespace
 
-TEST_F(UninstallPage, ListsLabelsTicksAndSorts)
+// The listing waits for the window's first paint; the widgets show what the model says.
+TEST_F(UninstallPage, ListsAfterTheFirstPaintAndShowsItsModel)
 {
-    f.tree.file("home/u/.local/bin/app", "#!/bin/sh\n");
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 3; ++i)
         f.desktopEntry("home/u/.local/share/applications/app" + std::to_string(i) + ".desktop",
                        "Type=Application\nName=App " + std::to_string(i) + "\nExec=app\n");
-    f.tree.sizedFile("home/u/Applications/Big.app/blob", 5000);
-    f.tree.file("home/u/.local/share/gnome-shell/extensions/w@example.org/metadata.json", R"({"name": "W"})");
-    auto page = listedPage();
+    UninstallerPage page(f.context);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page.model().isListing()) << "nothing is listed before the window is painted";
+    QSignalSpy finished(&page.model(), &UninstallerPageModel::listingFinished);
+    page.pageWidget()->show();
+    ASSERT_TRUE(finished.wait(10000));
 
-    EXPECT_EQ(page->lists().shownApps().size(), 11u);
-    EXPECT_EQ(page->model()->headerData(UninstallTableModel::AppName, Qt::Horizontal, Qt::DisplayRole).toString(),
-              "   Applications(Total: 11 items)");
-    EXPECT_EQ(page->selectCountLabel()->text(), "Total: 11 Items");
-    EXPECT_FALSE(page->uninstallButton()->isButtonEnabled());
-
-    for (int row : {0, 1, 2})
-        page->clickButtonAction(nullptr, page->model()->index(row, UninstallTableModel::CheckBox));
-    EXPECT_EQ(page->selectAllImage(), "checkbox-halfchecked");
-    EXPECT_TRUE(page->uninstallButton()->isButtonEnabled());
-    EXPECT_TRUE(page->selectCountLabel()->text().contains("font-weight:bold; color:#333333;\">3</span>/11 Items"))
-        << page->selectCountLabel()->text().toStdString();
-    page->selectAllBut()->click();
-    EXPECT_EQ(page->lists().ticked().size(), 11u);
-    EXPECT_EQ(page->selectAllImage(), "checkbox-checked");
-    page->selectAllBut()->click();
-    EXPECT_TRUE(page->lists().ticked().empty());
-
-    // Sizes come when rows are drawn; the first sort puts the largest first.
-    for (int row = 0; row < page->model()->rowCount(); ++row)
-        page->model()->index(row, UninstallTableModel::Size).data();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return std::all_of(page->lists().shownApps().begin(), page->lists().shownApps().end(),
-                               [](const AppItem &item) { return item->size != "0KB"; });
-        },
-        10000));
-    page->didClickTableColumn(UninstallTableModel::Size);
-    EXPECT_EQ(page->lists().shownApps().front()->name, "Big");
-    auto *header = static_cast<CustomHeaderCell *>(page->listViewTabel()->horizontalHeader());
-    EXPECT_EQ(header->priority(UninstallTableModel::Size), 0);
-    EXPECT_FALSE(header->isAscending(UninstallTableModel::Size));
-    page->didClickTableColumn(UninstallTableModel::AppName);
-    EXPECT_EQ(page->lists().shownApps().front()->name, "App 0");
-    EXPECT_EQ(header->priority(UninstallTableModel::Size), 1);
-    EXPECT_TRUE(header->isAscending(UninstallTableModel::AppName));
-
-    page->searchBar()->setText("app 1");
-    EXPECT_EQ(page->selectCountLabel()->text(), "Total: 1 Item");
-    page->typeSegment()->button(1)->click();
-    EXPECT_TRUE(page->searchBar()->text().isEmpty());
-    ASSERT_EQ(page->lists().shownApps().size(), 1u);
-    EXPECT_EQ(page->lists().shownApps()[0]->name, "W");
-    EXPECT_EQ(page->model()->index(0, UninstallTableModel::System).data().toString(), "NO");
-    EXPECT_EQ(page->model()->headerData(UninstallTableModel::AppName, Qt::Horizontal, Qt::DisplayRole).toString(),
-              "   Items(Total: 1 items)");
+    const QAbstractItemModel *table = page.pageWidget()->findChild<ListTableView *>()->model();
+    EXPECT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->headerData(UninstallTableModel::AppName, Qt::Horizontal, Qt::DisplayRole).toString(),
+              "   Applications(Total: 3 items)");
+    auto *count = page.pageWidget()->findChild<QLabel *>("selectCount");
+    auto *uninstallButton = page.pageWidget()->findChild<TextImageButton *>();
+    EXPECT_EQ(count->text(), "Total: 3 Items");
+    EXPECT_FALSE(uninstallButton->isButtonEnabled());
+    page.model().toggleTick(1);
+    EXPECT_TRUE(count->text().contains("font-weight:bold; color:#333333;\">1</span>/3 Items"))
+        << count->text().toStdString();
+    EXPECT_TRUE(uninstallButton->isButtonEnabled());
+    EXPECT_EQ(table->index(1, UninstallTableModel::CheckBox).data(Qt::DecorationRole).toString(), "checkbox-checked");
 }
 
 TEST_F(UninstallPage, UninstallsTheTickedApplicationAndItsFiles)
@@ -152,12 +127,11 @@ TEST_F(UninstallPage, UninstallsTheTickedApplicationAndItsFiles)
     const std::string prefs = f.tree.file("home/u/.config/org.foo", "p");
     const std::string cache = f.tree.sizedFile("home/u/.cache/Foo/data", 1234567);
     auto page = listedPage();
-    ASSERT_EQ(page->lists().shownApps().size(), 2u);
-    const auto row = page->lists().shownApps()[0]->path == foo ? 0 : 1;
-    page->clickButtonAction(nullptr, page->model()->index(row, UninstallTableModel::CheckBox));
+    ASSERT_EQ(page->model().rowCount(), 2);
+    page->model().toggleTick(page->model().row(0)->path == foo ? 0 : 1);
 
     uninstallWhenAsked();
-    uninstallTicked(*page);
+    uninstall(*page);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 10000));
     EXPECT_EQ(messages[0], "Pumicor has successfully removed the selected application(s) and all associated files. "
@@ -166,9 +140,9 @@ TEST_F(UninstallPage, UninstallsTheTickedApplicationAndItsFiles)
     EXPECT_FALSE(exists(prefs));
     EXPECT_FALSE(exists(f.home(".cache/Foo")));
     EXPECT_TRUE(exists(bar));
-    ASSERT_EQ(page->lists().shownApps().size(), 1u);
-    EXPECT_EQ(page->lists().shownApps()[0]->path, bar);
-    EXPECT_TRUE(page->lists().ticked().empty());
+    ASSERT_EQ(page->model().lists().shownApps().size(), 1u);
+    EXPECT_EQ(page->model().lists().shownApps()[0]->path, bar);
+    EXPECT_TRUE(page->model().lists().ticked().empty());
     EXPECT_FALSE(exists(cache));
 }
 
@@ -177,25 +151,21 @@ TEST_F(UninstallPage, WhatCouldNotBeRemovedIsToldAndStaysListed)
     const std::string foo = f.bundle("home/u/Applications/Foo.app", "org.foo", "Foo");
     const std::string prefs = f.tree.file("home/u/.config/org.foo/prefs", "p");
     auto page = listedPage();
-    ASSERT_EQ(page->lists().shownApps().size(), 1u);
+    ASSERT_EQ(page->model().lists().shownApps().size(), 1u);
     // Another folder under the listed name: not what the listing saw, so it is kept. The
     // listed one stays elsewhere, so that its inode number is not reused.
     ASSERT_EQ(std::rename(foo.c_str(), f.home("listed.app").c_str()), 0);
     f.bundle("home/u/Applications/Foo.app", "org.foo", "Foo");
 
     uninstallWhenAsked();
-    QSignalSpy ready(page.get(), &UninstallerPage::relatedFilesReady);
-    page->oneAppRemove(0);
-    ASSERT_TRUE(ready.wait(10000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return clock->pending() == 1; }, 5000));
-    clock->advance(RelatedFilesWindow::removeDelayMs);
+    uninstall(*page, 0);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 10000));
     EXPECT_EQ(messages[0], QString::fromStdString("Foo was not removed: a file could not be removed: " + foo
                                                   + ".\nFree up 0.00 MB disk space."));
     EXPECT_TRUE(exists(foo));
     EXPECT_TRUE(exists(prefs)) << "the files of an application that stays are still its own";
-    ASSERT_EQ(page->lists().shownApps().size(), 1u) << "the application stays listed";
+    ASSERT_EQ(page->model().lists().shownApps().size(), 1u) << "the application stays listed";
 }
 
 TEST_F(UninstallPage, RelatedFilesWindowTicks)
@@ -243,8 +213,13 @@ TEST_F(UninstallPage, StopAndCloseEndAfterTheItemInHandWhichTheLabelNames)
     UninstallerDeps context = f.context;
     context.snapProgram = QString::fromStdString(tool);
     auto page = listedPage(context);
-    ASSERT_EQ(page->lists().shownApps().size(), 1u);
-    EXPECT_EQ(page->model()->index(0, UninstallTableModel::AppName).data(Qt::UserRole).toString(),
+    ASSERT_EQ(page->model().lists().shownApps().size(), 1u);
+    EXPECT_EQ(page->pageWidget()
+                  ->findChild<ListTableView *>()
+                  ->model()
+                  ->index(0, UninstallTableModel::AppName)
+                  .data(Qt::UserRole)
+                  .toString(),
               "Snap \u00b7 firefox_firefox");
 
     uninstallWhenAsked();
@@ -256,9 +231,7 @@ TEST_F(UninstallPage, StopAndCloseEndAfterTheItemInHandWhichTheLabelNames)
         EXPECT_FALSE(progress.isEnded());
         std::ofstream(gate) << "go\n";
     };
-    page->oneAppRemove(0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return clock->pending() == 1; }, 10000));
-    clock->advance(RelatedFilesWindow::removeDelayMs);
+    uninstall(*page, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 10000));
     EXPECT_EQ(messages[0], "The uninstall was stopped.\nFirefox: 1 of its files stayed: the uninstall was stopped.\n"
                            "Free up 0.00 MB disk space.");
