@@ -63,8 +63,8 @@ std::string itemIdentityText(const ItemIdentity &identity)
 {
     return std::to_string(uintmax_t(identity.device)) + ' ' + std::to_string(uintmax_t(identity.inode)) + ' '
            + optionalText(identity.size) + ' ' + std::to_string(uintmax_t(identity.type)) + ' '
-           + optionalText(identity.modified) + ' ' + optionalText(identity.changed) + ' '
-           + optionalText(identity.born) + ' ' + optionalText(identity.generation);
+           + optionalText(identity.modified) + ' ' + optionalText(identity.changed) + ' ' + optionalText(identity.born)
+           + ' ' + optionalText(identity.generation);
 }
 
 std::optional<ItemIdentity> itemIdentity(const std::string &field)

@@ -224,7 +224,8 @@ void ShredderPageModel::removeObjEnd(const std::vector<ShredItem> &results)
     runEnd_ = allDone && !someFailed_ ? RunEnd::Shredded : stopAsked_ ? RunEnd::Stopped : RunEnd::Failed;
     // The rows done leave the list; whatever is still on the disk stays, ticked, as do the
     // unchecked rows.
-    std::erase_if(rows_, [&results](const ShredItem &row) { return row.isSelect && ShredReport::isDone(row, results); });
+    std::erase_if(rows_,
+                  [&results](const ShredItem &row) { return row.isSelect && ShredReport::isDone(row, results); });
     // The drop face waits for the next add, unless ticked rows are left to be seen.
     const bool anyTicked = std::any_of(rows_.begin(), rows_.end(), [](const ShredItem &row) { return row.isSelect; });
     face_ = anyTicked ? Face::List : Face::Drop;

@@ -26,9 +26,9 @@ public:
     enum class Ticks { None, Some, All };
     // What came of paths handed in.
     enum class Taken {
-        Listed,  // every path that could be reached is listed
-        OnNtfs,  // nothing taken: the first path lies on an NTFS volume
-        AtRoot,  // the root folder ended the taking-in; the paths before it are listed
+        Listed, // every path that could be reached is listed
+        OnNtfs, // nothing taken: the first path lies on an NTFS volume
+        AtRoot, // the root folder ended the taking-in; the paths before it are listed
     };
     enum class RunEnd { Shredded, Failed, Stopped };
     // The icon of a row; a widget facility, so the page supplies it.

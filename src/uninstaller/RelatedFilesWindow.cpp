@@ -7,7 +7,6 @@
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "platform/Clock.h"
-#include "platform/Dispatch.h"
 #include "platform/DisplayPath.h"
 #include "shared/CommonUtilities.h"
 #include "uninstaller/RelatedFilesCleanDelegate.h"
@@ -28,44 +27,36 @@ constexpr int margin = 24;
 
 } // namespace
 
-// Hands the executor's reports to the window on the main thread; reports that come after the
-// window went are dropped.
+// Hands the executor's reports to the window on the main thread through the executor's run;
+// reports that come after the window went are dropped.
 class RelatedFilesWindow::Reports : public UninstallRemoverDelegate {
 public:
-    explicit Reports(RelatedFilesWindow *window) : window_(window) {}
+    Reports(RelatedFilesWindow *window, const UninstallRemover &executor) : window_(window), executor_(executor) {}
 
-    void willRemove(const AppItem &item) override
+    void willRemove(const platform::Run &run, const AppItem &item) override
     {
-        platform::Dispatch::mainAsync([window = window_, item] {
-            if (window)
-                window->willRemove(item);
-        });
+        executor_.handBack(run, window_, [window = window_, item] { window->willRemove(item); });
     }
-    void deleteRelatedFile(const AppItem &item, bool wasGone) override
+    void deleteRelatedFile(const platform::Run &run, const AppItem &item, bool wasGone) override
     {
-        platform::Dispatch::mainAsync([window = window_, item, wasGone] {
-            if (window)
-                window->deleteRelatedFile(item, wasGone);
-        });
+        executor_.handBack(run, window_,
+                           [window = window_, item, wasGone] { window->deleteRelatedFile(item, wasGone); });
     }
-    void deleteRelatedFileFail(const AppItem &item, const QString &reason) override
+    void deleteRelatedFileFail(const platform::Run &run, const AppItem &item, const QString &reason) override
     {
-        platform::Dispatch::mainAsync([window = window_, item, reason] {
-            if (window)
-                window->deleteRelatedFileFail(item, reason);
-        });
+        executor_.handBack(run, window_,
+                           [window = window_, item, reason] { window->deleteRelatedFileFail(item, reason); });
     }
-    void removalEnded(bool stopped) override
+    void removalEnded(const platform::Run &run, bool stopped) override
     {
-        platform::Dispatch::mainAsync([window = window_, stopped] {
-            if (window)
-                window->removalEnded(stopped);
-        });
+        executor_.handBack(run, window_, [window = window_, stopped] { window->removalEnded(stopped); });
     }
 
 private:
     // Made on the main thread; the worker only copies it, the main thread looks through it.
     const QPointer<RelatedFilesWindow> window_;
+    // Lives while its worker reports: the worker holds it.
+    const UninstallRemover &executor_;
 };
 
 RelatedFilesWindow::RelatedFilesWindow(std::vector<std::vector<AppItem>> groups, UninstallerDeps deps, QWidget *parent)
@@ -179,7 +170,7 @@ void RelatedFilesWindow::doRemove()
         return;
     if (!deleteExecutor_) {
         deleteExecutor_ = std::make_shared<UninstallRemover>(&UninstallRemover::removeWithOwnRights, deps_);
-        reports_ = std::make_shared<Reports>(this);
+        reports_ = std::make_shared<Reports>(this, *deleteExecutor_);
         deleteExecutor_->setDelegate(reports_);
     }
     // The ticked items group by group, each group in its own order: an application goes

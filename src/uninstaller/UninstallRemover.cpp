@@ -83,12 +83,12 @@ int UninstallRemover::executeDelete(const std::vector<std::vector<AppItem>> &gro
             for (const AppItem &item : group) {
                 // Stop and quit finish the item in hand and leave the rest as they are.
                 if (run.isStopped()) {
-                    report([](UninstallRemoverDelegate &d) { d.removalEnded(true); });
+                    report([&](UninstallRemoverDelegate &d) { d.removalEnded(run, true); });
                     return;
                 }
-                report([&](UninstallRemoverDelegate &d) { d.willRemove(item); });
+                report([&](UninstallRemoverDelegate &d) { d.willRemove(run, item); });
                 if (!applicationStays.isEmpty()) {
-                    report([&](UninstallRemoverDelegate &d) { d.deleteRelatedFileFail(item, applicationStays); });
+                    report([&](UninstallRemoverDelegate &d) { d.deleteRelatedFileFail(run, item, applicationStays); });
                     continue;
                 }
                 Outcome outcome;
@@ -103,15 +103,15 @@ int UninstallRemover::executeDelete(const std::vector<std::vector<AppItem>> &gro
                     outcome = self->removeTrahFile(*item, stopped);
                 }
                 if (outcome.removed) {
-                    report([&](UninstallRemoverDelegate &d) { d.deleteRelatedFile(item, outcome.wasGone); });
+                    report([&](UninstallRemoverDelegate &d) { d.deleteRelatedFile(run, item, outcome.wasGone); });
                     continue;
                 }
-                report([&](UninstallRemoverDelegate &d) { d.deleteRelatedFileFail(item, outcome.reason); });
+                report([&](UninstallRemoverDelegate &d) { d.deleteRelatedFileFail(run, item, outcome.reason); });
                 if (item == group.front() && item->source != UninstallItem::Source::File)
                     applicationStays = QStringLiteral("kept: the application was not removed");
             }
         }
-        report([](UninstallRemoverDelegate &d) { d.removalEnded(false); });
+        report([&](UninstallRemoverDelegate &d) { d.removalEnded(run, false); });
     });
     return count;
 }

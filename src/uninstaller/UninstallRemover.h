@@ -13,18 +13,19 @@
 #include <memory>
 #include <vector>
 
-// What the owner of a removal hears, on the removal's worker, in list order.
+// What the owner of a removal hears, on the removal's worker, in list order; `run` is the
+// removal's, for a report handed to the main thread (UninstallRemover::handBack).
 class UninstallRemoverDelegate {
 public:
     virtual ~UninstallRemoverDelegate() = default;
     // The item is about to be removed.
-    virtual void willRemove(const AppItem &) {}
+    virtual void willRemove(const platform::Run & /*run*/, const AppItem &) {}
     // The item is gone; `wasGone` when it was gone already and so freed nothing.
-    virtual void deleteRelatedFile(const AppItem &, bool /*wasGone*/) {}
+    virtual void deleteRelatedFile(const platform::Run & /*run*/, const AppItem &, bool /*wasGone*/) {}
     // The item stays, for the reason given in words.
-    virtual void deleteRelatedFileFail(const AppItem &, const QString & /*reason*/) {}
+    virtual void deleteRelatedFileFail(const platform::Run & /*run*/, const AppItem &, const QString & /*reason*/) {}
     // The removal has ended: every item was reported, or it was stopped after the item in hand.
-    virtual void removalEnded(bool /*stopped*/) {}
+    virtual void removalEnded(const platform::Run & /*run*/, bool /*stopped*/) {}
 };
 
 // Removes the items of one uninstall, one after another on the global queue. An application
@@ -61,6 +62,14 @@ public:
     int executeDelete(const std::vector<std::vector<AppItem>> &groups);
     // Stops after the item in hand.
     void stop();
+    // Hands a report of `run` to the main thread: `take` runs there while `owner` lives and
+    // `run` is still this remover's latest removal, stopped or not, so that the item in hand
+    // and the end of a stopped removal are still told.
+    template <typename T>
+    void handBack(const platform::Run &run, QPointer<T> owner, platform::Dispatch::Task take) const
+    {
+        run_.deliverEvenIfStopped(run, std::move(owner), std::move(take));
+    }
     // One item, on the calling thread; a folder item stops between its entries once `stopped`
     // answers true, with the rest of it left as it is.
     Outcome removeTrahFile(const UninstallItem &item, const Stopped &stopped = {});

@@ -37,8 +37,8 @@ TEST(RemovalRequest, WhatIsWrittenReadsBackAsItWas)
     folder.type = S_IFDIR;
     folder.generation = UINT32_MAX;
 
-    for (const std::optional<ItemIdentity> &expected : {std::optional<ItemIdentity>(file), std::optional(folder),
-                                                        std::optional<ItemIdentity>()}) {
+    for (const std::optional<ItemIdentity> &expected :
+         {std::optional<ItemIdentity>(file), std::optional(folder), std::optional<ItemIdentity>()}) {
         const RemovalRequest request{{"/home/u/.cache", 2049, 77, 31}, "/home/u/.cache/a b\nc", expected};
         const auto field = fields(request.encode());
         ASSERT_EQ(field.size(), 4u);
@@ -91,15 +91,15 @@ TEST(RemovalRequest, AFieldNotExactlyAsWrittenIsRefused)
     }
 
     const char *const items[] = {
-        "1 2 3",                                       // the short forms are no longer written
+        "1 2 3", // the short forms are no longer written
         "1 2 3 32768 4 5",
         "1 2 3 32768 4 5 6 7 8",
-        "- 2 3 32768 4 5 6 7",                         // the device is always recorded
-        "1 2 3 - 4 5 6 7",                             // and so is the type
-        "1 2 3 32769 4 5 6 7",                         // permission bits are not a type
-        "1 2 -3 32768 4 5 6 7",                        // a size is never negative
-        "1 2 3 32768 4 5 6 4294967296",                // a generation has 32 bits
-        "1 2 3 32768 9223372036854775808 5 6 7",       // a time has 64 bits, signed
+        "- 2 3 32768 4 5 6 7",                   // the device is always recorded
+        "1 2 3 - 4 5 6 7",                       // and so is the type
+        "1 2 3 32769 4 5 6 7",                   // permission bits are not a type
+        "1 2 -3 32768 4 5 6 7",                  // a size is never negative
+        "1 2 3 32768 4 5 6 4294967296",          // a generation has 32 bits
+        "1 2 3 32768 9223372036854775808 5 6 7", // a time has 64 bits, signed
         "1 2 3 32768 4 5 6 7\n",
         "1 2 3 32768 4 5 6 --",
         "1 2 3 32768 -0 5 6 7",

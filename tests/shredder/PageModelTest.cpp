@@ -75,13 +75,14 @@ TEST_F(ShredderPageModelTest, AddingStopsAtTheRootSkipsDuplicatesAndJudgesNtfsBy
     for (const auto &c : cases) {
         ShredderPageModel fresh(deps());
         EXPECT_EQ(fresh.add(c.paths), c.taken) << c.paths.size();
-        EXPECT_EQ([&fresh] {
-            std::vector<std::string> paths;
-            for (const ShredItem &row : fresh.rows())
-                paths.push_back(row.url);
-            return paths;
-        }(),
-                  c.rows)
+        EXPECT_EQ(
+            [&fresh] {
+                std::vector<std::string> paths;
+                for (const ShredItem &row : fresh.rows())
+                    paths.push_back(row.url);
+                return paths;
+            }(),
+            c.rows)
             << c.paths.size();
         EXPECT_EQ(fresh.face(), c.face) << c.paths.size();
     }

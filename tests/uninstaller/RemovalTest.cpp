@@ -32,15 +32,15 @@ bool exists(const std::string &path)
 // Keeps the reports of a removal and lets the test wait for a number of them.
 class Reports : public UninstallRemoverDelegate {
 public:
-    void deleteRelatedFile(const AppItem &item, bool wasGone) override
+    void deleteRelatedFile(const platform::Run &, const AppItem &item, bool wasGone) override
     {
         add(item->path + (wasGone ? " gone" : " removed"));
     }
-    void deleteRelatedFileFail(const AppItem &item, const QString &reason) override
+    void deleteRelatedFileFail(const platform::Run &, const AppItem &item, const QString &reason) override
     {
         add(item->path + " failed: " + reason.toStdString());
     }
-    void removalEnded(bool stopped) override { add(stopped ? "stopped" : "ended"); }
+    void removalEnded(const platform::Run &, bool stopped) override { add(stopped ? "stopped" : "ended"); }
 
     std::vector<std::string> waitFor(size_t count)
     {

@@ -197,7 +197,7 @@ SummaryReports::SummaryReports(const std::vector<std::vector<AppItem>> &groups)
         summary.addGroup(group, group);
 }
 
-void SummaryReports::deleteRelatedFile(const AppItem &item, bool wasGone)
+void SummaryReports::deleteRelatedFile(const platform::Run &, const AppItem &item, bool wasGone)
 {
     std::lock_guard lock(mutex);
     summary.removed(item);
@@ -205,13 +205,13 @@ void SummaryReports::deleteRelatedFile(const AppItem &item, bool wasGone)
         freed += CommonUtilities::volSpaceFromString(item->size);
 }
 
-void SummaryReports::deleteRelatedFileFail(const AppItem &item, const QString &reason)
+void SummaryReports::deleteRelatedFileFail(const platform::Run &, const AppItem &item, const QString &reason)
 {
     std::lock_guard lock(mutex);
     summary.failed(item, reason);
 }
 
-void SummaryReports::removalEnded(bool stopped)
+void SummaryReports::removalEnded(const platform::Run &, bool stopped)
 {
     std::lock_guard lock(mutex);
     summary.ended(stopped);

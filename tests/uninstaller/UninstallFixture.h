@@ -85,9 +85,9 @@ std::vector<std::string> pathsOf(const std::vector<AppItem> &items);
 class SummaryReports : public UninstallRemoverDelegate {
 public:
     explicit SummaryReports(const std::vector<std::vector<AppItem>> &groups);
-    void deleteRelatedFile(const AppItem &item, bool wasGone) override;
-    void deleteRelatedFileFail(const AppItem &item, const QString &reason) override;
-    void removalEnded(bool stopped) override;
+    void deleteRelatedFile(const platform::Run &run, const AppItem &item, bool wasGone) override;
+    void deleteRelatedFileFail(const platform::Run &run, const AppItem &item, const QString &reason) override;
+    void removalEnded(const platform::Run &run, bool stopped) override;
     bool ended();
 
     std::mutex mutex;
