@@ -35,6 +35,7 @@ void DeletionProgressWindow::buildWindow()
     setContentSize(QSize(contentWidth, contentHeight));
     setTitleBarImage("bg_title_bar", QSize(contentWidth, 20));
 
+    titleLabel_->setObjectName("title");
     titleLabel_->setText(tr("Deleting the selected files..."));
     titleLabel_->setGeometry(24, 18, contentWidth - 48, 22);
     QFont font = titleLabel_->font();
@@ -45,9 +46,11 @@ void DeletionProgressWindow::buildWindow()
     progressView_->setGeometry(24, 52, contentWidth - 48, 4);
     progressView_->changeProgressValue(0);
 
+    pathLabel_->setObjectName("path");
     pathLabel_->setGeometry(24, 64, contentWidth - 48, 20);
     PlainLabel::style(pathLabel_, 12, getColor(123, 133, 148, 1));
 
+    stopButton_->setObjectName("stop");
     stopButton_->setGeometry(contentWidth - 24 - 96, contentHeight - 24 - 32, 96, 32);
     stopButton_->setImageFromFileNormalName("btn_sec", "btn_sec_press", "btn_sec_press", "btn_sec_disable");
     stopButton_->setTextWithName(tr("Stop"));

@@ -28,10 +28,6 @@ public:
     explicit DeletionProgressWindow(std::shared_ptr<platform::Clock> clock, QWidget *parent = nullptr);
 
     void setDelegate(DeletionProgressWindowDelegate *delegate) { delegate_ = delegate; }
-    BarProgressView *progressView() const { return progressView_; }
-    QLabel *titleLabel() const { return titleLabel_; }
-    QLabel *pathLabel() const { return pathLabel_; }
-    TextImageButton *stopButton() const { return stopButton_; }
 
     // Integer percentage and the path in hand; at 100 the window closes and the delegate
     // hears removeEnd, once, even when the user closed the window before.

@@ -17,7 +17,7 @@ FolderScan::FolderScan(std::shared_ptr<platform::Catalog> catalog, std::shared_p
 
 FolderScan::~FolderScan() = default;
 
-void FolderScan::enumerateRootFileNodes(std::shared_ptr<FileTree> tree)
+void FolderScan::enumerateRootFileNodes(std::shared_ptr<FileTree> tree, std::shared_ptr<platform::Run> run)
 {
     tree_ = std::move(tree);
     treeOperator_ = std::make_unique<FolderTreeSizer>(
@@ -26,13 +26,12 @@ void FolderScan::enumerateRootFileNodes(std::shared_ptr<FileTree> tree)
     allFileCount_ = 0;
     enumeratedFileCount_ = 0;
     expectedEntries_ = 0;
-    // Known to the application as a run, so a quit stops it (a paused scan included).
-    auto run = std::make_shared<platform::Run>();
+    // A stop of the run, a quit's included, reaches a paused scan too.
     run->setOnStop([weak = weak_from_this()] {
         if (auto self = weak.lock())
             self->stopScan();
     });
-    platform::Run::global(run, [self = shared_from_this()](platform::Run &) { self->scan(); });
+    platform::Run::global(std::move(run), [self = shared_from_this()](platform::Run &) { self->scan(); });
 }
 
 float FolderScan::getProgress() const

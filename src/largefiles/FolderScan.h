@@ -10,6 +10,7 @@ class ScanPauseGate;
 namespace platform {
 class Catalog;
 class MountTable;
+class Run;
 } // namespace platform
 
 // One scan of a chosen folder: lists its entries and sizes its top-level folders, filling
@@ -21,8 +22,9 @@ public:
                std::shared_ptr<ScanPauseGate> pause);
     ~FolderScan();
 
-    // Starts a scan of the tree's folder into its (empty) top level and returns at once.
-    void enumerateRootFileNodes(std::shared_ptr<FileTree> tree);
+    // Starts a scan of the tree's folder into its (empty) top level as `run`, whose stop ends
+    // it, and returns at once.
+    void enumerateRootFileNodes(std::shared_ptr<FileTree> tree, std::shared_ptr<platform::Run> run);
     // Percentage of the top-level entries finished; 100 when the folder could not be listed.
     float getProgress() const;
     void stopScan();

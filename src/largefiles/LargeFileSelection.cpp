@@ -3,13 +3,13 @@
 #include "largefiles/FileTree.h"
 #include "largefiles/FolderScan.h"
 #include "largefiles/ScanPauseGate.h"
-#include "platform/Dispatch.h"
 #include "platform/DisplayPath.h"
 #include "platform/Log.h"
 #include "platform/Workspace.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +36,8 @@ struct LargeFileSelection::Removal {
     std::vector<FileNode *> failed; // stay in the tree, ticked
     RemovalFailures failures{QStringLiteral("scan")};
     std::shared_ptr<platform::Run> run;
+    // The removal holds the selection itself; its hand-backs need only the main loop.
+    QPointer<QCoreApplication> mainLoop;
     LargeFileCleanerDeps::Remover remover;
     // Nodes taken out of the tree live until the page has reloaded: rows on display may
     // still point at them.
@@ -61,17 +63,15 @@ LargeFileSelection::~LargeFileSelection()
 
 void LargeFileSelection::enumerateRootFileNodes(std::shared_ptr<FileTree> tree)
 {
-    stopScan();
     tree->setRemovalRoot(platform::RemovalRoot::open(tree->folder()));
     folderScan_ = std::make_shared<FolderScan>(deps_.catalog, deps_.mounts, deps_.pause);
-    folderScan_->enumerateRootFileNodes(tree);
+    folderScan_->enumerateRootFileNodes(tree, scans_.start());
     tree_ = std::move(tree);
 }
 
 void LargeFileSelection::stopScan()
 {
-    if (folderScan_)
-        folderScan_->stopScan();
+    scans_.stop();
 }
 
 float LargeFileSelection::getProgress() const
@@ -248,6 +248,7 @@ bool LargeFileSelection::deleteFilesWithDic(std::shared_ptr<FileTree> tree)
         return false;
     removal->tree = std::move(tree);
     removal->remover = deps_.remove;
+    removal->mainLoop = QCoreApplication::instance();
     removal->run = removals_.start();
     platform::Run::global(removal->run,
                           [self = shared_from_this(), removal](platform::Run &) { self->runRemoval(removal); });
@@ -261,9 +262,8 @@ void LargeFileSelection::stopRemove()
 
 void LargeFileSelection::endRemoval(const std::shared_ptr<Removal> &removal, const std::string &path)
 {
-    platform::Dispatch::mainSync([&] {
-        if (!removals_.isCurrent(*removal->run))
-            return;
+    // A stopped removal still shows what it left.
+    removals_.deliverAndWait(*removal->run, removal->mainLoop, [&] {
         {
             auto lock = removal->tree->lock();
             untickAll(*removal->tree);
@@ -286,7 +286,7 @@ void LargeFileSelection::endRemoval(const std::shared_ptr<Removal> &removal, con
 void LargeFileSelection::showWhatIsLeft(Removal &removal, FileNode &folder, std::vector<std::pair<ino_t, size_t>> &gone)
 {
     std::sort(gone.begin(), gone.end());
-    platform::Dispatch::mainSync([&] {
+    removals_.deliverAndWait(*removal.run, removal.mainLoop, [&] {
         auto lock = removal.tree->lock();
         removal.tree->prune(
             folder,
@@ -309,12 +309,12 @@ void LargeFileSelection::runRemoval(const std::shared_ptr<Removal> &removal)
         }
         const int percent = count == 1 ? 30 : static_cast<int>(i * 100 / count);
         const QString shown = platform::displayPath(item.path);
-        const bool onMain = platform::Dispatch::mainSync([&] {
-            if (removals_.isCurrent(*removal->run) && aDelegate_)
+        const bool wanted = removals_.deliverAndWait(*removal->run, removal->mainLoop, [&] {
+            if (aDelegate_)
                 aDelegate_->changeProgressWithPoint(percent, shown);
         });
-        if (!onMain)
-            return; // quitting
+        if (!wanted)
+            return; // quitting, or a later removal took its place
 
         // A folder that could not be recorded matches no folder: only its being gone
         // altogether lets an entry count as removed.
@@ -341,7 +341,7 @@ void LargeFileSelection::runRemoval(const std::shared_ptr<Removal> &removal)
             continue;
         }
 
-        platform::Dispatch::mainSync([&] {
+        removals_.deliverAndWait(*removal->run, removal->mainLoop, [&] {
             auto lock = removal->tree->lock();
             FileNode *father = item.node->father();
             removal->detached.push_back(removal->tree->detach(*item.node));

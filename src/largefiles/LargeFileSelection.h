@@ -20,7 +20,7 @@ class FolderScan;
 class FileNode;
 class FileTree;
 
-// What the LargeFileSelection tells the list page. The defaults do nothing.
+// What the LargeFileSelection tells the page model. The defaults do nothing.
 class LargeFileSelectionDelegate {
 public:
     virtual ~LargeFileSelectionDelegate() = default;
@@ -34,7 +34,7 @@ public:
     virtual void removalFailed(const RemovalFailures & /*failures*/) {}
 };
 
-// The Large File Cleaner's working object between the list page and the file tree: starts
+// The Large File Cleaner's working object between the page model and the file tree: starts
 // and stops scans, keeps the tick states consistent and removes the ticked entries on a
 // worker. Main thread only, except where a call says otherwise. Held by a shared pointer:
 // a removal in progress holds it until it ends.
@@ -46,7 +46,6 @@ public:
     LargeFileSelection &operator=(const LargeFileSelection &) = delete;
 
     void setDelegate(LargeFileSelectionDelegate *delegate) { aDelegate_ = delegate; }
-    ScanPauseGate &pause() const { return *deps_.pause; }
 
     // Scans the tree's folder into the tree. A previous scan is stopped and dropped.
     void enumerateRootFileNodes(std::shared_ptr<FileTree> tree);
@@ -86,10 +85,11 @@ private:
     void runRemoval(const std::shared_ptr<Removal> &removal);
     void endRemoval(const std::shared_ptr<Removal> &removal, const std::string &path);
     // Takes out of a folder that stays what its removal took from it.
-    static void showWhatIsLeft(Removal &removal, FileNode &folder, std::vector<std::pair<ino_t, size_t>> &gone);
+    void showWhatIsLeft(Removal &removal, FileNode &folder, std::vector<std::pair<ino_t, size_t>> &gone);
 
     std::shared_ptr<FileTree> tree_;
     std::shared_ptr<FolderScan> folderScan_;
+    platform::RunSlot scans_;
     platform::RunSlot removals_;
     LargeFileSelectionDelegate *aDelegate_ = nullptr;
     LargeFileCleanerDeps deps_;

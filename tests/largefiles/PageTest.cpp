@@ -244,11 +244,12 @@ TEST(ProgressWindow, ClosingStopsTheDeletionAndItsEndStillArrivesOnce)
     window.setDelegate(&owner);
     window.show();
     window.changeProgressValue(30, "/x/one");
-    EXPECT_EQ(window.pathLabel()->text(), "/x/one");
-    window.stopButtonAction();
+    EXPECT_EQ(window.findChild<QLabel *>("path")->text(), "/x/one");
+    auto *stop = window.findChild<TextImageButton *>("stop");
+    stop->click();
     EXPECT_TRUE(window.isVisible()) << "Stop waits for the deletion's last report";
-    EXPECT_FALSE(window.stopButton()->isButtonEnabled()) << "the Stop is seen to be heard";
-    EXPECT_EQ(window.titleLabel()->text(), "Stopping…");
+    EXPECT_FALSE(stop->isButtonEnabled()) << "the Stop is seen to be heard";
+    EXPECT_EQ(window.findChild<QLabel *>("title")->text(), "Stopping…");
     window.closeWindow();
     EXPECT_EQ(owner.stops, 2);
     EXPECT_FALSE(window.isVisible());

@@ -353,7 +353,7 @@ TEST(Scan, StopReleasesAPausedScan)
     harness.deps.pause->setIsScanPause(true);
     auto tree = std::make_shared<FileTree>(dir.root());
     auto scan = std::make_shared<FolderScan>(harness.deps.catalog, harness.deps.mounts, harness.deps.pause);
-    scan->enumerateRootFileNodes(tree);
+    scan->enumerateRootFileNodes(tree, std::make_shared<platform::Run>());
     ASSERT_TRUE(LargeFilesHarness::waitFor([&] { return harness.deps.pause->waiting() > 0; }));
     EXPECT_TRUE(tree->roots().empty()) << "a scan started while paused begins paused";
     scan->stopScan();
