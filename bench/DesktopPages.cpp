@@ -483,8 +483,8 @@ int startChild(const Desktop &desktop, int &argc, char **argv)
         const auto *quitApps = static_cast<QuitAppsPage *>(pages[QuitAppsPage::viewID]);
         const auto *startup = static_cast<StartupItemsPage *>(pages[StartupItemsPage::viewID]);
         const auto *disks = static_cast<DiskManagerPage *>(pages[DiskManagerPage::viewID]);
-        if (!firstPaint.seen || uninstaller->model().isListing() || quitApps->isBusy()
-            || startup->model()->rowCount() == 0 || disks->model().isRefreshing())
+        if (!firstPaint.seen || uninstaller->model().isListing() || uninstaller->model().rowCount() == 0
+            || quitApps->isBusy() || startup->model()->rowCount() == 0 || disks->model().isRefreshing())
             return;
         std::printf("settled %llu\n", (unsigned long long)residentKb());
         std::fflush(stdout);
