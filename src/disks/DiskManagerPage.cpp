@@ -8,12 +8,12 @@
 #include "kit/RoundedTextImageButton.h"
 #include "kit/ToolPanel.h"
 #include "platform/Bundle.h"
-#include "platform/Dispatch.h"
 #include "shared/CommonUtilities.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -266,12 +266,12 @@ void DiskManagerPage::showFirstAidDialog()
 void DiskManagerPage::checkDiskAction()
 {
     // After the question's own session has ended.
-    platform::Dispatch::mainAsync([this] { startFirstAid(false); }, QPointer(this));
+    QTimer::singleShot(0, this, [this] { startFirstAid(false); });
 }
 
 void DiskManagerPage::repairDiskAction()
 {
-    platform::Dispatch::mainAsync([this] { startFirstAid(true); }, QPointer(this));
+    QTimer::singleShot(0, this, [this] { startFirstAid(true); });
 }
 
 void DiskManagerPage::startFirstAid(bool repair, bool unmountFirst)
@@ -292,7 +292,7 @@ void DiskManagerPage::closeShowAidWindow()
 void DiskManagerPage::unmountAndVerifyAction()
 {
     // After the output window's own session has ended.
-    platform::Dispatch::mainAsync([this] { startFirstAid(false, true); }, QPointer(this));
+    QTimer::singleShot(0, this, [this] { startFirstAid(false, true); });
 }
 
 void DiskManagerPage::showAidWindowClosed()

@@ -5,7 +5,6 @@
 #include "disks/MountWatcher.h"
 #include "disks/VolumeManager.h"
 #include "platform/Clock.h"
-#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/Workspace.h"
 
@@ -31,6 +30,7 @@ DiskManagerPageModel::DiskManagerPageModel(DiskManagerDeps deps, QObject *parent
 DiskManagerPageModel::~DiskManagerPageModel()
 {
     refreshes_.stop();
+    actions_.stop();
     if (firstAid_) {
         firstAid_->disconnect(this);
         delete firstAid_; // stops the utility
@@ -189,13 +189,25 @@ std::vector<bool> DiskManagerPageModel::selectedActionStates() const
 
 void DiskManagerPageModel::runPlan(const VolumeCommands::Plan &plan, std::function<void(bool, const QString &)> done)
 {
-    auto run = std::make_shared<platform::Run>();
+    waitingActions_.push_back({plan, std::move(done)});
+    if (!acting_)
+        startNextAction();
+}
+
+void DiskManagerPageModel::startNextAction()
+{
+    acting_ = !waitingActions_.empty();
+    if (!acting_)
+        return;
+    WaitingAction action = std::move(waitingActions_.front());
+    waitingActions_.pop_front();
+    const std::shared_ptr<platform::Run> run = actions_.start();
     const QPointer<DiskManagerPageModel> self(this);
-    platform::Run::global(run, [self, plan, done = std::move(done)](platform::Run &) {
+    platform::Run::global(run, [self, actions = &actions_, action = std::move(action)](platform::Run &worker) {
         bool ok = true;
         QString failure;
-        for (const QStringList &arguments : plan.runs) {
-            const DiskUtilRunner::Result result = DiskUtilRunner::run(arguments, plan.limit);
+        for (const QStringList &arguments : action.plan.runs) {
+            const DiskUtilRunner::Result result = DiskUtilRunner::run(arguments, action.plan.limit);
             if (!result.ok()) {
                 ok = false;
                 failure = result.failure();
@@ -203,7 +215,11 @@ void DiskManagerPageModel::runPlan(const VolumeCommands::Plan &plan, std::functi
                 break;
             }
         }
-        platform::Dispatch::mainAsync([done, ok, failure] { done(ok, failure); }, self);
+        // The utility was not stopped midway: what it did is shown whatever happened meanwhile.
+        actions->deliverEvenIfStopped(worker, self, [self, done = action.done, ok, failure] {
+            done(ok, failure);
+            self->startNextAction();
+        });
     });
 }
 

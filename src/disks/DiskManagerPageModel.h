@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -111,8 +112,10 @@ private:
     void rebuildRows(const std::optional<VolumeRecord> &keep);
     // Copies the selected volume into `slot` for an action; null when none is selected.
     const VolumeRecord *captureSelected(VolumeRecord &slot) const;
-    // Runs the plan's utility runs on the global queue, then `done` on the main thread.
+    // Runs the plan's utility runs on the global queue, then `done` on the main thread. Plans
+    // run one after another, in the order they were asked for.
     void runPlan(const VolumeCommands::Plan &plan, std::function<void(bool ok, const QString &failure)> done);
+    void startNextAction();
     // Runs the plan, if any; a failure gives a notice titled `failureTitle`; then a refresh.
     void runVolumeAction(const VolumeCommands::Plan &plan, const QString &failureTitle);
 
@@ -127,6 +130,13 @@ private:
     bool held_ = false; // a refresh started less than two seconds ago
     bool refreshPending_ = false;
     platform::RunSlot refreshes_;
+    struct WaitingAction {
+        VolumeCommands::Plan plan;
+        std::function<void(bool ok, const QString &failure)> done;
+    };
+    std::deque<WaitingAction> waitingActions_;
+    bool acting_ = false; // an action's plan is running
+    platform::RunSlot actions_;
 
     // The volume each dialog was opened for.
     VolumeRecord renameVolume_;

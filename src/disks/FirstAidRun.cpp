@@ -1,7 +1,6 @@
 #include "disks/FirstAidRun.h"
 
 #include "disks/DiskUtilRunner.h"
-#include "platform/Dispatch.h"
 #include "platform/Run.h"
 
 #include <QPointer>
@@ -22,27 +21,26 @@ bool FirstAidRun::start(const QStringList &arguments)
     chunkCount_ = 0;
     errors_.clear();
     running_ = true;
-    run_ = std::make_shared<platform::Run>();
     const QPointer<FirstAidRun> self(this);
-    platform::Run::thread(run_, [self, program, arguments](platform::Run &run) {
+    // A stopped check still tells what it printed and how it ended.
+    platform::Run::thread(runs_.start(), [self, runs = &runs_, program, arguments](platform::Run &run) {
         platform::ProgramRunner::Options options;
         options.limit = DiskUtilRunner::checkLimit;
         // A group of its own, so that stopping reaches the checker the utility started too.
         options.ownGroup = true;
         options.stop = &run.stopFlag();
-        options.output = [self](const QByteArray &data, bool error) {
-            platform::Dispatch::mainAsync([self, data, error] { self->readCompleted(data, error); }, self);
+        options.output = [self, runs, &run](const QByteArray &data, bool error) {
+            runs->deliverEvenIfStopped(run, self, [self, data, error] { self->readCompleted(data, error); });
         };
         const platform::ProgramRunner::Result result = platform::ProgramRunner::run(program, arguments, options);
-        platform::Dispatch::mainAsync([self, result] { self->onToolEnded(result); }, self);
+        runs->deliverEvenIfStopped(run, self, [self, result] { self->onToolEnded(result); });
     });
     return true;
 }
 
 void FirstAidRun::stop()
 {
-    if (run_)
-        run_->stop();
+    runs_.stop();
 }
 
 void FirstAidRun::readCompleted(const QByteArray &data, bool error)
@@ -58,7 +56,6 @@ void FirstAidRun::readCompleted(const QByteArray &data, bool error)
 void FirstAidRun::onToolEnded(const platform::ProgramRunner::Result &result)
 {
     running_ = false;
-    run_.reset();
     if (!result.started) {
         emit finished(false, tr("The disk utility could not be started."));
         return;

@@ -1,15 +1,10 @@
 #pragma once
 
 #include "platform/ProgramRunner.h"
+#include "platform/Run.h"
 
 #include <QObject>
 #include <QStringList>
-
-#include <memory>
-
-namespace platform {
-class Run;
-}
 
 // One verify or repair run of the disk utility, read as it prints. Every read of the output
 // counts as a chunk (the final empty read too); the run is over when the utility has ended.
@@ -42,7 +37,7 @@ private:
     void readCompleted(const QByteArray &data, bool error);
     void onToolEnded(const platform::ProgramRunner::Result &result);
 
-    std::shared_ptr<platform::Run> run_;
+    platform::RunSlot runs_;
     bool running_ = false;
     int chunkCount_ = 0;
     QByteArray errors_;

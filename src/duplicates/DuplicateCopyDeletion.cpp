@@ -1,7 +1,5 @@
 #include "duplicates/DuplicateCopyDeletion.h"
 
-#include "platform/Dispatch.h"
-
 #include <QPointer>
 
 #include <cerrno>
@@ -94,8 +92,8 @@ void DuplicateCopyDeletion::start(const std::optional<platform::RemovalRoot> &ro
                 continue;
             }
             // The outline loses the copy before the next one is removed.
-            const bool shown = platform::Dispatch::mainSync([&] {
-                if (!deletion.isStopped() && self)
+            const bool shown = deletions_.deliverAndWait(deletion, self, [&] {
+                if (!deletion.isStopped())
                     removed(removal.copy);
             });
             if (!shown)

@@ -1,6 +1,5 @@
 #include "junk/JunkPageModel.h"
 
-#include "platform/Dispatch.h"
 #include "platform/DisplayPath.h"
 #include "shared/CommonUtilities.h"
 #include "shared/RemovalFailures.h"
@@ -72,25 +71,24 @@ struct JunkPageModel::Removal {
 };
 
 // Passes the scanner's callbacks on while the scan they belong to is the latest.
+// Hands the scan's progress to the model; a stopped scan's too, since the model shows what it
+// found up to the stop.
 class JunkPageModel::ScanListener : public JunkScannerDelegate {
 public:
-    ScanListener(JunkPageModel *model, uint64_t generation) : model_(model), generation_(generation) {}
+    ScanListener(JunkPageModel *model, const platform::Run &run) : model_(model), scans_(&model->scans_), run_(run) {}
     void getProgress(int index) override
     {
-        if (current())
-            model_->reachCategory(index);
+        scans_->deliverEvenIfStopped(run_, model_, [model = model_, index] { model->reachCategory(index); });
     }
     void getPath(const std::string &path) override
     {
-        if (current())
-            model_->foundPath(path);
+        scans_->deliverEvenIfStopped(run_, model_, [model = model_, path] { model->foundPath(path); });
     }
 
 private:
-    bool current() const { return model_ && model_->scans_.isCurrent(generation_); }
-
     QPointer<JunkPageModel> model_;
-    uint64_t generation_;
+    const platform::RunSlot *scans_; // looked at only on the main thread, while `model_` lives
+    const platform::Run &run_;
 };
 
 JunkPageModel::JunkPageModel(JunkCleanerDeps deps, QObject *parent) : QObject(parent), deps_(std::move(deps)) {}
@@ -176,16 +174,12 @@ void JunkPageModel::scan()
     emit scanProgressed();
 
     const std::shared_ptr<platform::Run> run = scans_.start();
-    auto listener = std::make_shared<ScanListener>(this, run->generation());
+    auto listener = std::make_shared<ScanListener>(this, *run);
     QPointer<JunkPageModel> model(this);
-    platform::Run::global(run, [scanner = deps_.scanner, listener, model](platform::Run &scanning) {
+    platform::Run::global(run, [scanner = deps_.scanner, listener, model, scans = &scans_](platform::Run &scanning) {
         JunkNodes nodes = scanner->beginScan(scanning.stopFlag(), listener);
-        // Not RunSlot::deliver, which drops a stopped run's result: Stop ends the scan early
-        // and shows what it found, so only a superseded scan's result is dropped.
-        platform::Dispatch::mainAsync([model, generation = scanning.generation(), nodes = std::move(nodes)] {
-            if (model && model->scans_.isCurrent(generation))
-                model->showScan(nodes);
-        });
+        // Stop ends the scan early and shows what it found.
+        scans->deliverEvenIfStopped(scanning, model, [model, nodes = std::move(nodes)] { model->showScan(nodes); });
     });
 }
 

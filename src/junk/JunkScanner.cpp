@@ -1,7 +1,6 @@
 #include "junk/JunkScanner.h"
 
 #include "platform/Catalog.h"
-#include "platform/Dispatch.h"
 #include "shared/CommonUtilities.h"
 
 #include <sys/stat.h>
@@ -104,7 +103,7 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop, std::shared_ptr<
                         category->children.push_back(item->path);
                         category->detailChildren.push_back(item);
                         if (listener)
-                            platform::Dispatch::mainAsync([listener, path = item->path] { listener->getPath(path); });
+                            listener->getPath(item->path);
                     }
                     batch.clear();
                 }
@@ -113,7 +112,7 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop, std::shared_ptr<
         category->size = CommonUtilities::convertVolSpace(total);
         result.push_back(category);
         if (listener)
-            platform::Dispatch::mainAsync([listener, index] { listener->getProgress(index); });
+            listener->getProgress(index);
     }
     return result;
 }

@@ -14,8 +14,8 @@ class MountTable;
 #include <memory>
 #include <optional>
 
-// What the junk scanner tells its page, always on the main thread: each item's path as it is
-// found, then the index of each category when it is done.
+// What the junk scanner tells its page as it goes, on the thread that scans: each item's path
+// as it is found, then the index of each category when it is done.
 class JunkScannerDelegate {
 public:
     virtual ~JunkScannerDelegate() = default;

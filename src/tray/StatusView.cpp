@@ -86,7 +86,7 @@ void StatusView::addQuickTogglesView()
 {
     const QString isOpen = platform::Bundle::toolPath("IsOpen");
     if (!isOpen.isEmpty())
-        platform::Run::global(std::make_shared<platform::Run>(), [commands = deps_.commands, isOpen](platform::Run &) {
+        platform::Run::global(openings_.start(), [commands = deps_.commands, isOpen](platform::Run &) {
             commands->run(isOpen, {}, QuickToggles::toolTimeoutMs);
         });
     quickToggles_ = new QuickTogglesView(deps_, this, this);

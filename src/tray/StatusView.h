@@ -64,6 +64,7 @@ private:
     TrayDeps deps_;
     StatusViewDelegate *delegate_;
     platform::RunSlot volumeReads_;
+    platform::RunSlot openings_; // the opening tool, started as the panel opens
     TextImageButton *openMainButton_ = nullptr;
     PlainImageButton *lightBut_ = nullptr;
     PlainImageButton *volumeButton_ = nullptr;
