@@ -391,7 +391,7 @@ void RunningApplications::loadEntries()
     packages_.reset();
     if (!roots_.packageRoot.empty()) {
         LinuxCatalog catalog;
-        packages_ = std::make_unique<PackageDatabase>(PackageDatabase::read(roots_.packageRoot, catalog));
+        packages_ = PackageDatabase::shared(roots_.packageRoot, catalog);
     }
     std::set<std::string> seenIds;
     for (const std::string &dir : roots_.applicationDirs) {

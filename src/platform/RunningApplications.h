@@ -136,7 +136,7 @@ private:
     Index<FileId> entryByScript_;
     std::set<FileId> runners_; // of every script
     Index<std::string> entryByPackage_;
-    std::unique_ptr<PackageDatabase> packages_;
+    std::shared_ptr<const PackageDatabase> packages_;
     std::vector<int64_t> stamps_;
     std::map<int, Process> processes_;
     std::set<int> ancestors_;

@@ -90,8 +90,7 @@ void UninstallerPageModel::list(std::vector<int> types)
             for (const std::string &folder : CommonUtilities::applicationPaths())
                 AppListing::applicationsInPath(context, folder, application, &worker.stopFlag());
             handOver();
-            packages = std::make_shared<const platform::PackageDatabase>(
-                platform::PackageDatabase::read(context.dpkgRoot, *context.catalog));
+            packages = platform::PackageDatabase::shared(context.dpkgRoot, *context.catalog);
             claims = std::make_shared<NameClaims>();
             DesktopApplications::list(context, *packages, *claims, application, &worker.stopFlag());
             handOver();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using platform::PackageDatabase;
 
 namespace {
@@ -61,6 +63,66 @@ TEST(PackageDatabase, OwnersByCanonicalPathAndWhichPackagesAreTheSystems)
               paragraph("hello", "deinstall ok config-files") + paragraph("libc6", "install ok installed"));
     EXPECT_EQ(PackageDatabase::stillInstalled(tree.root(), {"hello", "libc6", "gone"}),
               std::unordered_set<std::string>{"libc6"});
+}
+
+// Each folder is resolved from its parent's resolution: a link at any depth, relative or
+// absolute, leads where realpath leads; a folder that is gone keeps the path as spelled.
+TEST(PackageDatabase, OwnersThroughLinksAtAnyDepth)
+{
+    TempTree tree;
+    tree.file("usr/lib/real/libx.so.1");
+    tree.file("usr/lib/real/sub/deep.so");
+    tree.link("usr/lib/alias", "real");
+    tree.file("usr/share/doc/common/copyright");
+    tree.link("usr/share/doc/pkg", tree.path("usr/share/doc/common"));
+    tree.file("var/lib/dpkg/status", paragraph("pkg", "install ok installed"));
+    tree.file("var/lib/dpkg/info/pkg.list", "/usr/lib/alias/libx.so.1\n/usr/lib/alias/sub/deep.so\n"
+                                            "/usr/share/doc/pkg/copyright\n/opt/gone/file\n");
+    tree.file("usr/lib/real/unlisted.so");
+
+    platform::LinuxCatalog catalog;
+    const PackageDatabase packages = PackageDatabase::read(tree.root(), catalog);
+    const struct {
+        const char *path;
+        const char *owner;
+    } cases[] = {
+        {"usr/lib/real/libx.so.1", "pkg"},
+        {"usr/lib/alias/libx.so.1", "pkg"},
+        {"usr/lib/real/sub/deep.so", "pkg"},
+        {"usr/share/doc/common/copyright", "pkg"},
+        {"opt/gone/file", "pkg"},
+        {"usr/lib/real/unlisted.so", ""},
+        {"usr/lib/real", ""},
+        {"usr/share/doc/pkg", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(packages.ownerOf(platform::canonicalPath(tree.path(c.path))), c.owner) << c.path;
+}
+
+// Every reader shares one reading until dpkg installs or removes a package: it rewrites its
+// status file and renames a package's new list into its info folder.
+TEST(PackageDatabase, SharedUntilDpkgChangesItsDatabase)
+{
+    TempTree tree;
+    tree.file("usr/bin/hello");
+    tree.file("usr/bin/later");
+    tree.file("var/lib/dpkg/status", paragraph("hello", "install ok installed"));
+    tree.file("var/lib/dpkg/info/hello.list", "/usr/bin/hello\n");
+
+    platform::LinuxCatalog catalog;
+    const auto first = PackageDatabase::shared(tree.root(), catalog);
+    EXPECT_EQ(PackageDatabase::shared(tree.root(), catalog), first);
+
+    tree.file("var/lib/dpkg/info/later.list-new", "/usr/bin/later\n");
+    ASSERT_EQ(std::rename(tree.path("var/lib/dpkg/info/later.list-new").c_str(),
+                          tree.path("var/lib/dpkg/info/later.list").c_str()),
+              0);
+    tree.file("var/lib/dpkg/status",
+              paragraph("hello", "install ok installed") + paragraph("later", "install ok installed"));
+    const auto second = PackageDatabase::shared(tree.root(), catalog);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->ownerOf(platform::canonicalPath(tree.path("usr/bin/later"))), "later");
+    EXPECT_EQ(first->ownerOf(platform::canonicalPath(tree.path("usr/bin/later"))), "");
 }
 
 TEST(PackageDatabase, NoDatabaseIsAnEmptyOne)

@@ -97,6 +97,13 @@ void BlockDevice::applyProbe(const QByteArray &exportOutput)
     }
 }
 
+QString lsblkColumns()
+{
+    // FSVER and PARTTYPENAME came with util-linux 2.36, older than any system Qt 6 runs on.
+    return QStringLiteral("NAME,KNAME,MAJ:MIN,TYPE,SIZE,FSTYPE,FSVER,LABEL,UUID,PARTUUID,PARTLABEL,PARTTYPE,"
+                          "PARTTYPENAME,PTTYPE,TRAN,RM,HOTPLUG,RO");
+}
+
 bool parseLsblk(const QByteArray &json, std::vector<BlockDevice> &devices)
 {
     const QJsonDocument document = QJsonDocument::fromJson(json);

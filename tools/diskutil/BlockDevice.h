@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 #include <string>
@@ -39,7 +40,12 @@ struct BlockDevice {
     void applyProbe(const QByteArray &exportOutput);
 };
 
-// The top-level devices of `lsblk -J -b -O`; false when the text is not lsblk's JSON.
+// The columns parseLsblk reads, for lsblk's -o: all of them (-O) costs lsblk a look at every
+// mount's free space and every disk's model and serial that nothing here shows.
+QString lsblkColumns();
+
+// The top-level devices of `lsblk -J -b -o <lsblkColumns()>`; false when the text is not
+// lsblk's JSON.
 bool parseLsblk(const QByteArray &json, std::vector<BlockDevice> &devices);
 
 } // namespace diskutil

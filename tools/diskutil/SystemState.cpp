@@ -41,7 +41,8 @@ void probeUnknown(BlockDevice &device, const ToolRunner &tools)
 bool SystemState::load(const Host &host, const ToolRunner &tools, SystemState &state, QString &error)
 {
     const ToolRunner::Result listing =
-        tools.run(QStringLiteral("lsblk"), {QStringLiteral("-J"), QStringLiteral("-b"), QStringLiteral("-O")}, 20s);
+        tools.run(QStringLiteral("lsblk"),
+                  {QStringLiteral("-J"), QStringLiteral("-b"), QStringLiteral("-o"), lsblkColumns()}, 20s);
     if (!listing.ok()) {
         error = listing.failure(QStringLiteral("lsblk"));
         return false;
