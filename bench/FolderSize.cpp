@@ -11,9 +11,10 @@
 // system of its own), in fewer rounds where it is large.
 #include "BenchSupport.h"
 
+#include "platform/FileRef.h"
 #include "platform/FolderWalk.h"
 #include "platform/Services.h"
-#include "shared/CommonUtilities.h"
+#include "shared/ItemSize.h"
 
 #include <QCoreApplication>
 
@@ -82,13 +83,13 @@ int main(int argc, char **argv)
     platform::Catalog &catalog = *platform::services().catalog;
     const platform::MountTable &mounts = *platform::services().mounts;
     // Warm the cache once with each, then alternate.
-    ours = CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(root), catalog, mounts);
+    ours = ItemSize::of(platform::FileRef::fromPath(root), catalog, mounts);
     theirs = bench::runTool("du", duArguments);
     unsigned long long walked = 0;
     std::vector<double> ourTimes, duTimes, walkTimes;
     for (int round = 0; round < rounds; ++round) {
-        ourTimes.push_back(bench::secondsOf(
-            [&] { ours = CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(root), catalog, mounts); }));
+        ourTimes.push_back(
+            bench::secondsOf([&] { ours = ItemSize::of(platform::FileRef::fromPath(root), catalog, mounts); }));
         duTimes.push_back(bench::secondsOf([&] { theirs = bench::runTool("du", duArguments); }));
         walkTimes.push_back(bench::secondsOf([&] { walked = sizeByFolderWalk(root); }));
     }

@@ -6,7 +6,8 @@
 #include "platform/MountTable.h"
 #include "platform/Services.h"
 #include "platform/StandardFolders.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
+#include "shared/StandardPlaces.h"
 
 #include <QCoreApplication>
 
@@ -55,7 +56,7 @@ int main(int argc, char **argv)
     QStringList duArguments{"-sb"};
     for (int index = 0; index < JunkScanner::categoryCount; ++index) {
         std::vector<std::string> categoryFolders;
-        CommonUtilities::folderPath(index, categoryFolders);
+        StandardPlaces::appendJunkRoots(index, categoryFolders);
         for (const std::string &folder : categoryFolders)
             if (std::filesystem::is_directory(folder))
                 duArguments << QString::fromStdString(folder);
@@ -71,7 +72,7 @@ int main(int argc, char **argv)
         for (const auto &category : scanner.beginScan(never))
             for (const auto &item : category->detailChildren) {
                 ++items;
-                ours += CommonUtilities::volSpaceFromString(item->size);
+                ours += SizeText::parse(item->size);
             }
     };
     scan(); // warm the cache

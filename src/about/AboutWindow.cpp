@@ -5,7 +5,7 @@
 #include "kit/TextImageButton.h"
 #include "platform/Bundle.h"
 #include "platform/Workspace.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QCoreApplication>
 #include <QLabel>

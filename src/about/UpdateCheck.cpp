@@ -3,8 +3,8 @@
 #include "about/WebAddresses.h"
 #include "platform/PropertyList.h"
 #include "platform/SettingsList.h"
-#include "shared/CommonUtilities.h"
 #include "shared/HttpGet.h"
+#include "shared/NetworkProbe.h"
 
 #include <QHostAddress>
 
@@ -25,7 +25,7 @@ bool mayFetchFrom(const QUrl &address)
 UpdateAnswer UpdateCheck::getVersionChange()
 {
     return versionChangeAt(
-        WebAddresses::GetUrl("IniURL"), [] { return CommonUtilities::isNetworkReachable(); },
+        WebAddresses::GetUrl("IniURL"), [] { return NetworkProbe::isReachable(); },
         versionNumber(platform::SettingsList::value("VersionCheck")));
 }
 

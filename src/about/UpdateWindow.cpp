@@ -5,7 +5,7 @@
 #include "kit/TextImageButton.h"
 #include "platform/Run.h"
 #include "platform/Workspace.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QCloseEvent>
 #include <QLabel>

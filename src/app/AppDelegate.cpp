@@ -23,7 +23,7 @@
 #include "platform/WindowShell.h"
 #include "platform/Workspace.h"
 #include "quitapps/QuitAppsPage.h"
-#include "shared/CommonUtilities.h"
+#include "shared/FontSettings.h"
 #include "shredder/ShredderPage.h"
 #include "startup/StartupItemsPage.h"
 #include "tray/TrayHost.h"
@@ -214,9 +214,9 @@ void AppDelegate::setTitleBar()
 
 void AppDelegate::setFontValue()
 {
-    CommonUtilities::writLightFont(lightLabel_->font());
-    CommonUtilities::writRegularFont(regLabe_->font());
-    CommonUtilities::setBoldFont(boldLabel_->font());
+    FontSettings::storeLight(lightLabel_->font());
+    FontSettings::storeRegular(regLabe_->font());
+    FontSettings::storeBold(boldLabel_->font());
 }
 
 void AppDelegate::openFirstLaunchPage()

@@ -6,7 +6,7 @@
 #include "app/PageSwitcher.h"
 #include "platform/Bundle.h"
 #include "platform/FontName.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QApplication>
 #include <QLabel>

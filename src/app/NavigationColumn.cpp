@@ -5,7 +5,7 @@
 #include "app/NavigationItem.h"
 #include "app/PageSwitcher.h"
 #include "kit/ToolController.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QApplication>
 #include <QLabel>

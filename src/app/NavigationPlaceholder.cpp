@@ -1,6 +1,6 @@
 #include "app/NavigationPlaceholder.h"
 
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QPainter>
 

@@ -8,7 +8,7 @@
 #include "kit/RoundedTextImageButton.h"
 #include "kit/ToolPanel.h"
 #include "platform/Bundle.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QLabel>
 #include <QLineEdit>

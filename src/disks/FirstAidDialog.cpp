@@ -3,7 +3,7 @@
 #include "disks/DiskDialogButton.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "kit/ListLook.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QListWidget>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 #include "disks/FirstAidProgressView.h"
 
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -9,7 +9,7 @@
 #include "kit/TextImageButton.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QLineEdit>
 #include <QPushButton>

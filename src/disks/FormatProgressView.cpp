@@ -1,7 +1,7 @@
 #include "disks/FormatProgressView.h"
 
 #include "kit/RoundedBox.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>

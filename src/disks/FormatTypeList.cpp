@@ -2,7 +2,7 @@
 
 #include "disks/VolumeCommands.h"
 #include "kit/RoundedBox.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 namespace {
 

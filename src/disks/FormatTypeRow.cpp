@@ -1,6 +1,6 @@
 #include "disks/FormatTypeRow.h"
 
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QPainter>
 

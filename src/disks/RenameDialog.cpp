@@ -4,7 +4,7 @@
 #include "kit/PlainLabel.h"
 #include "kit/RoundedBox.h"
 #include "kit/TextImageButton.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QLineEdit>
 

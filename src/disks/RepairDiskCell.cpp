@@ -5,7 +5,7 @@
 #include "disks/VolumeTextCell.h"
 #include "kit/PlainLabel.h"
 #include "kit/RoundedTextImageButton.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "disks/VolumeTableView.h"
 
 #include "disks/VolumeHeaderCell.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

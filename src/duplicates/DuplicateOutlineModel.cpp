@@ -1,7 +1,7 @@
 #include "duplicates/DuplicateOutlineModel.h"
 
 #include "platform/DisplayPath.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -149,7 +149,7 @@ QVariant DuplicateOutlineModel::data(const QModelIndex &index, int role) const
         break;
     case FileSize:
         if (role == Qt::DisplayRole)
-            return CommonUtilities::convertVolSpace(node.fileSize);
+            return SizeText::format(node.fileSize);
         break;
     case ModifyDate:
         if (role == Qt::DisplayRole && node.isLeaf && node.ModificationDate.isValid())

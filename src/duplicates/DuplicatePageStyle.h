@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/TextImageButton.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QColor>
 #include <QRect>

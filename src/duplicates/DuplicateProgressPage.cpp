@@ -13,7 +13,7 @@
 #include "kit/ToolPanel.h"
 #include "platform/Bundle.h"
 #include "platform/DisplayPath.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QLabel>
 
@@ -97,6 +97,6 @@ void DuplicateProgressPage::showCurrentFile()
     const std::string &current = model_.currentFile();
     currentName_->setText(platform::displayPath(current));
     QPixmap image = icons_->fileIcon(current).pixmap(120, 120);
-    currentImage_->setPixmap(CommonUtilities::get120X120BigImage(image, false));
+    currentImage_->setPixmap(LabelStyle::bigImage(image, false));
     currentView_->update();
 }

@@ -14,7 +14,7 @@
 #include "platform/Bundle.h"
 #include "platform/DisplayPath.h"
 #include "platform/FontName.h"
-#include "shared/CommonUtilities.h"
+#include "shared/FontSettings.h"
 #include "shared/RemovalFailures.h"
 
 #include <QButtonGroup>
@@ -220,7 +220,7 @@ void DuplicateReviewPage::showTitle()
         return;
     }
     const size_t ticked = model_.tickedCount();
-    QFont bold = platform::fontWithName(CommonUtilities::getBoldFontName(), 14);
+    QFont bold = platform::fontWithName(FontSettings::boldName(), 14);
     bold.setBold(true);
     title_->setTextFormat(Qt::RichText);
     title_->setText(

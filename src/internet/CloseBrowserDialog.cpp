@@ -2,7 +2,7 @@
 
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QLabel>
 

@@ -5,13 +5,13 @@
 #include "platform/PropertyList.h"
 #include "platform/Services.h"
 #include "platform/StandardFolders.h"
-#include "shared/CommonUtilities.h"
+#include "shared/StandardPlaces.h"
 
 #include <csignal>
 #include <unistd.h>
 
 InternetCleanupDeps::InternetCleanupDeps()
-    : applicationFolders(CommonUtilities::applicationPaths()),
+    : applicationFolders(StandardPlaces::applicationFolders()),
       eraserHistory(platform::PropertyList::read(platform::Bundle::resourcePath("EraserHistory", "plist")).toMap()),
       home(KindRules::Home::current()),
       mounts(platform::services().mounts),

@@ -13,7 +13,7 @@
 #include "kit/ToolPanel.h"
 #include "platform/Bundle.h"
 #include "platform/ModalRunner.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -15,7 +15,7 @@
 #include "platform/RegularFile.h"
 #include "platform/Services.h"
 #include "platform/StandardFolders.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -442,7 +442,7 @@ QString KindRules::valueText(const KindTarget &target, int64_t amount) const
     case KindTarget::Measure::None:
         return {};
     case KindTarget::Measure::Bytes:
-        return CommonUtilities::longlongDiskSize(amount);
+        return SizeText::formatAllUnits(amount);
     default:
         return itemsText(amount, target.plural);
     }

@@ -6,7 +6,7 @@
 #include "kit/PlainLabel.h"
 #include "kit/SpinningImage.h"
 #include "platform/Bundle.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

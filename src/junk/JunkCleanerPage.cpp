@@ -14,7 +14,7 @@
 #include "kit/TextImageButton.h"
 #include "kit/ToolPanel.h"
 #include "platform/Bundle.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -235,8 +235,8 @@ void JunkCleanerPage::showReview()
 
     const JunkPageModel::Summary summary = model_.summary();
     const auto highlighted = [&](const QColor &sizeColor, float sizePoints) {
-        return CommonUtilities::setStringFontWithMainStr(summary.text, getColor(68, 68, 68, 1), summary.size, sizeColor,
-                                                         normalLable_->font(), selectFileLabel_->font(), sizePoints);
+        return LabelStyle::emphasised(summary.text, getColor(68, 68, 68, 1), summary.size, sizeColor,
+                                      normalLable_->font(), selectFileLabel_->font(), sizePoints);
     };
     switch (summary.kind) {
     case JunkPageModel::Summary::Selected:

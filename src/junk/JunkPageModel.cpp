@@ -1,8 +1,8 @@
 #include "junk/JunkPageModel.h"
 
 #include "platform/DisplayPath.h"
-#include "shared/CommonUtilities.h"
 #include "shared/RemovalFailures.h"
+#include "shared/SizeText.h"
 
 #include <QPointer>
 
@@ -17,7 +17,7 @@ constexpr float categoryShare = 16.7f;
 
 int64_t bytesOf(const QString &sizeText)
 {
-    return int64_t(CommonUtilities::volSpaceFromString(sizeText));
+    return int64_t(SizeText::parse(sizeText));
 }
 
 int64_t tickedBytes(const JunkNode &category, int *count = nullptr)
@@ -122,13 +122,13 @@ JunkPageModel::Summary JunkPageModel::summary() const
     case Summary::Cleaning:
         return {summaryKind_, tr("Cleaning junk files, please wait..."), {}};
     case Summary::Removed: {
-        const QString size = CommonUtilities::convertVolSpace(uint64_t(removedBytes_));
+        const QString size = SizeText::format(uint64_t(removedBytes_));
         return {summaryKind_, tr("%1 junk files have been removed from your computer.").arg(size), size};
     }
     case Summary::Selected:
         break;
     }
-    const QString size = CommonUtilities::convertVolSpace(uint64_t(selectedBytes_));
+    const QString size = SizeText::format(uint64_t(selectedBytes_));
     return {summaryKind_, tr("%1 Junk selected").arg(size), size};
 }
 
@@ -149,7 +149,7 @@ QString JunkPageModel::filesSelection() const
 {
     int count = 0;
     const int64_t bytes = opened_ ? tickedBytes(*opened_, &count) : 0;
-    return tr("Selected %1 item(s), Size: %2").arg(count).arg(CommonUtilities::longlongConvertVolSpace(bytes));
+    return tr("Selected %1 item(s), Size: %2").arg(count).arg(SizeText::formatAllUnits(bytes));
 }
 
 void JunkPageModel::showPanel(Panel panel)
@@ -359,7 +359,7 @@ void JunkPageModel::cleanEnd(const std::vector<std::shared_ptr<JunkNode>> &remov
             category->children.push_back(item->path);
             remaining += bytesOf(item->size);
         }
-        category->size = CommonUtilities::convertVolSpace(uint64_t(std::max<int64_t>(remaining, 0)));
+        category->size = SizeText::format(uint64_t(std::max<int64_t>(remaining, 0)));
     }
     busy_.assign(categories_.size(), false);
     cleaning_ = false;

@@ -1,7 +1,9 @@
 #include "junk/JunkScanner.h"
 
 #include "platform/Catalog.h"
-#include "shared/CommonUtilities.h"
+#include "shared/ItemSize.h"
+#include "shared/SizeText.h"
+#include "shared/StandardPlaces.h"
 
 #include <sys/stat.h>
 #include <utility>
@@ -15,12 +17,12 @@ JunkScanner::JunkScanner(std::shared_ptr<platform::Catalog> catalog, std::shared
 void JunkScanner::categoryFolders(int64_t index, std::vector<Folder> &folders)
 {
     if (index == 4) {
-        for (platform::TrashFolder &trash : CommonUtilities::trashFolders())
+        for (platform::TrashFolder &trash : StandardPlaces::trashFolders())
             folders.push_back({std::move(trash.path), std::move(trash.root)});
         return;
     }
     std::vector<std::string> paths;
-    CommonUtilities::folderPath(index, paths);
+    StandardPlaces::appendJunkRoots(index, paths);
     for (std::string &path : paths)
         folders.push_back({std::move(path), std::nullopt});
 }
@@ -74,7 +76,7 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop, std::shared_ptr<
                     continue;
                 const auto root = std::make_shared<const platform::RemovalRoot>(*recorded);
                 // An App Junk item is shown under the application whose cache holds it.
-                const QString owner = index == appJunkIndex ? CommonUtilities::appJunkOwner(folder) : QString();
+                const QString owner = index == appJunkIndex ? StandardPlaces::appJunkOwner(folder) : QString();
                 std::vector<platform::Catalog::Entry> batch;
                 while (open->read(batch, 40) > 0) {
                     for (platform::Catalog::Entry &entry : batch) {
@@ -83,7 +85,7 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop, std::shared_ptr<
                         platform::FileRef ref;
                         ref.path = platform::joinPath(folder, entry.name);
                         ref.entry = std::move(entry);
-                        const uint64_t bytes = CommonUtilities::sizeOfFileRef(ref, catalog, *mounts_, counted);
+                        const uint64_t bytes = ItemSize::of(ref, catalog, *mounts_, counted);
                         auto item = std::make_shared<JunkNode>();
                         item->path = ref.path;
                         item->root = root;
@@ -93,7 +95,7 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop, std::shared_ptr<
                         if (ref.entry.isDirectory() && !ref.entry.born)
                             if (const auto opened = open->openChild(ref.entry))
                                 item->identity.generation = opened->generation();
-                        item->size = CommonUtilities::convertVolSpace(bytes);
+                        item->size = SizeText::format(bytes);
                         item->title =
                             owner.isEmpty()
                                 ? QString::fromStdString(ref.entry.name)
@@ -109,7 +111,7 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop, std::shared_ptr<
                 }
             }
         }
-        category->size = CommonUtilities::convertVolSpace(total);
+        category->size = SizeText::format(total);
         result.push_back(category);
         if (listener)
             listener->getProgress(index);

@@ -40,7 +40,7 @@ public:
     };
     // Appends the folders of a category.
     using FolderProvider = std::function<void(int64_t index, std::vector<Folder> &folders)>;
-    // The folders of CommonUtilities::folderPath; the trashes with who they were when their
+    // The folders of StandardPlaces::appendJunkRoots; the trashes with who they were when their
     // rules were checked.
     static void categoryFolders(int64_t index, std::vector<Folder> &folders);
 

@@ -2,7 +2,8 @@
 
 #include "platform/Compositor.h"
 #include "platform/LightPalette.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
+#include "shared/SystemFacts.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -50,7 +51,7 @@ ArrowPopupWindow *ArrowPopupWindow::create(QWidget *view, const QPointF &point, 
         bubble.fill = getColor(255, 255, 255, 0.2f);
     }
     bubble.border = getColor(34, 39, 47, 1);
-    bubble.borderWidth = CommonUtilities::getSystemVersion(system) >= 1016 ? 0 : 0.2f;
+    bubble.borderWidth = SystemFacts::versionNumber(system) >= 1016 ? 0 : 0.2f;
     bubble.viewMargin = 2;
     bubble.arrowBaseWidth = 0;
     bubble.arrowHeight = 0;

@@ -1,6 +1,6 @@
 #include "kit/BarProgressView.h"
 
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include "kit/ProgressBarFill.h"
 

@@ -1,14 +1,15 @@
 #include "kit/CustomHeaderCell.h"
 
 #include "platform/FontName.h"
-#include "shared/CommonUtilities.h"
+#include "shared/FontSettings.h"
+#include "shared/LabelStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 CustomHeaderCell::CustomHeaderCell(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
 {
-    const QString lightFont = CommonUtilities::getLightFontName();
+    const QString lightFont = FontSettings::lightName();
     hasLightFont_ = !lightFont.isEmpty();
     if (hasLightFont_)
         setFont(platform::fontWithName(lightFont, 12));

@@ -1,7 +1,7 @@
 #include "kit/ListLook.h"
 
 #include "platform/LightPalette.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #include "kit/PanelBackdrop.h"
 
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QPainter>
 

@@ -6,7 +6,8 @@
 #include "platform/Bundle.h"
 #include "platform/TitleBar.h"
 #include "platform/Workspace.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
+#include "shared/SystemFacts.h"
 
 #include <QLabel>
 
@@ -57,6 +58,6 @@ void PermissionPrompt::openSetView()
 {
     // The settings pages this prompt points to came with version 10.14 of the original
     // platform; this one reports a later version, so the settings always open.
-    if (CommonUtilities::getSystemVersion(*system_) >= 1014)
+    if (SystemFacts::versionNumber(*system_) >= 1014)
         workspace_->openSystemSettings();
 }

@@ -1,6 +1,6 @@
 #include "kit/ProgressBarFill.h"
 
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "kit/RoundedTextImageButton.h"
 
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 RoundedTextImageButton::RoundedTextImageButton(QWidget *parent) : TextImageButton(parent)
 {

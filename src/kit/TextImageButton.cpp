@@ -1,6 +1,6 @@
 #include "kit/TextImageButton.h"
 
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QMouseEvent>
 #include <QPainter>

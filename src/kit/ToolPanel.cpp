@@ -2,7 +2,7 @@
 
 #include "kit/PlainLabel.h"
 #include "kit/ToolController.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QWidget>
 

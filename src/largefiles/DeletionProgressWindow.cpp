@@ -5,7 +5,7 @@
 #include "kit/ProgressCreep.h"
 #include "kit/TextImageButton.h"
 #include "platform/Clock.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QLabel>
 

@@ -2,7 +2,7 @@
 
 #include "largefiles/FileTree.h"
 #include "platform/Bundle.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
 
 #include <QFileIconProvider>
 #include <QMimeDatabase>
@@ -210,7 +210,7 @@ QVariant FileTreeModel::data(const QModelIndex &index, int role) const
         break;
     case Size:
         if (role == Qt::DisplayRole)
-            return CommonUtilities::convertVolSpace(row->size);
+            return SizeText::format(row->size);
         break;
     case Path:
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)

@@ -13,7 +13,7 @@
 #include "largefiles/FileTreeModel.h"
 #include "largefiles/LargeFilesPageModel.h"
 #include "platform/Bundle.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QHeaderView>
 #include <QLabel>

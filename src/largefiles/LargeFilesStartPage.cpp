@@ -8,7 +8,7 @@
 #include "largefiles/HoverImageView.h"
 #include "largefiles/LargeFilesPageModel.h"
 #include "platform/Bundle.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -13,7 +13,7 @@
 #include "quitapps/MemoryMonitor.h"
 #include "quitapps/SmartAttribute.h"
 #include "quitapps/TaskManagerListModel.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QHeaderView>
 #include <QLabel>

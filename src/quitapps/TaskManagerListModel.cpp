@@ -1,7 +1,7 @@
 #include "quitapps/TaskManagerListModel.h"
 
 #include "platform/Bundle.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
 
 #include <QFileInfo>
 
@@ -54,7 +54,7 @@ QVariant TaskManagerListModel::data(const QModelIndex &index, int role) const
         break;
     case Size:
         if (role == Qt::DisplayRole)
-            return CommonUtilities::longlongDiskSize(int64_t(row.memSize));
+            return SizeText::formatAllUnits(int64_t(row.memSize));
         break;
     }
     return {};

@@ -1,7 +1,7 @@
 #include "shared/DiskVolumes.h"
 
 #include "platform/Services.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
 
 using platform::MountTable;
 
@@ -48,8 +48,8 @@ void DiskVolumes::enumVolumesInfo()
         volume.volRefNumber = mount.id;
         volume.nTotalSize = space.total;
         volume.nFreeSize = space.free;
-        volume.totalSpace = CommonUtilities::convertVolSpace(space.total);
-        volume.freeSpace = CommonUtilities::convertVolSpace(space.free);
+        volume.totalSpace = SizeText::format(space.total);
+        volume.freeSpace = SizeText::format(space.free);
         volume.volRootDir = mount.root;
         volume.bIsDefaultVol = mount.root == "/";
         const size_t slash = mount.root.find_last_of('/');

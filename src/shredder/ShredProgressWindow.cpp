@@ -5,7 +5,7 @@
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
 #include "platform/TitleBar.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "shredder/ShredReport.h"
 
 #include "platform/DisplayPath.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -68,7 +68,7 @@ QString ShredReport::summary(const std::vector<ShredItem> &rows, const std::vect
     for (const ShredItem &item : run)
         bytes += uint64_t(std::max<int64_t>(item.size, 0));
     const QString count = names.size() == 1 ? tr("1 item") : tr("%1 items").arg(names.size());
-    return tr("%1, %2 in all: %3").arg(count, CommonUtilities::convertVolSpace(bytes), firstNames(names));
+    return tr("%1, %2 in all: %3").arg(count, SizeText::format(bytes), firstNames(names));
 }
 
 bool ShredReport::isDone(const ShredItem &row, const std::vector<ShredItem> &results)

@@ -10,7 +10,7 @@
 #include "platform/Bundle.h"
 #include "platform/DisplayPath.h"
 #include "platform/ModalRunner.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 #include "shredder/FileAndFolderPanel.h"
 #include "shredder/NtfsRefusedNotice.h"
 #include "shredder/ShredderTableModel.h"

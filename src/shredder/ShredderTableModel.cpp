@@ -1,7 +1,7 @@
 #include "shredder/ShredderTableModel.h"
 
 #include "platform/DisplayPath.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
 
 ShredderTableModel::ShredderTableModel(const std::vector<ShredItem> &rows, QObject *parent)
     : QAbstractTableModel(parent), rows_(rows)
@@ -46,8 +46,7 @@ QVariant ShredderTableModel::data(const QModelIndex &index, int role) const
         break;
     case Size:
         if (role == Qt::DisplayRole)
-            return row.isDir ? QString("--")
-                             : CommonUtilities::convertVolSpace(uint64_t(std::max<int64_t>(row.size, 0)));
+            return row.isDir ? QString("--") : SizeText::format(uint64_t(std::max<int64_t>(row.size, 0)));
         break;
     case Type:
         if (role == Qt::DisplayRole)

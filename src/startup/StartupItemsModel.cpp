@@ -1,7 +1,7 @@
 #include "startup/StartupItemsModel.h"
 
 #include "platform/DisplayPath.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 StartupItemsModel::StartupItemsModel(const LoginItemList &list, QObject *parent)
     : QAbstractTableModel(parent), list_(list)

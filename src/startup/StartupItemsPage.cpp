@@ -11,7 +11,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/DisplayPath.h"
 #include "platform/Services.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 #include "startup/LoginItemRegistry.h"
 #include "startup/LoginItemsWatcher.h"
 #include "startup/StartupItemsModel.h"

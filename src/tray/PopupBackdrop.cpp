@@ -1,6 +1,6 @@
 #include "tray/PopupBackdrop.h"
 
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 #include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/SettingsList.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SystemFacts.h"
 #include "tray/CommandRunner.h"
 #include "tray/QuickToggleState.h"
 #include "tray/ScreenSaverBus.h"
@@ -29,7 +29,7 @@ Desktop desktopOf(const QString &currentDesktop)
 
 QuickToggles::QuickToggles(TrayDeps deps)
     : services_(std::move(deps)),
-      systemVersion_(CommonUtilities::getSystemVersion(*services_.systemVersion)),
+      systemVersion_(SystemFacts::versionNumber(*services_.systemVersion)),
       nshift_(platform::Bundle::toolPath("nshift"))
 {
 }

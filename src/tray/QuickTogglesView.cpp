@@ -3,7 +3,6 @@
 #include "kit/AppearancePrompt.h"
 #include "kit/PlainImageButton.h"
 #include "platform/Bundle.h"
-#include "shared/CommonUtilities.h"
 
 #include <QLabel>
 #include <QPointer>

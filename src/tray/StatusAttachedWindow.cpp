@@ -1,6 +1,7 @@
 #include "tray/StatusAttachedWindow.h"
 
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
+#include "shared/SystemFacts.h"
 
 #include <QGuiApplication>
 
@@ -23,7 +24,7 @@ StatusAttachedWindow *StatusAttachedWindow::create(QWidget *view, const QPointF 
     panel->setWindowFlag(Qt::WindowStaysOnTopHint);
     panel->setWindowOpacity(0.99);
     panel->setHasShadow(true);
-    const int version = CommonUtilities::getSystemVersion(system);
+    const int version = SystemFacts::versionNumber(system);
     if (version > 1009)
         panel->setWindowBackgroundBlurRadius(400);
     Bubble bubble;

@@ -6,7 +6,7 @@
 #include "kit/TextImageButton.h"
 #include "platform/Bundle.h"
 #include "platform/Workspace.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SystemFacts.h"
 #include "tray/CommandRunner.h"
 #include "tray/MasterVolume.h"
 #include "tray/PopupBackdrop.h"
@@ -64,7 +64,7 @@ void StatusView::StatusViewView()
 void StatusView::buildView()
 {
     ButtonAdditions::setTitleTextColor(openMainButton_, Qt::white);
-    if (CommonUtilities::getSystemVersion(*deps_.systemVersion) > 1299)
+    if (SystemFacts::versionNumber(*deps_.systemVersion) > 1299)
         settingBut_->setToolTip("System Settings");
     setNormalValue();
     addQuickTogglesView();

@@ -8,7 +8,7 @@
 #include "platform/Log.h"
 #include "platform/MountTable.h"
 #include "platform/PackageDatabase.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
 #include "uninstaller/ListedIdentity.h"
 #include "uninstaller/NameClaims.h"
 
@@ -268,7 +268,7 @@ AppItem Lister::row(const Found &candidate)
     item->bundleID = platform::displayPath(candidate.id);
     item->isSystemAppStr = QStringLiteral("NO");
     if (item->knownBytes) {
-        item->size = CommonUtilities::convertVolSpace(*item->knownBytes);
+        item->size = SizeText::format(*item->knownBytes);
         item->bIsGetSize = true;
     }
     addWord(item->matchWords, item->bundleID);

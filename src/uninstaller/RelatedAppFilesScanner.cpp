@@ -3,6 +3,7 @@
 #include "platform/Catalog.h"
 #include "platform/DisplayPath.h"
 #include "platform/Fd.h"
+#include "platform/FileRef.h"
 #include "platform/FolderWalk.h"
 #include "platform/ItemRemover.h"
 #include "platform/OpenBelow.h"
@@ -10,7 +11,8 @@
 #include "platform/PropertyList.h"
 #include "platform/PropertyListLimits.h"
 #include "platform/RegularFile.h"
-#include "shared/CommonUtilities.h"
+#include "shared/ItemSize.h"
+#include "shared/SizeText.h"
 #include "uninstaller/ListedIdentity.h"
 #include "uninstaller/NameClaims.h"
 
@@ -263,8 +265,7 @@ AppItem RelatedAppFilesScanner::fileItem(const std::string &rootPath, const std:
 QString RelatedAppFilesScanner::getFileSizeItem(const std::string &path, platform::Catalog &catalog,
                                                 const platform::MountTable &mounts)
 {
-    return CommonUtilities::convertVolSpace(
-        CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(path), catalog, mounts));
+    return SizeText::format(ItemSize::of(platform::FileRef::fromPath(path), catalog, mounts));
 }
 
 std::vector<AppItem> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(const UninstallItem &application,
@@ -275,7 +276,7 @@ std::vector<AppItem> RelatedAppFilesScanner::relatedFilesToApplicationAtPath(con
     using Source = UninstallItem::Source;
     auto itself = std::make_shared<UninstallItem>(application);
     if (application.knownBytes)
-        itself->size = CommonUtilities::convertVolSpace(*application.knownBytes);
+        itself->size = SizeText::format(*application.knownBytes);
     else
         // A local application's program is a row of its own: the entry counts for itself only.
         itself->size = getFileSizeItem(application.isManaged() && !application.sizePath.empty() ? application.sizePath

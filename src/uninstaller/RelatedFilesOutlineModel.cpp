@@ -1,7 +1,8 @@
 #include "uninstaller/RelatedFilesOutlineModel.h"
 
 #include "platform/DisplayPath.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
+#include "shared/SizeText.h"
 
 #include <algorithm>
 
@@ -135,8 +136,8 @@ QVariant RelatedFilesOutlineModel::data(const QModelIndex &index, int role) cons
                 return item->size;
             uint64_t total = 0;
             for (const AppItem &member : group)
-                total += CommonUtilities::volSpaceFromString(member->size);
-            return CommonUtilities::convertVolSpace(total);
+                total += SizeText::parse(member->size);
+            return SizeText::format(total);
         }
         if (role == Qt::ForegroundRole)
             return getColor(102, 102, 102, 1);

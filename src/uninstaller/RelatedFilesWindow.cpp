@@ -8,7 +8,8 @@
 #include "kit/TextImageButton.h"
 #include "platform/Clock.h"
 #include "platform/DisplayPath.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
+#include "shared/SizeText.h"
 #include "uninstaller/RelatedFilesCleanDelegate.h"
 #include "uninstaller/RelatedFilesOutlineModel.h"
 #include "uninstaller/UninstallRemover.h"
@@ -218,7 +219,7 @@ void RelatedFilesWindow::deleteRelatedFile(const AppItem &item, bool wasGone)
     if (!uninstallPWC_)
         return;
     summary_.removed(item);
-    const int percent = tally_.deleteRelatedFile(wasGone ? 0 : CommonUtilities::volSpaceFromString(item->size));
+    const int percent = tally_.deleteRelatedFile(wasGone ? 0 : SizeText::parse(item->size));
     uninstallPWC_->aProgressView()->changeProgressValue(static_cast<float>(percent));
 }
 

@@ -1,6 +1,6 @@
 #include "uninstaller/UninstallLists.h"
 
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
 
 #include <algorithm>
 
@@ -76,7 +76,7 @@ bool UninstallLists::sort(SortColumn column)
     const bool descending = !isSort_;
     const auto key = [column](const AppItem &a, const AppItem &b) {
         if (column == SortColumn::Size)
-            return CommonUtilities::volSpaceFromString(a->size) < CommonUtilities::volSpaceFromString(b->size);
+            return SizeText::parse(a->size) < SizeText::parse(b->size);
         return a->name.compare(b->name, Qt::CaseSensitive) < 0;
     };
     if (descending)

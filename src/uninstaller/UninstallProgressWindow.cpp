@@ -3,7 +3,7 @@
 #include "kit/BarProgressView.h"
 #include "kit/PlainLabel.h"
 #include "kit/TextImageButton.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "uninstaller/UninstallTableModel.h"
 
 #include "platform/DisplayPath.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 
 #include <algorithm>
 

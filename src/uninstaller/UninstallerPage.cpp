@@ -9,7 +9,8 @@
 #include "kit/ToolPanel.h"
 #include "platform/Bundle.h"
 #include "platform/FontName.h"
-#include "shared/CommonUtilities.h"
+#include "shared/FontSettings.h"
+#include "shared/LabelStyle.h"
 #include "uninstaller/RelatedFilesWindow.h"
 #include "uninstaller/UninstallRowButton.h"
 #include "uninstaller/UninstallTableModel.h"
@@ -208,7 +209,7 @@ void UninstallerPage::showCounts()
     // The number of ticked items in the bold face, the rest as it is.
     const QString count = QString::number(n);
     const qsizetype at = text.indexOf(count);
-    QFont boldFont = platform::fontWithName(CommonUtilities::getBoldFontName(), 14);
+    QFont boldFont = platform::fontWithName(FontSettings::boldName(), 14);
     boldFont.setBold(true);
     const QString html =
         text.left(at).toHtmlEscaped()

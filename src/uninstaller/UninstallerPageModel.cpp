@@ -1,7 +1,7 @@
 #include "uninstaller/UninstallerPageModel.h"
 
 #include "platform/PackageDatabase.h"
-#include "shared/CommonUtilities.h"
+#include "shared/StandardPlaces.h"
 #include "uninstaller/AppListing.h"
 #include "uninstaller/DesktopApplications.h"
 #include "uninstaller/DesktopExtensions.h"
@@ -87,7 +87,7 @@ void UninstallerPageModel::list(std::vector<int> types)
                 if (batch.size() == listingBatch)
                     handOver();
             };
-            for (const std::string &folder : CommonUtilities::applicationPaths())
+            for (const std::string &folder : StandardPlaces::applicationFolders())
                 AppListing::applicationsInPath(context, folder, application, &worker.stopFlag());
             handOver();
             packages = platform::PackageDatabase::shared(context.dpkgRoot, *context.catalog);

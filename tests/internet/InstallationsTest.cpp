@@ -4,7 +4,7 @@
 
 #include "internet/BrowserCleaner.h"
 #include "internet/InstallHash.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
 #include "support/Doubles.h"
 #include "support/FakeFolders.h"
 #include "support/HostileTree.h"
@@ -24,7 +24,7 @@ bool there(const std::string &path)
 
 QString sizeText(int64_t bytes)
 {
-    return CommonUtilities::longlongDiskSize(bytes);
+    return SizeText::formatAllUnits(bytes);
 }
 
 std::string entryText(const std::string &name, const std::string &extra = {})

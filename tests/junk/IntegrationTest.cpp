@@ -1,7 +1,7 @@
 #include "JunkPageFixture.h"
 
 #include "platform/Elevation.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
 #include "support/HostileTree.h"
 #include "support/TempTree.h"
 
@@ -50,7 +50,7 @@ TEST(JunkCleanerEndToEnd, ScansAndCleansAFixtureHomeThroughTheRemovalService)
     int64_t removed = 0; // as the model adds it up: from the items' size texts
     for (uint64_t bytes :
          {uint64_t(1500), uint64_t(500), uint64_t(20), uint64_t(10), uint64_t(home.tree.path("outside").size())})
-        removed += int64_t(CommonUtilities::volSpaceFromString(CommonUtilities::convertVolSpace(bytes)));
+        removed += int64_t(SizeText::parse(SizeText::format(bytes)));
     EXPECT_EQ(model.removedBytes(), removed);
 }
 

@@ -3,7 +3,8 @@
 
 #include "platform/Dispatch.h"
 #include "shared/AdminSession.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
+#include "shared/StandardPlaces.h"
 #include "support/Doubles.h"
 #include "support/FakeFolders.h"
 #include "support/TempTree.h"
@@ -104,13 +105,12 @@ TEST_F(Scanner, AnEntryIsOneItemSizedWithEverythingBelowIt)
             EXPECT_EQ(item->size, "2.00 KB");
         }
         if (item->path == tree.path("cache/big-link")) {
-            EXPECT_EQ(item->size, CommonUtilities::convertVolSpace(tree.path("elsewhere").size()))
-                << "the link, not its target";
+            EXPECT_EQ(item->size, SizeText::format(tree.path("elsewhere").size())) << "the link, not its target";
         }
     }
     EXPECT_EQ(system.children.size(), 5u);
     EXPECT_EQ(system.children[0].rfind(tree.path("cache/"), 0), 0u) << "folders in list order";
-    EXPECT_EQ(system.size, CommonUtilities::convertVolSpace(1500 + 500 + 7 + tree.path("elsewhere").size() + 42 + 3));
+    EXPECT_EQ(system.size, SizeText::format(1500 + 500 + 7 + tree.path("elsewhere").size() + 42 + 3));
     EXPECT_EQ(nodes[4]->detailChildren.at(0)->selectState, 0) << "categories 3 to 5 start unticked";
 
     // Paths reach the page in scan order, each category's before its progress.
@@ -131,7 +131,7 @@ TEST_F(Scanner, AppJunkItemsAreTheEntriesOfEachCacheUnderTheirApplication)
     tree.file("home/u/.var/app/org.mozilla.firefox/cache/fontconfig/a.cache-8", "123");
     tree.file("home/u/.var/app/org.mozilla.firefox/cache/fontconfig/b.cache-8", "123");
     tree.file("home/u/snap/editor/common/.cache/thumbnails/normal/x.png", "1");
-    CommonUtilities::folderPath(JunkScanner::appJunkIndex, categoryFolders[JunkScanner::appJunkIndex]);
+    StandardPlaces::appendJunkRoots(JunkScanner::appJunkIndex, categoryFolders[JunkScanner::appJunkIndex]);
     const JunkNodes nodes = scan();
     const JunkNode &appJunk = *nodes[JunkScanner::appJunkIndex];
     EXPECT_EQ(titles(appJunk), (std::vector<std::string>{"Firefox \u203A fontconfig", "Firefox \u203A http.db",
@@ -173,7 +173,7 @@ TEST_F(Scanner, OneScanCountsAFileWithSeveralNamesOnce)
     EXPECT_EQ(titles(*nodes[0]), (std::vector<std::string>{"as-item", "first", "second"})) << "every name is an item";
     uint64_t items = 0;
     for (const auto &item : nodes[0]->detailChildren)
-        items += CommonUtilities::volSpaceFromString(item->size);
+        items += SizeText::parse(item->size);
     EXPECT_EQ(items, 3000u + 2000u);
     EXPECT_EQ(nodes[0]->size, "5.00 KB");
     ASSERT_EQ(nodes[4]->detailChildren.size(), 1u);

@@ -4,7 +4,6 @@
 
 #include "junk/JunkCleanerPage.h"
 #include "junk/JunkScanner.h"
-#include "shared/CommonUtilities.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

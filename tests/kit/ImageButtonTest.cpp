@@ -3,7 +3,7 @@
 #include "kit/PlainImageButton.h"
 #include "kit/RoundedTextImageButton.h"
 #include "kit/TextImageButton.h"
-#include "shared/CommonUtilities.h"
+#include "shared/LabelStyle.h"
 #include "support/BundleFixture.h"
 
 #include <QEnterEvent>

@@ -1,4 +1,4 @@
-#include "shared/CommonUtilities.h"
+#include "shared/StandardPlaces.h"
 #include "shared/XcodeJunkFolders.h"
 
 #include "support/Doubles.h"
@@ -24,7 +24,7 @@ protected:
     Paths category(int64_t index)
     {
         Paths paths;
-        CommonUtilities::folderPath(index, paths);
+        StandardPlaces::appendJunkRoots(index, paths);
         return paths;
     }
     std::string home(const std::string &relative) const { return fake.roots.home + relative; }
@@ -64,8 +64,8 @@ TEST_F(FolderLists, FixedCategoriesInOrderWhetherOrNotTheFoldersExist)
 TEST_F(FolderLists, AppendsOnlyWhatTheListDoesNotHoldYet)
 {
     Paths paths{home("/.cache")};
-    CommonUtilities::folderPath(0, paths);
-    CommonUtilities::folderPath(0, paths);
+    StandardPlaces::appendJunkRoots(0, paths);
+    StandardPlaces::appendJunkRoots(0, paths);
     EXPECT_EQ(paths.size(), 5u);
     EXPECT_EQ(paths.front(), home("/.cache"));
 
@@ -111,7 +111,7 @@ TEST_F(FolderLists, AppJunkFoldersAreNamedAfterTheirApplication)
         {home("/.cache"), QString()},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CommonUtilities::appJunkOwner(c.folder), c.owner) << c.folder;
+        EXPECT_EQ(StandardPlaces::appJunkOwner(c.folder), c.owner) << c.folder;
 }
 
 TEST_F(FolderLists, EmailAttachmentsOnlyFromTheUsersOwnMozillaFolder)
@@ -221,7 +221,7 @@ TEST_F(FolderLists, TrashesThatBreakTheTrashRulesAreSkipped)
         c.prepare(top);
         fake.mounts->add(tree.path(top));
         Paths paths;
-        CommonUtilities::trashPaths(paths);
+        StandardPlaces::appendTrashPaths(paths);
         const bool listed = std::any_of(paths.begin(), paths.end(), [&](const std::string &path) {
             return path.rfind(tree.path(top) + "/", 0) == 0;
         });
@@ -235,7 +235,7 @@ TEST_F(FolderLists, TrashesThatBreakTheTrashRulesAreSkipped)
         lchown(tree.path("media/theirs/.Trash-0").c_str(), 65534, 65534);
         fake.mounts->add(tree.path("media/theirs"));
         Paths paths;
-        CommonUtilities::trashPaths(paths);
+        StandardPlaces::appendTrashPaths(paths);
         EXPECT_TRUE(std::none_of(paths.begin(), paths.end(),
                                  [&](const std::string &p) { return p.find("theirs") != std::string::npos; }));
     }
@@ -281,7 +281,7 @@ TEST_F(FolderLists, ApplicationTrashesWithALinkAtAnyLevelAreSkipped)
     for (const Case &c : cases) {
         std::filesystem::remove_all(tree.path(library));
         c.prepare();
-        const std::vector<platform::TrashFolder> trashes = CommonUtilities::trashFolders();
+        const std::vector<platform::TrashFolder> trashes = StandardPlaces::trashFolders();
         const auto found = std::find_if(trashes.begin(), trashes.end(), [&](const platform::TrashFolder &trash) {
             return trash.path.find("/app/.Trash") != std::string::npos;
         });
@@ -298,7 +298,7 @@ TEST_F(FolderLists, ApplicationTrashesWithALinkAtAnyLevelAreSkipped)
 
 TEST_F(FolderLists, ApplicationFolders)
 {
-    EXPECT_EQ(CommonUtilities::applicationPaths(),
+    EXPECT_EQ(StandardPlaces::applicationFolders(),
               (Paths{home("/Applications"), home("/.local/share/applications"), system("/Applications"),
                      system("/usr/local/share/applications"), system("/usr/share/applications"),
                      system("/Network/Applications"), system("/Developer/Applications")}));

@@ -1,4 +1,5 @@
-#include "shared/CommonUtilities.h"
+#include "platform/FileRef.h"
+#include "shared/ItemSize.h"
 
 #include "support/Doubles.h"
 #include "support/HostileTree.h"
@@ -79,8 +80,7 @@ private:
 
 uint64_t sizeOf(const std::string &path)
 {
-    return CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(path), *platform::services().catalog,
-                                          *platform::services().mounts);
+    return ItemSize::of(platform::FileRef::fromPath(path), *platform::services().catalog, *platform::services().mounts);
 }
 
 class FolderSize : public ::testing::Test {
@@ -113,7 +113,7 @@ TEST_F(FolderSize, SumsLogicalSizesOfEverythingBelow)
     EXPECT_EQ(sizeOf(tree.path("missing")), 0u);
     EXPECT_EQ(sizeOf(tree.path("file/not-below-a-file")), 0u);
     EXPECT_EQ(sizeOf(""), 0u);
-    EXPECT_TRUE(CommonUtilities::fsref(tree.path("missing")).isNull());
+    EXPECT_TRUE(platform::FileRef::fromPath(tree.path("missing")).isNull());
 }
 
 TEST_F(FolderSize, ReadsInBatchesOfForty)
@@ -192,8 +192,7 @@ TEST_F(FolderSize, AHundredThousandNestedFoldersAreSizedInFull)
         GTEST_SKIP() << "no memory file system may be mounted here; a disk makes 100,000 nested folders far too slow";
     ASSERT_TRUE(makeChain(tree.folder("deep"), 100000, "d", "far", std::string(12, 'f')));
     tree.sizedFile("deep/d/d/near", 30);
-    EXPECT_EQ(CommonUtilities::sizeOfFileRef(CommonUtilities::fsref(tree.path("deep")), *catalog,
-                                             *platform::services().mounts),
+    EXPECT_EQ(ItemSize::of(platform::FileRef::fromPath(tree.path("deep")), *catalog, *platform::services().mounts),
               42u);
     EXPECT_TRUE(scope.log->lines().isEmpty()) << "nothing was left unread";
 }

@@ -1,4 +1,4 @@
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
 
 #include <QLocale>
 #include <QProcess>
@@ -64,14 +64,14 @@ const ParseCase parseCases[] = {
 void expectAllCases()
 {
     for (const auto &c : convertCases)
-        EXPECT_EQ(CommonUtilities::convertVolSpace(c.bytes).toStdString(), c.text) << c.bytes;
+        EXPECT_EQ(SizeText::format(c.bytes).toStdString(), c.text) << c.bytes;
     for (const auto &c : diskSizeCases) {
-        EXPECT_EQ(CommonUtilities::longlongDiskSize(c.bytes).toStdString(), c.text) << c.bytes;
-        EXPECT_EQ(CommonUtilities::longlongConvertVolSpace(c.bytes).toStdString(), c.text) << c.bytes;
+        EXPECT_EQ(SizeText::formatAllUnits(c.bytes).toStdString(), c.text) << c.bytes;
+        EXPECT_EQ(SizeText::formatAllUnits(c.bytes).toStdString(), c.text) << c.bytes;
     }
     for (const auto &c : parseCases)
-        EXPECT_EQ(CommonUtilities::volSpaceFromString(QString::fromLatin1(c.text)), c.bytes) << c.text;
-    EXPECT_EQ(CommonUtilities::volSpaceFromString(QString()), 0u);
+        EXPECT_EQ(SizeText::parse(QString::fromLatin1(c.text)), c.bytes) << c.text;
+    EXPECT_EQ(SizeText::parse(QString()), 0u);
 }
 
 // A German locale built into a temporary folder, so the test needs no locale installed.

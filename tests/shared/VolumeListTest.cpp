@@ -1,4 +1,3 @@
-#include "shared/CommonUtilities.h"
 #include "shared/DiskVolumes.h"
 
 #include "support/Doubles.h"

@@ -3,7 +3,7 @@
 #include "platform/Catalog.h"
 #include "platform/Fd.h"
 #include "platform/PackageDatabase.h"
-#include "shared/CommonUtilities.h"
+#include "shared/StandardPlaces.h"
 #include "uninstaller/AppListing.h"
 #include "uninstaller/DesktopApplications.h"
 #include "uninstaller/DesktopExtensions.h"
@@ -196,7 +196,7 @@ TEST(UninstallListing, BundlesFollowNoLinkAndSkipPseudoFileSystems)
     f.tree.folder("home/u/Applications/Fifo.app/Contents");
     ASSERT_EQ(mkfifo(f.tree.path("home/u/Applications/Fifo.app/Contents/Info.plist").c_str(), 0644), 0);
 
-    const std::vector<AppItem> apps = listBundles(f, CommonUtilities::applicationPaths());
+    const std::vector<AppItem> apps = listBundles(f, StandardPlaces::applicationFolders());
     EXPECT_EQ(namesOf(apps), (std::vector<QString>{"Deep", "Fifo", "Foo"}));
     const AppItem foo =
         *std::find_if(apps.begin(), apps.end(), [](const AppItem &item) { return item->name == "Foo"; });

@@ -2,7 +2,7 @@
 
 #include "platform/DisplayPath.h"
 #include "platform/PackageDatabase.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
 #include "support/HostileTree.h"
 #include "uninstaller/DesktopApplications.h"
 #include "uninstaller/NameClaims.h"
@@ -396,7 +396,7 @@ namespace {
 AppItem packageRow(const QString &name, const QString &package, uint64_t bytes)
 {
     auto item = managed(Source::Package, name, package);
-    item->size = CommonUtilities::convertVolSpace(bytes);
+    item->size = SizeText::format(bytes);
     return item;
 }
 

@@ -1,7 +1,7 @@
 #include "UninstallFixture.h"
 
 #include "platform/PropertyList.h"
-#include "shared/CommonUtilities.h"
+#include "shared/SizeText.h"
 #include "uninstaller/RelatedAppFilesScanner.h"
 
 #include <QFile>
@@ -202,7 +202,7 @@ void SummaryReports::deleteRelatedFile(const platform::Run &, const AppItem &ite
     std::lock_guard lock(mutex);
     summary.removed(item);
     if (!wasGone)
-        freed += CommonUtilities::volSpaceFromString(item->size);
+        freed += SizeText::parse(item->size);
 }
 
 void SummaryReports::deleteRelatedFileFail(const platform::Run &, const AppItem &item, const QString &reason)

@@ -1,4 +1,4 @@
-#include "shared/CommonUtilities.h"
+#include "shared/StandardPlaces.h"
 
 #include "platform/DesktopEntry.h"
 #include "platform/Services.h"
@@ -105,7 +105,7 @@ QString desktopName(const std::vector<std::string> &ids)
 
 } // namespace
 
-QString CommonUtilities::appJunkOwner(const std::string &folder)
+QString StandardPlaces::appJunkOwner(const std::string &folder)
 {
     if (const std::string id = appOfCacheFolder(folder, folders().flatpakAppsFolder(), "/cache"); !id.empty()) {
         const QString name = desktopName({id});
@@ -119,7 +119,7 @@ QString CommonUtilities::appJunkOwner(const std::string &folder)
     return {};
 }
 
-void CommonUtilities::folderPath(int64_t index, std::vector<std::string> &paths)
+void StandardPlaces::appendJunkRoots(int64_t index, std::vector<std::string> &paths)
 {
     constexpr unsigned user = StandardFolders::UserDomain;
     constexpr unsigned local = StandardFolders::LocalDomain;
@@ -144,23 +144,23 @@ void CommonUtilities::folderPath(int64_t index, std::vector<std::string> &paths)
         appendOnce(paths, withSuffix(search(Kind::ApplicationSupport, user), "/MobileSync/Backup"));
         break;
     case 4:
-        trashPaths(paths);
+        appendTrashPaths(paths);
         break;
     case 5:
-        cleanerxCode(paths);
+        appendOnce(paths, XcodeJunkFolders::getXcodeJunks(folders()));
         break;
     default:
         break;
     }
 }
 
-void CommonUtilities::trashPaths(std::vector<std::string> &paths)
+void StandardPlaces::appendTrashPaths(std::vector<std::string> &paths)
 {
     for (const platform::TrashFolder &trash : trashFolders())
         appendOnce(paths, trash.path);
 }
 
-std::vector<platform::TrashFolder> CommonUtilities::trashFolders()
+std::vector<platform::TrashFolder> StandardPlaces::trashFolders()
 {
     std::vector<platform::TrashFolder> trashes;
     const auto add = [&trashes](platform::TrashFolder trash) {
@@ -184,17 +184,7 @@ std::vector<platform::TrashFolder> CommonUtilities::trashFolders()
     return trashes;
 }
 
-void CommonUtilities::cleanerxCode(std::vector<std::string> &paths)
-{
-    appendOnce(paths, XcodeJunkFolders::getXcodeJunks(folders()));
-}
-
-std::string CommonUtilities::userName()
-{
-    return folders().roots().userName;
-}
-
-std::vector<std::string> CommonUtilities::applicationPaths()
+std::vector<std::string> StandardPlaces::applicationFolders()
 {
     std::vector<std::string> paths;
     appendOnce(paths, search(Kind::Applications, StandardFolders::UserDomain | StandardFolders::LocalDomain
