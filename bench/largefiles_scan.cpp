@@ -59,7 +59,8 @@ int main(int argc, char **argv)
     auto tree = std::make_shared<FileTree>(argv[1]);
     const LargeFileCleanerDeps deps;
     auto scan = std::make_shared<FolderScan>(deps.catalog, deps.mounts, deps.pause);
-    scan->enumerateRootFileNodes(tree);
+    platform::RunSlot scans;
+    scan->enumerateRootFileNodes(tree, scans.start());
     // Waits for the scan's run to end rather than polling its progress: a wake-up every
     // millisecond costs a core's time that no peer tool spends.
     platform::Run::waitAll(std::chrono::hours(1));
