@@ -1,7 +1,7 @@
 #include "shredder/SecureEraser.h"
 
 #include "platform/Bundle.h"
-#include "platform/Dispatch.h"
+#include "platform/Catalog.h"
 #include "platform/DisplayPath.h"
 #include "platform/Fd.h"
 #include "platform/ItemRemover.h"
@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,27 +57,17 @@ bool goneFrom(int folder, const std::string &name)
 // kept it: "a, b, c…".
 QString namesLeftIn(int folder, const std::string &name)
 {
-    const int fd = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR *listing = fd >= 0 ? fdopendir(fd) : nullptr;
-    if (!listing) {
-        if (fd >= 0)
-            close(fd);
+    const std::unique_ptr<platform::Catalog::Folder> listing =
+        platform::LinuxCatalog().adopt(openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!listing)
         return {};
-    }
-    constexpr int shown = 3;
+    constexpr size_t shown = 3;
+    std::vector<platform::Catalog::Entry> entries;
+    listing->names(entries, shown + 1);
     QStringList names;
-    bool more = false;
-    while (const dirent *entry = readdir(listing)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        if (names.size() == shown) {
-            more = true;
-            break;
-        }
-        names << platform::displayPath(entry->d_name);
-    }
-    closedir(listing);
-    return names.join(", ") + (more ? QStringLiteral("…") : QString());
+    for (size_t i = 0; i < std::min(entries.size(), shown); ++i)
+        names << platform::displayPath(entries[i].name);
+    return names.join(", ") + (entries.size() > shown ? QStringLiteral("…") : QString());
 }
 
 std::string folderOf(const std::string &path)
@@ -111,8 +99,7 @@ SecureEraser::SecureEraser(ShredderDeps deps, QObject *parent) : QObject(parent)
 SecureEraser::~SecureEraser()
 {
     // The worker ends the tool and drops what it would still report; nobody waits here.
-    if (tool_)
-        tool_->stop();
+    tools_.stop();
 }
 
 int32_t SecureEraser::getEraserTimes()
@@ -263,27 +250,29 @@ void SecureEraser::startTool(const ShredItem &item, int folder, const std::strin
     const QStringList arguments{eraserOption(passes), "--progress", QString::fromStdString(item.place->toolOption()),
                                 "--", asText ? platform::displayPath(item.url) : QString("-")};
 
-    tool_ = std::make_shared<platform::Run>();
     // The guard leaves the worker with the hand-over, so it is never destroyed there while the
     // main thread deletes the eraser; the pointer is only used once the guard says it lives.
     QPointer<SecureEraser> self(this);
     SecureEraser *const eraser = this;
-    platform::Run::thread(tool_, [self, eraser, program, arguments, options, held](platform::Run &run) mutable {
-        // Standard output only shows the tool is alive; what went wrong, on standard error, is
-        // kept for the log and the reason.
-        ToolEnd end;
-        options.output = [&end](const QByteArray &data, bool error) {
-            if (!error)
-                return;
-            end.said += data;
-            if (end.said.size() > 4096)
-                end.said = end.said.right(4096);
-        };
-        options.stop = &run.stopFlag();
-        end.result = platform::ProgramRunner::run(program, arguments, options);
-        held->look(end);
-        platform::Dispatch::mainAsync([eraser, end] { eraser->toolEnded(end); }, std::move(self));
-    });
+    const platform::RunSlot *const slot = &tools_;
+    platform::Run::thread(
+        tools_.start(), [self, eraser, slot, program, arguments, options, held](platform::Run &run) mutable {
+            // Standard output only shows the tool is alive; what went wrong, on standard error, is
+            // kept for the log and the reason.
+            ToolEnd end;
+            options.output = [&end](const QByteArray &data, bool error) {
+                if (!error)
+                    return;
+                end.said += data;
+                if (end.said.size() > 4096)
+                    end.said = end.said.right(4096);
+            };
+            options.stop = &run.stopFlag();
+            end.result = platform::ProgramRunner::run(program, arguments, options);
+            held->look(end);
+            // A stopped tool is reported too: what it left on the disk decides the item.
+            slot->deliverEvenIfStopped(run, std::move(self), [eraser, end] { eraser->toolEnded(end); });
+        });
 }
 
 void SecureEraser::Held::look(ToolEnd &end) const
@@ -310,7 +299,6 @@ void SecureEraser::Held::look(ToolEnd &end) const
 
 void SecureEraser::toolEnded(const ToolEnd &end)
 {
-    tool_.reset();
     const ShredItem &item = itemsToErase_[idx_];
     const QString shown = platform::displayPath(item.url);
     const platform::ProgramRunner::Result &result = end.result;
@@ -391,6 +379,5 @@ void SecureEraser::cancel()
         return;
     isCancel_ = true;
     // Its end moves the run to its end; without a tool running, the next turn does.
-    if (tool_)
-        tool_->stop();
+    tools_.stop();
 }

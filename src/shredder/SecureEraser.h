@@ -4,6 +4,7 @@
 
 #include "platform/Fd.h"
 #include "platform/ProgramRunner.h"
+#include "platform/Run.h"
 #include "shredder/FileProtection.h"
 #include "shredder/ShredderDeps.h"
 
@@ -15,10 +16,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
-
-namespace platform {
-class Run;
-}
 
 // What the owner of a run hears. The defaults do nothing.
 class SecureEraserDelegate {
@@ -98,6 +95,6 @@ private:
     bool isCancel_ = false;
     bool ended_ = false;
     ShredderDeps deps_;
-    std::shared_ptr<platform::Run> tool_; // the erase tool's run in hand
+    platform::RunSlot tools_; // one erase tool at a time; its latest run is the one in hand
     SecureEraserDelegate *delegate_ = nullptr;
 };
