@@ -26,14 +26,6 @@
 
 namespace {
 
-constexpr OSStatus noErr = 0;
-constexpr OSStatus ioErr = -36;
-constexpr OSStatus fnfErr = -43;
-constexpr OSStatus permErr = -54;
-constexpr OSStatus dskFulErr = -34;
-constexpr OSStatus errAENoSuchObject = -1728;
-constexpr OSStatus cannotMake = -4960;
-
 // An autostart entry larger than this is not a desktop entry anyone wrote.
 constexpr off_t maxEntrySize = 1 << 20;
 
@@ -42,25 +34,6 @@ constexpr off_t maxEntrySize = 1 << 20;
         if (!(condition))                                                                                              \
             qFatal("%s: %s:%d: assertion failed: %s", __func__, __FILE__, __LINE__, #condition);                       \
     } while (false)
-
-OSStatus statusFor(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-        return fnfErr;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return permErr;
-    case ENOSPC:
-    case EDQUOT:
-        return dskFulErr;
-    default:
-        return ioErr;
-    }
-}
 
 std::string lastComponent(std::string path)
 {
@@ -178,12 +151,13 @@ QByteArray copiedEntry(const QByteArray &original, const QByteArray &ourKeys)
 }
 
 // The text of the new autostart entry for `path`, and the base of its file name.
-OSStatus entryFor(const std::string &path, const struct stat &info, bool hideIt, QByteArray &text, std::string &base)
+platform::PathError entryFor(const std::string &path, const struct stat &info, bool hideIt, QByteArray &text,
+                             std::string &base)
 {
     const QByteArray bytes = QByteArray::fromStdString(path);
     const QString shown = QString::fromUtf8(bytes);
     if (shown.toUtf8() != bytes)
-        return cannotMake; // a desktop entry holds UTF-8 only
+        return {EILSEQ, path}; // a desktop entry holds UTF-8 only
     QByteArray ourKeys = "X-Pumicor-Path=" + platform::DesktopEntry::escapeValue(shown).toUtf8() + '\n';
     if (hideIt)
         ourKeys += "X-Pumicor-StartHidden=true\n";
@@ -196,7 +170,7 @@ OSStatus entryFor(const std::string &path, const struct stat &info, bool hideIt,
         if (entry && entry->value("Type") == QLatin1String("Application")) {
             text = copiedEntry(*original, ourKeys);
             base = baseNameFor(path, true);
-            return noErr;
+            return {};
         }
     }
     const QString quoted = platform::DesktopEntry::quoteExecArgument(shown);
@@ -206,17 +180,18 @@ OSStatus entryFor(const std::string &path, const struct stat &info, bool hideIt,
            + platform::DesktopEntry::escapeValue(QString::fromUtf8(lastComponent(path))).toUtf8()
            + "\nExec=" + platform::DesktopEntry::escapeValue(exec).toUtf8() + '\n' + ourKeys;
     base = baseNameFor(path, false);
-    return noErr;
+    return {};
 }
 
 // Writes `text` to a new temporary file of the folder, synced; its name goes to `temporary`.
-OSStatus writeTemporary(int folder, const QByteArray &text, std::string &temporary)
+// Returns the errno that stopped it, else 0.
+int writeTemporary(int folder, const QByteArray &text, std::string &temporary)
 {
     static std::atomic<unsigned> counter{0};
     temporary = ".pumicor-" + std::to_string(::getpid()) + '-' + std::to_string(counter.fetch_add(1)) + ".tmp";
     platform::Fd file(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!file.ok())
-        return statusFor(errno);
+        return errno;
     for (qsizetype written = 0; written < text.size();) {
         const ssize_t put = ::write(file.get(), text.constData() + written, size_t(text.size() - written));
         if (put < 0 && errno == EINTR)
@@ -224,34 +199,35 @@ OSStatus writeTemporary(int folder, const QByteArray &text, std::string &tempora
         if (put < 0) {
             const int error = errno;
             ::unlinkat(folder, temporary.c_str(), 0);
-            return statusFor(error);
+            return error;
         }
         written += put;
     }
     if (::fsync(file.get()) != 0) {
         const int error = errno;
         ::unlinkat(folder, temporary.c_str(), 0);
-        return statusFor(error);
+        return error;
     }
-    return noErr;
+    return 0;
 }
 
 // Writes `text` into the folder under the first free name base.desktop, base-2.desktop...;
 // the entry appears whole or not at all, and an existing file is never replaced.
-OSStatus writeNewEntry(int folder, const QByteArray &text, const std::string &base)
+platform::PathError writeNewEntry(int folder, const std::string &folderPath, const QByteArray &text,
+                                  const std::string &base)
 {
     std::string temporary;
-    if (const OSStatus status = writeTemporary(folder, text, temporary); status != noErr)
-        return status;
-    OSStatus status = ioErr;
+    if (const int error = writeTemporary(folder, text, temporary))
+        return {error, folderPath};
+    platform::PathError status{EEXIST, folderPath + '/' + base + ".desktop"}; // every name taken
     for (int n = 1; n <= 1000; ++n) {
         const std::string name = base + (n == 1 ? std::string() : '-' + std::to_string(n)) + ".desktop";
         if (::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) == 0) {
-            status = noErr;
+            status = {};
             break;
         }
         if (errno != EEXIST) {
-            status = statusFor(errno);
+            status = {errno, folderPath + '/' + name};
             break;
         }
     }
@@ -262,33 +238,34 @@ OSStatus writeNewEntry(int folder, const QByteArray &text, const std::string &ba
 
 // Puts `text` whole under `name` in the folder: in place of the file there when `replace`,
 // else only while no file has the name.
-OSStatus putEntry(int folder, const std::string &name, const QByteArray &text, bool replace)
+platform::PathError putEntry(int folder, const std::string &folderPath, const std::string &name, const QByteArray &text,
+                             bool replace)
 {
     std::string temporary;
-    if (const OSStatus status = writeTemporary(folder, text, temporary); status != noErr)
-        return status;
+    if (const int error = writeTemporary(folder, text, temporary))
+        return {error, folderPath};
     const int put = replace ? ::renameat(folder, temporary.c_str(), folder, name.c_str())
                             : ::linkat(folder, temporary.c_str(), folder, name.c_str(), 0);
     const int error = errno;
     ::unlinkat(folder, temporary.c_str(), 0);
     ::fsync(folder);
-    if (put != 0)
-        return error == EEXIST ? fnfErr : statusFor(error); // a user entry came meanwhile: not what was listed
-    return noErr;
+    if (put != 0) // EEXIST: a user entry came meanwhile, not what was listed
+        return {error == EEXIST ? ESTALE : error, folderPath + '/' + name};
+    return {};
 }
 
 // The user's autostart folder, opened once for a change that is then made through `dir`. A
 // folder that is one of the system's (a link to /etc/xdg/autostart, say) or that another user
 // owns is refused: writing there would change every user's startup items. A link into the
 // user's own dotfiles is their folder like any other.
-OSStatus openUserFolder(const AutostartFolders &folders, bool create, platform::Fd &dir)
+platform::PathError openUserFolder(const AutostartFolders &folders, bool create, platform::Fd &dir)
 {
     if (create && !makeFolders(folders.user))
-        return statusFor(errno);
+        return {errno, folders.user};
     dir.reset(::open(folders.user.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info;
     if (!dir.ok() || ::fstat(dir.get(), &info) != 0)
-        return statusFor(errno);
+        return {errno, folders.user};
     QString why;
     if (info.st_uid != ::geteuid())
         why = QStringLiteral("it is owned by uid %1").arg(info.st_uid);
@@ -299,11 +276,11 @@ OSStatus openUserFolder(const AutostartFolders &folders, bool create, platform::
             why = QStringLiteral("it is the system autostart folder %1").arg(platform::displayPath(system));
     }
     if (why.isEmpty())
-        return noErr;
+        return {};
     platform::log(
         QString("Refusing to change the autostart folder %1: %2").arg(platform::displayPath(folders.user), why));
     dir.reset();
-    return autostartFolderRefused;
+    return {autostartFolderRefused, folders.user};
 }
 
 // Whether the program of a TryExec value is there to be run: a path as it stands, a name in
@@ -334,15 +311,19 @@ const char *whyOff(const platform::DesktopEntry &entry, const std::vector<std::s
 }
 
 // The .desktop names of a folder, opened as `dir`; a missing folder has none.
-OSStatus desktopNames(const std::string &folder, std::unique_ptr<platform::Catalog::Folder> &dir,
-                      std::vector<std::string> &names)
+platform::PathError desktopNames(const std::string &folder, std::unique_ptr<platform::Catalog::Folder> &dir,
+                                 std::vector<std::string> &names)
 {
     dir = platform::LinuxCatalog().open(folder, true);
+    if (!dir && errno == ENOENT)
+        return {};
     if (!dir)
-        return errno == ENOENT ? noErr : statusFor(errno);
+        return {errno, folder};
     const int read = dir->readNames(names);
     std::erase_if(names, [](const std::string &name) { return !name.ends_with(".desktop"); });
-    return read < 0 ? statusFor(-read) : noErr;
+    if (read < 0)
+        return {-read, folder};
+    return {};
 }
 
 } // namespace
@@ -378,7 +359,7 @@ std::string autostartPath(const QUrl &url)
     return QFile::encodeName(local.toLocalFile()).toStdString();
 }
 
-OSStatus copyAutostartItems(const AutostartFolders &folders, std::optional<std::vector<LoginItem>> &items)
+platform::PathError copyAutostartItems(const AutostartFolders &folders, std::optional<std::vector<LoginItem>> &items)
 {
     AUTOSTART_REQUIRE(!items);
     std::vector<std::string> paths{folders.user};
@@ -389,9 +370,9 @@ OSStatus copyAutostartItems(const AutostartFolders &folders, std::optional<std::
     std::set<std::string> inSystem;
     for (size_t i = 0; i < paths.size(); ++i) {
         std::vector<std::string> names;
-        if (const OSStatus status = desktopNames(paths[i], opened[i], names); status != noErr) {
+        if (const platform::PathError error = desktopNames(paths[i], opened[i], names)) {
             if (i == 0)
-                return status;
+                return error;
             // One unreadable system folder does not hide the others.
             platform::log(QString("Skipping unreadable autostart folder %1").arg(platform::displayPath(paths[i])));
             continue;
@@ -424,7 +405,7 @@ OSStatus copyAutostartItems(const AutostartFolders &folders, std::optional<std::
         LoginItem item;
         item.URL = urlOf(*entry, paths[index], name);
         if (!item.URL.isValid())
-            return cannotMake;
+            return {EINVAL, paths[index] + '/' + name};
         item.Hidden = entry->boolean("X-Pumicor-StartHidden");
         item.fileName = name;
         item.folder = paths[index];
@@ -442,84 +423,85 @@ OSStatus copyAutostartItems(const AutostartFolders &folders, std::optional<std::
         found.push_back(std::move(item));
     }
     items = std::move(found);
-    return noErr;
+    return {};
 }
 
-OSStatus addAutostartUrlAtEnd(const AutostartFolders &folders, const QUrl &item, bool hideIt)
+platform::PathError addAutostartUrlAtEnd(const AutostartFolders &folders, const QUrl &item, bool hideIt)
 {
     AUTOSTART_REQUIRE(!item.isEmpty());
     if (!item.isLocalFile())
-        return fnfErr;
+        return {ENOENT, item.toString().toStdString()};
     const std::string path = autostartPath(item);
     struct stat info;
     if (path.empty() || ::stat(path.c_str(), &info) != 0)
-        return fnfErr;
+        return {path.empty() ? ENOENT : errno, path};
     return addAutostartPathAtEnd(folders, path, hideIt);
 }
 
-OSStatus addAutostartPathAtEnd(const AutostartFolders &folders, const std::string &path, bool hideIt)
+platform::PathError addAutostartPathAtEnd(const AutostartFolders &folders, const std::string &path, bool hideIt)
 {
     AUTOSTART_REQUIRE(!path.empty());
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
-        return fnfErr;
+        return {errno, path};
     QByteArray text;
     std::string base;
-    if (const OSStatus status = entryFor(path, info, hideIt, text, base); status != noErr)
-        return status;
+    if (platform::PathError error = entryFor(path, info, hideIt, text, base))
+        return error;
     platform::Fd dir;
-    if (const OSStatus status = openUserFolder(folders, true, dir); status != noErr)
-        return status;
-    return writeNewEntry(dir.get(), text, base);
+    if (platform::PathError error = openUserFolder(folders, true, dir))
+        return error;
+    return writeNewEntry(dir.get(), folders.user, text, base);
 }
 
-OSStatus removeAutostartItemAt(const AutostartFolders &folders, int64_t index)
+platform::PathError removeAutostartItemAt(const AutostartFolders &folders, int64_t index)
 {
     AUTOSTART_REQUIRE(index >= 0);
     std::optional<std::vector<LoginItem>> items;
-    if (const OSStatus status = copyAutostartItems(folders, items); status != noErr)
-        return status;
+    if (platform::PathError error = copyAutostartItems(folders, items))
+        return error;
     if (index >= int64_t(items->size()))
-        return errAENoSuchObject;
+        return {ENOENT, folders.user};
     return removeAutostartItem(folders, (*items)[size_t(index)]);
 }
 
-OSStatus removeAutostartItem(const AutostartFolders &folders, const LoginItem &item)
+platform::PathError removeAutostartItem(const AutostartFolders &folders, const LoginItem &item)
 {
     AUTOSTART_REQUIRE(!item.fileName.empty() && item.fileName.find('/') == std::string::npos && !item.folder.empty());
+    const std::string path = item.folder + '/' + item.fileName;
     // A user entry is changed in the user's folder, opened once; a system entry is only read.
     platform::Fd dir;
     if (item.system)
         dir.reset(::open(item.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    else if (const OSStatus status = openUserFolder(folders, false, dir); status != noErr)
-        return status;
+    else if (platform::PathError error = openUserFolder(folders, false, dir))
+        return error;
     struct stat folderInfo;
     if (!dir.ok() || ::fstat(dir.get(), &folderInfo) != 0)
-        return statusFor(errno);
+        return {errno, item.folder};
     if (folderInfo.st_dev != item.folderDevice || folderInfo.st_ino != item.folderInode)
-        return fnfErr; // another folder took the listed folder's place
+        return {ESTALE, item.folder}; // another folder took the listed folder's place
     struct stat info;
     if (::fstatat(dir.get(), item.fileName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return statusFor(errno);
+        return {errno, path};
     if (info.st_dev != item.device || info.st_ino != item.inode || (info.st_mode & S_IFMT) != item.type
         || signatureOf(dir.get(), item.fileName, info.st_mode) != item.signature)
-        return fnfErr; // not the entry that was listed
+        return {ESTALE, path}; // not the entry that was listed
     if (!item.system && !item.overridesSystem) {
         if (::unlinkat(dir.get(), item.fileName.c_str(), 0) != 0)
-            return statusFor(errno);
+            return {errno, path};
         ::fsync(dir.get());
-        return noErr;
+        return {};
     }
     // Deleting would let the system's entry start again: the user's entry says it is off. It
     // takes the name's place whole (a link there goes, never what it points to).
     const std::optional<QByteArray> text = readEntry(dir.get(), item.fileName);
     if (!text)
-        return fnfErr;
+        return {ESTALE, path};
     const QByteArray hidden = withKeys(*text, "Hidden=true\n", [](const QByteArray &key) { return key == "Hidden"; });
     if (!item.system)
-        return putEntry(dir.get(), item.fileName, hidden, true);
+        return putEntry(dir.get(), item.folder, item.fileName, hidden, true);
     platform::Fd user;
-    if (const OSStatus status = openUserFolder(folders, true, user); status != noErr)
-        return status;
-    return putEntry(user.get(), item.fileName, hidden, false);
+    if (platform::PathError error = openUserFolder(folders, true, user))
+        return error;
+    return putEntry(user.get(), folders.user, item.fileName, hidden, false);
 }

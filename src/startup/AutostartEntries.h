@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/PathError.h"
+
 #include <QByteArray>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,19 +14,18 @@
 
 // The login items over XDG autostart: the desktop entries of the system's autostart folders
 // with the user's own overriding them by file id, in the order of their file ids. Every
-// function returns a status (0 = success; -43 file not found, -54 no permission, -36 other
-// I/O error, -1728 no such item, -4960 an item that cannot be made, -5000 a change refused in
-// a folder that is not the user's own) and never shows anything to the user. Changes are made
-// only in the user's own autostart folder.
+// function returns what failed and where (the errno, or ESTALE for an item or folder that is no
+// longer the one listed, EILSEQ for a path no desktop entry can hold, and
+// `autostartFolderRefused`) and never shows anything to the user. Changes are made only in the
+// user's own autostart folder.
 
 namespace platform {
 class StandardFolders;
 }
 
-using OSStatus = int32_t;
-
-// A change refused because the user's autostart folder is a system folder or another user's.
-constexpr OSStatus autostartFolderRefused = -5000;
+// A change refused because the user's autostart folder is a system folder or another user's,
+// met at that folder. The kernel's own word for a change the owner alone may make.
+constexpr int autostartFolderRefused = EPERM;
 
 // One login item as handed upwards: the file it opens and whether it starts hidden, with
 // the autostart file it came from so that a removal hits exactly that file.
@@ -61,20 +63,20 @@ struct AutostartFolders {
 // X-GNOME-Autostart-enabled=false, left out of this desktop by OnlyShowIn or NotShowIn, or
 // whose TryExec program is missing) or one that is not a well-formed desktop entry is
 // skipped with a log line.
-OSStatus copyAutostartItems(const AutostartFolders &folders, std::optional<std::vector<LoginItem>> &items);
-// Appends the file of a file URL as a login item; -43 and no entry when it does not exist.
-OSStatus addAutostartUrlAtEnd(const AutostartFolders &folders, const QUrl &item, bool hideIt);
+platform::PathError copyAutostartItems(const AutostartFolders &folders, std::optional<std::vector<LoginItem>> &items);
+// Appends the file of a file URL as a login item; ENOENT and no entry when it does not exist.
+platform::PathError addAutostartUrlAtEnd(const AutostartFolders &folders, const QUrl &item, bool hideIt);
 // The same for a path: an application entry is copied, an executable started, any other
 // file opened with its default application. A new autostart file is written; none is ever
 // overwritten.
-OSStatus addAutostartPathAtEnd(const AutostartFolders &folders, const std::string &path, bool hideIt);
+platform::PathError addAutostartPathAtEnd(const AutostartFolders &folders, const std::string &path, bool hideIt);
 // Removes the login item at that position of a fresh listing.
-OSStatus removeAutostartItemAt(const AutostartFolders &folders, int64_t index);
+platform::PathError removeAutostartItemAt(const AutostartFolders &folders, int64_t index);
 // Switches off an item that a listing gave, as long as the folder and the file are still the
 // ones that were listed. A user's own entry is deleted (a link, never what it points to); an
 // item of the system, or a user entry overriding one, gets a user entry that is the same
 // entry with Hidden=true, written whole or not at all.
-OSStatus removeAutostartItem(const AutostartFolders &folders, const LoginItem &item);
+platform::PathError removeAutostartItem(const AutostartFolders &folders, const LoginItem &item);
 
 // The file URL under which a path is listed: a directory's ends in "/".
 QUrl autostartFileUrl(const std::string &path);

@@ -1,17 +1,26 @@
 #include "startup/LoginItemRegistry.h"
 
+#include "platform/DisplayPath.h"
 #include "platform/Log.h"
+
+#include <cerrno>
 
 namespace {
 
-constexpr OSStatus timedOut = -1712;
-constexpr OSStatus errAENoSuchObject = -1728;
-
-bool succeeded(OSStatus status, const char *what)
+// "<errno>: <errno text>", then the path where there is one.
+QString described(const platform::PathError &error)
 {
-    if (status != 0)
-        platform::log(QString("Couldn't %1 login item error %2").arg(QLatin1String(what)).arg(status));
-    return status == 0;
+    QString text = QStringLiteral("%1: %2").arg(error.error).arg(platform::errnoText(error.error));
+    if (!error.path.empty())
+        text += ' ' + platform::displayPath(error.path);
+    return text;
+}
+
+platform::PathError logged(platform::PathError error, const char *what)
+{
+    if (error)
+        platform::log(QString("Couldn't %1 login item error %2").arg(QLatin1String(what), described(error)));
+    return error;
 }
 
 } // namespace
@@ -39,37 +48,34 @@ std::optional<std::pair<int32_t, LoginItem>> LoginItemRegistry::firstWithURL(con
 std::optional<std::vector<LoginItem>> LoginItemRegistry::allLoginItems(const std::atomic<bool> &stop) const
 {
     std::optional<std::vector<LoginItem>> items;
-    OSStatus status = deps_.copyLoginItems(deps_.folders, items);
-    for (int retries = 0; status == timedOut; ++retries) {
-        platform::log(QString("Get login items error %1 occur.").arg(status));
+    platform::PathError error = deps_.copyLoginItems(deps_.folders, items);
+    for (int retries = 0; error.error == ETIMEDOUT; ++retries) {
+        platform::log(QString("Get login items error %1 occur.").arg(error.error));
         if (retries == maxRetries) {
-            platform::log(QString("Get login items error %1 and timeout.").arg(status));
+            platform::log(QString("Get login items error %1 and timeout.").arg(error.error));
             return std::nullopt;
         }
         deps_.clock->sleep(retryMilliseconds, stop);
         if (stop.load())
             return std::nullopt;
         items.reset();
-        status = deps_.copyLoginItems(deps_.folders, items);
+        error = deps_.copyLoginItems(deps_.folders, items);
     }
-    if (status != 0) {
-        platform::log(QString("Couldn't list login items error %1").arg(status));
+    if (error) {
+        platform::log(QString("Couldn't list login items error %1").arg(described(error)));
         return std::nullopt;
     }
     return items;
 }
 
-bool LoginItemRegistry::addLoginItemWithURL(const QUrl &url, bool hideIt, OSStatus *status) const
+platform::PathError LoginItemRegistry::addLoginItemWithURL(const QUrl &url, bool hideIt) const
 {
-    const OSStatus answer = deps_.addURLAtEnd(deps_.folders, url, hideIt);
-    if (status)
-        *status = answer;
-    return succeeded(answer, "add");
+    return logged(deps_.addURLAtEnd(deps_.folders, url, hideIt), "add");
 }
 
-bool LoginItemRegistry::removeLoginItemAtIndex(int32_t index) const
+platform::PathError LoginItemRegistry::removeLoginItemAtIndex(int32_t index) const
 {
-    return succeeded(deps_.remove(deps_.folders, index), "remove");
+    return logged(deps_.remove(deps_.folders, index), "remove");
 }
 
 int32_t LoginItemRegistry::indexForLoginItemWithURL(const QUrl &url) const
@@ -83,11 +89,10 @@ int32_t LoginItemRegistry::indexForLoginItemWithPath(const std::string &path) co
     return indexForLoginItemWithURL(autostartFileUrl(path));
 }
 
-bool LoginItemRegistry::removeLoginItemWithPath(const std::string &path, OSStatus *status) const
+platform::PathError LoginItemRegistry::removeLoginItemWithPath(const std::string &path) const
 {
     const auto found = firstWithURL(autostartFileUrl(path));
-    const OSStatus answer = found ? deps_.removeItem(deps_.folders, found->second) : errAENoSuchObject;
-    if (status)
-        *status = answer;
-    return found && succeeded(answer, "remove");
+    if (!found)
+        return {ENOENT, path};
+    return logged(deps_.removeItem(deps_.folders, found->second), "remove");
 }

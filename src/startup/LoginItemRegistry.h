@@ -21,16 +21,16 @@ public:
 
     // A read ends, with nothing, once `stop` is set while it waits to retry.
     std::optional<std::vector<LoginItem>> allLoginItems(const std::atomic<bool> &stop = neverStopped()) const;
-    // `status`, when given, receives the store's answer, so that a refusal can be told apart.
-    bool addLoginItemWithURL(const QUrl &url, bool hideIt, OSStatus *status = nullptr) const;
-    bool removeLoginItemAtIndex(int32_t index) const;
+    // What failed and where; a refusal is told apart by its error.
+    platform::PathError addLoginItemWithURL(const QUrl &url, bool hideIt) const;
+    platform::PathError removeLoginItemAtIndex(int32_t index) const;
     // The position of the first login item with that URL in a fresh listing, else -1.
     int32_t indexForLoginItemWithURL(const QUrl &url) const;
     int32_t indexForLoginItemWithPath(const std::string &path) const;
     // Switches off the first login item with that path, as one listing showed it (its own
     // entry deleted, a system item hidden by the user's entry): a list changed meanwhile
     // never makes it remove another item.
-    bool removeLoginItemWithPath(const std::string &path, OSStatus *status = nullptr) const;
+    platform::PathError removeLoginItemWithPath(const std::string &path) const;
 
     const StartupItemsDeps &deps() const { return deps_; }
 

@@ -20,9 +20,9 @@ struct StartupItemsDeps {
     std::shared_ptr<platform::ModalRunner> modal = platform::services().modal;
     // Where the chooser starts when no applications folder exists.
     std::string home = platform::services().folders->roots().home;
-    std::function<OSStatus(const AutostartFolders &, std::optional<std::vector<LoginItem>> &)> copyLoginItems =
-        copyAutostartItems;
-    std::function<OSStatus(const AutostartFolders &, const QUrl &, bool)> addURLAtEnd = addAutostartUrlAtEnd;
-    std::function<OSStatus(const AutostartFolders &, int64_t)> remove = removeAutostartItemAt;
-    std::function<OSStatus(const AutostartFolders &, const LoginItem &)> removeItem = removeAutostartItem;
+    std::function<platform::PathError(const AutostartFolders &, std::optional<std::vector<LoginItem>> &)>
+        copyLoginItems = copyAutostartItems;
+    std::function<platform::PathError(const AutostartFolders &, const QUrl &, bool)> addURLAtEnd = addAutostartUrlAtEnd;
+    std::function<platform::PathError(const AutostartFolders &, int64_t)> remove = removeAutostartItemAt;
+    std::function<platform::PathError(const AutostartFolders &, const LoginItem &)> removeItem = removeAutostartItem;
 };

@@ -191,9 +191,8 @@ void StartupItemsPage::addChosenPath(const std::string &path)
     if (list_.contains(autostartPath(url)))
         return;
     // The row appears with the change report that follows.
-    OSStatus status = 0;
-    if (!registry_->addLoginItemWithURL(url, false, &status))
-        showFailure(tr("The item could not be added to the startup items."), {autostartPath(url)}, status);
+    if (const platform::PathError error = registry_->addLoginItemWithURL(url, false))
+        showFailure(tr("The item could not be added to the startup items."), {autostartPath(url)}, error);
 }
 
 void StartupItemsPage::removeItemsAction(int row)
@@ -202,22 +201,20 @@ void StartupItemsPage::removeItemsAction(int row)
         return;
     // The row goes with the change report that follows.
     const LoginItemList::Item &item = list_.allItems()[size_t(row)];
-    OSStatus status = 0;
-    if (!registry_->removeLoginItemWithPath(item->path, &status))
-        showFailure(tr("The startup item could not be removed."), {item->path}, status);
+    if (const platform::PathError error = registry_->removeLoginItemWithPath(item->path))
+        showFailure(tr("The startup item could not be removed."), {item->path}, error);
 }
 
 void StartupItemsPage::removeButtonAction()
 {
     const std::vector<LoginItemList::Item> ticked = list_.deleteItems();
     std::vector<std::string> failed;
-    OSStatus refused = 0;
+    platform::PathError refused;
     for (const LoginItemList::Item &item : ticked) {
-        OSStatus status = 0;
-        if (!registry_->removeLoginItemWithPath(item->path, &status)) {
+        if (const platform::PathError error = registry_->removeLoginItemWithPath(item->path)) {
             failed.push_back(item->path);
-            if (status == autostartFolderRefused)
-                refused = status;
+            if (isRefusal(error))
+                refused = error;
         }
     }
     list_.clearTicks();
@@ -227,11 +224,17 @@ void StartupItemsPage::removeButtonAction()
         showFailure(tr("Some startup items could not be removed."), failed, refused);
 }
 
+bool StartupItemsPage::isRefusal(const platform::PathError &error) const
+{
+    return error.error == autostartFolderRefused && error.path == registry_->deps().folders.user;
+}
+
 // A change that did not happen is said, never shown as done: the folder may be read-only, not
 // the user's own, or the entry changed since it was listed.
-void StartupItemsPage::showFailure(const QString &message, const std::vector<std::string> &paths, OSStatus status)
+void StartupItemsPage::showFailure(const QString &message, const std::vector<std::string> &paths,
+                                   const platform::PathError &error)
 {
-    if (status == autostartFolderRefused) {
+    if (isRefusal(error)) {
         AlertWindow::openSheet(*registry_->deps().modal, AlertWindow::Kind::Notice,
                                tr("Startup items are changed only in your own autostart folder."),
                                tr("%1 is a system autostart folder or belongs to another user, so nothing was "

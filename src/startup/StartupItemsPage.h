@@ -72,7 +72,9 @@ private:
     void merge(const std::vector<LoginItemList::Item> &listing);
     void addRemoveButtons();
     void setSelectAllImage(const QString &name);
-    void showFailure(const QString &message, const std::vector<std::string> &paths, OSStatus status);
+    void showFailure(const QString &message, const std::vector<std::string> &paths, const platform::PathError &error);
+    // Whether a change was refused because the user's autostart folder is not theirs alone.
+    bool isRefusal(const platform::PathError &error) const;
 
     QPointer<QWidget> view_;
     ListTableView *listTableView_ = nullptr;

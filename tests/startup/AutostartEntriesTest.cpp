@@ -27,7 +27,7 @@ namespace {
 std::vector<LoginItem> list(const AutostartFolders &folders)
 {
     std::optional<std::vector<LoginItem>> items;
-    EXPECT_EQ(copyAutostartItems(folders, items), 0);
+    EXPECT_EQ(copyAutostartItems(folders, items).error, 0);
     return items.value_or(std::vector<LoginItem>{});
 }
 
@@ -56,7 +56,7 @@ protected:
 TEST_F(AutostartEntries, MissingFolderIsAnEmptyList)
 {
     std::optional<std::vector<LoginItem>> items;
-    EXPECT_EQ(copyAutostartItems(fixture.folders, items), 0);
+    EXPECT_EQ(copyAutostartItems(fixture.folders, items).error, 0);
     ASSERT_TRUE(items.has_value());
     EXPECT_TRUE(items->empty());
 }
@@ -121,7 +121,7 @@ TEST_F(AutostartEntries, AddedPathsReadBackExactlyAndStartTheRightProgram)
         if (c.executable)
             ::chmod(path.c_str(), 0755);
         const QStringList before = fixture.entries();
-        ASSERT_EQ(addAutostartUrlAtEnd(fixture.folders, autostartFileUrl(path), false), 0);
+        ASSERT_EQ(addAutostartUrlAtEnd(fixture.folders, autostartFileUrl(path), false).error, 0);
         QStringList added = fixture.entries();
         for (const QString &name : before)
             added.removeOne(name);
@@ -156,7 +156,7 @@ TEST_F(AutostartEntries, ChosenApplicationEntryIsCopiedAndReadsBackAsItself)
         "system/applications/org.example.Editor.desktop",
         "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %F\nHidden=false\n\n[Desktop Action new]\nName=New\n"
         "Exec=editor --new\n");
-    ASSERT_EQ(addAutostartUrlAtEnd(fixture.folders, autostartFileUrl(editor), true), 0);
+    ASSERT_EQ(addAutostartUrlAtEnd(fixture.folders, autostartFileUrl(editor), true).error, 0);
     ASSERT_EQ(fixture.entries(), QStringList{"org.example.Editor.desktop"});
     const platform::DesktopEntry copy = entryAt(fixture.autostart("org.example.Editor.desktop"));
     EXPECT_EQ(copy.value("Exec"), "editor %F");
@@ -170,8 +170,10 @@ TEST_F(AutostartEntries, ChosenApplicationEntryIsCopiedAndReadsBackAsItself)
 
 TEST_F(AutostartEntries, MissingPathIsNotFoundAndWritesNothing)
 {
-    EXPECT_EQ(addAutostartUrlAtEnd(fixture.folders, autostartFileUrl(fixture.tree.path("nothing-here")), false), -43);
-    EXPECT_EQ(addAutostartUrlAtEnd(fixture.folders, QUrl("https://example.org/app"), false), -43);
+    const std::string missing = fixture.tree.path("nothing-here");
+    EXPECT_EQ(addAutostartUrlAtEnd(fixture.folders, autostartFileUrl(missing), false),
+              (platform::PathError{ENOENT, missing}));
+    EXPECT_EQ(addAutostartUrlAtEnd(fixture.folders, QUrl("https://example.org/app"), false).error, ENOENT);
     EXPECT_FALSE(fs::exists(fixture.autostart()));
 }
 
@@ -181,8 +183,8 @@ TEST_F(AutostartEntries, AddingNeverOverwrites)
         fixture.tree.file("config/autostart/tool.desktop", "[Desktop Entry]\nType=Application\nName=Mine\nExec=mine\n");
     const std::string before = read(own);
     const std::string path = fixture.tree.file("bin/tool", "x");
-    ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false), 0);
-    ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false), 0);
+    ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false).error, 0);
+    ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false).error, 0);
     EXPECT_EQ(fixture.entries(), (QStringList{"tool-2.desktop", "tool-3.desktop", "tool.desktop"}));
     EXPECT_EQ(read(own), before);
     // No temporary file is left behind.
@@ -202,25 +204,26 @@ TEST_F(AutostartEntries, RemovesTheListedFileOnly)
     const std::string target = t.file("outside/linked.desktop", entry);
     t.link("config/autostart/d.desktop", target);
 
-    EXPECT_EQ(removeAutostartItemAt(fixture.folders, 1), 0);
+    EXPECT_EQ(removeAutostartItemAt(fixture.folders, 1).error, 0);
     EXPECT_EQ(fixture.entries(), (QStringList{"a.desktop", "c.desktop", "d.desktop"}));
-    EXPECT_EQ(removeAutostartItemAt(fixture.folders, 7), -1728);
+    EXPECT_EQ(removeAutostartItemAt(fixture.folders, 7).error, ENOENT);
 
     // The link goes, never what it points to.
     std::vector<LoginItem> items = list(fixture.folders);
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(removeAutostartItem(fixture.folders, items[2]), 0);
+    EXPECT_EQ(removeAutostartItem(fixture.folders, items[2]).error, 0);
     EXPECT_TRUE(fs::exists(target));
 
     // An entry replaced after the listing is not the one listed: it stays.
     fs::remove(fixture.autostart("c.desktop"));
     t.file("config/autostart/c.desktop", entry + "Comment=new\n");
-    EXPECT_EQ(removeAutostartItem(fixture.folders, items[1]), -43);
+    EXPECT_EQ(removeAutostartItem(fixture.folders, items[1]),
+              (platform::PathError{ESTALE, fixture.autostart("c.desktop")}));
     EXPECT_TRUE(fs::exists(fixture.autostart("c.desktop")));
     // So is an autostart folder that another took the place of.
     fs::rename(fixture.autostart(), t.path("config/old-autostart"));
     t.file("config/autostart/a.desktop", entry);
-    EXPECT_EQ(removeAutostartItem(fixture.folders, items[0]), -43);
+    EXPECT_EQ(removeAutostartItem(fixture.folders, items[0]), (platform::PathError{ESTALE, fixture.autostart()}));
     EXPECT_TRUE(fs::exists(fixture.autostart("a.desktop")));
 }
 
@@ -234,7 +237,7 @@ TEST_F(AutostartEntries, AnAutostartFolderThatIsALinkIsListedAndRemovedFrom)
     const std::vector<LoginItem> items = list(fixture.folders);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].fileName, "own.desktop");
-    EXPECT_EQ(removeAutostartItem(fixture.folders, items[0]), 0);
+    EXPECT_EQ(removeAutostartItem(fixture.folders, items[0]).error, 0);
     EXPECT_FALSE(fs::exists(own));
 }
 
@@ -259,13 +262,14 @@ TEST_F(AutostartEntries, AFolderThatIsTheSystemsOrAnotherUsersTakesNoChange)
     t.file("etc/xdg/autostart/applet.desktop", "[Desktop Entry]\nType=Application\nName=Applet\nExec=applet\n");
     t.file("usr/etc/xdg/autostart/lower.desktop", "[Desktop Entry]\nType=Application\nName=Lower\nExec=lower\n");
     const std::string program = t.file("bin/tool", "#!/bin/sh\n");
+    const platform::PathError refusal{autostartFolderRefused, fixture.folders.user};
     const auto refusesEveryChange = [&](const std::string &folder) {
         const std::map<std::string, QByteArray> before = checksums(folder);
         const std::vector<LoginItem> items = list(fixture.folders);
         EXPECT_EQ(items.size(), 2u);
         for (const LoginItem &item : items)
-            EXPECT_EQ(removeAutostartItem(fixture.folders, item), autostartFolderRefused) << item.fileName;
-        EXPECT_EQ(addAutostartPathAtEnd(fixture.folders, program, false), autostartFolderRefused);
+            EXPECT_EQ(removeAutostartItem(fixture.folders, item), refusal) << item.fileName;
+        EXPECT_EQ(addAutostartPathAtEnd(fixture.folders, program, false), refusal);
         EXPECT_EQ(checksums(folder), before) << "byte for byte, and nothing added";
         EXPECT_EQ(list(fixture.folders).size(), 2u);
         EXPECT_FALSE(fixture.services.log->lines().filter("Refusing to change the autostart folder").isEmpty());
@@ -292,9 +296,9 @@ TEST_F(AutostartEntries, WatcherMergesABurstIntoOneReport)
     LoginItemsWatcher watcher(fixture.deps());
     QSignalSpy reports(&watcher, &LoginItemsWatcher::loginItemsListDidChange);
     const std::string path = fixture.tree.file("bin/a", "x");
-    ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false), 0); // creates the folder too
-    ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false), 0);
-    ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false), 0);
+    ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false).error, 0); // creates the folder too
+    ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false).error, 0);
+    ASSERT_EQ(addAutostartPathAtEnd(fixture.folders, path, false).error, 0);
     ASSERT_TRUE(reports.wait(3000));
     // A later change gives the next report; the burst gave one.
     fixture.tree.file("config/autostart/a.desktop", "[Desktop Entry]\nType=Application\nName=A\nExec=b\n");
@@ -403,7 +407,7 @@ TEST_F(AutostartEntries, RemovingNeverSwitchesTheSystemsEntryBackOn)
         const auto found = std::find_if(items.begin(), items.end(),
                                         [&](const LoginItem &item) { return item.fileName == c.id + ".desktop"; });
         ASSERT_NE(found, items.end());
-        EXPECT_EQ(removeAutostartItem(fixture.folders, *found), 0);
+        EXPECT_EQ(removeAutostartItem(fixture.folders, *found).error, 0);
         const std::string user = fixture.autostart(c.id + ".desktop");
         EXPECT_EQ(fs::exists(user), !c.expectedUser.empty());
         if (!c.expectedUser.empty()) {
@@ -428,7 +432,7 @@ TEST_F(AutostartEntries, RemovingNeverSwitchesTheSystemsEntryBackOn)
     const std::vector<LoginItem> items = list(fixture.folders);
     ASSERT_EQ(items.size(), 1u);
     t.file("etc/xdg/autostart/later.desktop", named("Later", "Comment=new\n"));
-    EXPECT_EQ(removeAutostartItem(fixture.folders, items[0]), -43);
+    EXPECT_EQ(removeAutostartItem(fixture.folders, items[0]).error, ESTALE);
     EXPECT_FALSE(fs::exists(fixture.autostart("later.desktop")));
 }
 
@@ -441,7 +445,7 @@ TEST_F(AutostartEntries, ARefusedChangeChangesNothingAndSaysSo)
         const std::vector<LoginItem> items = list(fixture.folders);
         bool ok = items.size() == 2;
         for (const LoginItem &item : items)
-            ok = ok && removeAutostartItem(fixture.folders, item) == -54;
+            ok = ok && removeAutostartItem(fixture.folders, item).error == EACCES;
         ok = ok && fixture.entries() == QStringList{"mine.desktop"} && list(fixture.folders).size() == 2;
         ::chmod(fixture.autostart().c_str(), 0755);
         return ok;

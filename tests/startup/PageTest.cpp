@@ -214,7 +214,8 @@ TEST_F(Page, RemoveTakesTheTickedRowsInTickingOrder)
 
 TEST_F(Page, AFailedRemovalSaysSo)
 {
-    registry.removeStatus = -54; // a read-only autostart folder
+    // Refused at an entry, not at the folder: the plain notice, not the one about the folder.
+    registry.removeError = {EPERM, registry.deps().folders.user + "/c.desktop"};
     QStringList messages;
     fixture.services.modal->responder = [&messages](QDialog *dialog) {
         messages << static_cast<AlertWindow *>(dialog)->message();
@@ -226,14 +227,14 @@ TEST_F(Page, AFailedRemovalSaysSo)
     page->removeBut()->click();
     EXPECT_EQ(messages,
               (QStringList{"The startup item could not be removed.", "Some startup items could not be removed."}));
-    registry.removeStatus = 0;
+    registry.removeError = {};
     page->removeItemsAction(0);
     EXPECT_EQ(messages.size(), 2) << "a removal that worked says nothing";
 }
 
 TEST_F(Page, ARefusedFolderIsNamed)
 {
-    registry.removeStatus = autostartFolderRefused;
+    registry.removeError = {autostartFolderRefused, registry.deps().folders.user};
     QStringList details;
     fixture.services.modal->responder = [&details](QDialog *dialog) {
         details << static_cast<AlertWindow *>(dialog)->message() + '|' + static_cast<AlertWindow *>(dialog)->detail();

@@ -6,24 +6,24 @@ StartupItemsDeps RegistryDouble::deps()
     deps.clock = clock;
     deps.copyLoginItems = [this](const AutostartFolders &, std::optional<std::vector<LoginItem>> &out) {
         ++reads;
-        const OSStatus status = statuses.front();
-        if (statuses.size() > 1)
-            statuses.pop_front();
-        if (status == 0)
+        const int error = errors.front();
+        if (errors.size() > 1)
+            errors.pop_front();
+        if (error == 0)
             out = items;
-        return status;
+        return platform::PathError{error, {}};
     };
     deps.addURLAtEnd = [this](const AutostartFolders &, const QUrl &url, bool hide) {
         added.emplace_back(url, hide);
-        return OSStatus(0);
+        return platform::PathError{};
     };
     deps.remove = [this](const AutostartFolders &, int64_t index) {
         removedIndexes.push_back(index);
-        return OSStatus(0);
+        return platform::PathError{};
     };
     deps.removeItem = [this](const AutostartFolders &, const LoginItem &item) {
         removedItems.push_back(item);
-        return removeStatus;
+        return removeError;
     };
     return deps;
 }

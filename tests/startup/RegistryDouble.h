@@ -6,8 +6,8 @@
 #include <deque>
 #include <memory>
 
-// A scripted store of login items for one test: each read answers the next status of
-// `statuses` (the last one again when they run out) with `items`, and every call is counted;
+// A scripted store of login items for one test: each read answers the next errno of
+// `errors` (the last one again when they run out) with `items`, and every call is counted;
 // the waits between reads pass on a manual clock.
 class RegistryDouble {
 public:
@@ -19,14 +19,14 @@ public:
     // The seconds waited between reads so far.
     int sleeps() const { return int((clock->now() - start_) / LoginItemRegistry::retryMilliseconds); }
 
-    std::deque<OSStatus> statuses{0};
+    std::deque<int> errors{0};
     std::vector<LoginItem> items;
     int reads = 0;
     std::vector<std::pair<QUrl, bool>> added;
     std::vector<int64_t> removedIndexes;
     std::vector<LoginItem> removedItems;
     // What removing an item answers.
-    OSStatus removeStatus = 0;
+    platform::PathError removeError;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
 
 private:

@@ -20,21 +20,26 @@ protected:
 TEST(RegistryReads, RetryOnlyATimeOut)
 {
     struct Case {
-        std::deque<OSStatus> statuses;
+        std::deque<int> errors;
         bool listed;
         int reads, sleeps, occurLines;
         QString lastLine;
     };
     const Case cases[] = {
-        {{-1712, -1712, 0}, true, 3, 2, 2, "Get login items error -1712 occur."},
-        {{-1712}, false, 61, 60, 61, "Get login items error -1712 and timeout."},
-        {{-600}, false, 1, 0, 0, "Couldn't list login items error -600"},
+        {{ETIMEDOUT, ETIMEDOUT, 0}, true, 3, 2, 2, QString("Get login items error %1 occur.").arg(ETIMEDOUT)},
+        {{ETIMEDOUT}, false, 61, 60, 61, QString("Get login items error %1 and timeout.").arg(ETIMEDOUT)},
+        {{EIO},
+         false,
+         1,
+         0,
+         0,
+         QString("Couldn't list login items error %1: %2").arg(EIO).arg(platform::errnoText(EIO))},
         {{0}, true, 1, 0, 0, ""},
     };
     for (const Case &c : cases) {
         ServicesScope scope;
         RegistryDouble double_;
-        double_.statuses = c.statuses;
+        double_.errors = c.errors;
         double_.listPaths({"/usr/bin/tool"});
         const auto items = LoginItemRegistry(double_.deps()).allLoginItems();
         EXPECT_EQ(items.has_value(), c.listed) << c.reads;
@@ -53,17 +58,17 @@ TEST_F(Registry, FindsAndRemovesByPathWithOneRead)
     EXPECT_EQ(registry.indexForLoginItemWithPath("/opt/c"), -1);
     double_.reads = 0;
 
-    EXPECT_TRUE(registry.removeLoginItemWithPath("/opt/b"));
+    EXPECT_FALSE(registry.removeLoginItemWithPath("/opt/b"));
     EXPECT_EQ(double_.reads, 1);
     ASSERT_EQ(double_.removedItems.size(), 1u);
     EXPECT_EQ(double_.removedItems[0].URL, autostartFileUrl("/opt/b"));
 
-    EXPECT_FALSE(registry.removeLoginItemWithPath("/opt/unlisted"));
+    EXPECT_EQ(registry.removeLoginItemWithPath("/opt/unlisted"), (platform::PathError{ENOENT, "/opt/unlisted"}));
     EXPECT_EQ(double_.reads, 2);
     EXPECT_EQ(double_.removedItems.size(), 1u);
 
-    double_.statuses = {-600};
-    EXPECT_FALSE(registry.removeLoginItemWithPath("/opt/a"));
+    double_.errors = {EIO};
+    EXPECT_EQ(registry.removeLoginItemWithPath("/opt/a").error, ENOENT) << "no listing, no item to remove";
     EXPECT_EQ(double_.removedItems.size(), 1u);
     EXPECT_TRUE(double_.removedIndexes.empty());
 }
@@ -71,11 +76,14 @@ TEST_F(Registry, FindsAndRemovesByPathWithOneRead)
 TEST_F(Registry, FailuresAreLogged)
 {
     StartupItemsDeps deps = double_.deps();
-    deps.addURLAtEnd = [](const AutostartFolders &, const QUrl &, bool) { return OSStatus(-43); };
-    deps.remove = [](const AutostartFolders &, int64_t) { return OSStatus(-1728); };
+    deps.addURLAtEnd = [](const AutostartFolders &, const QUrl &, bool) {
+        return platform::PathError{ENOENT, "/gone"};
+    };
+    deps.remove = [](const AutostartFolders &, int64_t) { return platform::PathError{EACCES, "/autostart"}; };
     const LoginItemRegistry failing(deps);
-    EXPECT_FALSE(failing.addLoginItemWithURL(QUrl("file:///gone"), false));
-    EXPECT_FALSE(failing.removeLoginItemAtIndex(3));
-    EXPECT_EQ(linesWith("Couldn't add login item error -43"), 1);
-    EXPECT_EQ(linesWith("Couldn't remove login item error -1728"), 1);
+    EXPECT_EQ(failing.addLoginItemWithURL(QUrl("file:///gone"), false), (platform::PathError{ENOENT, "/gone"}));
+    EXPECT_EQ(failing.removeLoginItemAtIndex(3).error, EACCES);
+    EXPECT_EQ(linesWith(QString("Couldn't add login item error %1: ").arg(ENOENT)), 1);
+    EXPECT_EQ(linesWith("/gone"), 1) << "the path goes with the failure";
+    EXPECT_EQ(linesWith(QString("Couldn't remove login item error %1: ").arg(EACCES)), 1);
 }
