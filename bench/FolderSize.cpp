@@ -1,4 +1,4 @@
-// sizeOfFileRef against `du -sb --apparent-size` over one generated tree, warm cache, and
+// ItemSize::of against `du -sb --apparent-size` over one generated tree, warm cache, and
 // the same sum through the one-thread platform::FolderWalk (the walk the duplicate search
 // uses), to show what a parallel walk is worth.
 //   bench/run FolderSize [folders] [files-per-folder]
@@ -97,7 +97,7 @@ int main(int argc, char **argv)
     std::printf("\nentries below the root: %zu; %d rounds each, alternating, after one warm-up\n", entries, rounds);
     bench::printConditions();
     std::printf("| tool | bytes | median s | fastest s |\n|---|---|---|---|\n");
-    std::printf("| sizeOfFileRef | %llu | %.3f | %.3f |\n", ours, ourMedian, bench::minimum(ourTimes));
+    std::printf("| ItemSize::of | %llu | %.3f | %.3f |\n", ours, ourMedian, bench::minimum(ourTimes));
     std::printf("| du -sb --apparent-size | %llu | %.3f | %.3f |\n", theirs, duMedian, bench::minimum(duTimes));
     std::printf("| FolderWalk, one thread | %llu | %.3f | %.3f |\n", walked, bench::median(walkTimes),
                 bench::minimum(walkTimes));
@@ -106,9 +106,9 @@ int main(int argc, char **argv)
         std::printf("du also counts the %zu folders' own sizes: %llu bytes more, %.0f a folder\n", foldersWithRoot,
                     theirs - ours, double(theirs - ours) / double(foldersWithRoot));
     }
-    std::printf("median per entry: sizeOfFileRef %.3f us, du %.3f us\n", ourMedian * 1e6 / double(entries),
+    std::printf("median per entry: ItemSize::of %.3f us, du %.3f us\n", ourMedian * 1e6 / double(entries),
                 duMedian * 1e6 / double(entries));
-    std::printf("ratio sizeOfFileRef / du (medians): %.2f, (fastest): %.2f; below 1 is faster than du\n",
+    std::printf("ratio ItemSize::of / du (medians): %.2f, (fastest): %.2f; below 1 is faster than du\n",
                 ourMedian / duMedian, bench::minimum(ourTimes) / bench::minimum(duTimes));
     return 0;
 }
