@@ -97,8 +97,8 @@ TEST(Dispatch, WorkerHandingOverAfterItsContextIsGoneRunsNothing)
     Dispatch::global([&, guard, gone = contextGone.get_future().share()] {
         gone.wait();
         Dispatch::mainAsync([&] { ran = true; }, guard);
+        handedOver = true; // before the last hand-over, which may run and end the wait at once
         Dispatch::mainAsync([&] { kept = true; });
-        handedOver = true;
     });
     delete context;
     contextGone.set_value();
