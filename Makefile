@@ -21,7 +21,7 @@ TSAN_EXCLUDE_TESTS += Gallery\..* DeleteConfirmWindow\..* LargeFileCleanerPage\.
   UninstallPage\.StopAndCloseEndAfterTheItemInHandWhichTheLabelNames
 # the file dialog's folder reader:
 TSAN_EXCLUDE_TESTS += LargeFileCleanerPage\.ChosenFolderIsScanned.* ShredderPageTest\.OpenPanelTakesTheChoiceAndCancelChangesNothing \
-  ShredderPageTest\.EnterOnATypedFolderOpensItAndOnlyTheAddButtonAdds PageIntegration\.AddAndRemoveThroughTheAutostartFolder
+  ShredderPageTest\.EnterOnATypedFolderOpensItAndOnlyTheAddButtonAdds StartupItemsPageIntegration\.AddAndRemoveThroughTheAutostartFolder
 # Qt D-Bus's thread:
 TSAN_EXCLUDE_TESTS += UninstallRoundTrip\.DebianPackagesThroughPackageKit
 empty :=

@@ -29,7 +29,6 @@
 #include "quitapps/CpuMonitor.h"
 #include "quitapps/MemoryMonitor.h"
 #include "quitapps/QuitAppsPage.h"
-#include "startup/StartupItemsModel.h"
 #include "startup/StartupItemsPage.h"
 #include "tray/TrayHost.h"
 #include "uninstaller/UninstallTableModel.h"
@@ -321,8 +320,8 @@ std::vector<PageMeasure> pageMeasures()
              return kinds;
          }},
         {"Startup Items listing", StartupItemsPage::viewID, nullptr,
-         [](ToolController &p) { return as<StartupItemsPage>(p).model()->rowCount() > 0; },
-         [](ToolController &p) { return size_t(as<StartupItemsPage>(p).model()->rowCount()); }},
+         [](ToolController &p) { return as<StartupItemsPage>(p).model().rowCount() > 0; },
+         [](ToolController &p) { return size_t(as<StartupItemsPage>(p).model().rowCount()); }},
         {"Quit APPs listing (show)", QuitAppsPage::viewID, nullptr,
          [](ToolController &p) {
              return !as<QuitAppsPage>(p).isBusy() && !as<QuitAppsPage>(p).allApplications().empty();
@@ -481,10 +480,10 @@ int startChild(const Desktop &desktop, int &argc, char **argv)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *uninstaller = static_cast<UninstallerPage *>(pages[UninstallerPage::viewID]);
         const auto *quitApps = static_cast<QuitAppsPage *>(pages[QuitAppsPage::viewID]);
-        const auto *startup = static_cast<StartupItemsPage *>(pages[StartupItemsPage::viewID]);
+        auto *startup = static_cast<StartupItemsPage *>(pages[StartupItemsPage::viewID]);
         const auto *disks = static_cast<DiskManagerPage *>(pages[DiskManagerPage::viewID]);
         if (!firstPaint.seen || uninstaller->model().isListing() || uninstaller->model().rowCount() == 0
-            || quitApps->isBusy() || startup->model()->rowCount() == 0 || disks->model().isRefreshing())
+            || quitApps->isBusy() || startup->model().rowCount() == 0 || disks->model().isRefreshing())
             return;
         std::printf("settled %llu\n", (unsigned long long)residentKb());
         std::fflush(stdout);

@@ -1,36 +1,36 @@
-#include "startup/StartupItemsModel.h"
+#include "startup/StartupItemsTableModel.h"
 
 #include "platform/DisplayPath.h"
 #include "shared/LabelStyle.h"
 
-StartupItemsModel::StartupItemsModel(const LoginItemList &list, QObject *parent)
+StartupItemsTableModel::StartupItemsTableModel(const LoginItemList &list, QObject *parent)
     : QAbstractTableModel(parent), list_(list)
 {
 }
 
-void StartupItemsModel::reload()
+void StartupItemsTableModel::reload()
 {
     beginResetModel();
     endResetModel();
 }
 
-void StartupItemsModel::ticksChanged()
+void StartupItemsTableModel::ticksChanged()
 {
     if (rowCount() > 0)
         emit dataChanged(index(0, Hide), index(rowCount() - 1, Hide), {Qt::DecorationRole});
 }
 
-int StartupItemsModel::rowCount(const QModelIndex &parent) const
+int StartupItemsTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(list_.allItems().size());
 }
 
-int StartupItemsModel::columnCount(const QModelIndex &parent) const
+int StartupItemsTableModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QVariant StartupItemsModel::data(const QModelIndex &index, int role) const
+QVariant StartupItemsTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
@@ -58,7 +58,7 @@ QVariant StartupItemsModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QVariant StartupItemsModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant StartupItemsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};

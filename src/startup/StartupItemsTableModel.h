@@ -7,12 +7,12 @@
 
 // The Startup Items table over a LoginItemList: the tick box, the icon and name, the kind,
 // and an empty column that the page fills with each row's remove button.
-class StartupItemsModel : public QAbstractTableModel {
+class StartupItemsTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { Hide, Name, Kind, Remove, ColumnCount };
 
-    explicit StartupItemsModel(const LoginItemList &list, QObject *parent = nullptr);
+    explicit StartupItemsTableModel(const LoginItemList &list, QObject *parent = nullptr);
 
     // After the rows changed.
     void reload();
