@@ -311,11 +311,13 @@ std::vector<PageMeasure> pageMeasures()
          },
          [](ToolController &p) { return size_t(as<UninstallerPage>(p).model().rowCount()); }},
         {"Internet Cleanup scan", InternetCleanupPage::viewID,
-         [](ToolController &p) { as<InternetCleanupPage>(p).checkOpenBrowser(); },
-         [](ToolController &p) { return as<InternetCleanupPage>(p).state() == InternetCleanupPage::State::Results; },
+         [](ToolController &p) { as<InternetCleanupPage>(p).model().scan(); },
+         [](ToolController &p) {
+             return as<InternetCleanupPage>(p).model().face() == InternetCleanupPageModel::Face::Results;
+         },
          [](ToolController &p) {
              size_t kinds = 0;
-             for (const auto &browser : as<InternetCleanupPage>(p).cleanup().browsers())
+             for (const auto &browser : as<InternetCleanupPage>(p).model().browsers())
                  kinds += browser->kinds.size();
              return kinds;
          }},

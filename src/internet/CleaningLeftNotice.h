@@ -4,20 +4,10 @@
 
 #include <QStringList>
 
-class QLabel;
-class TextImageButton;
-
 // Names, after a cleaning, each browser or kind that was left and why, one line each; a long
 // list scrolls.
 class CleaningLeftNotice : public platform::ShellDialog {
     Q_OBJECT
 public:
     explicit CleaningLeftNotice(const QStringList &lines, QWidget *parent = nullptr);
-
-    QLabel *linesLabel() const { return lines_; }
-    TextImageButton *okButton() const { return okButton_; }
-
-private:
-    QLabel *lines_;
-    TextImageButton *okButton_;
 };

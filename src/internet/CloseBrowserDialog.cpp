@@ -13,30 +13,31 @@ constexpr int contentHeight = 130;
 
 } // namespace
 
-CloseBrowserDialog::CloseBrowserDialog(QWidget *parent)
-    : ShellDialog(parent),
-      noteLabel_(new QLabel(contentView())),
-      cancelButton_(new TextImageButton(contentView())),
-      closeButton_(new TextImageButton(contentView()))
+CloseBrowserDialog::CloseBrowserDialog(QWidget *parent) : ShellDialog(parent), noteLabel_(new QLabel(contentView()))
 {
     setContentSize(QSize(contentWidth, contentHeight));
     setTitleBarImage("bg_title_bar", QSize(contentWidth, 22));
 
+    noteLabel_->setObjectName("noteLabel");
     noteLabel_->setGeometry(24, 20, contentWidth - 48, 48);
     noteLabel_->setWordWrap(true);
     PlainLabel::style(noteLabel_, 14, getColor(51, 51, 51, 1));
 
-    cancelButton_->setGeometry(contentWidth - 24 - 96 - 12 - 96, contentHeight - 20 - 32, 96, 32);
-    cancelButton_->setImageFromFileNormalName("btn_sec", "btn_sec_press", "btn_sec_press", "btn_sec_disable");
-    cancelButton_->setTextWithName(tr("Cancel"));
-    cancelButton_->setButtonEnabled(true);
-    connect(cancelButton_, &QAbstractButton::clicked, this, &CloseBrowserDialog::closeWindow);
+    auto *cancelButton = new TextImageButton(contentView());
+    cancelButton->setObjectName("cancelButton");
+    cancelButton->setGeometry(contentWidth - 24 - 96 - 12 - 96, contentHeight - 20 - 32, 96, 32);
+    cancelButton->setImageFromFileNormalName("btn_sec", "btn_sec_press", "btn_sec_press", "btn_sec_disable");
+    cancelButton->setTextWithName(tr("Cancel"));
+    cancelButton->setButtonEnabled(true);
+    connect(cancelButton, &QAbstractButton::clicked, this, &CloseBrowserDialog::closeWindow);
 
-    closeButton_->setGeometry(contentWidth - 24 - 96, contentHeight - 20 - 32, 96, 32);
-    closeButton_->setImageFromFileNormalName("btn_pri", "btn_pri_press", "btn_pri_press", "btn_pri_disable");
-    closeButton_->setTextWithName(tr("Close"));
-    closeButton_->setButtonEnabled(true);
-    connect(closeButton_, &QAbstractButton::clicked, this, &QDialog::accept);
+    auto *closeButton = new TextImageButton(contentView());
+    closeButton->setObjectName("closeButton");
+    closeButton->setGeometry(contentWidth - 24 - 96, contentHeight - 20 - 32, 96, 32);
+    closeButton->setImageFromFileNormalName("btn_pri", "btn_pri_press", "btn_pri_press", "btn_pri_disable");
+    closeButton->setTextWithName(tr("Close"));
+    closeButton->setButtonEnabled(true);
+    connect(closeButton, &QAbstractButton::clicked, this, &QDialog::accept);
 }
 
 void CloseBrowserDialog::changeNodeLabelWithStr(const QString &text)

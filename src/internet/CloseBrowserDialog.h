@@ -3,7 +3,6 @@
 #include "platform/ShellDialog.h"
 
 class QLabel;
-class TextImageButton;
 
 // Asks the user to let running browsers be closed. Its result is Accepted for "Close"; Cancel
 // and the title bar's close button reject it.
@@ -14,12 +13,6 @@ public:
 
     void changeNodeLabelWithStr(const QString &text);
 
-    QLabel *noteLabel() const { return noteLabel_; }
-    TextImageButton *cancelButton() const { return cancelButton_; }
-    TextImageButton *closeButton() const { return closeButton_; }
-
 private:
     QLabel *noteLabel_;
-    TextImageButton *cancelButton_;
-    TextImageButton *closeButton_;
 };

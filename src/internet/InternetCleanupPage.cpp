@@ -32,16 +32,14 @@ constexpr int loadingFrames = 12;
 } // namespace
 
 InternetCleanupPage::InternetCleanupPage(InternetCleanupDeps deps)
-    : clock_(deps.clock), modal_(deps.modal), workspace_(deps.workspace)
 {
     if (!deps.askClose)
         deps.askClose = [this](const QString &note) { return askClose(note); };
     if (!deps.safariNotice)
         deps.safariNotice = [this] { showSafariNotice(); };
-    cleanup_ = std::make_unique<InternetCleanup>(std::move(deps));
-    connect(cleanup_.get(), &InternetCleanup::scanStarted, this, [this] { showState(State::Scanning); });
-    connect(cleanup_.get(), &InternetCleanup::scanEnded, this, &InternetCleanupPage::scanEnded);
-    connect(cleanup_.get(), &InternetCleanup::cleaned, this, &InternetCleanupPage::cleaned);
+    model_ = std::make_unique<InternetCleanupPageModel>(std::move(deps));
+    connect(model_.get(), &InternetCleanupPageModel::changed, this, &InternetCleanupPage::showModel);
+    connect(model_.get(), &InternetCleanupPageModel::somethingLeft, this, &InternetCleanupPage::showLeft);
     loadInternetViewController();
     buildView();
 }
@@ -58,6 +56,7 @@ void InternetCleanupPage::loadInternetViewController()
     view_->resize(pageWidth, pageHeight);
 
     scanNodeView_ = ToolPanel::make(view_);
+    scanNodeView_->setObjectName("startFace");
     auto *image = new QLabel(scanNodeView_);
     image->setGeometry(290, 80, 160, 160);
     image->setPixmap(platform::Bundle::image("internet_main", QSize(160, 160)));
@@ -66,9 +65,11 @@ void InternetCleanupPage::loadInternetViewController()
     PlainLabel::make(scanNodeView_, QRect(0, 310, pageWidth, 20), 14, getColor(153, 153, 153, 1), Qt::AlignCenter,
                      tr("Remove the history, cookies, caches, saved passwords and sessions of your browsers."));
     scanButton_ = new TextImageButton(scanNodeView_);
+    scanButton_->setObjectName("scanButton");
     scanButton_->setGeometry(flippedRect(pageHeight, 310, 164, 120, 32));
 
     loadAnView_ = ToolPanel::make(view_);
+    loadAnView_->setObjectName("scanningFace");
     loadingView_ = new QLabel(loadAnView_);
     loadingView_->setGeometry((pageWidth - 64) / 2, 220, 64, 64);
     loadingView_->setScaledContents(true);
@@ -76,37 +77,46 @@ void InternetCleanupPage::loadInternetViewController()
                      tr("Looking for browsers..."));
 
     detailBGView_ = ToolPanel::make(view_);
+    detailBGView_->setObjectName("resultsFace");
     backHomeButton_ = new PlainImageButton(detailBGView_);
+    backHomeButton_->setObjectName("backButton");
     backHomeButton_->move(margin, 26);
     nameLabel_ = PlainLabel::make(detailBGView_, QRect(margin + 36, 22, 500, 32), 20, getColor(51, 51, 51, 1));
+    nameLabel_->setObjectName("nameLabel");
     PlainLabel::style(nameLabel_, 20, getColor(51, 51, 51, 1), QFont::Bold);
     profilesLabel_ = PlainLabel::make(detailBGView_, QRect(margin + 36, 54, pageWidth - 2 * margin - 36, 18), 12,
                                       getColor(123, 133, 148, 1));
+    profilesLabel_->setObjectName("profilesLabel");
 
-    const auto makeList = [this](QRect frame, int rowHeight) {
+    const auto makeList = [this](const char *name, QRect frame, int rowHeight) {
         auto *list = new BrowserTableView(detailBGView_);
+        list->setObjectName(name);
         list->setGeometry(frame);
         list->verticalHeader()->setDefaultSectionSize(rowHeight);
         list->horizontalHeader()->setStretchLastSection(true);
         return list;
     };
-    leftTableView_ = makeList(QRect(margin, listTop, leftWidth, listHeight), 52);
-    rightTableView_ =
-        makeList(QRect(margin + leftWidth + 16, listTop, pageWidth - 2 * margin - leftWidth - 16, listHeight), 44);
+    leftTableView_ = makeList("browserList", QRect(margin, listTop, leftWidth, listHeight), 52);
+    rightTableView_ = makeList(
+        "kindList", QRect(margin + leftWidth + 16, listTop, pageWidth - 2 * margin - leftWidth - 16, listHeight), 44);
     leftModel_ = new BrowserTableModel(
-        BrowserTableModel::Rows::Browsers, [this] { return &cleanup_->browsers(); }, this);
+        BrowserTableModel::Rows::Browsers, [this] { return &model_->browsers(); }, this);
     rightModel_ = new BrowserTableModel(
-        BrowserTableModel::Rows::Kinds, [this] { return chosenKinds(); }, this);
+        BrowserTableModel::Rows::Kinds, [this] { return model_->chosenKinds(); }, this);
     leftTableView_->setModel(leftModel_);
     rightTableView_->setModel(rightModel_);
     for (BrowserTableView *list : {leftTableView_, rightTableView_}) {
-        auto *tick = new CheckButtonCell(clock_, this);
+        auto *tick = new CheckButtonCell(model_->deps().clock, this);
         tick->setDelegate(this);
         list->setItemDelegateForColumn(BrowserTableModel::Select, tick);
         list->horizontalHeader()->resizeSection(BrowserTableModel::Select, 40);
         connect(list, &QAbstractItemView::pressed, this, [this, list](const QModelIndex &index) {
-            if (index.column() != BrowserTableModel::Select)
-                shouldSelectRow(list, index.row());
+            if (index.column() == BrowserTableModel::Select)
+                return;
+            if (list == leftTableView_)
+                model_->chooseBrowser(index.row());
+            else
+                model_->chooseKind(index.row());
         });
     }
     // The titles run in boxes of their own width, past a narrow column if need be.
@@ -128,6 +138,7 @@ void InternetCleanupPage::loadInternetViewController()
     rightTableView_->horizontalHeader()->resizeSection(BrowserTableModel::Name, 270);
 
     cleanButton_ = new TextImageButton(detailBGView_);
+    cleanButton_->setObjectName("cleanButton");
     cleanButton_->setGeometry(pageWidth - margin - 120, pageHeight - margin - 32, 120, 32);
 }
 
@@ -137,144 +148,64 @@ void InternetCleanupPage::buildView()
         button->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
                                            "new_btn_scan_disable");
     cleanButton_->setTextWithName(tr("Clean"));
-    cleanButton_->setButtonEnabled(true);
-    connect(cleanButton_, &QAbstractButton::clicked, this, &InternetCleanupPage::cleanButtonAction);
+    connect(cleanButton_, &QAbstractButton::clicked, model_.get(), &InternetCleanupPageModel::clean);
     scanButton_->setTextWithName(tr("Scan"));
     scanButton_->setButtonEnabled(true);
-    connect(scanButton_, &QAbstractButton::clicked, this, &InternetCleanupPage::checkOpenBrowser);
+    connect(scanButton_, &QAbstractButton::clicked, model_.get(), &InternetCleanupPageModel::scan);
 
     backHomeButton_->setImageFromFileNormalName("btn_detail_back", "btn_detail_back_press", "btn_detail_back_hover",
                                                 "btn_detail_back_disable");
     backHomeButton_->setToolTip(tr("Back"));
     backHomeButton_->setEnabled(true);
-    connect(backHomeButton_, &QAbstractButton::clicked, this, &InternetCleanupPage::backHomeButtonAction);
-    showState(State::Start);
+    connect(backHomeButton_, &QAbstractButton::clicked, model_.get(), &InternetCleanupPageModel::back);
+    showModel();
 }
 
-void InternetCleanupPage::showState(State state)
+void InternetCleanupPage::showModel()
 {
-    state_ = state;
-    scanNodeView_->setVisible(state == State::Start);
-    loadAnView_->setVisible(state == State::Scanning);
-    detailBGView_->setVisible(state == State::Results);
-    if (state != State::Scanning) {
+    const InternetCleanupPageModel::Face face = model_->face();
+    scanNodeView_->setVisible(face == InternetCleanupPageModel::Face::Start);
+    loadAnView_->setVisible(face == InternetCleanupPageModel::Face::Scanning);
+    detailBGView_->setVisible(face == InternetCleanupPageModel::Face::Results);
+    showLoading(face == InternetCleanupPageModel::Face::Scanning);
+    leftModel_->reload();
+    rightModel_->reload();
+    leftTableView_->setRowNum(model_->chosenBrowser());
+    rightTableView_->setRowNum(model_->chosenKind());
+    nameLabel_->setText(model_->title());
+    profilesLabel_->setText(model_->profilesLine());
+    profilesLabel_->setToolTip(model_->profilesToolTip());
+    cleanButton_->setButtonEnabled(model_->canClean());
+}
+
+void InternetCleanupPage::showLoading(bool scanning)
+{
+    if (!scanning) {
         loading_.stop();
     } else if (!loading_.isActive()) {
-        loading_ = clock_->every(80, this, [this] {
+        loading_ = model_->deps().clock->every(80, this, [this] {
             loadingFrame_ = loadingFrame_ % loadingFrames + 1;
             loadingView_->setPixmap(platform::Bundle::image(QString("loading_%1").arg(loadingFrame_), QSize(64, 64)));
         });
     }
 }
 
-void InternetCleanupPage::checkOpenBrowser()
-{
-    cleanup_->checkOpenBrowser();
-}
-
-void InternetCleanupPage::cleanButtonAction()
-{
-    if (cleanButton_->isButtonEnabled())
-        cleanup_->cleanButtonAction();
-}
-
-void InternetCleanupPage::backHomeButtonAction()
-{
-    if (cleanup_->canLeave())
-        showState(State::Start);
-}
-
-void InternetCleanupPage::scanEnded()
-{
-    showState(State::Results);
-    broSelectIndex_ = 0;
-    reloadLists();
-    leftTableView_->setRowNum(0);
-    rightTableView_->setRowNum(-1);
-    if (!cleanup_->browsers().empty()) {
-        changeDetail();
-    } else {
-        nameLabel_->setText(tr("No browser was found."));
-        profilesLabel_->clear();
-    }
-    changeCleanButtonState();
-}
-
-void InternetCleanupPage::cleaned()
-{
-    // What failed stays ticked, and Clean with it.
-    changeCleanButtonState();
-    reloadLists();
-    if (cleanup_->left().isEmpty() || !view_)
-        return;
-    auto *notice = new CleaningLeftNotice(cleanup_->left(), view_->window());
-    notice->setWindowModality(Qt::WindowModal);
-    notice->setAttribute(Qt::WA_DeleteOnClose);
-    modal_->open(notice);
-}
-
-const BrowserList *InternetCleanupPage::chosenKinds() const
-{
-    const BrowserList &browsers = cleanup_->browsers();
-    if (broSelectIndex_ < 0 || broSelectIndex_ >= int32_t(browsers.size()))
-        return nullptr;
-    return &browsers[size_t(broSelectIndex_)]->kinds;
-}
-
-void InternetCleanupPage::reloadLists()
-{
-    leftModel_->reload();
-    rightModel_->reload();
-}
-
-void InternetCleanupPage::shouldSelectRow(BrowserTableView *list, int row)
-{
-    if (list == leftTableView_) {
-        if (!leftModel_->node(row))
-            return;
-        leftTableView_->setRowNum(row);
-        broSelectIndex_ = row;
-        reloadLists();
-    } else {
-        rightTableView_->setRowNum(row);
-    }
-    changeDetail();
-}
-
-void InternetCleanupPage::changeDetail()
-{
-    const BrowserNode *browser = leftModel_->node(broSelectIndex_);
-    if (!browser)
-        return;
-    nameLabel_->setText(browser->name);
-    QStringList lines;
-    if (!browser->profiles.isEmpty())
-        lines << (browser->profiles.size() == 1 ? tr("Profile: %1") : tr("Profiles: %1"))
-                     .arg(browser->profiles.join(", "));
-    for (const QString &refused : browser->refused)
-        lines << refused.left(1).toUpper() + refused.mid(1);
-    profilesLabel_->setText(lines.join("; "));
-    profilesLabel_->setToolTip(lines.join('\n'));
-}
-
 void InternetCleanupPage::clickButtonAction(CheckButtonCell *, const QModelIndex &index)
 {
-    selectBrowser(index.model() == leftModel_ ? leftTableView_ : rightTableView_, index.row());
+    if (index.model() == leftModel_)
+        model_->toggleBrowser(index.row());
+    else
+        model_->toggleKind(index.row());
 }
 
-void InternetCleanupPage::selectBrowser(BrowserTableView *list, int row)
+void InternetCleanupPage::showLeft(const QStringList &lines)
 {
-    BrowserNode *node = (list == leftTableView_ ? leftModel_ : rightModel_)->node(row);
-    if (!node)
+    if (!view_)
         return;
-    BrowserTicks::click(*node);
-    reloadLists();
-    changeCleanButtonState();
-}
-
-void InternetCleanupPage::changeCleanButtonState()
-{
-    cleanButton_->setButtonEnabled(BrowserTicks::anyChecked(cleanup_->browsers()));
+    auto *notice = new CleaningLeftNotice(lines, view_->window());
+    notice->setWindowModality(Qt::WindowModal);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    model_->deps().modal->open(notice);
 }
 
 bool InternetCleanupPage::askClose(const QString &note)
@@ -287,7 +218,7 @@ bool InternetCleanupPage::askClose(const QString &note)
 
 void InternetCleanupPage::showSafariNotice()
 {
-    SafariSkippedNotice notice(workspace_, view_ ? view_->window() : nullptr);
+    SafariSkippedNotice notice(model_->deps().workspace, view_ ? view_->window() : nullptr);
     notice.runModal();
     if (view_) {
         view_->window()->raise();

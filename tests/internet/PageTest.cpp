@@ -1,19 +1,23 @@
-#include "BrowserFixture.h"
+#include "PageDoubles.h"
 
 #include "internet/BrowserTableModel.h"
 #include "internet/BrowserTableView.h"
 #include "internet/CloseBrowserDialog.h"
 #include "internet/InternetCleanupPage.h"
+#include "kit/PlainImageButton.h"
 #include "kit/TextImageButton.h"
 #include "support/Doubles.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
+// What only the widgets show: which face is up, the two lists and the texts over them, Clean,
+// the prompt and the notices, and that clicks reach the model. What the page decides is in
+// PageModelTest.
 
 namespace {
 
@@ -21,147 +25,156 @@ class InternetPage : public ::testing::Test {
 protected:
     ServicesScope services;
     BrowserFixture fixture;
-    std::vector<platform::RunningApplication> running;
-    std::vector<int> ended;
-    bool safariWritable = true;
+    PageDoubles doubles;
     std::unique_ptr<InternetCleanupPage> page;
 
     void SetUp() override
     {
-        InternetCleanupDeps deps = fixture.deps();
-        deps.running = [this] { return running; };
-        deps.end = [this](const platform::RunningApplication &app) {
-            ended.push_back(app.pid);
-            return platform::RunningApplications::Quit::Sent;
-        };
-        deps.isRunning = [](const platform::RunningApplication &) { return false; };
-        deps.writable = [this](const std::string &) { return safariWritable; };
-        page = std::make_unique<InternetCleanupPage>(deps);
+        page = std::make_unique<InternetCleanupPage>(doubles.deps(fixture));
+        page->pageWidget()->show();
     }
 
+    template <typename T> T *find(const char *name) const
+    {
+        T *found = page->pageWidget()->findChild<T *>(name);
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    // The face up: "startFace", "scanningFace" or "resultsFace".
+    std::string face() const
+    {
+        std::string up;
+        for (const char *name : {"startFace", "scanningFace", "resultsFace"})
+            if (find<QWidget>(name)->isVisible())
+                up += name;
+        return up;
+    }
+    InternetCleanupPageModel &model() const { return page->model(); }
     void scan()
     {
-        QSignalSpy scanned(&page->cleanup(), &InternetCleanup::scanEnded);
-        page->scanButton()->click();
-        ASSERT_TRUE(scanned.count() == 1 || scanned.wait(10000));
+        ASSERT_TRUE(doUntil(model(), &InternetCleanupPageModel::scanEnded, [this] { click("scanButton"); }));
     }
     void clean()
     {
-        QSignalSpy cleaned(&page->cleanup(), &InternetCleanup::cleaned);
-        page->cleanButton()->click();
-        ASSERT_TRUE(cleaned.count() == 1 || cleaned.wait(10000));
+        ASSERT_TRUE(doUntil(model(), &InternetCleanupPageModel::cleaned, [this] { click("cleanButton"); }));
     }
-    QString cell(BrowserTableModel *model, int row, int column, int role = Qt::DisplayRole) const
+    void click(const char *button) { find<TextImageButton>(button)->click(); }
+    QString cell(const char *list, int row, int column, int role = Qt::DisplayRole) const
     {
-        return model->data(model->index(row, column), role).toString();
+        const QAbstractItemModel *rows = find<BrowserTableView>(list)->model();
+        return rows->data(rows->index(row, column), role).toString();
     }
-    int rowOf(const QString &browser) const
+    int rowOf(const QString &browser) const { return ::rowOf(model().browsers(), browser); }
+    // A press on a row's name, as a click on it makes.
+    void press(const char *list, int row)
     {
-        for (int row = 0; row < page->leftModel()->rowCount(); ++row)
-            if (page->leftModel()->node(row)->name == browser)
-                return row;
-        return -1;
+        auto *view = find<BrowserTableView>(list);
+        const QRect rect = view->visualRect(view->model()->index(row, BrowserTableModel::Name));
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    // A click on a row's box, as its cell reports it.
+    void tick(const char *list, int row)
+    {
+        auto *view = find<BrowserTableView>(list);
+        auto *box = static_cast<CheckButtonCell *>(view->itemDelegateForColumn(BrowserTableModel::Select));
+        box->delegate()->clickButtonAction(box, view->model()->index(row, BrowserTableModel::Select));
     }
 };
 
 } // namespace
 
-TEST_F(InternetPage, ScanShowsTheFirstBrowserAndItsKinds)
+TEST_F(InternetPage, TheFacesTheListsAndTheTextsFollowTheScanAndTheRowsChosen)
 {
-    EXPECT_EQ(page->state(), InternetCleanupPage::State::Start);
     EXPECT_EQ(page->toolId(), 7);
-    scan();
-    EXPECT_EQ(page->state(), InternetCleanupPage::State::Results);
-    ASSERT_EQ(page->leftModel()->rowCount(), 4);
-    EXPECT_EQ(page->broSelectIndex(), 0);
-    EXPECT_EQ(page->leftTableView()->rowNum(), 0);
-    EXPECT_EQ(page->rightTableView()->rowNum(), -1);
-    EXPECT_EQ(page->nameLabel()->text(), "Safari.app");
-    EXPECT_EQ(cell(page->leftModel(), 0, BrowserTableModel::Name), "Safari ");
-    EXPECT_EQ(cell(page->leftModel(), 0, BrowserTableModel::Select, Qt::DecorationRole), "checkbox-checked");
-    EXPECT_EQ(page->rightModel()->rowCount(), 6);
+    EXPECT_EQ(face(), "startFace");
+    QSignalSpy scanned(&model(), &InternetCleanupPageModel::scanEnded);
+    find<TextImageButton>("scanButton")->click();
+    EXPECT_EQ(face(), "scanningFace");
+    ASSERT_TRUE(scanned.wait(10000));
+    EXPECT_EQ(face(), "resultsFace");
+
+    ASSERT_EQ(find<BrowserTableView>("browserList")->model()->rowCount(), 4);
+    EXPECT_EQ(find<BrowserTableView>("browserList")->rowNum(), 0);
+    EXPECT_EQ(find<BrowserTableView>("kindList")->rowNum(), -1);
+    EXPECT_EQ(find<QLabel>("nameLabel")->text(), "Safari.app");
+    EXPECT_EQ(cell("browserList", 0, BrowserTableModel::Name), "Safari ");
+    EXPECT_EQ(cell("browserList", 0, BrowserTableModel::Select, Qt::DecorationRole), "checkbox-checked");
+    EXPECT_EQ(find<BrowserTableView>("kindList")->model()->rowCount(), 6);
 
     const int chrome = rowOf("Google Chrome");
-    page->shouldSelectRow(page->leftTableView(), chrome);
-    EXPECT_EQ(page->nameLabel()->text(), "Google Chrome");
-    EXPECT_EQ(cell(page->rightModel(), 0, BrowserTableModel::Name), "Browsing History");
-    EXPECT_EQ(cell(page->rightModel(), 0, BrowserTableModel::Size), "7 Items");
-    page->shouldSelectRow(page->rightTableView(), 2);
-    EXPECT_EQ(page->rightTableView()->rowNum(), 2);
-    EXPECT_EQ(page->leftTableView()->rowNum(), chrome);
-    EXPECT_EQ(page->profilesLabel()->text(), "Profile: Default");
-    page->shouldSelectRow(page->leftTableView(), rowOf("Firefox ESR"));
-    EXPECT_EQ(page->profilesLabel()->text(), "Profile: ~/.mozilla/firefox/zzz.default-esr");
-    page->shouldSelectRow(page->leftTableView(), chrome);
-    page->shouldSelectRow(page->leftTableView(), 99); // no such row: nothing changes
-    EXPECT_EQ(page->broSelectIndex(), chrome);
+    press("browserList", chrome);
+    EXPECT_EQ(find<BrowserTableView>("browserList")->rowNum(), chrome);
+    EXPECT_EQ(find<QLabel>("nameLabel")->text(), "Google Chrome");
+    EXPECT_EQ(find<QLabel>("profilesLabel")->text(), "Profile: Default");
+    EXPECT_EQ(cell("kindList", 0, BrowserTableModel::Name), "Browsing History");
+    EXPECT_EQ(cell("kindList", 0, BrowserTableModel::Size), "7 Items");
+    press("kindList", 2);
+    EXPECT_EQ(find<BrowserTableView>("kindList")->rowNum(), 2);
+    EXPECT_EQ(find<BrowserTableView>("browserList")->rowNum(), chrome);
+
+    find<PlainImageButton>("backButton")->click();
+    EXPECT_EQ(face(), "startFace");
 }
 
-TEST_F(InternetPage, TicksDriveTheBrowserBoxAndClean)
+TEST_F(InternetPage, TheBoxesAndCleanFollowTheTicks)
 {
     scan();
-    // Untick every browser but Opera, then Opera's kinds one by one.
     for (const char *name : {"Safari.app", "Google Chrome", "Firefox ESR"})
-        page->selectBrowser(page->leftTableView(), rowOf(name));
+        tick("browserList", rowOf(name));
     const int opera = rowOf("Opera");
-    page->shouldSelectRow(page->leftTableView(), opera);
-    const int kinds = page->rightModel()->rowCount();
-    for (int row = 0; row < kinds - 1; ++row)
-        page->selectBrowser(page->rightTableView(), row);
-    EXPECT_EQ(cell(page->leftModel(), opera, BrowserTableModel::Select, Qt::DecorationRole), "checkbox-halfchecked");
-    EXPECT_TRUE(page->cleanButton()->isButtonEnabled());
-    page->selectBrowser(page->rightTableView(), kinds - 1);
-    EXPECT_EQ(cell(page->leftModel(), opera, BrowserTableModel::Select, Qt::DecorationRole), "checkbox-unsel");
-    EXPECT_FALSE(page->cleanButton()->isButtonEnabled());
-    page->selectBrowser(page->rightTableView(), kinds); // beyond the kinds: no change
-    page->selectBrowser(page->leftTableView(), opera);
-    EXPECT_EQ(cell(page->rightModel(), 0, BrowserTableModel::Select, Qt::DecorationRole), "checkbox-checked");
-    EXPECT_TRUE(page->cleanButton()->isButtonEnabled());
+    press("browserList", opera);
+    const int kinds = find<BrowserTableView>("kindList")->model()->rowCount();
+    tick("kindList", 0);
+    EXPECT_EQ(cell("kindList", 0, BrowserTableModel::Select, Qt::DecorationRole), "checkbox-unsel");
+    EXPECT_EQ(cell("browserList", opera, BrowserTableModel::Select, Qt::DecorationRole), "checkbox-halfchecked");
+    EXPECT_TRUE(find<TextImageButton>("cleanButton")->isButtonEnabled());
+    for (int row = 1; row < kinds; ++row)
+        tick("kindList", row);
+    EXPECT_EQ(cell("browserList", opera, BrowserTableModel::Select, Qt::DecorationRole), "checkbox-unsel");
+    EXPECT_FALSE(find<TextImageButton>("cleanButton")->isButtonEnabled());
+    tick("browserList", opera);
+    EXPECT_EQ(cell("kindList", 0, BrowserTableModel::Select, Qt::DecorationRole), "checkbox-checked");
+    EXPECT_TRUE(find<TextImageButton>("cleanButton")->isButtonEnabled());
 }
 
-TEST_F(InternetPage, CleanAsksToCloseARunningBrowserAndFollowsTheTicksAfterIt)
+TEST_F(InternetPage, ThePromptNamesTheRunningBrowserAndItsCloseButtonLetsCleanGoOn)
 {
     scan();
-    running = {{77, 770, "Opera", {}, {}}};
+    doubles.running = {{77, 770, "Opera", {}, {}}};
     QString note;
     services.modal->responder = [&note](QDialog *dialog) {
-        auto *prompt = qobject_cast<CloseBrowserDialog *>(dialog);
-        if (!prompt)
+        if (!qobject_cast<CloseBrowserDialog *>(dialog))
             return int(QDialog::Rejected);
-        note = prompt->noteLabel()->text();
-        prompt->closeButton()->click();
+        auto *label = dialog->findChild<QLabel *>("noteLabel");
+        auto *close = dialog->findChild<TextImageButton *>("closeButton");
+        EXPECT_TRUE(label && close);
+        if (!label || !close)
+            return int(QDialog::Rejected);
+        note = label->text();
+        close->click();
         return dialog->result();
     };
     clean();
     EXPECT_EQ(note, "Please close your Opera browser to start clean!");
-    EXPECT_EQ(ended, std::vector<int>{77});
-    EXPECT_FALSE(page->cleanButton()->isButtonEnabled());
-    EXPECT_TRUE(page->canLeave());
-    EXPECT_EQ(cell(page->rightModel(), 0, BrowserTableModel::Select, Qt::DecorationRole), "checkbox-unsel");
-
-    running.clear();
-    page->backHomeButtonAction();
-    EXPECT_EQ(page->state(), InternetCleanupPage::State::Start);
-    scan(); // every kind ticked again
-    EXPECT_TRUE(page->cleanButton()->isButtonEnabled());
+    EXPECT_EQ(doubles.ended, std::vector<int>{77});
+    EXPECT_FALSE(find<TextImageButton>("cleanButton")->isButtonEnabled());
+    EXPECT_EQ(cell("kindList", 0, BrowserTableModel::Select, Qt::DecorationRole), "checkbox-unsel");
 }
 
 TEST_F(InternetPage, SafariNoticeThroughTheOwnDialog)
 {
     scan();
-    safariWritable = false;
+    doubles.safariWritable = false;
     clean();
     EXPECT_EQ(services.modal->execCount, 1);
-    EXPECT_EQ(cell(page->leftModel(), rowOf("Safari.app"), BrowserTableModel::Select, Qt::DecorationRole),
+    EXPECT_EQ(cell("browserList", rowOf("Safari.app"), BrowserTableModel::Select, Qt::DecorationRole),
               "checkbox-checked");
 }
 
 TEST_F(InternetPage, WhatCleanLeavesIsNamedInOneNotice)
 {
-    sqlite3 *history = nullptr;
-    ASSERT_EQ(sqlite3_open(fixture.at(".config/google-chrome/Default/History").c_str(), &history), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(history, "drop table downloads_url_chains", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(history);
+    ASSERT_TRUE(breakDownloadHistory(fixture));
     scan();
     QStringList texts;
     services.modal->responder = [&texts](QDialog *dialog) {
@@ -174,8 +187,8 @@ TEST_F(InternetPage, WhatCleanLeavesIsNamedInOneNotice)
     EXPECT_TRUE(texts.contains("Some browser data could not be cleaned.")) << texts.join("|").toStdString();
     EXPECT_TRUE(texts.filter("Google Chrome, Download History: ").filter("downloads_url_chains").size() == 1)
         << texts.join("|").toStdString();
-    const int chrome = rowOf("Google Chrome");
-    EXPECT_EQ(cell(page->leftModel(), chrome, BrowserTableModel::Select, Qt::DecorationRole), "checkbox-halfchecked");
+    EXPECT_EQ(cell("browserList", rowOf("Google Chrome"), BrowserTableModel::Select, Qt::DecorationRole),
+              "checkbox-halfchecked");
 }
 
 // A picture of the results for a person to look at; only when PUMICOR_SCREENSHOT_DIR is set.
@@ -186,9 +199,7 @@ TEST_F(InternetPage, Screenshot)
         GTEST_SKIP() << "PUMICOR_SCREENSHOT_DIR is not set";
     QDir().mkpath(dir);
     scan();
-    page->shouldSelectRow(page->leftTableView(), rowOf("Google Chrome"));
-    page->selectBrowser(page->rightTableView(), 1);
-    QWidget *view = page->pageWidget();
-    view->show();
-    EXPECT_TRUE(view->grab().save(dir + "/internet-results.png"));
+    press("browserList", rowOf("Google Chrome"));
+    tick("kindList", 1);
+    EXPECT_TRUE(page->pageWidget()->grab().save(dir + "/internet-results.png"));
 }

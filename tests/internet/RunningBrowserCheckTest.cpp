@@ -1,8 +1,9 @@
 #include "BrowserFixture.h"
 
-#include "internet/InternetCleanup.h"
+#include "internet/InternetCleanupPageModel.h"
 #include "support/Doubles.h"
 #include "support/FakeProc.h"
+#include "support/ManualClock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -97,17 +98,17 @@ TEST(RunningBrowserCheck, BeforeAScan)
         Doubles doubles;
         doubles.running = c.running;
         doubles.answer = c.answer;
-        InternetCleanup cleanup(doubles.depsFor(fixture));
-        QSignalSpy ended(&cleanup, &InternetCleanup::scanEnded);
-        cleanup.checkOpenBrowser();
+        InternetCleanupPageModel model(doubles.depsFor(fixture));
+        QSignalSpy ended(&model, &InternetCleanupPageModel::scanEnded);
+        model.scan();
         EXPECT_EQ(doubles.notes, c.note.isEmpty() ? QStringList() : QStringList{c.note}) << c.name;
         EXPECT_EQ(doubles.ended, c.ended) << c.name;
         if (c.scans) {
             EXPECT_TRUE(ended.count() == 1 || ended.wait(10000)) << c.name;
-            EXPECT_EQ(cleanup.browsers().size(), 4u) << c.name;
+            EXPECT_EQ(model.browsers().size(), 4u) << c.name;
         } else {
-            EXPECT_FALSE(cleanup.isScanning()) << c.name;
-            EXPECT_TRUE(cleanup.browsers().empty()) << c.name;
+            EXPECT_FALSE(model.isScanning()) << c.name;
+            EXPECT_TRUE(model.browsers().empty()) << c.name;
         }
     }
 }
@@ -132,26 +133,26 @@ TEST(RunningBrowserCheck, BeforeACleaning)
         ServicesScope services;
         BrowserFixture fixture(false);
         Doubles doubles;
-        InternetCleanup cleanup(doubles.depsFor(fixture));
-        QSignalSpy scanned(&cleanup, &InternetCleanup::scanEnded);
-        cleanup.checkOpenBrowser();
+        InternetCleanupPageModel model(doubles.depsFor(fixture));
+        QSignalSpy scanned(&model, &InternetCleanupPageModel::scanEnded);
+        model.scan();
         ASSERT_TRUE(scanned.wait(10000));
         if (!c.untick.isEmpty())
-            BrowserTicks::click(*findNode(cleanup.browsers(), c.untick));
+            BrowserTicks::click(*findNode(model.browsers(), c.untick));
         doubles.running = c.running;
         doubles.answer = c.answer;
-        QSignalSpy cleaned(&cleanup, &InternetCleanup::cleaned);
-        cleanup.cleanButtonAction();
+        QSignalSpy cleaned(&model, &InternetCleanupPageModel::cleaned);
+        model.clean();
         EXPECT_EQ(doubles.ended, c.ended) << c.name;
         EXPECT_EQ(doubles.notes.size(), c.ended.empty() && c.answer ? 0 : 1) << c.name;
         if (c.cleans) {
             EXPECT_TRUE(cleaned.count() == 1 || cleaned.wait(10000)) << c.name;
-            EXPECT_FALSE(BrowserTicks::anyChecked(cleanup.browsers())) << c.name;
+            EXPECT_FALSE(BrowserTicks::anyChecked(model.browsers())) << c.name;
         } else {
             EXPECT_EQ(cleaned.count(), 0) << c.name;
-            EXPECT_TRUE(BrowserTicks::anyChecked(cleanup.browsers())) << c.name;
+            EXPECT_TRUE(BrowserTicks::anyChecked(model.browsers())) << c.name;
         }
-        EXPECT_TRUE(cleanup.canLeave()) << c.name;
+        EXPECT_TRUE(model.canLeave()) << c.name;
     }
 }
 
@@ -163,19 +164,21 @@ TEST(RunningBrowserCheck, NavigationIsHeldWhileEndedBrowsersAreAwaited)
     InternetCleanupDeps deps = doubles.depsFor(fixture);
     std::atomic<bool> release{false};
     deps.isRunning = [&release](const platform::RunningApplication &) { return !release.load(); };
-    InternetCleanup cleanup(deps);
-    QSignalSpy scanned(&cleanup, &InternetCleanup::scanEnded);
-    cleanup.checkOpenBrowser();
+    InternetCleanupPageModel model(deps);
+    QSignalSpy scanned(&model, &InternetCleanupPageModel::scanEnded);
+    model.scan();
     ASSERT_TRUE(scanned.wait(10000));
     doubles.running = {app(41, "Opera")};
-    QSignalSpy cleaned(&cleanup, &InternetCleanup::cleaned);
-    cleanup.cleanButtonAction();
-    EXPECT_FALSE(cleanup.canLeave());
-    cleanup.cleanButtonAction(); // a second Clean while waiting does nothing
+    QSignalSpy cleaned(&model, &InternetCleanupPageModel::cleaned);
+    model.clean();
+    EXPECT_FALSE(model.canLeave());
+    model.clean(); // a second Clean while waiting does nothing
     EXPECT_EQ(doubles.notes.size(), 1);
+    model.back();
+    EXPECT_EQ(model.face(), InternetCleanupPageModel::Face::Results);
     release = true;
     ASSERT_TRUE(cleaned.wait(10000));
-    EXPECT_TRUE(cleanup.canLeave());
+    EXPECT_TRUE(model.canLeave());
     EXPECT_EQ(cleaned.count(), 1);
 }
 
@@ -233,25 +236,25 @@ TEST(RunningBrowserCheck, ABrowserStillRunningAfterTheWaitIsNotCleaned)
     InternetCleanupDeps deps = doubles.depsFor(fixture);
     deps.holders = InternetCleanupDeps::lockHolders(proc.procRoot(), "thishost");
     deps.isRunning = [](const platform::RunningApplication &) { return true; }; // it ignores the signal
-    deps.waitMs = 50;
-    InternetCleanup cleanup(deps);
-    QSignalSpy scanned(&cleanup, &InternetCleanup::scanEnded);
-    cleanup.checkOpenBrowser();
+    deps.clock = std::make_shared<ManualClock>();                               // the wait runs out at once
+    InternetCleanupPageModel model(deps);
+    QSignalSpy scanned(&model, &InternetCleanupPageModel::scanEnded);
+    model.scan();
     ASSERT_TRUE(scanned.wait(10000));
     ASSERT_EQ(doubles.notes, QStringList{"Please close your Firefox browser to start clean!"});
-    QSignalSpy cleaned(&cleanup, &InternetCleanup::cleaned);
-    cleanup.cleanButtonAction();
+    QSignalSpy cleaned(&model, &InternetCleanupPageModel::cleaned);
+    model.clean();
     ASSERT_TRUE(cleaned.count() == 1 || cleaned.wait(10000));
     EXPECT_EQ(doubles.notes.last(), "Please close your Firefox ESR browser to start clean!");
     EXPECT_EQ(doubles.ended, (std::vector<int>{4242, 4242}));
-    const BrowserNode &firefox = *findNode(cleanup.browsers(), "Firefox ESR");
+    const BrowserNode &firefox = *findNode(model.browsers(), "Firefox ESR");
     EXPECT_EQ(firefox.isSelect, 1);
     for (const auto &kind : firefox.kinds)
         EXPECT_EQ(kind->isSelect, 1) << kind->name.toStdString();
     EXPECT_EQ(::access((profile + "/cookies.sqlite").c_str(), F_OK), 0);
-    EXPECT_EQ(cleanup.left(), QStringList{"Firefox ESR is still running with the profile "
-                                          "~/.mozilla/firefox/zzz.default-esr: its data was not cleaned."});
-    EXPECT_EQ(findNode(cleanup.browsers(), "Google Chrome")->isSelect, 0);
+    EXPECT_EQ(model.left(), QStringList{"Firefox ESR is still running with the profile "
+                                        "~/.mozilla/firefox/zzz.default-esr: its data was not cleaned."});
+    EXPECT_EQ(findNode(model.browsers(), "Google Chrome")->isSelect, 0);
 }
 
 TEST(RunningBrowserCheck, QuitStopsTheWaitForEndedBrowsersAndDropsWhatFollows)
@@ -263,10 +266,9 @@ TEST(RunningBrowserCheck, QuitStopsTheWaitForEndedBrowsersAndDropsWhatFollows)
     InternetCleanupDeps deps = doubles.depsFor(fixture);
     deps.isRunning = [](const platform::RunningApplication &) { return true; }; // it ignores the signal
     deps.waitMs = 60000;
-    InternetCleanup cleanup(deps);
-    QSignalSpy started(&cleanup, &InternetCleanup::scanStarted);
-    cleanup.checkOpenBrowser();
-    const std::shared_ptr<platform::Run> wait = cleanup.waits().current();
+    InternetCleanupPageModel model(deps);
+    model.scan();
+    const std::shared_ptr<platform::Run> wait = model.waits().current();
     ASSERT_TRUE(wait);
 
     platform::Run::stopAll();
@@ -275,6 +277,6 @@ TEST(RunningBrowserCheck, QuitStopsTheWaitForEndedBrowsersAndDropsWhatFollows)
     bool drained = false;
     platform::Dispatch::mainAsync([&drained] { drained = true; });
     ASSERT_TRUE(QTest::qWaitFor([&drained] { return drained; }, 5000));
-    EXPECT_EQ(started.count(), 0) << "no scan follows a stopped wait";
-    EXPECT_FALSE(cleanup.scans().current());
+    EXPECT_EQ(model.face(), InternetCleanupPageModel::Face::Start) << "no scan follows a stopped wait";
+    EXPECT_FALSE(model.scans().current());
 }
