@@ -326,15 +326,15 @@ std::vector<PageMeasure> pageMeasures()
          [](ToolController &p) { return size_t(as<StartupItemsPage>(p).model().rowCount()); }},
         {"Quit APPs listing (show)", QuitAppsPage::viewID, nullptr,
          [](ToolController &p) {
-             return !as<QuitAppsPage>(p).isBusy() && !as<QuitAppsPage>(p).allApplications().empty();
+             return !as<QuitAppsPage>(p).model().isBusy() && !as<QuitAppsPage>(p).model().rows().empty();
          },
-         [](ToolController &p) { return as<QuitAppsPage>(p).allApplications().size(); }},
+         [](ToolController &p) { return as<QuitAppsPage>(p).model().rows().size(); }},
         {"Quit APPs listing (refresh)", QuitAppsPage::viewID,
-         [](ToolController &p) { as<QuitAppsPage>(p).refButtonAction(); },
+         [](ToolController &p) { as<QuitAppsPage>(p).model().refresh(); },
          [](ToolController &p) {
-             return !as<QuitAppsPage>(p).isBusy() && !as<QuitAppsPage>(p).allApplications().empty();
+             return !as<QuitAppsPage>(p).model().isBusy() && !as<QuitAppsPage>(p).model().rows().empty();
          },
-         [](ToolController &p) { return as<QuitAppsPage>(p).allApplications().size(); }},
+         [](ToolController &p) { return as<QuitAppsPage>(p).model().rows().size(); }},
         {"Junk scan", 0, [](ToolController &p) { as<JunkCleanerPage>(p).model().scan(); },
          // The review panel may show a moment before the rows arrive.
          [](ToolController &p) {
@@ -481,11 +481,11 @@ int startChild(const Desktop &desktop, int &argc, char **argv)
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *uninstaller = static_cast<UninstallerPage *>(pages[UninstallerPage::viewID]);
-        const auto *quitApps = static_cast<QuitAppsPage *>(pages[QuitAppsPage::viewID]);
+        auto *quitApps = static_cast<QuitAppsPage *>(pages[QuitAppsPage::viewID]);
         auto *startup = static_cast<StartupItemsPage *>(pages[StartupItemsPage::viewID]);
         const auto *disks = static_cast<DiskManagerPage *>(pages[DiskManagerPage::viewID]);
         if (!firstPaint.seen || uninstaller->model().isListing() || uninstaller->model().rowCount() == 0
-            || quitApps->isBusy() || startup->model().rowCount() == 0 || disks->model().isRefreshing())
+            || quitApps->model().isBusy() || startup->model().rowCount() == 0 || disks->model().isRefreshing())
             return;
         std::printf("settled %llu\n", (unsigned long long)residentKb());
         std::fflush(stdout);

@@ -1,164 +1,114 @@
 #include "QuitAppsHarness.h"
 
+#include "kit/CheckButtonCell.h"
 #include "kit/ListTableView.h"
 #include "kit/PlainImageButton.h"
 #include "kit/TextImageButton.h"
+#include "quitapps/QuitAppsPage.h"
 #include "quitapps/TaskManagerListModel.h"
 
 #include <QLabel>
-#include <filesystem>
 #include <gtest/gtest.h>
+
+// What only the widgets show: the rows, the header box and Close, the figures in their
+// colours, and that clicks reach the model. What the page decides is in PageModelTest.
 
 namespace {
 
-class QuitApps : public ::testing::Test, public QuitAppsHarness {
+const QColor green(78, 187, 71);
+const QColor red(208, 2, 27);
+
+class QuitAppsPageTest : public ::testing::Test {
 protected:
-    void list(const std::vector<std::pair<int, QString>> &apps)
+    template <typename T> T *find(const char *name)
     {
-        setRunning(apps);
-        pass(QuitAppsPage::figuresIntervalMs);
+        T *found = page.pageWidget()->findChild<T *>(name);
+        EXPECT_TRUE(found) << name;
+        return found;
     }
-    QString cell(int row, int column) const
+    QVariant cell(int row, int column, int role = Qt::DisplayRole)
     {
-        const auto *model = page->listTableView()->model();
-        return model->data(model->index(row, column), Qt::DisplayRole).toString();
+        const auto *rows = find<ListTableView>("applicationList")->model();
+        return rows->data(rows->index(row, column), role);
     }
+    // A click on a row's box, as its cell reports it.
+    void clickBox(int row)
+    {
+        auto *list = find<ListTableView>("applicationList");
+        auto *box = static_cast<CheckButtonCell *>(list->itemDelegateForColumn(TaskManagerListModel::CheckBox));
+        box->delegate()->clickButtonAction(box, list->model()->index(row, TaskManagerListModel::CheckBox));
+    }
+    QString headerBox() { return find<PlainImageButton>("selectAllBox")->normalImageName(); }
+    bool closeTakesClicks() { return find<TextImageButton>("closeButton")->isButtonEnabled(); }
+    void list(const std::vector<std::pair<int, QString>> &apps, size_t rows)
+    {
+        h.setRunning(apps);
+        h.clock->advance(QuitAppsPageModel::figuresIntervalMs);
+        ASSERT_TRUE(waitUntil([&] { return page.model().rows().size() == rows; }));
+    }
+
+    QuitAppsHarness h;
+    QuitAppsPage page{h.deps()};
 };
 
 } // namespace
 
-TEST_F(QuitApps, ListsEachApplicationOnceAndNeverItself)
+TEST_F(QuitAppsPageTest, RowsShowNameMemoryAndTickAndTheHeaderBoxAndCloseFollow)
 {
-    list({{10, "Files"}, {11, "Pumicor"}, {10, "Files again"}, {12, "Editor.app"}});
-    EXPECT_EQ(rowPids(), (std::vector<int>{10, 12}));
-    EXPECT_EQ(ticks(), (std::vector<bool>{true, true}));
-    EXPECT_EQ(cell(1, TaskManagerListModel::Name), "Editor");
-    EXPECT_EQ(cell(1, TaskManagerListModel::Size), "12.00 MB");
-    EXPECT_EQ(page->selectAllButSt(), 1);
-    EXPECT_TRUE(page->closeBut()->isButtonEnabled());
-    EXPECT_EQ(page->toolId(), 5);
-    EXPECT_TRUE(page->canLeave());
+    EXPECT_EQ(page.toolId(), 5);
+    EXPECT_TRUE(page.canLeave());
+    EXPECT_EQ(headerBox(), "checkbox-unsel");
+    EXPECT_FALSE(closeTakesClicks());
+
+    list({{10, "Files"}, {12, "Editor.app"}}, 2);
+    EXPECT_EQ(cell(1, TaskManagerListModel::Name).toString(), "Editor");
+    EXPECT_EQ(cell(1, TaskManagerListModel::Size).toString(), "12.00 MB");
+    EXPECT_EQ(cell(1, TaskManagerListModel::CheckBox, Qt::DecorationRole).toString(), "checkbox-checked");
+    EXPECT_EQ(headerBox(), "checkbox-checked");
+    EXPECT_TRUE(closeTakesClicks());
+
+    clickBox(1);
+    EXPECT_EQ(cell(1, TaskManagerListModel::CheckBox, Qt::DecorationRole).toString(), "checkbox-unsel");
+    EXPECT_EQ(headerBox(), "checkbox-halfchecked");
+    find<PlainImageButton>("selectAllBox")->click();
+    EXPECT_EQ(headerBox(), "checkbox-checked");
+    find<PlainImageButton>("selectAllBox")->click();
+    EXPECT_EQ(headerBox(), "checkbox-unsel");
+    EXPECT_FALSE(closeTakesClicks());
 }
 
-TEST_F(QuitApps, ANewApplicationAppearsTickedAfterOneTickAndAQuitOneStays)
+TEST_F(QuitAppsPageTest, CloseAndRefreshReachTheModel)
 {
-    list({{10, "Files"}, {11, "Editor"}});
-    page->setAllSelectOrNoSelect(); // all ticked -> none
-    ASSERT_EQ(ticks(), (std::vector<bool>{false, false}));
-    EXPECT_FALSE(page->closeBut()->isButtonEnabled());
+    list({{30, "A"}, {31, "B"}}, 2);
+    clickBox(0);
+    find<TextImageButton>("closeButton")->click();
+    EXPECT_EQ(h.shared->killed, (std::vector<int>{31}));
+    EXPECT_EQ(find<ListTableView>("applicationList")->model()->rowCount(), 1);
 
-    list({{11, "Editor"}, {12, "Browser"}});
-    EXPECT_EQ(rowPids(), (std::vector<int>{10, 11, 12})) << "Files quit on its own but stays listed";
-    EXPECT_EQ(ticks(), (std::vector<bool>{false, false, true}));
-    EXPECT_EQ(page->selectAllButSt(), 2);
-    EXPECT_TRUE(page->closeBut()->isButtonEnabled());
-
-    page->refButtonAction();
-    settle();
-    EXPECT_EQ(rowPids(), (std::vector<int>{11, 12})) << "refresh rebuilds the list";
-    EXPECT_EQ(ticks(), (std::vector<bool>{true, true}));
+    h.setRunning({{30, "A"}, {32, "C"}});
+    find<PlainImageButton>("refreshButton")->click();
+    EXPECT_EQ(find<ListTableView>("applicationList")->model()->rowCount(), 0);
+    ASSERT_TRUE(waitUntil([&] { return find<ListTableView>("applicationList")->model()->rowCount() == 2; }));
+    EXPECT_EQ(cell(1, TaskManagerListModel::Name).toString(), "C");
+    EXPECT_TRUE(closeTakesClicks());
 }
 
-TEST_F(QuitApps, SelectAllAndRowBoxes)
+TEST_F(QuitAppsPageTest, FiguresShowInTheirColours)
 {
-    struct Case {
-        std::vector<bool> before;
-        int action; // -2: the header box; otherwise the row clicked (-1: no row)
-        std::vector<bool> after;
-        int state;
-        bool closeEnabled;
-    };
-    const Case cases[] = {
-        {{true, true, true}, -2, {false, false, false}, 0, false},
-        {{true, false, true}, -2, {true, true, true}, 1, true},
-        {{false, false, false}, -2, {true, true, true}, 1, true},
-        {{}, -2, {}, 1, true},
-        {{true, true, true}, 1, {true, false, true}, 2, true},
-        {{false, true, false}, 1, {false, false, false}, 0, false},
-        {{true, false, true}, 1, {true, true, true}, 1, true},
-        {{true, false, true}, -1, {true, false, true}, 2, true},
-    };
-    for (const Case &c : cases) {
-        std::vector<std::pair<int, QString>> apps;
-        for (size_t i = 0; i < c.before.size(); ++i)
-            apps.emplace_back(int(20 + i), QString("App %1").arg(i));
-        setRunning(apps);
-        page->refButtonAction();
-        settle();
-        for (size_t i = 0; i < c.before.size(); ++i)
-            if (!c.before[i])
-                page->changeCloseButtonState(int(i));
-        if (c.action == -2)
-            page->setAllSelectOrNoSelect();
-        else
-            page->changeCloseButtonState(c.action);
-        EXPECT_EQ(ticks(), c.after) << "case " << (&c - cases);
-        EXPECT_EQ(page->selectAllButSt(), c.state) << "case " << (&c - cases);
-        EXPECT_EQ(page->closeBut()->isButtonEnabled(), c.closeEnabled) << "case " << (&c - cases);
-    }
-}
-
-TEST_F(QuitApps, CloseQuitsExactlyTheTickedApplications)
-{
-    list({{30, "A"}, {31, "B"}, {32, "C"}, {33, "D"}, {34, "E"}});
-    page->changeCloseButtonState(1);
-    page->changeCloseButtonState(3);
-    page->closeButtonAction();
-    EXPECT_EQ(shared->killed, (std::vector<int>{30, 32, 34}));
-    EXPECT_EQ(rowPids(), (std::vector<int>{31, 33}));
-    EXPECT_EQ(page->selectAllButSt(), 0);
-    EXPECT_FALSE(page->closeBut()->isButtonEnabled());
-
-    // A process that refuses the signal still runs: its row stays, ticked.
-    shared->refusing = {33};
-    page->setAllSelectOrNoSelect();
-    page->closeButtonAction();
-    EXPECT_EQ(rowPids(), (std::vector<int>{33}));
-    EXPECT_TRUE(page->closeBut()->isButtonEnabled());
-    EXPECT_TRUE(scope.log->lines().contains("Cannot quit D (33)"));
-}
-
-TEST_F(QuitApps, FiguresAndTheirColours)
-{
-    const std::pair<float, QColor> colours[] = {{0.0f, QColor(78, 187, 71)},
-                                                {50.0f, QColor(78, 187, 71)},
-                                                {50.1f, QColor(208, 2, 27)},
-                                                {100.0f, QColor(208, 2, 27)}};
-    for (const auto &[percent, colour] : colours)
-        EXPECT_EQ(QuitAppsPage::figureColor(percent), colour) << percent;
-
+    EXPECT_EQ(find<QLabel>("cpuFigure")->text(), "--");
+    EXPECT_EQ(find<QLabel>("temperatureFigure")->text(), "--°");
+    // The first sample, memory alone, before the machine's CPU moves on.
+    ASSERT_TRUE(waitUntil([&] { return find<QLabel>("memoryFigure")->text() != "--"; }));
     // One CPU busy a quarter of the interval, the other a half; memory 62.5 % used.
-    proc.file("stat", "cpu  0 0 0 0\ncpu0 25 0 0 1075 0 0 0 0\ncpu1 40 0 10 1050 0 0 0 0\n");
-    const QString before = page->cpuLabel()->text();
-    pass(QuitAppsPage::figuresIntervalMs - 1);
-    EXPECT_EQ(page->cpuLabel()->text(), before) << "not before its interval";
-    pass(1);
-    EXPECT_EQ(page->cpuLabel()->text(), "37.5%");
-    EXPECT_EQ(page->cpuLabel()->palette().color(QPalette::WindowText), QColor(78, 187, 71));
-    EXPECT_EQ(page->memoryLabel()->text(), "62.5%");
-    EXPECT_EQ(page->memoryLabel()->palette().color(QPalette::WindowText), QColor(208, 2, 27));
+    h.proc.file("stat", "cpu  0 0 0 0\ncpu0 25 0 0 1075 0 0 0 0\ncpu1 40 0 10 1050 0 0 0 0\n");
+    h.clock->advance(QuitAppsPageModel::figuresIntervalMs);
+    ASSERT_TRUE(waitUntil([&] { return find<QLabel>("cpuFigure")->text() == "37.5%"; }));
+    EXPECT_EQ(find<QLabel>("cpuFigure")->palette().color(QPalette::WindowText), green);
+    EXPECT_EQ(find<QLabel>("memoryFigure")->text(), "62.5%");
+    EXPECT_EQ(find<QLabel>("memoryFigure")->palette().color(QPalette::WindowText), red);
 
-    // An unreadable sample leaves the figure as it was.
-    std::filesystem::remove(proc.path("stat"));
-    pass(QuitAppsPage::figuresIntervalMs);
-    EXPECT_EQ(page->cpuLabel()->text(), "37.5%");
-}
-
-TEST_F(QuitApps, TemperatureOfTheFirstDisk)
-{
-    pass(QuitAppsPage::temperatureIntervalMs - 1);
-    EXPECT_EQ(page->temperatureLabel()->text(), "--°") << "until the first minute has passed";
-    pass(1);
-    EXPECT_EQ(page->temperatureLabel()->text(), "42°");
-    shared->temperature = 45;
-    pass(QuitAppsPage::temperatureIntervalMs);
-    EXPECT_EQ(page->temperatureLabel()->text(), "45°");
-    EXPECT_EQ(shared->opens, 1) << "opened once, then re-read";
-
-    QuitAppsHarness noDisk;
-    noDisk.shared->temperature = -1000;
-    noDisk.pass(QuitAppsPage::temperatureIntervalMs);
-    EXPECT_EQ(noDisk.page->temperatureLabel()->text(), "0°");
+    h.clock->advance(QuitAppsPageModel::temperatureIntervalMs - QuitAppsPageModel::figuresIntervalMs);
+    ASSERT_TRUE(waitUntil([&] { return find<QLabel>("temperatureFigure")->text() == "42°"; }));
 }
 
 TEST(QuitAppsNames, DotAppIsTakenOut)
@@ -167,30 +117,4 @@ TEST(QuitAppsNames, DotAppIsTakenOut)
         {"Safari.app", "Safari"}, {"Files", "Files"}, {"My.app Tool.app", "My Tool"}, {"application", "application"}};
     for (const auto &[name, shown] : cases)
         EXPECT_EQ(TaskManagerListModel::shownName(name), shown) << name;
-}
-
-TEST_F(QuitApps, OneRowPerApplicationAndCloseEndsEveryInstance)
-{
-    list({{50, "Editor"}, {60, "Browser"}});
-    // A second editor window of its own process, and the browser's helpers, since the list was made.
-    {
-        std::lock_guard lock(shared->mutex);
-        shared->running[0].processes = {{50, 500}, {55, 550}};
-        shared->running[1].processes = {{60, 600}, {61, 610}, {62, 620}};
-    }
-    pass(QuitAppsPage::figuresIntervalMs);
-    EXPECT_EQ(rowPids(), (std::vector<int>{50, 60})) << "one row each";
-    EXPECT_EQ(cell(0, TaskManagerListModel::Size), "105.00 MB") << "the memory of both instances";
-    page->changeCloseButtonState(1);
-    page->closeButtonAction();
-    EXPECT_EQ(shared->killed, (std::vector<int>{50, 55}));
-
-    // The first instance gone, the second still counts as the same application.
-    {
-        std::lock_guard lock(shared->mutex);
-        shared->running = {shared->running[1]};
-        shared->running[0].pid = 61;
-    }
-    pass(QuitAppsPage::figuresIntervalMs);
-    EXPECT_EQ(rowPids(), (std::vector<int>{60}));
 }

@@ -49,12 +49,19 @@ QuitAppsHarness::QuitAppsHarness()
     proc.file("meminfo",
               "MemTotal: 16777216 kB\nMemFree: 1048576 kB\nMemAvailable: 6291456 kB\nInactive: 5242880 kB\n");
     proc.file("vmstat", "pgpgin 1\n");
+}
 
+QuitAppsDeps QuitAppsHarness::deps() const
+{
     QuitAppsDeps deps;
     deps.clock = clock;
     deps.applications = [shared = shared] {
-        std::lock_guard lock(shared->mutex);
-        return shared->running;
+        std::unique_lock lock(shared->mutex);
+        auto running = shared->running;
+        shared->listingHeld = shared->holdListings;
+        shared->released.wait(lock, [&] { return !shared->holdListings; });
+        shared->listingHeld = false;
+        return running;
     };
     deps.residentBytes = [](int pid) { return uint64_t(pid) * 1000000; };
     deps.forceQuit = [shared = shared](const TaskManagerInfo &row) {
@@ -74,8 +81,7 @@ QuitAppsHarness::QuitAppsHarness()
         ++shared->opens;
         return shared->temperature < -128 ? nullptr : std::make_unique<FakeDisk>(shared);
     });
-    page = std::make_unique<QuitAppsPage>(std::move(deps));
-    settle();
+    return deps;
 }
 
 void QuitAppsHarness::setRunning(const std::vector<std::pair<int, QString>> &apps)
@@ -86,29 +92,18 @@ void QuitAppsHarness::setRunning(const std::vector<std::pair<int, QString>> &app
         shared->running.push_back({pid, uint64_t(pid) * 10, name, "icon-" + name, "/apps/" + name.toStdString()});
 }
 
-void QuitAppsHarness::settle()
-{
-    waitUntil([this] { return !page->isBusy(); });
-}
-
-void QuitAppsHarness::pass(int ms)
-{
-    clock->advance(ms);
-    settle();
-}
-
-std::vector<int> QuitAppsHarness::rowPids() const
+std::vector<int> QuitAppsHarness::pidsOf(const std::vector<TaskManagerInfo> &rows)
 {
     std::vector<int> pids;
-    for (const TaskManagerInfo &row : page->allApplications())
+    for (const TaskManagerInfo &row : rows)
         pids.push_back(row.pID);
     return pids;
 }
 
-std::vector<bool> QuitAppsHarness::ticks() const
+std::vector<bool> QuitAppsHarness::ticksOf(const std::vector<TaskManagerInfo> &rows)
 {
     std::vector<bool> out;
-    for (const TaskManagerInfo &row : page->allApplications())
+    for (const TaskManagerInfo &row : rows)
         out.push_back(row.bIsSelected);
     return out;
 }

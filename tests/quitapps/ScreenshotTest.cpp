@@ -2,7 +2,10 @@
 // PUMICOR_SCREENSHOT_DIR names a folder.
 #include "QuitAppsHarness.h"
 
+#include "quitapps/QuitAppsPage.h"
+
 #include <QDir>
+#include <QSignalSpy>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -19,13 +22,19 @@ TEST(QuitAppsScreenshot, ThePage)
                         {1504, "Calculator"},
                         {1605, "Terminal"},
                         {1706, "Image Viewer.app"}});
+    QuitAppsPage page(fixture.deps());
+    QuitAppsPageModel &model = page.model();
+    QSignalSpy figures(&model, &QuitAppsPageModel::figuresChanged);
+    QSignalSpy temperature(&model, &QuitAppsPageModel::temperatureChanged);
+    // The CPU moves on once the first sample is in.
+    ASSERT_TRUE(waitUntil([&] { return figures.count() == 1; }));
     fixture.proc.file("stat", "cpu  0 0 0 0\ncpu0 300 0 100 1600 0 0 0 0\ncpu1 200 0 50 1750 0 0 0 0\n");
-    fixture.page->changeCpuAndMemory();
-    fixture.page->setiTemperature();
-    fixture.settle();
-    fixture.page->changeCloseButtonState(1);
-    fixture.page->changeCloseButtonState(4);
-    QWidget *view = fixture.page->pageWidget();
+    fixture.clock->advance(QuitAppsPageModel::temperatureIntervalMs);
+    ASSERT_TRUE(
+        waitUntil([&] { return model.rows().size() == 6 && figures.count() == 2 && temperature.count() == 1; }));
+    model.toggle(1);
+    model.toggle(4);
+    QWidget *view = page.pageWidget();
     view->show();
     waitUntil([] { return false; }, 100);
     EXPECT_TRUE(view->grab().save(dir + "/quitapps-page.png"));
