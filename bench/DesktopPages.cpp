@@ -156,14 +156,14 @@ struct Desktop {
     QuitAppsDeps quitApps() const
     {
         QuitAppsDeps deps;
-        platform::RunningApplications::Roots roots;
+        RunningApplications::Roots roots;
         roots.proc = proc();
         for (const std::string &dir : folders().dataDirs)
             roots.applicationDirs.push_back(dir + "/applications");
         roots.applicationDirs.insert(roots.applicationDirs.begin(), home() + "/.local/share/applications");
         roots.uid = ::getuid();
         roots.self = int(::getpid());
-        auto running = std::make_shared<platform::RunningApplications>(roots);
+        auto running = std::make_shared<RunningApplications>(roots);
         deps.applications = [running] { return running->list(); };
         deps.residentBytes = [running](int pid) { return running->residentBytes(pid); };
         deps.forceQuit = nullptr;
@@ -179,7 +179,7 @@ struct Desktop {
         InternetCleanupDeps deps;
         deps.home.folder = home();
         deps.home.userName = QString::fromStdString(user);
-        deps.running = [] { return std::vector<platform::RunningApplication>{}; };
+        deps.running = [] { return std::vector<RunningApplication>{}; };
         deps.holders = nullptr;
         deps.end = nullptr;
         deps.isRunning = nullptr;

@@ -3,7 +3,7 @@
 //   bench/run QuitAppsList [processes]
 #include "BenchSupport.h"
 
-#include "platform/RunningApplications.h"
+#include "shared/RunningApplications.h"
 
 #include <ctime>
 #include <fstream>
@@ -61,11 +61,11 @@ int main(int argc, char **argv)
         ++pid;
     }
 
-    const platform::RunningApplications::Roots roots{proc, {apps}, ::getuid(), 1};
+    const RunningApplications::Roots roots{proc, {apps}, ::getuid(), 1};
     std::vector<double> first, firstCpu, tick;
     size_t listed = 0;
     for (int run = 0; run < 15; ++run) {
-        platform::RunningApplications running(roots);
+        RunningApplications running(roots);
         firstCpu.push_back(
             cpuSecondsOf([&] { first.push_back(bench::secondsOf([&] { listed = running.list().size(); })); }));
         tick.push_back(bench::secondsOf([&] { running.list(); }));

@@ -3,7 +3,7 @@
 // an 0x1E byte: /proc/stat, /proc/meminfo, /proc/vmstat, /proc/<pid>/stat, a hwmon
 // temperature, and a second /proc/stat.
 #include "platform/HwmonSmartDevice.h"
-#include "platform/RunningApplications.h"
+#include "platform/ProcessTable.h"
 #include "quitapps/CpuMonitor.h"
 #include "quitapps/MemoryMonitor.h"
 

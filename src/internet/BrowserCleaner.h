@@ -34,5 +34,5 @@ private:
     KindRules rules_;
     std::function<bool(const std::string &folder)> writable_;
     std::function<void()> safariNotice_;
-    std::function<std::vector<platform::RunningApplication>(const std::vector<ProfileLock> &)> holders_;
+    std::function<std::vector<RunningApplication>(const std::vector<ProfileLock> &)> holders_;
 };

@@ -21,11 +21,11 @@ InternetCleanupDeps::InternetCleanupDeps()
       modal(platform::services().modal),
       workspace(platform::services().workspace)
 {
-    auto roots = platform::RunningApplications::defaultRoots();
-    auto applications = std::make_shared<platform::RunningApplications>(roots);
+    auto roots = RunningApplications::defaultRoots();
+    auto applications = std::make_shared<RunningApplications>(roots);
     running = [applications] { return applications->list(); };
-    end = [applications](const platform::RunningApplication &app) { return applications->forceQuit(app, SIGTERM); };
-    isRunning = [proc = roots.proc](const platform::RunningApplication &app) {
+    end = [applications](const RunningApplication &app) { return applications->forceQuit(app, SIGTERM); };
+    isRunning = [proc = roots.proc](const RunningApplication &app) {
         const auto stat = platform::ProcStat::read(proc, app.pid);
         return stat.ok && stat.startTime == app.startTime && stat.state != 'Z' && stat.state != 'X';
     };
@@ -34,11 +34,11 @@ InternetCleanupDeps::InternetCleanupDeps()
     holders = lockHolders(roots.proc, host);
 }
 
-std::function<std::vector<platform::RunningApplication>(const std::vector<ProfileLock> &)>
+std::function<std::vector<RunningApplication>(const std::vector<ProfileLock> &)>
 InternetCleanupDeps::lockHolders(const std::string &procRoot, const std::string &hostName)
 {
     return [procRoot, hostName](const std::vector<ProfileLock> &locks) {
-        std::vector<platform::RunningApplication> found;
+        std::vector<RunningApplication> found;
         for (const ProfileLock &lock : locks)
             if (auto holder = RunningBrowsers::holder(lock, procRoot, hostName))
                 found.push_back(*holder);

@@ -2,7 +2,7 @@
 
 #include "internet/BrowserNode.h"
 #include "internet/KindRules.h"
-#include "platform/RunningApplications.h"
+#include "shared/RunningApplications.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -34,15 +34,15 @@ struct InternetCleanupDeps {
     // Where a desktop entry's program is looked for when its Exec names no folder ($PATH).
     std::vector<std::string> programFolders;
 
-    std::function<std::vector<platform::RunningApplication>()> running;
+    std::function<std::vector<RunningApplication>()> running;
     // The live holders of these profile locks (see RunningBrowsers::holder).
-    std::function<std::vector<platform::RunningApplication>(const std::vector<ProfileLock> &)> holders;
+    std::function<std::vector<RunningApplication>(const std::vector<ProfileLock> &)> holders;
     // Shows the prompt with the note; true when the user chose Close.
     std::function<bool(const QString &note)> askClose;
     // Asks the application to end (the default signal), only while the pid still names it.
-    std::function<platform::RunningApplications::Quit(const platform::RunningApplication &)> end;
+    std::function<RunningApplications::Quit(const RunningApplication &)> end;
     // Whether the application is still running; asked from a worker.
-    std::function<bool(const platform::RunningApplication &)> isRunning;
+    std::function<bool(const RunningApplication &)> isRunning;
     std::function<bool(const std::string &folder)> writable;
     std::function<void()> safariNotice;
     // Times the wait for ended browsers, which is given up after `waitMs`.
@@ -53,6 +53,6 @@ struct InternetCleanupDeps {
     std::shared_ptr<platform::Workspace> workspace;
 
     // Holders looked for under this /proc and with this host name.
-    static std::function<std::vector<platform::RunningApplication>(const std::vector<ProfileLock> &)>
+    static std::function<std::vector<RunningApplication>(const std::vector<ProfileLock> &)>
     lockHolders(const std::string &procRoot, const std::string &hostName);
 };

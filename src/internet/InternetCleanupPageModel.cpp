@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-std::vector<platform::RunningApplication> InternetCleanupPageModel::running() const
+std::vector<RunningApplication> InternetCleanupPageModel::running() const
 {
-    return deps_->running ? deps_->running() : std::vector<platform::RunningApplication>{};
+    return deps_->running ? deps_->running() : std::vector<RunningApplication>{};
 }
 
 InternetCleanupPageModel::InternetCleanupPageModel(InternetCleanupDeps deps, QObject *parent)
@@ -171,9 +171,9 @@ void InternetCleanupPageModel::cleanBrowserFiles(const QStringList &stillRunning
 void InternetCleanupPageModel::endAndThen(const RunningBrowsers &browsers,
                                           std::function<void(const QStringList &)> then)
 {
-    std::vector<platform::RunningApplication> ended;
+    std::vector<RunningApplication> ended;
     for (const auto &app : browsers.apps) {
-        if (deps_->end && deps_->end(app) == platform::RunningApplications::Quit::Sent)
+        if (deps_->end && deps_->end(app) == RunningApplications::Quit::Sent)
             ended.push_back(app);
     }
     QPointer<InternetCleanupPageModel> self(this);

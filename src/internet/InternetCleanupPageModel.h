@@ -86,7 +86,7 @@ private:
     // Ends the browsers and calls `then` on the main thread, with the names of those still
     // running, once they are gone or the wait is over.
     void endAndThen(const RunningBrowsers &browsers, std::function<void(const QStringList &)> then);
-    std::vector<platform::RunningApplication> running() const;
+    std::vector<RunningApplication> running() const;
     BrowserNode *node(const BrowserList *list, int row) const;
     QStringList profileLines() const;
 

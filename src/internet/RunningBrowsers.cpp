@@ -68,7 +68,7 @@ QString RunningBrowsers::note() const
     return QString("Please close your %1 browser to start clean!").arg(names);
 }
 
-void RunningBrowsers::add(const platform::RunningApplication &app)
+void RunningBrowsers::add(const RunningApplication &app)
 {
     if (std::any_of(apps.begin(), apps.end(), [&app](const auto &known) { return known.pid == app.pid; }))
         return;
@@ -76,7 +76,7 @@ void RunningBrowsers::add(const platform::RunningApplication &app)
     apps.push_back(app);
 }
 
-RunningBrowsers RunningBrowsers::forScan(const std::vector<platform::RunningApplication> &running)
+RunningBrowsers RunningBrowsers::forScan(const std::vector<RunningApplication> &running)
 {
     RunningBrowsers found;
     for (const auto &app : running) {
@@ -86,8 +86,7 @@ RunningBrowsers RunningBrowsers::forScan(const std::vector<platform::RunningAppl
     return found;
 }
 
-RunningBrowsers RunningBrowsers::forClean(const std::vector<platform::RunningApplication> &running,
-                                          const BrowserList &browsers)
+RunningBrowsers RunningBrowsers::forClean(const std::vector<RunningApplication> &running, const BrowserList &browsers)
 {
     RunningBrowsers found;
     for (const auto &app : running) {
@@ -99,7 +98,7 @@ RunningBrowsers RunningBrowsers::forClean(const std::vector<platform::RunningApp
     return found;
 }
 
-void RunningBrowsers::addHolders(const std::vector<platform::RunningApplication> &holders)
+void RunningBrowsers::addHolders(const std::vector<RunningApplication> &holders)
 {
     for (const auto &app : holders)
         add(app);
@@ -123,8 +122,8 @@ std::vector<ProfileLock> RunningBrowsers::locksOf(const BrowserList &browsers)
     return locks;
 }
 
-std::optional<platform::RunningApplication>
-RunningBrowsers::holder(const ProfileLock &lock, const std::string &procRoot, const std::string &hostName)
+std::optional<RunningApplication> RunningBrowsers::holder(const ProfileLock &lock, const std::string &procRoot,
+                                                          const std::string &hostName)
 {
     const int pid = lockedBy(lock, hostName);
     if (pid <= 0)
@@ -134,5 +133,5 @@ RunningBrowsers::holder(const ProfileLock &lock, const std::string &procRoot, co
     if (!stat.ok || stat.state == 'Z' || stat.state == 'X' || linkTarget(process + "/exe").empty()
         || !holdsBelow(process + "/fd", lock.folder))
         return std::nullopt;
-    return platform::RunningApplication{pid, stat.startTime, lock.browser, {}, {}};
+    return RunningApplication{pid, stat.startTime, lock.browser, {}, {}};
 }

@@ -1,12 +1,17 @@
 #include "platform/ExecProgram.h"
 
+#include "platform/Fd.h"
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -319,6 +324,30 @@ ExecProgram ExecProgram::resolve(const std::string &exec, const std::string &hom
             if (word.starts_with("~/"))
                 word = home + word.substr(1);
     return resolveWords(*words, 0, path);
+}
+
+std::string ExecProgram::interpreterOf(const std::string &script, const std::vector<std::string> &path)
+{
+    char head[256];
+    const Fd file(openRegularFile(script));
+    const ssize_t got = file.ok() ? ::read(file.get(), head, sizeof head) : -1;
+    if (got < 2 || head[0] != '#' || head[1] != '!')
+        return {};
+    const std::string line(head + 2, size_t(got) - 2);
+    std::istringstream words(line.substr(0, line.find('\n')));
+    std::string interpreter, word;
+    words >> interpreter;
+    if (baseName(interpreter) != "env")
+        return interpreter;
+    // "env [-options] [NAME=value ...] program"
+    while (words >> word && (word[0] == '-' || word.find('=') != std::string::npos))
+        word.clear();
+    if (word.empty() || word.find('/') != std::string::npos)
+        return {};
+    for (const std::string &folder : path)
+        if (folder.starts_with('/') && ::access((folder + '/' + word).c_str(), X_OK) == 0)
+            return folder + '/' + word;
+    return {};
 }
 
 } // namespace platform

@@ -46,6 +46,10 @@ struct ExecProgram {
     // The arguments of the line, field codes removed; nullopt when it breaks the quoting rules
     // or holds an unknown field code.
     static std::optional<std::vector<std::string>> split(const std::string &exec);
+
+    // The interpreter a script's "#!" line runs it with: the program it names, or for
+    // "#!/usr/bin/env NAME" the program NAME is on the PATH. Empty for a file that is no script.
+    static std::string interpreterOf(const std::string &script, const std::vector<std::string> &path);
 };
 
 } // namespace platform

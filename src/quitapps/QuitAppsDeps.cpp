@@ -11,7 +11,7 @@ QuitAppsDeps::QuitAppsDeps()
       smartAttribute(std::make_shared<SmartAttribute>()),
       clock(platform::services().clock)
 {
-    auto running = std::make_shared<platform::RunningApplications>(platform::RunningApplications::defaultRoots());
+    auto running = std::make_shared<RunningApplications>(RunningApplications::defaultRoots());
     applications = [running] { return running->list(); };
     residentBytes = [running](int pid) { return running->residentBytes(pid); };
     forceQuit = [running](const TaskManagerInfo &row) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/RunningApplications.h"
 #include "quitapps/TaskManagerInfo.h"
+#include "shared/RunningApplications.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,9 +23,9 @@ class Clock;
 struct QuitAppsDeps {
     QuitAppsDeps();
 
-    std::function<std::vector<platform::RunningApplication>()> applications;
+    std::function<std::vector<RunningApplication>()> applications;
     std::function<uint64_t(int pid)> residentBytes;
-    std::function<platform::RunningApplications::Quit(const TaskManagerInfo &)> forceQuit;
+    std::function<RunningApplications::Quit(const TaskManagerInfo &)> forceQuit;
     std::shared_ptr<CpuMonitor> cpuMonitor;
     std::shared_ptr<MemoryMonitor> memoryMonitor;
     std::shared_ptr<SmartAttribute> smartAttribute;

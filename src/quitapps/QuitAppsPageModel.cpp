@@ -46,7 +46,7 @@ void QuitAppsPageModel::list()
     QPointer<QuitAppsPageModel> model(this);
     platform::Run::global(listings_.start(), [model, slot = &listings_, deps = deps_](platform::Run &run) {
         std::vector<TaskManagerInfo> found;
-        for (const platform::RunningApplication &app : deps.applications()) {
+        for (const RunningApplication &app : deps.applications()) {
             TaskManagerInfo row;
             row.icon = app.icon;
             row.name = app.name;
@@ -149,8 +149,8 @@ void QuitAppsPageModel::closeTicked()
         }
         // Every process of the application goes; a process that ended or whose pid now names
         // another one is gone already. One that refused the signal still runs, so the row stays.
-        const auto result = deps_.forceQuit ? deps_.forceQuit(row) : platform::RunningApplications::Quit::Refused;
-        if (result == platform::RunningApplications::Quit::Refused) {
+        const auto result = deps_.forceQuit ? deps_.forceQuit(row) : RunningApplications::Quit::Refused;
+        if (result == RunningApplications::Quit::Refused) {
             platform::log(QStringLiteral("Cannot quit %1 (%2)").arg(row.name).arg(row.pID));
             kept.push_back(row);
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RunningApplications.h"
+#include "shared/RunningApplications.h"
 
 #include <QString>
 

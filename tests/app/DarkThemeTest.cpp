@@ -78,7 +78,7 @@ public:
             return AppDelegate::createViewWith(id);
         QuitAppsDeps deps;
         deps.clock = std::make_shared<ManualClock>();
-        deps.applications = [] { return std::vector<platform::RunningApplication>(); };
+        deps.applications = [] { return std::vector<RunningApplication>(); };
         deps.cpuMonitor = std::make_shared<CpuMonitor>(proc.root());
         deps.memoryMonitor = std::make_shared<MemoryMonitor>(proc.root());
         deps.smartAttribute = std::make_shared<SmartAttribute>([](const std::string &) { return nullptr; });

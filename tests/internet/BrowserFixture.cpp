@@ -84,7 +84,7 @@ InternetCleanupDeps BrowserFixture::deps() const
     deps.applicationFolders = {applications};
     deps.home = {home, "u"};
     deps.programFolders = {};
-    deps.running = [] { return std::vector<platform::RunningApplication>{}; };
+    deps.running = [] { return std::vector<RunningApplication>{}; };
     deps.holders = nullptr;
     deps.end = nullptr;
     deps.isRunning = nullptr;

@@ -9,11 +9,11 @@ InternetCleanupDeps PageDoubles::deps(const BrowserFixture &fixture)
     InternetCleanupDeps deps = fixture.deps();
     deps.clock = clock;
     deps.running = [this] { return running; };
-    deps.end = [this](const platform::RunningApplication &app) {
+    deps.end = [this](const RunningApplication &app) {
         ended.push_back(app.pid);
-        return platform::RunningApplications::Quit::Sent;
+        return RunningApplications::Quit::Sent;
     };
-    deps.isRunning = [](const platform::RunningApplication &) { return false; };
+    deps.isRunning = [](const RunningApplication &) { return false; };
     deps.writable = [this](const std::string &) { return safariWritable; };
     return deps;
 }

@@ -13,7 +13,7 @@
 // ended (each ends at once), whether Safari's folders can be written, and a manual clock.
 struct PageDoubles {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    std::vector<platform::RunningApplication> running;
+    std::vector<RunningApplication> running;
     std::vector<int> ended;
     bool safariWritable = true;
 

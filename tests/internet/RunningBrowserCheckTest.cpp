@@ -16,14 +16,14 @@
 
 namespace {
 
-platform::RunningApplication app(int pid, const QString &name)
+RunningApplication app(int pid, const QString &name)
 {
     return {pid, uint64_t(pid) * 10, name, {}, {}};
 }
 
 // Running applications, the prompt and the signals, all as the test says.
 struct Doubles {
-    std::vector<platform::RunningApplication> running;
+    std::vector<RunningApplication> running;
     bool answer = true;
     QStringList notes;
     std::vector<int> ended;
@@ -38,13 +38,12 @@ struct Doubles {
             notes << note;
             return answer;
         };
-        deps.end = [this](const platform::RunningApplication &a) {
+        deps.end = [this](const RunningApplication &a) {
             ended.push_back(a.pid);
-            return a.pid == 666 ? platform::RunningApplications::Quit::Reused
-                                : platform::RunningApplications::Quit::Sent;
+            return a.pid == 666 ? RunningApplications::Quit::Reused : RunningApplications::Quit::Sent;
         };
         // Each ended browser is still there the first time it is asked about.
-        deps.isRunning = [this](const platform::RunningApplication &a) {
+        deps.isRunning = [this](const RunningApplication &a) {
             std::lock_guard lock(mutex);
             return asked.insert(a.pid).second;
         };
@@ -59,7 +58,7 @@ TEST(RunningBrowserCheck, BeforeAScan)
 {
     struct Case {
         const char *name;
-        std::vector<platform::RunningApplication> running;
+        std::vector<RunningApplication> running;
         bool answer;
         QString note;
         std::vector<int> ended;
@@ -117,7 +116,7 @@ TEST(RunningBrowserCheck, BeforeACleaning)
 {
     struct Case {
         const char *name;
-        std::vector<platform::RunningApplication> running;
+        std::vector<RunningApplication> running;
         QString untick; // a browser unticked before Clean
         bool answer;
         std::vector<int> ended;
@@ -163,7 +162,7 @@ TEST(RunningBrowserCheck, NavigationIsHeldWhileEndedBrowsersAreAwaited)
     Doubles doubles;
     InternetCleanupDeps deps = doubles.depsFor(fixture);
     std::atomic<bool> release{false};
-    deps.isRunning = [&release](const platform::RunningApplication &) { return !release.load(); };
+    deps.isRunning = [&release](const RunningApplication &) { return !release.load(); };
     InternetCleanupPageModel model(deps);
     QSignalSpy scanned(&model, &InternetCleanupPageModel::scanEnded);
     model.scan();
@@ -235,8 +234,8 @@ TEST(RunningBrowserCheck, ABrowserStillRunningAfterTheWaitIsNotCleaned)
     Doubles doubles;
     InternetCleanupDeps deps = doubles.depsFor(fixture);
     deps.holders = InternetCleanupDeps::lockHolders(proc.procRoot(), "thishost");
-    deps.isRunning = [](const platform::RunningApplication &) { return true; }; // it ignores the signal
-    deps.clock = std::make_shared<ManualClock>();                               // the wait runs out at once
+    deps.isRunning = [](const RunningApplication &) { return true; }; // it ignores the signal
+    deps.clock = std::make_shared<ManualClock>();                     // the wait runs out at once
     InternetCleanupPageModel model(deps);
     QSignalSpy scanned(&model, &InternetCleanupPageModel::scanEnded);
     model.scan();
@@ -264,7 +263,7 @@ TEST(RunningBrowserCheck, QuitStopsTheWaitForEndedBrowsersAndDropsWhatFollows)
     Doubles doubles;
     doubles.running = {app(41, "Opera")};
     InternetCleanupDeps deps = doubles.depsFor(fixture);
-    deps.isRunning = [](const platform::RunningApplication &) { return true; }; // it ignores the signal
+    deps.isRunning = [](const RunningApplication &) { return true; }; // it ignores the signal
     deps.waitMs = 60000;
     InternetCleanupPageModel model(deps);
     model.scan();

@@ -67,12 +67,12 @@ QuitAppsDeps QuitAppsHarness::deps() const
     deps.forceQuit = [shared = shared](const TaskManagerInfo &row) {
         std::lock_guard lock(shared->mutex);
         if (shared->refusing.count(row.pID))
-            return platform::RunningApplications::Quit::Refused;
+            return RunningApplications::Quit::Refused;
         if (row.processes.empty())
             shared->killed.push_back(row.pID);
         for (const platform::ProcessId &process : row.processes)
             shared->killed.push_back(process.pid);
-        return platform::RunningApplications::Quit::Sent;
+        return RunningApplications::Quit::Sent;
     };
     deps.cpuMonitor = std::make_shared<CpuMonitor>(proc.root());
     deps.memoryMonitor = std::make_shared<MemoryMonitor>(proc.root());

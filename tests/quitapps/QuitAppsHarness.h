@@ -20,7 +20,7 @@ class QuitAppsHarness {
 public:
     struct Shared {
         std::mutex mutex;
-        std::vector<platform::RunningApplication> running;
+        std::vector<RunningApplication> running;
         std::vector<int> killed;
         std::set<int> refusing;
         int temperature = 42; // what the fake disk reports; below -128 for no disk

@@ -62,7 +62,7 @@ void FakeProc::environment(int pid, const std::vector<std::string> &variables)
     tree.file("proc/" + std::to_string(pid) + "/environ", text);
 }
 
-platform::RunningApplications::Roots FakeProc::roots(uid_t uid, int self) const
+RunningApplications::Roots FakeProc::roots(uid_t uid, int self) const
 {
     return {procRoot(), {applicationsDir()}, uid, self, tree.path("home"), {tree.path("bin")}, {}};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RunningApplications.h"
+#include "shared/RunningApplications.h"
 #include "support/TempTree.h"
 
 #include <cstdint>
@@ -32,7 +32,7 @@ public:
     void environment(int pid, const std::vector<std::string> &variables);
     // The lister's roots over this tree: its /proc, its applications folder, bin/ as $PATH,
     // home/ as the home, no package database.
-    platform::RunningApplications::Roots roots(uid_t uid, int self) const;
+    RunningApplications::Roots roots(uid_t uid, int self) const;
 
     TempTree tree;
 };

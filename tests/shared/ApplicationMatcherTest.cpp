@@ -1,108 +1,12 @@
-#include "platform/RunningApplications.h"
+#include "shared/ApplicationMatcher.h"
 #include "platform/Services.h"
 #include "platform/TopWindows.h"
+#include "shared/RunningApplications.h"
 #include "support/FakeProc.h"
 
-#include <QProcess>
 #include <algorithm>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-namespace {
-
-using platform::RunningApplication;
-using platform::RunningApplications;
-
-// Pumicor (pid 500) runs in a shell (400) in a terminal (300) under the session (100).
-class Lister : public ::testing::Test {
-protected:
-    Lister()
-    {
-        const std::string terminal = proc.program("example-terminal");
-        const std::string firefox = proc.program("usr/lib/firefox/firefox");
-        const std::string calculator = proc.program("gnome-calculator");
-        const std::string shell = proc.program("gnome-shell");
-        const std::string sh = proc.program("sh");
-        proc.program("hidden-helper");
-        proc.program("editor");
-        proc.entry("org.example.Terminal", "Terminal", "example-terminal");
-        proc.entry("firefox", "Firefox", "env MOZ_X=1 " + firefox + " %u");
-        proc.entry("calc", "Calculator", "\"" + calculator + "\"");
-        proc.entry("shell", "Shell", "gnome-shell");
-        proc.entry("hidden", "Hidden", "hidden-helper", "NoDisplay=true\n");
-        proc.entry("script", "Script", "sh -c 'echo hi'");
-        proc.entry("pumicor", "Pumicor", "pumicor");
-        proc.entry("editor", "Editor", "editor %F");
-
-        proc.process(100, 1, "gnome-session-b", {"/usr/libexec/gnome-session-binary"}, 10);
-        proc.process(110, 100, "gnome-shell", {"/usr/bin/gnome-shell"}, 11);
-        proc.runs(110, shell);
-        proc.process(300, 100, "example-termina", {"example-terminal"}, 20);
-        proc.runs(300, terminal);
-        proc.process(400, 300, "bash", {"bash"}, 21);
-        proc.process(500, 400, "pumicor", {"./pumicor"}, 22);
-        proc.process(600, 100, "firefox", {firefox}, 40);
-        proc.runs(600, firefox);
-        proc.process(601, 600, "Web Content", {firefox, "-contentproc"}, 41);
-        proc.runs(601, firefox);
-        proc.process(610, 100, "gnome-calculato", {"gnome-calculator (renamed)"}, 30);
-        proc.runs(610, calculator);
-        proc.process(620, 100, "hidden-helper", {"hidden-helper"}, 31);
-        proc.process(630, 100, "sh", {"sh", "-c", "echo hi"}, 32);
-        proc.runs(630, sh);
-        proc.process(640, 100, "editor", {"editor"}, 33, 'Z');
-        proc.process(2, 0, "kthreadd", {}, 1);
-    }
-
-    RunningApplications lister(uid_t uid = ::getuid()) { return RunningApplications(proc.roots(uid, 500)); }
-
-    static std::vector<std::pair<int, QString>> names(const std::vector<RunningApplication> &apps)
-    {
-        std::vector<std::pair<int, QString>> out;
-        for (const auto &app : apps)
-            out.emplace_back(app.pid, app.name);
-        return out;
-    }
-
-    FakeProc proc;
-};
-
-} // namespace
-
-TEST_F(Lister, OneMainProcessPerEntryWithoutTheSessionOrPumicorAndItsTerminal)
-{
-    const auto found = lister().list();
-    const std::vector<std::pair<int, QString>> expected = {{610, "Calculator"}, {600, "Firefox"}};
-    EXPECT_EQ(names(found), expected) << "in start order; the calculator found by its program, whatever its name";
-    ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[1].startTime, 40u);
-    EXPECT_EQ(found[1].icon, "firefox");
-    EXPECT_EQ(found[1].desktopFile, proc.applicationsDir() + "/firefox.desktop");
-
-    EXPECT_TRUE(lister(::getuid() + 1).list().empty()) << "only the user's own processes";
-}
-
-TEST_F(Lister, FollowsStartsEndsAndNewEntries)
-{
-    auto apps = lister();
-    ASSERT_EQ(apps.list().size(), 2u);
-
-    proc.process(700, 100, "editor", {"editor", "a.txt"}, 50);
-    proc.runs(700, proc.tree.path("bin/editor"));
-    proc.remove(600);
-    proc.remove(601);
-    EXPECT_EQ(names(apps.list()), (std::vector<std::pair<int, QString>>{{610, "Calculator"}, {700, "Editor"}}));
-
-    proc.process(710, 100, "newapp", {"newapp"}, 60);
-    proc.runs(710, proc.program("newapp"));
-    EXPECT_EQ(apps.list().size(), 2u);
-    proc.entry("newapp", "New App", "newapp");
-    // File times move in coarse steps; the folder must look changed however fast the test ran.
-    std::filesystem::last_write_time(proc.applicationsDir(),
-                                     std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
-    EXPECT_EQ(apps.list().back().name, "New App") << "an entry installed while Pumicor runs";
-}
 
 // What a GNOME or KDE session, Flatpak and Snap record of each launch, as /proc shows it.
 TEST(DesktopLaunches, EveryProcessOfAnApplicationIsFoundByWhatTheDesktopRecorded)
@@ -162,6 +66,9 @@ TEST(DesktopLaunches, EveryProcessOfAnApplicationIsFoundByWhatTheDesktopRecorded
     launched(1850, "oosplash", {"/usr/lib/libreoffice/program/oosplash"}, 185,
              unit("app-gnome-libreoffice\\x2dcalc-1850.scope"));
     launched(1900, "bash", {"bash"}, 190, terminalScope);
+    // An id is the unit's whole id, never its last word.
+    proc.entry("bar", "Bar", "bar");
+    launched(1950, "foo-bar", {"/opt/foo/foo-bar"}, 195, unit("app-gnome-foo-bar-1950.scope"));
 
     const std::vector<std::pair<QString, std::vector<int>>> expected = {
         {"Google Chrome", {1000, 1001, 1002}},
@@ -186,23 +93,28 @@ TEST(DesktopLaunches, EveryProcessOfAnApplicationIsFoundByWhatTheDesktopRecorded
     EXPECT_EQ(found, expected);
 }
 
+// app[-<launcher>]-<id>-<random>.scope and app[-<launcher>]-<id>[@<random>].service: the
+// launcher is one word, the id the whole rest, never a tail of it.
 TEST(DesktopLaunches, UnitNamesGiveTheirApplicationIds)
 {
     const std::pair<const char *, std::vector<std::string>> cases[] = {
-        {"app-gnome-google\\x2dchrome-4711.scope", {"gnome-google-chrome", "google-chrome", "chrome"}},
-        {"app-gnome-google-chrome-4711.scope", {"gnome-google-chrome", "google-chrome", "chrome"}},
+        {"app-gnome-google\\x2dchrome-4711.scope", {"gnome-google-chrome", "google-chrome"}},
+        {"app-gnome-google-chrome-4711.scope", {"gnome-google-chrome", "google-chrome"}},
+        {"app-gnome-foo-bar-1.scope", {"gnome-foo-bar", "foo-bar"}},
+        {"app-google\\x2dchrome-4711.scope", {"google-chrome"}},
         {"app-org.kde.konsole@a1b2c3.service", {"org.kde.konsole"}},
         {"app-org.kde.dolphin.service", {"org.kde.dolphin"}},
+        {"app-kde-org.kde.dolphin@0.service", {"kde-org.kde.dolphin", "org.kde.dolphin"}},
         {"app-flatpak-org.mozilla.firefox-12.scope", {"flatpak-org.mozilla.firefox", "org.mozilla.firefox"}},
         {"app-x.scope", {}},
+        {"app--1.scope", {}},
+        {"app-@1.service", {}},
         {"vte-spawn-5d2c.scope", {}},
         {"app.slice", {}},
         {"", {}},
     };
     for (const auto &[unit, ids] : cases)
-        EXPECT_EQ(RunningApplications::unitApplicationIds(unit), ids) << unit;
-    EXPECT_EQ(RunningApplications::leafUnit("0::/\n"), "");
-    EXPECT_EQ(RunningApplications::leafUnit("0::/user.slice/a.scope\n"), "a.scope");
+        EXPECT_EQ(ApplicationMatcher::unitApplicationIds(unit), ids) << unit;
 }
 
 namespace {
@@ -301,62 +213,12 @@ TEST(ProgramIdentity, APackagesBinaryAndAnAppImagesProcessesBelongToTheirEntry)
     proc.environment(1302, {"APPIMAGE=" + copy}); // another copy of the image
     runs(1303, inside);
 
-    platform::RunningApplications::Roots roots = proc.roots(::getuid(), 99999);
+    RunningApplications::Roots roots = proc.roots(::getuid(), 99999);
     roots.applicationDirs.push_back(t.path("usr/share/applications"));
     roots.packageRoot = t.root();
     RunningApplications lister(roots);
     EXPECT_EQ(listed(lister),
               (std::vector<std::pair<int, QString>>{{1000, "Chromium"}, {1300, "Packed"}, {1301, "Packed"}}));
-}
-
-// The one real process a test ends: a `sleep` child it started. /proc stays a fixture that
-// names the child's pid with the start time the test chooses.
-TEST(ForceQuit, KillsTheListedProcessAndRefusesAReusedPid)
-{
-    FakeProc proc;
-    QProcess child;
-    child.start("sleep", {"30"});
-    ASSERT_TRUE(child.waitForStarted());
-    const int pid = int(child.processId());
-    RunningApplications apps(proc.roots(::getuid(), int(::getpid())));
-    const RunningApplication listed{pid, 1000, "Sleep", {}, {}};
-
-    EXPECT_EQ(apps.forceQuit(listed), RunningApplications::Quit::Gone) << "not in /proc";
-    proc.process(pid, int(::getpid()), "sleep", {"sleep", "30"}, 2000);
-    EXPECT_EQ(apps.forceQuit(listed), RunningApplications::Quit::Reused);
-    EXPECT_FALSE(child.waitForFinished(50)) << "a reused pid is never signalled";
-
-    proc.process(pid, int(::getpid()), "sleep", {"sleep", "30"}, 1000);
-    EXPECT_EQ(apps.forceQuit(listed), RunningApplications::Quit::Sent);
-    ASSERT_TRUE(child.waitForFinished(5000));
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-
-    EXPECT_EQ(apps.forceQuit(RunningApplication{int(::getpid()), 1, "Pumicor", {}, {}}),
-              RunningApplications::Quit::Refused);
-    EXPECT_EQ(apps.forceQuit(RunningApplication{1, 1, "init", {}, {}}), RunningApplications::Quit::Refused);
-}
-
-TEST(ForceQuit, EndsEveryInstanceEachCheckedOnItsOwn)
-{
-    FakeProc proc;
-    QProcess first, second, reused;
-    for (QProcess *child : {&first, &second, &reused}) {
-        child->start("sleep", {"30"});
-        ASSERT_TRUE(child->waitForStarted());
-    }
-    const auto pid = [](const QProcess &child) { return int(child.processId()); };
-    proc.process(pid(first), 1, "sleep", {"sleep"}, 1000);
-    proc.process(pid(second), 1, "sleep", {"sleep"}, 1100);
-    proc.process(pid(reused), 1, "sleep", {"sleep"}, 9999);
-    RunningApplications apps(proc.roots(::getuid(), int(::getpid())));
-    const RunningApplication listed{pid(first), 1000, "Sleep",
-                                    {},         {},   {{pid(first), 1000}, {pid(second), 1100}, {pid(reused), 1200}}};
-    EXPECT_EQ(apps.forceQuit(listed), RunningApplications::Quit::Sent);
-    EXPECT_TRUE(first.waitForFinished(5000));
-    EXPECT_TRUE(second.waitForFinished(5000));
-    EXPECT_FALSE(reused.waitForFinished(50)) << "a reused pid is never signalled";
-    reused.kill();
-    reused.waitForFinished(5000);
 }
 
 namespace {
