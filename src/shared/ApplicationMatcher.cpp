@@ -41,6 +41,44 @@ std::string unescapeUnit(const std::string &name)
     return text;
 }
 
+// The desktop-file id of the Snap app whose scope or daemon a unit is, as snapd names them:
+// snap.<snap>.<app>-<uuid>.scope and snap.<snap>.<app>.service give "<snap>_<app>", a parallel
+// install's snap.<snap>_<key>.<app>… gives "<snap>+<key>_<app>". Empty for another unit, a
+// hook's among them.
+std::string snapApplicationId(const std::string &unit)
+{
+    if (!unit.starts_with("snap."))
+        return {};
+    std::string tag = unit.substr(5); // <instance>.<app>
+    if (tag.ends_with(".service")) {
+        tag.resize(tag.size() - 8);
+    } else if (tag.ends_with(".scope")) {
+        tag.resize(tag.size() - 6);
+        // An app's name may have dashes of its own: only a whole uuid is cut off.
+        constexpr size_t uuidSize = 36;
+        if (tag.size() <= uuidSize + 1 || tag[tag.size() - uuidSize - 1] != '-')
+            return {};
+        const std::string uuid = tag.substr(tag.size() - uuidSize);
+        for (size_t i = 0; i < uuidSize; ++i)
+            if (i == 8 || i == 13 || i == 18 || i == 23 ? uuid[i] != '-' : !std::isxdigit((unsigned char)uuid[i]))
+                return {};
+        tag.resize(tag.size() - uuidSize - 1);
+    } else {
+        return {};
+    }
+    // A hook's tag (snap.<snap>.hook.<hook>) has a second dot; an app's name has none.
+    const size_t dot = tag.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == tag.size() || tag.find('.', dot + 1) != std::string::npos)
+        return {};
+    std::string instance = tag.substr(0, dot);
+    if (const size_t key = instance.find('_'); key != std::string::npos) {
+        if (key == 0 || key + 1 == instance.size() || instance.find('_', key + 1) != std::string::npos)
+            return {};
+        instance[key] = '+';
+    }
+    return instance + '_' + tag.substr(dot + 1);
+}
+
 } // namespace
 
 ApplicationMatcher::ApplicationMatcher(const Places &places) : places_(places)
@@ -175,21 +213,10 @@ int ApplicationMatcher::entryOfFlatpak(const std::string &application) const
 
 int ApplicationMatcher::entryOfSnap(const std::string &unit) const
 {
-    // snap.<snap>.<app>-<uuid>.scope or snap.<snap>.<app>.service; the snap's entries are
-    // <snap>_<app>.desktop.
-    if (!unit.starts_with("snap."))
-        return -1;
-    const size_t dot = unit.find('.', 5);
-    if (dot == std::string::npos)
-        return -1;
-    const std::string snap = unit.substr(5, dot - 5);
-    std::string app = unit.substr(dot + 1);
-    app = app.substr(0, app.rfind('.'));
-    for (size_t dash = app.size(); dash != std::string::npos && dash > 0; dash = app.rfind('-', dash - 1))
-        if (const int entry = entryOfId(snap + '_' + app.substr(0, dash)); entry >= 0)
-            return entry;
-    const auto first = entryById_.lower_bound(snap + '_');
-    return first != entryById_.end() && first->first.starts_with(snap + '_') ? first->second : -1;
+    // Only the app's own entry: a snap ships several apps, and a process of one that has no
+    // entry is none of its siblings'.
+    const std::string id = snapApplicationId(unit);
+    return id.empty() ? -1 : entryOfId(id);
 }
 
 int ApplicationMatcher::entryOfWindow(const platform::TopWindow &window) const

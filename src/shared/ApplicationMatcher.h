@@ -19,7 +19,7 @@ struct TopWindow;
 // Which desktop entry a process belongs to, only by proof of identity, in this order: the
 // systemd unit or scope the desktop started it in ("app-gnome-firefox-4711.scope",
 // "app-org.kde.konsole@12ab.service", "app-flatpak-org.gimp.GIMP-99.scope"), its Flatpak
-// instance (/.flatpak-info in the process's root), its Snap ("snap.firefox.firefox-<uuid>.scope"),
+// instance (/.flatpak-info in the process's root), its Snap app ("snap.firefox.firefox-<uuid>.scope"),
 // an X11 window of the process (_NET_WM_PID) whose WM_CLASS is the entry's StartupWMClass or
 // its desktop-file id, and last the executable: /proc/<pid>/exe the same file (device and
 // inode) as the program the entry's Exec line runs; for a script, the script named on the

@@ -130,6 +130,62 @@ std::vector<std::pair<int, QString>> listed(RunningApplications &lister)
 
 } // namespace
 
+// snapd starts each app of a snap in its own scope, snap.<instance>.<app>-<uuid>.scope (a
+// daemon in snap.<instance>.<app>.service), and names its entry <snap>_<app>.desktop, or
+// <snap>+<key>_<app>.desktop for the parallel install <snap>_<key>. Only that entry is the
+// app's; a sibling without an entry of its own is no other app's, whatever their names share.
+TEST(DesktopLaunches, ASnapsProcessBelongsOnlyToItsOwnAppsEntry)
+{
+    FakeProc proc;
+    proc.entry("foo_foo", "Foo", "env BAMF_DESKTOP_FILE_HINT=x /snap/bin/foo %U");
+    proc.entry("foo_tool-x", "Foo Tool", "/snap/bin/foo.tool-x");
+    proc.entry("foo+beta_foo", "Foo Beta", "/snap/bin/foo_beta");
+    proc.entry("foo-bar_foo-bar", "Foo Bar", "/snap/bin/foo-bar");
+    proc.entry("two_main", "Two", "/snap/bin/two.main");
+    const std::string editor = proc.program("editor");
+    proc.entry("editor", "Editor", editor);
+
+    const std::string uuid = "-2c4e5a0e-1f3b-4b0d-9c1f-7d1e2b3a4c5d.scope";
+    const std::pair<std::string, QString> cases[] = {
+        {"snap.foo.foo" + uuid, "Foo"},
+        {"snap.foo.tool-x" + uuid, "Foo Tool"}, // an app's name with a dash
+        {"snap.foo.tool-x.service", "Foo Tool"},
+        {"snap.two.main" + uuid, "Two"},
+        {"snap.two.helper" + uuid, ""}, // the sibling without an entry
+        {"snap.two.helper.service", ""},
+        {"snap.foo_beta.foo" + uuid, "Foo Beta"},
+        {"snap.foo_beta.tool-x" + uuid, ""}, // the parallel install's app has no entry
+        {"snap.foo-bar.foo-bar" + uuid, "Foo Bar"},
+        {"snap.foo-bar.foo" + uuid, ""}, // another snap's app named like foo's
+        {"snap.foo.foo-bar" + uuid, ""}, // an app whose name starts with another's
+        {"snap.foo.foo-1234.scope", ""}, // no uuid: not snapd's
+        {"snap.foo.hook.configure" + uuid, ""},
+        {"snap.foo.scope", ""},
+        {"snap.foo_.foo" + uuid, ""},
+    };
+    int pid = 1000;
+    std::vector<std::pair<int, QString>> expected;
+    for (const auto &[unit, name] : cases) {
+        proc.process(pid, 1, "app", {"/snap/foo/1/app"}, uint64_t(pid));
+        proc.tree.file("proc/" + std::to_string(pid) + "/cgroup",
+                       "0::/user.slice/user-1000.slice/user@1000.service/app.slice/" + unit + "\n");
+        if (!name.isEmpty())
+            expected.emplace_back(pid, name);
+        ++pid;
+    }
+    // A sibling's process is still known by another proof: the program it runs.
+    proc.process(pid, 1, "editor", {editor}, uint64_t(pid));
+    proc.tree.file("proc/" + std::to_string(pid) + "/cgroup",
+                   "0::/user.slice/user-1000.slice/user@1000.service/app.slice/snap.two.helper" + uuid + "\n");
+    proc.runs(pid, editor);
+    expected.emplace_back(pid, "Editor");
+
+    RunningApplications lister(proc.roots(::getuid(), 99999));
+    std::vector<std::pair<int, QString>> found = listed(lister);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+}
+
 // Launchers' names are everyone's: an entry's script is known by the file itself, run by the
 // interpreter its "#!" line names, never by a name another script also has.
 TEST(ProgramIdentity, AGenericallyNamedScriptIsKnownOnlyAsItself)
