@@ -399,7 +399,7 @@ int runPages(const std::vector<Desktop> &desktops, const std::string &only, int 
         std::string page;
         double scale;
         size_t rows;
-        double median, fastest, processor;
+        double first, median, fastest, processor;
     };
     std::vector<Row> table;
     for (const Desktop &desktop : desktops) {
@@ -409,29 +409,33 @@ int runPages(const std::vector<Desktop> &desktops, const std::string &only, int 
             if (std::string(measure.name).find(only) == std::string::npos)
                 continue;
             size_t rows = 0;
-            timePage(desktop, measure, rows); // warms the cache
+            // The warm-up fills the file cache; it is also the process's first listing, which
+            // alone reads what the program then shares (the package database).
+            const Timing first = timePage(desktop, measure, rows);
             std::vector<double> times, processor;
             for (int round = 0; round < rounds; ++round) {
                 const Timing timing = timePage(desktop, measure, rows);
                 times.push_back(timing.wall);
                 processor.push_back(timing.processor);
             }
-            table.push_back(
-                {measure.name, scale, rows, bench::median(times), bench::minimum(times), bench::median(processor)});
-            std::printf("  %-32s scale %-4g %6zu rows  median %8.1f ms  fastest %8.1f ms  processor %8.1f ms\n",
-                        measure.name, scale, rows, bench::median(times) * 1e3, bench::minimum(times) * 1e3,
-                        bench::median(processor) * 1e3);
+            table.push_back({measure.name, scale, rows, first.wall, bench::median(times), bench::minimum(times),
+                             bench::median(processor)});
+            std::printf("  %-32s scale %-4g %6zu rows  first %8.1f ms  median %8.1f ms  fastest %8.1f ms  processor "
+                        "%8.1f ms\n",
+                        measure.name, scale, rows, first.wall * 1e3, bench::median(times) * 1e3,
+                        bench::minimum(times) * 1e3, bench::median(processor) * 1e3);
             std::fflush(stdout);
         }
     }
     bench::printConditions();
-    std::printf("%d rounds each after one warm-up; from showing the page (or pressing its button) to its list "
-                "painted; processor time is the program's and its tools', user and system\n"
-                "| page | scale | rows | median ms | fastest ms | processor ms (median) |\n|---|---|---|---|---|---|\n",
+    std::printf("%d rounds each after one warm-up (first: the warm-up itself); from showing the page (or pressing "
+                "its button) to its list painted; processor time is the program's and its tools', user and system\n"
+                "| page | scale | rows | first ms | median ms | fastest ms | processor ms (median) |\n"
+                "|---|---|---|---|---|---|---|\n",
                 rounds);
     for (const Row &row : table)
-        std::printf("| %s | %g | %zu | %.1f | %.1f | %.1f |\n", row.page.c_str(), row.scale, row.rows, row.median * 1e3,
-                    row.fastest * 1e3, row.processor * 1e3);
+        std::printf("| %s | %g | %zu | %.1f | %.1f | %.1f | %.1f |\n", row.page.c_str(), row.scale, row.rows,
+                    row.first * 1e3, row.median * 1e3, row.fastest * 1e3, row.processor * 1e3);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -110,7 +111,10 @@ public:
             std::string below = joinPath(resolve(folder.substr(0, slash)), leaf);
             struct stat st {};
             if (::lstat(below.c_str(), &st) != 0)
-                resolved = spelled(folder); // missing: kept as spelled, as realpath leaves it
+                // Missing (dpkg may be told to leave out documentation and translations): kept
+                // as spelled, as realpath leaves a path it cannot resolve. It would stop at the
+                // same name, so it is asked only after another failure.
+                resolved = errno == ENOENT || errno == ENOTDIR ? base_ + folder : spelled(folder);
             else if (S_ISLNK(st.st_mode))
                 resolved = canonicalPath(below);
             else

@@ -77,7 +77,7 @@ TEST(PackageDatabase, OwnersThroughLinksAtAnyDepth)
     tree.link("usr/share/doc/pkg", tree.path("usr/share/doc/common"));
     tree.file("var/lib/dpkg/status", paragraph("pkg", "install ok installed"));
     tree.file("var/lib/dpkg/info/pkg.list", "/usr/lib/alias/libx.so.1\n/usr/lib/alias/sub/deep.so\n"
-                                            "/usr/share/doc/pkg/copyright\n/opt/gone/file\n");
+                                            "/usr/share/doc/pkg/copyright\n/opt/gone/file\n/usr/lib/alias/gone/file\n");
     tree.file("usr/lib/real/unlisted.so");
 
     platform::LinuxCatalog catalog;
@@ -91,6 +91,7 @@ TEST(PackageDatabase, OwnersThroughLinksAtAnyDepth)
         {"usr/lib/real/sub/deep.so", "pkg"},
         {"usr/share/doc/common/copyright", "pkg"},
         {"opt/gone/file", "pkg"},
+        {"usr/lib/alias/gone/file", "pkg"},
         {"usr/lib/real/unlisted.so", ""},
         {"usr/lib/real", ""},
         {"usr/share/doc/pkg", ""},
