@@ -190,6 +190,9 @@ PackageDatabase PackageDatabase::read(const std::string &root, Catalog &catalog)
     info->readNames(entries);
     FolderResolver resolver(base);
     std::unordered_map<std::string_view, uint32_t> folderIds; // by key, which lies in the resolver
+    // The same, by the folder as lists spell it: a list's lines go from folder to folder, and
+    // each line is then one lookup by its own text, with nothing copied or resolved again.
+    std::unordered_map<std::string, uint32_t, FolderHash, std::equal_to<>> spelledIds;
     std::vector<std::pair<uint32_t, OwnedFile>> listed;
     constexpr std::string_view suffix = ".list";
     for (const std::string &file : entries) {
@@ -217,8 +220,13 @@ PackageDatabase PackageDatabase::read(const std::string &root, Catalog &catalog)
             const std::string_view folder = path.substr(0, slash);
             const std::string_view name = path.substr(slash + 1);
             if (!folderKnown || folder != lastFolder) {
-                const std::string_view key = folderKey(resolver.resolve(std::string(folder)));
-                folderId = folderIds.try_emplace(key, uint32_t(folderIds.size())).first->second;
+                auto spelled = spelledIds.find(folder);
+                if (spelled == spelledIds.end()) {
+                    const std::string_view key = folderKey(resolver.resolve(std::string(folder)));
+                    const uint32_t id = folderIds.try_emplace(key, uint32_t(folderIds.size())).first->second;
+                    spelled = spelledIds.emplace(folder, id).first;
+                }
+                folderId = spelled->second;
                 lastFolder = folder;
                 folderKnown = true;
             }
