@@ -67,7 +67,7 @@ using Names = std::vector<std::string>;
 
 } // namespace
 
-TEST(Engine, ThreeIdenticalFilesFormOneGroupWithTheProbeLastEachReadInFullOnce)
+TEST(DuplicateEngine, ThreeIdenticalFilesFormOneGroupWithTheProbeLastEachReadInFullOnce)
 {
     for (unsigned workers : {1u, 4u}) {
         Search s;
@@ -91,7 +91,7 @@ TEST(Engine, ThreeIdenticalFilesFormOneGroupWithTheProbeLastEachReadInFullOnce)
     }
 }
 
-TEST(Engine, OnlyFilesSharingSizeAndPrefixAreReadInFull)
+TEST(DuplicateEngine, OnlyFilesSharingSizeAndPrefixAreReadInFull)
 {
     Search s;
     s.tree.file("P", bytesOf(3000, 'p'));
@@ -167,7 +167,7 @@ std::pair<std::string, std::string> crcTwins()
 
 } // namespace
 
-TEST(Engine, EqualCrcIsNotEnoughForACopy)
+TEST(DuplicateEngine, EqualCrcIsNotEnoughForACopy)
 {
     const auto [original, forged] = crcTwins();
     ASSERT_NE(original, forged);
@@ -186,7 +186,7 @@ TEST(Engine, EqualCrcIsNotEnoughForACopy)
     }
 }
 
-TEST(Engine, GroupsKeepListOrderAcrossSizesAndThreads)
+TEST(DuplicateEngine, GroupsKeepListOrderAcrossSizesAndThreads)
 {
     // Also with eight threads sharing one pair of blocks smaller than the files: they take
     // turns, and the groups stay the same.
@@ -214,7 +214,7 @@ TEST(Engine, GroupsKeepListOrderAcrossSizesAndThreads)
 
 // A read from disk waits far longer than digesting what it read: on one processor, too, the
 // files of several sizes are opened and read side by side.
-TEST(Engine, SeveralSizesAreReadSideBySideOnOneProcessor)
+TEST(DuplicateEngine, SeveralSizesAreReadSideBySideOnOneProcessor)
 {
     cpu_set_t all, one;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
@@ -237,7 +237,7 @@ TEST(Engine, SeveralSizesAreReadSideBySideOnOneProcessor)
 
 // Heads in the cache are read by four threads: more would mostly wait for one another's opens.
 // Heads that must come from the disk are read by all.
-TEST(Engine, HeadsFromTheDiskAreReadByMoreThreadsThanHeadsInTheCache)
+TEST(DuplicateEngine, HeadsFromTheDiskAreReadByMoreThreadsThanHeadsInTheCache)
 {
     for (const bool cold : {false, true}) {
         Search s;
@@ -267,7 +267,7 @@ TEST(Engine, HeadsFromTheDiskAreReadByMoreThreadsThanHeadsInTheCache)
 
 // However many threads are asked for, the files they hold open together stay within the
 // process's limit: copies are never missed because an open failed.
-TEST(Engine, ManyThreadsKeepWithinASmallLimitOnOpenFiles)
+TEST(DuplicateEngine, ManyThreadsKeepWithinASmallLimitOnOpenFiles)
 {
     Search s;
     for (int size = 1; size <= 16; ++size)
@@ -283,7 +283,7 @@ TEST(Engine, ManyThreadsKeepWithinASmallLimitOnOpenFiles)
 
 // Paths longer than the system's limit are compared too: the files below them and the files
 // of bundles that lie that deep.
-TEST(Engine, FilesBelowPathsLongerThanTheSystemLimitAreCompared)
+TEST(DuplicateEngine, FilesBelowPathsLongerThanTheSystemLimitAreCompared)
 {
     Search s;
     const std::string contents = bytesOf(3000, 'l');
@@ -300,7 +300,7 @@ TEST(Engine, FilesBelowPathsLongerThanTheSystemLimitAreCompared)
     EXPECT_EQ(s.names(s.bundles[0]), (Names{"Two.app", "One.app"}));
 }
 
-TEST(Engine, AFileReplacedAfterTheListingIsNoCopy)
+TEST(DuplicateEngine, AFileReplacedAfterTheListingIsNoCopy)
 {
     Search s;
     const std::string contents = bytesOf(3000, 'r');
@@ -324,7 +324,7 @@ TEST(Engine, AFileReplacedAfterTheListingIsNoCopy)
 // Files are opened below a descriptor of their folder: a folder swapped for a link to itself
 // after the listing is not read through, though the files behind the link are the very ones
 // the listing saw.
-TEST(Engine, AFolderSwappedForALinkAfterTheListingIsNotReadThrough)
+TEST(DuplicateEngine, AFolderSwappedForALinkAfterTheListingIsNotReadThrough)
 {
     Search s;
     const std::string contents = bytesOf(3000, 'f');
@@ -345,7 +345,7 @@ TEST(Engine, AFolderSwappedForALinkAfterTheListingIsNotReadThrough)
     EXPECT_EQ(s.bytes("moved/x"), 0u);
 }
 
-TEST(Engine, BundlesAreEqualNameByName)
+TEST(DuplicateEngine, BundlesAreEqualNameByName)
 {
     Search s;
     const auto bundle = [&](const std::string &name, const std::string &bin, const std::string &resource) {
@@ -374,7 +374,7 @@ TEST(Engine, BundlesAreEqualNameByName)
     EXPECT_EQ(s.engine->getProgress(), 50u);
 }
 
-TEST(Engine, ABundleWhoseFileCannotBeReadIsNoCopy)
+TEST(DuplicateEngine, ABundleWhoseFileCannotBeReadIsNoCopy)
 {
     Search s;
     s.tree.file("One.app/bin", "program");
@@ -384,7 +384,7 @@ TEST(Engine, ABundleWhoseFileCannotBeReadIsNoCopy)
     EXPECT_TRUE(s.bundles.empty());
 }
 
-TEST(Engine, StopWhileListingRunsNoPhase)
+TEST(DuplicateEngine, StopWhileListingRunsNoPhase)
 {
     Search s;
     s.tree.file("a/1", "same");
@@ -402,7 +402,7 @@ TEST(Engine, StopWhileListingRunsNoPhase)
     EXPECT_EQ(s.counting.reader->totalOpens(), 0);
 }
 
-TEST(Engine, StopDuringTheFilePhaseKeepsTheGroupsFound)
+TEST(DuplicateEngine, StopDuringTheFilePhaseKeepsTheGroupsFound)
 {
     Search s;
     s.tree.file("a1", bytesOf(100, 'a'));
@@ -429,7 +429,7 @@ TEST(Engine, StopDuringTheFilePhaseKeepsTheGroupsFound)
     EXPECT_EQ(reader->opens(s.tree.path("c1")), 1) << "its head only: c is never compared";
 }
 
-TEST(Engine, FacadeLogsAndRefusesASecondStart)
+TEST(DuplicateEngine, FacadeLogsAndRefusesASecondStart)
 {
     ServicesScope services;
     TempTree tree;

@@ -65,7 +65,7 @@ std::vector<std::string> urls(const std::vector<ShredItem> &items)
     return paths;
 }
 
-class Engine : public ::testing::Test {
+class ShredderEngine : public ::testing::Test {
 protected:
     // Runs the items to the end of the run.
     void run(std::vector<ShredItem> items) { run(std::move(items), engine); }
@@ -86,7 +86,7 @@ protected:
 
 } // namespace
 
-TEST_F(Engine, PassCountFromTheUserDefaultChoosesTheToolOption)
+TEST_F(ShredderEngine, PassCountFromTheUserDefaultChoosesTheToolOption)
 {
     const struct {
         QVariant stored;
@@ -118,7 +118,7 @@ TEST_F(Engine, PassCountFromTheUserDefaultChoosesTheToolOption)
     EXPECT_TRUE(tool.runs().front().endsWith(" -- " + QString::fromStdString(file)));
 }
 
-TEST_F(Engine, ProgressForOneItemAndForFour)
+TEST_F(ShredderEngine, ProgressForOneItemAndForFour)
 {
     const std::string one = dir.sizedFile("one", 10);
     run({item(one)});
@@ -145,7 +145,7 @@ TEST_F(Engine, ProgressForOneItemAndForFour)
 
 // What is left on the disk decides, not the tool's exit status: a file still there failed even
 // when the tool said it was done, and a file gone was shredded whatever its status.
-TEST_F(Engine, ItemIsShreddedWhenItIsGoneFromTheDisk)
+TEST_F(ShredderEngine, ItemIsShreddedWhenItIsGoneFromTheDisk)
 {
     const struct {
         bool removes;
@@ -164,7 +164,7 @@ TEST_F(Engine, ItemIsShreddedWhenItIsGoneFromTheDisk)
     }
 }
 
-TEST_F(Engine, MixedTreeGoesInOrderOncePerPathWithoutFollowingLinks)
+TEST_F(ShredderEngine, MixedTreeGoesInOrderOncePerPathWithoutFollowingLinks)
 {
     TempTree outside;
     outside.file("target/precious", "keep me");
@@ -221,7 +221,7 @@ TEST_F(Engine, MixedTreeGoesInOrderOncePerPathWithoutFollowingLinks)
                                    QString::fromStdString(dir.path("top/sub/inner"))}));
 }
 
-TEST_F(Engine, FolderWithAFileLeftFailsAndStaysWhileTheRunGoesOn)
+TEST_F(ShredderEngine, FolderWithAFileLeftFailsAndStaysWhileTheRunGoesOn)
 {
     dir.sizedFile("top/stuck", 10);
     const std::string last = dir.file("last");
@@ -233,7 +233,7 @@ TEST_F(Engine, FolderWithAFileLeftFailsAndStaysWhileTheRunGoesOn)
     EXPECT_EQ(delegate.handled, 3u);
 }
 
-TEST_F(Engine, CancelDuringASleepingToolEndsTheRunOnce)
+TEST_F(ShredderEngine, CancelDuringASleepingToolEndsTheRunOnce)
 {
     tool.sleepSeconds(30);
     const std::vector<ShredItem> items{item(dir.sizedFile("a", 10)), item(dir.sizedFile("b", 10)),
@@ -255,7 +255,7 @@ TEST_F(Engine, CancelDuringASleepingToolEndsTheRunOnce)
     EXPECT_TRUE(exists(items[2].url));
 }
 
-TEST_F(Engine, ANameThatIsNotTextReachesTheToolOnItsStandardInput)
+TEST_F(ShredderEngine, ANameThatIsNotTextReachesTheToolOnItsStandardInput)
 {
     const std::string odd = dir.sizedFile("not \xff text", 10);
     run({item(odd)});
@@ -266,7 +266,7 @@ TEST_F(Engine, ANameThatIsNotTextReachesTheToolOnItsStandardInput)
     EXPECT_TRUE(tool.runs().front().endsWith(" -- -"));
 }
 
-TEST_F(Engine, AToolPastItsTimeLimitIsStoppedAndTheRunGoesOn)
+TEST_F(ShredderEngine, AToolPastItsTimeLimitIsStoppedAndTheRunGoesOn)
 {
     SecureEraser impatient(ShredderDeps{.eraseQuietMs = 300});
     tool.sleepSeconds(30); // silent: no progress at all
@@ -282,7 +282,7 @@ TEST_F(Engine, AToolPastItsTimeLimitIsStoppedAndTheRunGoesOn)
     EXPECT_FALSE(exists(blank));
 }
 
-TEST_F(Engine, MissingToolFailsTheItemAndTheRunGoesOn)
+TEST_F(ShredderEngine, MissingToolFailsTheItemAndTheRunGoesOn)
 {
     QTemporaryDir empty;
     platform::services().bundle = std::make_shared<FixedBundle>(platform::Bundle::resourcesDir(), empty.path());
@@ -310,7 +310,7 @@ TEST(VolumeFormatTest, TypeComesFromTheNearestMountAndFuseAsksTheDevice)
     EXPECT_EQ(VolumeFormat::typeOf("/mnt/winx", mounts, probe), "ext4");
 }
 
-TEST(EngineWithTheRealTool, HostileTreeLeavesEverythingOutsideWhole)
+TEST(ShredderEngineWithTheRealTool, HostileTreeLeavesEverythingOutsideWhole)
 {
     ServicesScope services;
     TempTree dir;
@@ -357,7 +357,7 @@ TEST(EngineWithTheRealTool, HostileTreeLeavesEverythingOutsideWhole)
     }
 }
 
-TEST(EngineWithTheRealTool, ItemsChangedSinceTheyWereAddedAreLeftAloneAndReportedAsTheyAre)
+TEST(ShredderEngineWithTheRealTool, ItemsChangedSinceTheyWereAddedAreLeftAloneAndReportedAsTheyAre)
 {
     ServicesScope services;
     const struct Case {
@@ -455,7 +455,7 @@ TEST(EngineWithTheRealTool, ItemsChangedSinceTheyWereAddedAreLeftAloneAndReporte
 // Stop reaches the tool while it is held after a pass: after the first one it ends the erase
 // and the file stays; after the last one the tool has nothing left but the removal, and the
 // file that is gone counts as shredded, Stop or not.
-TEST(EngineWithTheRealTool, WhatAStopLeavesOnTheDiskDecidesTheResult)
+TEST(ShredderEngineWithTheRealTool, WhatAStopLeavesOnTheDiskDecidesTheResult)
 {
     ServicesScope services;
     const struct {
@@ -494,7 +494,7 @@ TEST(EngineWithTheRealTool, WhatAStopLeavesOnTheDiskDecidesTheResult)
 
 // A chain of folders deeper than the longest path the system takes: everything in it is
 // reached from the folder above it, and what stays is named.
-TEST(EngineWithTheRealTool, PathsPastTheSystemLimitAreShreddedAndWhatStaysIsNamed)
+TEST(ShredderEngineWithTheRealTool, PathsPastTheSystemLimitAreShreddedAndWhatStaysIsNamed)
 {
     ServicesScope services;
     const std::string name(200, 'd');
@@ -539,7 +539,7 @@ TEST(EngineWithTheRealTool, PathsPastTheSystemLimitAreShreddedAndWhatStaysIsName
 namespace {
 
 // A real ext4 volume with a canary folder on it, checked by checksum at the end.
-class EngineOnExt4 : public ::testing::Test {
+class ShredderEngineOnExt4 : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -566,7 +566,7 @@ protected:
 
 // The tool lifts a read-only mode and an immutable mark to overwrite; killed before it could
 // put them back, the engine does.
-TEST_F(EngineOnExt4, AKilledToolLeavesTheModeAndTheMarksAsTheyWere)
+TEST_F(ShredderEngineOnExt4, AKilledToolLeavesTheModeAndTheMarksAsTheyWere)
 {
     const struct {
         const char *name;
