@@ -106,7 +106,6 @@ struct Desktop {
         roots.downloadDir = home() + "/Downloads";
         roots.tmpDir = root + "/tmp";
         roots.systemRoot = system();
-        roots.usersFolder = root + "/home";
         roots.userName = user;
         roots.uid = ::getuid();
         return roots;

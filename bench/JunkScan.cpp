@@ -48,7 +48,6 @@ int main(int argc, char **argv)
     roots.dataHome = home + "/.local/share";
     roots.downloadDir = home + "/Downloads";
     roots.systemRoot = root + "/system";
-    roots.usersFolder = root + "/home";
     platform::services().folders = std::make_shared<platform::StandardFolders>(roots);
     platform::services().mounts = std::make_shared<RootOnly>();
 

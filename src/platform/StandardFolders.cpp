@@ -99,7 +99,6 @@ StandardFolders StandardFolders::forCurrentUser()
     r.programFolders = folderList("PATH", "");
     r.downloadDir = downloadFolder(r.home, r.configHome);
     r.tmpDir = xdgFolder("TMPDIR", "/tmp");
-    r.usersFolder = "/home";
     r.externalVolumeRoots = {"/media/" + r.userName, "/run/media/" + r.userName, "/mnt"};
     return StandardFolders(std::move(r));
 }
@@ -171,11 +170,6 @@ std::vector<std::string> StandardFolders::search(Kind kind, unsigned domains) co
         }
     }
     return found;
-}
-
-std::string StandardFolders::userHomeInUsersFolder() const
-{
-    return roots_.usersFolder + '/' + roots_.userName;
 }
 
 std::string StandardFolders::homeTrash() const

@@ -37,7 +37,6 @@ public:
         std::string downloadDir;                      // the XDG download folder
         std::string tmpDir;                           // $TMPDIR, else /tmp
         std::string systemRoot;                       // "" on the real machine: "/Library", "/Applications"
-        std::string usersFolder;                      // the folder of the users' homes
         std::vector<std::string> externalVolumeRoots; // where removable volumes are mounted
         std::string userName;
         uid_t uid = 0;
@@ -53,8 +52,6 @@ public:
     const Roots &roots() const { return roots_; }
     // A path below the system root ("/private/var/log" on the real machine).
     std::string systemPath(const std::string &absolute) const;
-    // The user's home as the users folder holds it.
-    std::string userHomeInUsersFolder() const;
     std::string homeTrash() const;
     // The trash rules are checked by descriptor, one folder below the other from the volume
     // root or the home: each level a real folder, never a link. A trash that fails them is
@@ -66,8 +63,7 @@ public:
     std::vector<TrashFolder> volumeTrashes(const std::string &volumeRoot) const;
     // The home trash's "files".
     std::optional<TrashFolder> usableHomeTrash() const;
-    // The per-application trashes "<home>/Library/Mobile Documents/<container>/.Trash", the
-    // home as the users folder holds it.
+    // The per-application trashes "<home>/Library/Mobile Documents/<container>/.Trash".
     std::vector<TrashFolder> applicationTrashes() const;
     bool isExternalVolume(const std::string &volumeRoot) const;
     // Where Flatpak applications ("<home>/.var/app/<id>/cache") and Snaps

@@ -343,5 +343,4 @@ TEST(StandardFoldersOfTheUser, FollowTheXdgVariables)
     EXPECT_EQ(folders.search(Kind::Library, platform::StandardFolders::LocalDomain), (Paths{"/Library"}));
     EXPECT_EQ(folders.roots().dataDirs, (Paths{"/opt/share", "/usr/share"}));
     EXPECT_EQ(folders.homeTrash(), home + "/.local/share/Trash/files");
-    EXPECT_EQ(folders.roots().usersFolder, "/home");
 }

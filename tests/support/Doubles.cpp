@@ -157,8 +157,7 @@ TestDefaults::TestDefaults()
     platform::StandardFolders::Roots roots;
     roots.userName = "u";
     roots.uid = getuid();
-    roots.usersFolder = root + "/home";
-    roots.home = roots.usersFolder + "/u";
+    roots.home = root + "/home/u";
     roots.cacheHome = roots.home + "/.cache";
     roots.dataHome = roots.home + "/.local/share";
     roots.dataDirs = {root + "/system/usr/share"};

@@ -65,8 +65,7 @@ FakeFolders::FakeFolders(const TempTree &tree) : mounts(std::make_shared<FakeMou
 {
     roots.userName = "u";
     roots.uid = 1000;
-    roots.usersFolder = tree.path("home");
-    roots.home = roots.usersFolder + "/u";
+    roots.home = tree.path("home/u");
     roots.cacheHome = roots.home + "/.cache";
     roots.dataHome = roots.home + "/.local/share";
     roots.dataDirs = {tree.path("system/usr/local/share"), tree.path("system/usr/share")};

@@ -29,8 +29,8 @@ public:
     std::vector<Mount> pseudoMounts() const override { return pseudo; }
 };
 
-// Standard folders of user "u" (uid 1000) that all lie inside `tree`: the users folder is
-// <tree>/home, the home <tree>/home/u, the system root <tree>/system; one volume, "/".
+// Standard folders of user "u" (uid 1000) that all lie inside `tree`: the home is
+// <tree>/home/u, the system root <tree>/system; one volume, "/".
 // Installs them and the mount table into the services (a ServicesScope puts the real ones back).
 struct FakeFolders {
     explicit FakeFolders(const TempTree &tree);
