@@ -284,7 +284,7 @@ void DiskManagerPage::startFirstAid(bool repair, bool unmountFirst)
     firstAidOutput_->runModal();
 }
 
-void DiskManagerPage::closeShowAidWindow()
+void DiskManagerPage::completeChosen()
 {
     model_.refresh();
 }
@@ -295,7 +295,7 @@ void DiskManagerPage::unmountAndVerifyAction()
     QTimer::singleShot(0, this, [this] { startFirstAid(false, true); });
 }
 
-void DiskManagerPage::showAidWindowClosed()
+void DiskManagerPage::outputWindowClosed()
 {
     model_.stopFirstAid();
 }

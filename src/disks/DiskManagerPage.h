@@ -58,8 +58,8 @@ public:
     void makeSureToFormatSelectVolumeWithName(const QString &name, const QString &type) override;
     void checkDiskAction() override;
     void repairDiskAction() override;
-    void closeShowAidWindow() override;
-    void showAidWindowClosed() override;
+    void completeChosen() override;
+    void outputWindowClosed() override;
     void unmountAndVerifyAction() override;
 
 private:

@@ -139,12 +139,12 @@ void FirstAidOutputDialog::completeButAction()
 {
     ShellDialog::closeWindow();
     if (delegate_)
-        delegate_->closeShowAidWindow();
+        delegate_->completeChosen();
 }
 
 void FirstAidOutputDialog::closeWindow()
 {
     ShellDialog::closeWindow();
     if (delegate_)
-        delegate_->showAidWindowClosed();
+        delegate_->outputWindowClosed();
 }

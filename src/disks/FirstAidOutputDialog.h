@@ -11,9 +11,9 @@ class FirstAidOutputDialogDelegate {
 public:
     virtual ~FirstAidOutputDialogDelegate() = default;
     // "Complete" was used.
-    virtual void closeShowAidWindow() {}
+    virtual void completeChosen() {}
     // The window was closed some other way.
-    virtual void showAidWindowClosed() {}
+    virtual void outputWindowClosed() {}
     // "Unmount and Verify" was used on a volume that can be verified only unmounted.
     virtual void unmountAndVerifyAction() {}
 };

@@ -163,10 +163,10 @@ void FormatDialog::openMenuAction()
                                                    ArrowPopupWindow::Right, 0, 1.0f, *system_);
     if (sortAttachedWindow_)
         sortAttachedWindow_->show();
-    clock_->after(listCloseMilliseconds, this, [this] { closeMattachedWindow(); });
+    clock_->after(listCloseMilliseconds, this, [this] { closeTypeList(); });
 }
 
-void FormatDialog::closeMattachedWindow()
+void FormatDialog::closeTypeList()
 {
     if (!isPopSortWin_)
         return;
@@ -184,17 +184,17 @@ void FormatDialog::dismissTypeList()
     if (!sortAttachedWindow_)
         return;
     isPopSortWin_ = true;
-    closeMattachedWindow();
+    closeTypeList();
 }
 
 void FormatDialog::pointerExited(bool exited)
 {
     isPopSortWin_ = exited;
     if (exited)
-        closeMattachedWindow();
+        closeTypeList();
 }
 
-void FormatDialog::selectFormatbyType(int index)
+void FormatDialog::selectFormat(int index)
 {
     if (index >= 0 && index < VolumeCommands::formatTypes().size())
         typeLabel_->setText(VolumeCommands::formatTypes()[index]);

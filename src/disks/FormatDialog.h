@@ -52,9 +52,9 @@ public:
     void okButtonAction();
     void noButtonAction();
     void openMenuAction();
-    void closeMattachedWindow();
+    void closeTypeList();
     void pointerExited(bool exited) override;
-    void selectFormatbyType(int index) override;
+    void selectFormat(int index) override;
 
     // Closes the dialog, unless a format is running: then only its owner may.
     void closeWindow() override;

@@ -28,7 +28,7 @@ FormatTypeList::FormatTypeList(QWidget *parent) : QWidget(parent)
 void FormatTypeList::selectSortType(FormatTypeRow *row)
 {
     if (delegate_)
-        delegate_->selectFormatbyType(row->identifier());
+        delegate_->selectFormat(row->identifier());
 }
 
 void FormatTypeList::enterEvent(QEnterEvent *)

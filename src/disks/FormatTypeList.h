@@ -9,7 +9,7 @@ public:
     virtual ~FormatTypeListDelegate() = default;
     // true when the pointer left the list, false when it entered.
     virtual void pointerExited(bool) {}
-    virtual void selectFormatbyType(int) {}
+    virtual void selectFormat(int) {}
 };
 
 // The list of file-system types the format dialog offers, one row per type.

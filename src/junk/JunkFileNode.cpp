@@ -35,6 +35,6 @@ platform::PathError JunkFileNode::remove(const platform::RemovalRoot &root, cons
         return {};
     // The record lies beside the trash's files folder, so it is reached from that folder's parent.
     if (const auto trash = root.parent())
-        session_.synFastRemovePath(*trash, info);
+        session_.tryRemovePath(*trash, info);
     return {};
 }

@@ -76,11 +76,11 @@ struct JunkPageModel::Removal {
 class JunkPageModel::ScanListener : public JunkScannerDelegate {
 public:
     ScanListener(JunkPageModel *model, const platform::Run &run) : model_(model), scans_(&model->scans_), run_(run) {}
-    void getProgress(int index) override
+    void categoryDone(int index) override
     {
         scans_->deliverEvenIfStopped(run_, model_, [model = model_, index] { model->reachCategory(index); });
     }
-    void getPath(const std::string &path) override
+    void itemFound(const std::string &path) override
     {
         scans_->deliverEvenIfStopped(run_, model_, [model = model_, path] { model->foundPath(path); });
     }

@@ -105,7 +105,7 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop, std::shared_ptr<
                         category->children.push_back(item->path);
                         category->detailChildren.push_back(item);
                         if (listener)
-                            listener->getPath(item->path);
+                            listener->itemFound(item->path);
                     }
                     batch.clear();
                 }
@@ -114,7 +114,7 @@ JunkNodes JunkScanner::beginScan(const std::atomic<bool> &stop, std::shared_ptr<
         category->size = SizeText::format(total);
         result.push_back(category);
         if (listener)
-            listener->getProgress(index);
+            listener->categoryDone(index);
     }
     return result;
 }

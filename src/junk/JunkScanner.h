@@ -19,8 +19,8 @@ class MountTable;
 class JunkScannerDelegate {
 public:
     virtual ~JunkScannerDelegate() = default;
-    virtual void getProgress(int) {}
-    virtual void getPath(const std::string &) {}
+    virtual void categoryDone(int) {}
+    virtual void itemFound(const std::string &) {}
 };
 
 // Turns the six junk categories into a tree: one node per category, and below it one item per

@@ -235,7 +235,7 @@ void ArrowPopupWindow::paintEvent(QPaintEvent *)
 void ArrowPopupWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        closeMattachedWindow();
+        focusLost();
     QWidget::changeEvent(event);
 }
 
@@ -246,8 +246,8 @@ bool ArrowPopupWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ArrowPopupWindow::closeMattachedWindow()
+void ArrowPopupWindow::focusLost()
 {
     if (delegate_)
-        delegate_->closeMattachedWindow();
+        delegate_->focusLost();
 }

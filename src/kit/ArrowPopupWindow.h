@@ -13,7 +13,7 @@ class ArrowPopupWindowDelegate {
 public:
     virtual ~ArrowPopupWindowDelegate() = default;
     // The popup lost the keyboard focus; the owner decides whether it goes.
-    virtual void closeMattachedWindow() {}
+    virtual void focusLost() {}
 };
 
 // A borderless bubble window that hangs beside a point and may point at it with an arrow:
@@ -65,10 +65,10 @@ public:
     bool isTranslucent() const { return translucent_; }
     QWidget *view() const { return view_; }
 
-    ArrowPopupWindowDelegate *mattachedWDelegate() const { return delegate_; }
-    void setMattachedWDelegate(ArrowPopupWindowDelegate *delegate) { delegate_ = delegate; }
+    ArrowPopupWindowDelegate *focusDelegate() const { return delegate_; }
+    void setFocusDelegate(ArrowPopupWindowDelegate *delegate) { delegate_ = delegate; }
     // Passes the loss of focus on to the delegate; the popup itself stays.
-    virtual void closeMattachedWindow();
+    virtual void focusLost();
 
     // Places the bubble and the view for the current settings and point.
     void layoutBubble();

@@ -244,8 +244,7 @@ void AdminSession::setTimeouts(int authorizationMs, int removalMs)
     removalMs_ = removalMs;
 }
 
-bool AdminSession::synFastRemovePath(const platform::RemovalRoot &root, const std::string &path,
-                                     const Expected &expected)
+bool AdminSession::tryRemovePath(const platform::RemovalRoot &root, const std::string &path, const Expected &expected)
 {
     return !removePath(root, path, expected);
 }

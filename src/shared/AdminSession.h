@@ -27,7 +27,7 @@ public:
 
     // True when the item is gone afterwards (an item already gone counts as removed). With
     // `expected`, an item that is not who the scan saw is kept.
-    bool synFastRemovePath(const platform::RemovalRoot &root, const std::string &path, const Expected &expected = {});
+    bool tryRemovePath(const platform::RemovalRoot &root, const std::string &path, const Expected &expected = {});
     // The same, saying why an item stays: nothing when it is gone, else the errno (ESTALE for
     // an item that changed since the scan, EACCES when the right was refused, ECANCELED when
     // `watch` stopped it) and where it was met; with the right, that is the item. A stop also

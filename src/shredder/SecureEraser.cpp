@@ -344,7 +344,7 @@ void SecureEraser::finishItem(ShredOutcome outcome, const QString &reason)
     if (outcome == ShredOutcome::Failed) {
         ++failed_;
         if (delegate_)
-            delegate_->haveFailEraser();
+            delegate_->itemFailed();
     }
     // The next item waits for the event loop, so a Stop pressed meanwhile is seen first.
     QMetaObject::invokeMethod(this, &SecureEraser::doneErasing, Qt::QueuedConnection);
@@ -370,7 +370,7 @@ void SecureEraser::endRun()
         return;
     ended_ = true;
     if (delegate_)
-        delegate_->removeObjEnd(failedItems_);
+        delegate_->erasingEnded(failedItems_);
 }
 
 void SecureEraser::cancel()

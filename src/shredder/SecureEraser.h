@@ -22,11 +22,11 @@ class SecureEraserDelegate {
 public:
     virtual ~SecureEraserDelegate() = default;
     // The run is over; every item handled, in order.
-    virtual void removeObjEnd(const std::vector<ShredItem> &) {}
+    virtual void erasingEnded(const std::vector<ShredItem> &) {}
     // The next item and how far the run is, 0 to 100.
     virtual void removeProgress(float, const std::string &) {}
     // An item was not erased.
-    virtual void haveFailEraser() {}
+    virtual void itemFailed() {}
 };
 
 // Erases a prepared sequence of items one at a time, each in its turn of the event loop:

@@ -208,12 +208,12 @@ void ShredderPageModel::removeProgress(float percent, const std::string &path)
     emit progressChanged();
 }
 
-void ShredderPageModel::haveFailEraser()
+void ShredderPageModel::itemFailed()
 {
     someFailed_ = true;
 }
 
-void ShredderPageModel::removeObjEnd(const std::vector<ShredItem> &results)
+void ShredderPageModel::erasingEnded(const std::vector<ShredItem> &results)
 {
     ended_ = true;
     endNote_ = ShredReport::endNote(rows_, results);

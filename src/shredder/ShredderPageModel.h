@@ -91,9 +91,9 @@ signals:
 private:
     void addItem(const std::string &path, bool isDir);
     void setTicks();
-    void removeObjEnd(const std::vector<ShredItem> &results) override;
+    void erasingEnded(const std::vector<ShredItem> &results) override;
     void removeProgress(float percent, const std::string &path) override;
-    void haveFailEraser() override;
+    void itemFailed() override;
 
     ShredderDeps deps_;
     IconFor iconFor_;

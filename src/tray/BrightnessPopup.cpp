@@ -32,8 +32,8 @@ void BrightnessPopup::closeLightButtonAction()
     backlight_->set_brightness(0);
 }
 
-void BrightnessPopup::mouseExitForPopView()
+void BrightnessPopup::pointerLeft()
 {
     if (delegate_)
-        delegate_->mouseExitForPopup();
+        delegate_->pointerLeftPopup();
 }

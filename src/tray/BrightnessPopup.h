@@ -11,7 +11,7 @@ class Backlight;
 class BrightnessPopupDelegate {
 public:
     virtual ~BrightnessPopupDelegate() = default;
-    virtual void mouseExitForPopup() {}
+    virtual void pointerLeftPopup() {}
 };
 
 // The brightness popup: a slider over the displays' brightness (0 to 1) and a button that
@@ -25,7 +25,7 @@ public:
     void changeLightValue();
     void changeLight(double value);
     void closeLightButtonAction();
-    void mouseExitForPopView() override;
+    void pointerLeft() override;
 
 private:
     BrightnessPopupDelegate *delegate_;

@@ -4,5 +4,5 @@ void PopupRoot::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     if (delegate_)
-        delegate_->mouseExitForPopView();
+        delegate_->pointerLeft();
 }

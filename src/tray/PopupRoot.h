@@ -5,7 +5,7 @@
 class PopupRootDelegate {
 public:
     virtual ~PopupRootDelegate() = default;
-    virtual void mouseExitForPopView() {}
+    virtual void pointerLeft() {}
 };
 
 // The root of a brightness or volume popup: it tells its delegate when the pointer leaves it.
@@ -13,7 +13,7 @@ class PopupRoot : public QWidget {
     Q_OBJECT
 public:
     explicit PopupRoot(QWidget *parent = nullptr) : QWidget(parent) {}
-    void setPopBaseVDelegate(PopupRootDelegate *delegate) { delegate_ = delegate; }
+    void setDelegate(PopupRootDelegate *delegate) { delegate_ = delegate; }
 
 protected:
     void leaveEvent(QEvent *event) override;

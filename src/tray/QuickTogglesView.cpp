@@ -166,7 +166,7 @@ void QuickTogglesView::changed(Toggle toggle, const QuickToggles::Outcome &outco
 void QuickTogglesView::showDarkModePrompt()
 {
     if (delegate_)
-        delegate_->closeWin();
+        delegate_->closePanel();
     AppearancePrompt prompt(workspace_, systemVersion_);
     prompt.runModal();
 }

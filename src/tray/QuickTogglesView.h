@@ -15,7 +15,7 @@ class QuickTogglesViewDelegate {
 public:
     virtual ~QuickTogglesViewDelegate() = default;
     // Hides the panel.
-    virtual void closeWin() {}
+    virtual void closePanel() {}
 };
 
 // The panel's eight quick toggles. The panel opens at once: each toggle's reading runs on a

@@ -10,7 +10,7 @@ SliderPopup::SliderPopup(double maximum, const QString &buttonToolTip, QWidget *
       closeSoundButton_(new PlainImageButton(view_))
 {
     view_->resize(width, height);
-    view_->setPopBaseVDelegate(this);
+    view_->setDelegate(this);
     // The slider centred, 85 high: its progress rises from its bottom line.
     mySoundSlider_->setRange(0, maximum);
     mySoundSlider_->setGeometry((width - 20) / 2, 10, 20, 85);

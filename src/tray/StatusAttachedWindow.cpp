@@ -40,10 +40,10 @@ StatusAttachedWindow *StatusAttachedWindow::create(QWidget *view, const QPointF 
     return panel;
 }
 
-void StatusAttachedWindow::closeMattachedWindow()
+void StatusAttachedWindow::focusLost()
 {
     if (delegate_)
-        delegate_->isHiddenWindow();
+        delegate_->panelLostFocus();
 }
 
 void StatusAttachedWindow::enterEvent(QEnterEvent *event)

@@ -6,7 +6,7 @@ class StatusAttachedWindowDelegate {
 public:
     virtual ~StatusAttachedWindowDelegate() = default;
     // The panel lost the keyboard focus: hide it unless the pointer is over it or the icon.
-    virtual void isHiddenWindow() {}
+    virtual void panelLostFocus() {}
     virtual void mouseInWindow(bool inside) { (void)inside; }
 };
 
@@ -22,8 +22,8 @@ public:
                                         platform::SystemVersion &system);
 
     StatusAttachedWindowDelegate *delegate() const { return delegate_; }
-    void setMattachedWDelegate(StatusAttachedWindowDelegate *delegate) { delegate_ = delegate; }
-    void closeMattachedWindow() override;
+    void setDelegate(StatusAttachedWindowDelegate *delegate) { delegate_ = delegate; }
+    void focusLost() override;
 
     int blurRadius() const { return blurRadius_; }
     // Asks the compositor to blur what lies behind the window (KWin's blur-behind on X11; others

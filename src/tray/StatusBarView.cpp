@@ -33,7 +33,7 @@ StatusBarView::StatusBarView(std::unique_ptr<TrayHost> host, TrayDeps deps, QObj
     connect(host_.get(), &TrayHost::exited, this, &StatusBarView::mouseExited);
     connect(host_.get(), &TrayHost::openRequested, this, &StatusBarView::showMainWindow);
     connect(host_.get(), &TrayHost::quitRequested, this, [this] {
-        cleanWindow();
+        closePanel();
         if (delegate_)
             delegate_->quitApplication();
     });
@@ -93,7 +93,7 @@ void StatusBarView::openPanel()
     pointerWasInPanel_ = false;
     if (attachedWindow_) {
         // It may still be handling an event of its own: it goes later, and tells us nothing more.
-        attachedWindow_->setMattachedWDelegate(nullptr);
+        attachedWindow_->setDelegate(nullptr);
         attachedWindow_->hide();
         attachedWindow_->deleteLater();
     }
@@ -107,7 +107,7 @@ void StatusBarView::openPanel()
     ArrowPopupWindow::Bubble bubble = attachedWindow_->bubble();
     bubble.bodyShift = float(placed.shift);
     attachedWindow_->setBubble(bubble);
-    attachedWindow_->setMattachedWDelegate(this);
+    attachedWindow_->setDelegate(this);
     attachedWindow_->show();
     attachedWindow_->raise();
     attachedWindow_->activateWindow();
@@ -168,20 +168,20 @@ void StatusBarView::mouseInWindow(bool inside)
     scheduleHideCheck();
 }
 
-void StatusBarView::isHiddenWindow()
+void StatusBarView::panelLostFocus()
 {
     if (hideUnlessPointed())
         focusHiddenAt_ = deps_.clock->now();
 }
 
-void StatusBarView::cleanWindow()
+void StatusBarView::closePanel()
 {
     hidePanel();
 }
 
 void StatusBarView::showMainWindow()
 {
-    cleanWindow();
+    closePanel();
     if (delegate_)
         delegate_->openMainWindow();
 }

@@ -48,8 +48,8 @@ public:
     void mouseEntered();
     void mouseExited();
     void mouseInWindow(bool inside) override;
-    void isHiddenWindow() override;
-    void cleanWindow() override;
+    void panelLostFocus() override;
+    void closePanel() override;
     void showMainWindow() override;
 
     bool panelHidden() const { return hidden_; }

@@ -104,7 +104,7 @@ void StatusView::openSetButtonAction()
 {
     deps_.workspace->openSystemSettings();
     if (delegate_)
-        delegate_->cleanWindow();
+        delegate_->closePanel();
 }
 
 PopupBackdrop *StatusView::addBackdrop(int x)
@@ -136,7 +136,7 @@ void StatusView::volumeButtonAction()
     volumePopup_->changeSondValue();
 }
 
-void StatusView::mouseExitForPopup()
+void StatusView::pointerLeftPopup()
 {
     // Called from inside a popup's own event: it goes once that event is over.
     for (PopupBackdrop *backdrop : {lightBgView_.data(), volumeBackground_.data()}) {
@@ -150,8 +150,8 @@ void StatusView::mouseExitForPopup()
     setNormalValue();
 }
 
-void StatusView::closeWin()
+void StatusView::closePanel()
 {
     if (delegate_)
-        delegate_->cleanWindow();
+        delegate_->closePanel();
 }

@@ -17,7 +17,7 @@ class StatusViewDelegate {
 public:
     virtual ~StatusViewDelegate() = default;
     virtual void showMainWindow() {}
-    virtual void cleanWindow() {}
+    virtual void closePanel() {}
 };
 
 // The panel's content: the quick toggles above, and below them the settings, brightness and
@@ -51,8 +51,8 @@ public:
     // The volume button's image from the current volume, read on a worker.
     void setNormalValue();
     void addQuickTogglesView();
-    void mouseExitForPopup() override;
-    void closeWin() override;
+    void pointerLeftPopup() override;
+    void closePanel() override;
 
 private:
     void StatusViewView();

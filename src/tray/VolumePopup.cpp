@@ -50,8 +50,8 @@ void VolumePopup::closeSoundButtonAction()
     showSilenced(true);
 }
 
-void VolumePopup::mouseExitForPopView()
+void VolumePopup::pointerLeft()
 {
     if (delegate_)
-        delegate_->mouseExitForPopup();
+        delegate_->pointerLeftPopup();
 }

@@ -11,7 +11,7 @@ class AudioDevice;
 class VolumePopupDelegate {
 public:
     virtual ~VolumePopupDelegate() = default;
-    virtual void mouseExitForPopup() {}
+    virtual void pointerLeftPopup() {}
 };
 
 // The volume popup: a slider of the output volume times 100 and a silence button. It never
@@ -25,7 +25,7 @@ public:
     void changeSondValue();
     void changeSound(double value);
     void closeSoundButtonAction();
-    void mouseExitForPopView() override;
+    void pointerLeft() override;
 
 private:
     void showSilenced(bool silenced);

@@ -24,8 +24,8 @@ namespace {
 // Keeps what reaches the page, in order: "path:<path>" and "progress:<index>".
 struct Recorder : JunkScannerDelegate {
     std::vector<std::string> calls;
-    void getProgress(int index) override { calls.push_back("progress:" + std::to_string(index)); }
-    void getPath(const std::string &path) override { calls.push_back("path:" + path); }
+    void categoryDone(int index) override { calls.push_back("progress:" + std::to_string(index)); }
+    void itemFound(const std::string &path) override { calls.push_back("path:" + path); }
 };
 
 class Scanner : public ::testing::Test {

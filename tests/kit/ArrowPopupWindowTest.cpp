@@ -17,7 +17,7 @@ QWidget *listView(int width = 100, int height = 60)
 }
 
 struct Owner : ArrowPopupWindowDelegate {
-    void closeMattachedWindow() override { ++calls; }
+    void focusLost() override { ++calls; }
     int calls = 0;
 };
 
@@ -144,10 +144,10 @@ TEST(ArrowPopupWindow, LosingFocusIsPassedOnAndThePopupStays)
     FixedSystemVersion system;
     std::unique_ptr<ArrowPopupWindow> popup(
         ArrowPopupWindow::create(listView(), QPointF(400, 300), nullptr, ArrowPopupWindow::Below, 0, 1, system));
-    popup->closeMattachedWindow(); // no delegate yet: nothing
-    popup->setMattachedWDelegate(&owner);
+    popup->focusLost(); // no delegate yet: nothing
+    popup->setFocusDelegate(&owner);
     popup->show();
-    popup->closeMattachedWindow();
+    popup->focusLost();
     EXPECT_EQ(owner.calls, 1);
     EXPECT_TRUE(popup->isVisible());
 }

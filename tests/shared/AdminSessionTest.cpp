@@ -98,8 +98,8 @@ TEST_F(Removal, PlainRemovalNeedsNoPrompt)
     chmod(tree.path("folder/read-only").c_str(), 0555);
 
     const auto removesAllWithoutAsking = [&] {
-        return auth.synFastRemovePath(root(), file) && auth.synFastRemovePath(root(), tree.path("folder"))
-               && auth.synFastRemovePath(root(), tree.path("never-there")) && // already gone counts as removed
+        return auth.tryRemovePath(root(), file) && auth.tryRemovePath(root(), tree.path("folder"))
+               && auth.tryRemovePath(root(), tree.path("never-there")) && // already gone counts as removed
                !exists(file) && !exists(tree.path("folder")) && elevation->prompts == 0 && helperCalls().isEmpty();
     };
     if (runningAsRoot())
@@ -122,9 +122,9 @@ TEST_F(Removal, OnePromptForTwoPrivilegedItems)
     if (first.empty() || second.empty())
         GTEST_SKIP() << "chattr +i is not available here";
 
-    EXPECT_TRUE(auth.synFastRemovePath(root(), first));
+    EXPECT_TRUE(auth.tryRemovePath(root(), first));
     EXPECT_TRUE(auth.isValidAuth());
-    EXPECT_TRUE(auth.synFastRemovePath(root(), second));
+    EXPECT_TRUE(auth.tryRemovePath(root(), second));
     EXPECT_FALSE(exists(first));
     EXPECT_FALSE(exists(second));
     EXPECT_EQ(elevation->prompts, 1);

@@ -33,13 +33,13 @@ namespace {
 
 class RecordingEngineDelegate : public SecureEraserDelegate {
 public:
-    void removeObjEnd(const std::vector<ShredItem> &results) override
+    void erasingEnded(const std::vector<ShredItem> &results) override
     {
         ++ends;
         handled = results.size();
     }
     void removeProgress(float percent, const std::string &path) override { progress.emplace_back(int(percent), path); }
-    void haveFailEraser() override { ++failures; }
+    void itemFailed() override { ++failures; }
 
     int ends = 0;
     int failures = 0;

@@ -112,11 +112,11 @@ TEST_F(PanelTest, LosingTheFocusHidesOnlyWithThePointerOutsideAndItsClickDoesNot
 {
     host->click();
     host->pointerAt = host->iconFrame.center();
-    bar->attachedWindow()->closeMattachedWindow();
+    bar->attachedWindow()->focusLost();
     EXPECT_TRUE(panelShown());
 
     host->pointerAt = {10, 700};
-    bar->attachedWindow()->closeMattachedWindow();
+    bar->attachedWindow()->focusLost();
     EXPECT_TRUE(bar->panelHidden());
     clock->advance(100);
     host->click(); // the click that took the focus away
@@ -163,7 +163,7 @@ TEST_F(PanelTest, ASecondBrightnessClickLeavesOnePopupAndLeavingRemovesBoth)
 
     view->volumeButtonAction();
     EXPECT_EQ(view->findChildren<PopupBackdrop *>().size(), 2);
-    view->volumePopup()->mouseExitForPopView();
+    view->volumePopup()->pointerLeft();
     EXPECT_EQ(view->lightBgView(), nullptr);
     EXPECT_EQ(view->volumeBackground(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
