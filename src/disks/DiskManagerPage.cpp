@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTimer>
 
 namespace {
 
@@ -266,12 +265,14 @@ void DiskManagerPage::showFirstAidDialog()
 void DiskManagerPage::checkDiskAction()
 {
     // After the question's own session has ended.
-    QTimer::singleShot(0, this, [this] { startFirstAid(false); });
+    QMetaObject::invokeMethod(
+        this, [this] { startFirstAid(false); }, Qt::QueuedConnection);
 }
 
 void DiskManagerPage::repairDiskAction()
 {
-    QTimer::singleShot(0, this, [this] { startFirstAid(true); });
+    QMetaObject::invokeMethod(
+        this, [this] { startFirstAid(true); }, Qt::QueuedConnection);
 }
 
 void DiskManagerPage::startFirstAid(bool repair, bool unmountFirst)
@@ -292,7 +293,8 @@ void DiskManagerPage::completeChosen()
 void DiskManagerPage::unmountAndVerifyAction()
 {
     // After the output window's own session has ended.
-    QTimer::singleShot(0, this, [this] { startFirstAid(false, true); });
+    QMetaObject::invokeMethod(
+        this, [this] { startFirstAid(false, true); }, Qt::QueuedConnection);
 }
 
 void DiskManagerPage::outputWindowClosed()

@@ -20,7 +20,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -55,7 +54,7 @@ bool UninstallerPage::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QWidget *>(watched)->window() == view_->window()) {
         qApp->removeEventFilter(this);
         // After the paint pass this event belongs to.
-        QTimer::singleShot(0, model_, &UninstallerPageModel::listAllTypes);
+        QMetaObject::invokeMethod(model_, &UninstallerPageModel::listAllTypes, Qt::QueuedConnection);
     }
     return false;
 }
