@@ -55,7 +55,142 @@ struct DuplicateSearch::SizeClass {
     std::span<const uint32_t> members; // list indices, a run of one array for all sizes
     std::vector<Found> found;
     uint32_t nextFound = 0; // the file phase's place in `found`
-    bool done = false;      // guarded by the file phase's lock
+    bool done = false;      // guarded by the queue's lock
+
+    // The group `probe` found, if it found one; each is taken once, in turn.
+    const Found *takeFoundBy(uint32_t probe)
+    {
+        if (nextFound < found.size() && found[nextFound].probe == probe)
+            return &found[nextFound++];
+        return nullptr;
+    }
+};
+
+// The listed files by size. Only sizes shared by two files or more are read, and only those
+// get a class. Tens of thousands of them are held through the phase: their members lie in one
+// array, and both arrays are allocated once at their size.
+struct DuplicateSearch::SizeClasses {
+    static constexpr uint32_t kAlone = UINT32_MAX;
+
+    std::vector<uint32_t> shared; // list indices, by size, in list order within a size
+    std::vector<SizeClass> classes;
+    std::vector<uint32_t> classOf; // by list index: the file's class, or kAlone
+
+    explicit SizeClasses(const FileList &files);
+    // The classes' runs point into `shared`.
+    SizeClasses(const SizeClasses &) = delete;
+    SizeClasses &operator=(const SizeClasses &) = delete;
+
+    // The files in a class, in list order.
+    std::vector<uint32_t> sharedInListOrder() const;
+    // The classes in the order they are to be matched.
+    std::vector<uint32_t> matchOrder(const FileList &files) const;
+};
+
+DuplicateSearch::SizeClasses::SizeClasses(const FileList &files) : classOf(files.size(), kAlone)
+{
+    const size_t count = files.size();
+    std::vector<std::pair<uint64_t, uint32_t>> bySize(count);
+    for (size_t i = 0; i < count; ++i)
+        bySize[i] = {files[i].size, uint32_t(i)};
+    std::sort(bySize.begin(), bySize.end());
+    const auto forEachShared = [&](const auto &take) {
+        for (size_t i = 0, end; i < count; i = end) {
+            for (end = i + 1; end < count && bySize[end].first == bySize[i].first;)
+                ++end;
+            if (end - i >= 2)
+                take(i, end);
+        }
+    };
+    size_t sharedCount = 0, classCount = 0;
+    forEachShared([&](size_t i, size_t end) {
+        sharedCount += end - i;
+        ++classCount;
+    });
+    shared.reserve(sharedCount); // never grown after, so that the classes' runs stay in place
+    classes.reserve(classCount);
+    forEachShared([&](size_t i, size_t end) {
+        const size_t first = shared.size();
+        for (size_t k = i; k < end; ++k) {
+            shared.push_back(bySize[k].second);
+            classOf[bySize[k].second] = uint32_t(classes.size());
+        }
+        classes.emplace_back().members = std::span(shared).subspan(first, end - i);
+    });
+}
+
+std::vector<uint32_t> DuplicateSearch::SizeClasses::sharedInListOrder() const
+{
+    std::vector<uint32_t> inListOrder;
+    inListOrder.reserve(shared.size());
+    for (uint32_t i = 0; i < classOf.size(); ++i)
+        if (classOf[i] != kAlone)
+            inListOrder.push_back(i);
+    return inListOrder;
+}
+
+std::vector<uint32_t> DuplicateSearch::SizeClasses::matchOrder(const FileList &files) const
+{
+    std::vector<uint32_t> order(classes.size());
+    for (uint32_t c = 0; c < classes.size(); ++c)
+        order[c] = c;
+    // In the order the probes will need them: by first member.
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return classes[a].members[0] < classes[b].members[0]; });
+    // The few sizes that take longest are started first so that they do not end the phase
+    // on one thread; the rest follow in the order the probes will need them.
+    auto bytes = [&](uint32_t c) { return files[classes[c].members[0]].size * classes[c].members.size(); };
+    constexpr uint64_t kHeavy = 256ull << 20;
+    std::stable_partition(order.begin(), order.end(), [&](uint32_t c) { return bytes(c) >= kHeavy; });
+    const auto heavyEnd = std::find_if(order.begin(), order.end(), [&](uint32_t c) { return bytes(c) < kHeavy; });
+    std::stable_sort(order.begin(), heavyEnd, [&](uint32_t a, uint32_t b) { return bytes(a) > bytes(b); });
+    return order;
+}
+
+// The sizes to match, handed out one at a time to the threads that ask.
+class DuplicateSearch::SizeQueue {
+public:
+    SizeQueue(DuplicateSearch &search, std::vector<SizeClass> &classes, std::vector<uint32_t> order)
+        : search_(search), classes_(classes), order_(std::move(order))
+    {
+    }
+
+    // Matches the next size still waiting; false when none is left.
+    bool matchNext(Digester &digester)
+    {
+        const size_t next = next_++;
+        if (next >= order_.size())
+            return false;
+        SizeClass &sizeClass = classes_[order_[next]];
+        search_.matchSizeClass(sizeClass, digester);
+        std::lock_guard lock(mutex_);
+        sizeClass.done = true;
+        matched_.notify_all();
+        return true;
+    }
+
+    // True once `sizeClass` is matched; false when the search stopped first. Matches other
+    // sizes meanwhile, so that the thread never waits for work nobody has begun.
+    bool awaitMatched(const SizeClass &sizeClass, Digester &digester)
+    {
+        std::unique_lock lock(mutex_);
+        while (!sizeClass.done && !search_.m_Stop) {
+            lock.unlock();
+            const bool matched = matchNext(digester);
+            lock.lock();
+            if (!matched && !sizeClass.done)
+                matched_.wait_for(lock, std::chrono::milliseconds(20));
+        }
+        return sizeClass.done;
+    }
+
+private:
+    DuplicateSearch &search_;
+    std::vector<SizeClass> &classes_;
+    const std::vector<uint32_t> order_;
+    std::atomic<size_t> next_{0};
+    std::mutex mutex_;
+    std::condition_variable matched_;
 };
 
 // A listed file as the digester reads it: opened below the held chosen folder, never through a
@@ -272,9 +407,8 @@ void DuplicateSearch::readHeads(std::span<const uint32_t> files, unsigned thread
         &m_Stop, threads);
 }
 
-bool DuplicateSearch::filePhase()
+bool DuplicateSearch::holdChosenFolder()
 {
-    const size_t count = m_allFileArray.size();
     // The chosen folder as the listing saw it; every file is opened below it.
     top_.reset(::open(m_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
@@ -284,151 +418,83 @@ bool DuplicateSearch::filePhase()
                           .arg(platform::errnoText(top_.ok() ? ESTALE : errno), platform::displayPath(m_path)));
         return false;
     }
+    return true;
+}
 
-    // Files of one size, in list order; only sizes shared by two files or more are read, and
-    // only those get a class. Tens of thousands of them are held through the phase: their
-    // members lie in one array, and both arrays are allocated once at their size.
-    constexpr uint32_t kAlone = UINT32_MAX;
-    std::vector<uint32_t> shared;
-    std::vector<SizeClass> classes;
-    std::vector<uint32_t> classOf(count, kAlone);
-    {
-        std::vector<std::pair<uint64_t, uint32_t>> bySize(count);
-        for (size_t i = 0; i < count; ++i)
-            bySize[i] = {m_allFileArray[i].size, uint32_t(i)};
-        std::sort(bySize.begin(), bySize.end());
-        const auto forEachShared = [&](const auto &take) {
-            for (size_t i = 0, end; i < count; i = end) {
-                for (end = i + 1; end < count && bySize[end].first == bySize[i].first;)
-                    ++end;
-                if (end - i >= 2)
-                    take(i, end);
-            }
-        };
-        size_t sharedCount = 0, classCount = 0;
-        forEachShared([&](size_t i, size_t end) {
-            sharedCount += end - i;
-            ++classCount;
-        });
-        shared.reserve(sharedCount); // never grown after, so that the classes' runs stay in place
-        classes.reserve(classCount);
-        forEachShared([&](size_t i, size_t end) {
-            const size_t first = shared.size();
-            for (size_t k = i; k < end; ++k) {
-                shared.push_back(bySize[k].second);
-                classOf[bySize[k].second] = uint32_t(classes.size());
-            }
-            classes.emplace_back().members = std::span(shared).subspan(first, end - i);
-        });
-    }
-    std::vector<uint32_t> work(classes.size());
-    for (uint32_t c = 0; c < classes.size(); ++c)
-        work[c] = c;
-    // In the order the probes will need them: by first member.
-    std::sort(work.begin(), work.end(),
-              [&](uint32_t a, uint32_t b) { return classes[a].members[0] < classes[b].members[0]; });
-    // The few sizes that take longest are started first so that they do not end the phase
-    // on one thread; the rest follow in the order the probes will need them.
-    auto bytes = [&](uint32_t c) { return m_allFileArray[classes[c].members[0]].size * classes[c].members.size(); };
-    constexpr uint64_t kHeavy = 256ull << 20;
-    std::stable_partition(work.begin(), work.end(), [&](uint32_t c) { return bytes(c) >= kHeavy; });
-    const auto heavyEnd = std::find_if(work.begin(), work.end(), [&](uint32_t c) { return bytes(c) < kHeavy; });
-    std::stable_sort(work.begin(), heavyEnd, [&](uint32_t a, uint32_t b) { return bytes(a) > bytes(b); });
-
+unsigned DuplicateSearch::threadCount(size_t sizeCount) const
+{
     const unsigned width = workerCount_ ? workerCount_ : std::max(platform::Dispatch::processorCount(), kReadsInFlight);
-    const unsigned threads = withinOpenLimit(unsigned(std::max<size_t>(1, std::min<size_t>(width, work.size()))));
+    return withinOpenLimit(unsigned(std::max<size_t>(1, std::min<size_t>(width, sizeCount))));
+}
 
+bool DuplicateSearch::filePhase()
+{
+    if (!holdChosenFolder())
+        return false;
+    SizeClasses sizes(m_allFileArray);
+    SizeQueue queue(*this, sizes.classes, sizes.matchOrder(m_allFileArray));
+    const unsigned threads = threadCount(sizes.classes.size());
+    // Progress counts each head read and each file placed.
+    const uint64_t steps = sizes.shared.size() + m_allFileArray.size();
     // Every head first, in list order: the files of a folder are read one after another there,
     // through one descriptor of the folder. Reading them by size would open each by its whole
     // path, and looking up its folders costs more than reading a small file.
-    std::vector<uint32_t> sharedInListOrder;
-    sharedInListOrder.reserve(shared.size());
-    for (uint32_t i = 0; i < count; ++i)
-        if (classOf[i] != kAlone)
-            sharedInListOrder.push_back(i);
-    // Progress counts each head read and each file placed.
-    const uint64_t steps = sharedInListOrder.size() + count;
-    readHeads(sharedInListOrder, threads, steps);
-    sharedInListOrder = {};
+    readHeads(sizes.sharedInListOrder(), threads, steps);
+    matchAndGather(sizes, queue, threads, steps);
+    heads_ = {};
+    return true;
+}
 
-    std::mutex mutex;
-    std::condition_variable classDone;
-    std::atomic<size_t> nextWork{0};
-    // Matches the next size still waiting; false when none is left.
-    const auto matchNext = [&](Digester &digester) {
-        const size_t w = nextWork++;
-        if (w >= work.size())
-            return false;
-        matchSizeClass(classes[work[w]], digester);
-        std::lock_guard lock(mutex);
-        classes[work[w]].done = true;
-        classDone.notify_all();
-        return true;
-    };
-
-    // The probes, one by one in list order, as if each searched the remaining files. Their
-    // thread matches sizes too while the size it needs is not done, so that it never waits
-    // for work nobody has begun.
-    const auto takeProbes = [&](Digester &digester) {
-        std::vector<char> placed(count, 0);
-        size_t left = count;
-        size_t cursor = 0;
-        while (!m_Stop) {
-            while (placed[cursor])
-                ++cursor;
-            placed[cursor] = 1;
-            --left;
-            currentProbe_ = int64_t(cursor);
-            if (left == 0)
-                break;
-            if (classOf[cursor] != kAlone) {
-                SizeClass &sizeClass = classes[classOf[cursor]];
-                std::unique_lock lock(mutex);
-                while (!sizeClass.done && !m_Stop) {
-                    lock.unlock();
-                    const bool matched = matchNext(digester);
-                    lock.lock();
-                    if (!matched && !sizeClass.done)
-                        classDone.wait_for(lock, std::chrono::milliseconds(20));
-                }
-                if (!sizeClass.done)
-                    break;
-                lock.unlock();
-                if (sizeClass.nextFound < sizeClass.found.size()
-                    && sizeClass.found[sizeClass.nextFound].probe == cursor) {
-                    FileGroup group;
-                    const SizeClass::Found &found = sizeClass.found[sizeClass.nextFound];
-                    group.reserve(found.members.size());
-                    for (uint32_t index : found.members) {
-                        if (index != cursor) {
-                            placed[index] = 1;
-                            --left;
-                        }
-                        group.push_back(recordOf(index, found.crc, found.headCrc));
-                    }
-                    ++sizeClass.nextFound;
-                    m_newFileArray.push_back(std::move(group));
-                }
-            }
-            m_iProgress = (steps - left) * 100 / steps;
-            if (left == 0)
-                break;
-        }
-    };
-
+void DuplicateSearch::matchAndGather(SizeClasses &sizes, SizeQueue &queue, unsigned threads, uint64_t steps)
+{
     const auto blocks = Digester::sharedBlocks(limits_, threads);
     platform::Dispatch::parallelFor(
         threads,
         [&](size_t index) {
             Digester digester(&m_Stop, limits_, blocks, deps_);
             if (index == 0) {
-                takeProbes(digester);
+                gatherGroups(sizes, queue, digester, steps);
                 return;
             }
-            while (!m_Stop && matchNext(digester)) {
+            while (!m_Stop && queue.matchNext(digester)) {
             }
         },
         &m_Stop, threads);
-    heads_ = {};
-    return true;
+}
+
+void DuplicateSearch::gatherGroups(SizeClasses &sizes, SizeQueue &queue, Digester &digester, uint64_t steps)
+{
+    const size_t count = m_allFileArray.size();
+    std::vector<char> placed(count, 0);
+    size_t left = count;
+    size_t cursor = 0;
+    while (!m_Stop) {
+        while (placed[cursor])
+            ++cursor;
+        placed[cursor] = 1;
+        --left;
+        currentProbe_ = int64_t(cursor);
+        if (left == 0)
+            break;
+        if (sizes.classOf[cursor] != SizeClasses::kAlone) {
+            SizeClass &sizeClass = sizes.classes[sizes.classOf[cursor]];
+            if (!queue.awaitMatched(sizeClass, digester))
+                break;
+            if (const SizeClass::Found *found = sizeClass.takeFoundBy(uint32_t(cursor))) {
+                FileGroup group;
+                group.reserve(found->members.size());
+                for (uint32_t index : found->members) {
+                    if (index != cursor) {
+                        placed[index] = 1;
+                        --left;
+                    }
+                    group.push_back(recordOf(index, found->crc, found->headCrc));
+                }
+                m_newFileArray.push_back(std::move(group));
+            }
+        }
+        m_iProgress = (steps - left) * 100 / steps;
+        if (left == 0)
+            break;
+    }
 }

@@ -45,15 +45,26 @@ public:
 
 private:
     struct SizeClass;
+    struct SizeClasses;
+    class SizeQueue;
     struct ListedFile;
 
     bool search();
     void bundlePhase();
     bool filePhase();
+    // Holds the chosen folder in top_ while it is still the folder the listing saw; logs why not.
+    bool holdChosenFolder();
+    // How many threads read and match `sizeCount` sizes.
+    unsigned threadCount(size_t sizeCount) const;
     // Reads the heads of `files` (list indices, in list order) into heads_ on up to `threads`
     // threads, each counting as a step of `steps` in the progress.
     void readHeads(std::span<const uint32_t> files, unsigned threads, uint64_t steps);
+    // Matches the sizes on `threads` threads, the first of which also gathers the groups.
+    void matchAndGather(SizeClasses &sizes, SizeQueue &queue, unsigned threads, uint64_t steps);
     void matchSizeClass(SizeClass &sizeClass, Digester &digester);
+    // Takes the probes one by one in list order and appends the group each found, as if each
+    // searched the files not placed yet; each file placed counts as a step of `steps`.
+    void gatherGroups(SizeClasses &sizes, SizeQueue &queue, Digester &digester, uint64_t steps);
     // The result record of a listed file.
     FileItemPtr recordOf(uint32_t index, uint64_t crc, uint64_t headCrc) const;
 
