@@ -97,11 +97,13 @@ class FolderResolver {
 public:
     explicit FolderResolver(std::string base) : base_(std::move(base)) {}
 
-    // `folder` as a list spells it: empty for the root, else "/usr/share/...".
-    const std::string &resolve(const std::string &folder)
+    // `spelledFolder` as a list spells it: empty for the root, else "/usr/share/...". A list's
+    // lines go from folder to folder, so a folder known already is found without a copy.
+    const std::string &resolve(std::string_view spelledFolder)
     {
-        if (const auto found = resolved_.find(folder); found != resolved_.end())
+        if (const auto found = resolved_.find(spelledFolder); found != resolved_.end())
             return found->second;
+        const std::string folder(spelledFolder);
         const size_t slash = folder.rfind('/');
         const std::string leaf = folder.empty() ? std::string() : folder.substr(slash + 1);
         std::string resolved;
@@ -129,8 +131,13 @@ private:
         return canonicalPath(base_ + (folder.empty() ? "/" : folder));
     }
 
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+
     std::string base_;
-    std::unordered_map<std::string, std::string> resolved_;
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> resolved_;
 };
 
 // A path and the name after its last slash, as joinPath put them together: a folder's key
@@ -190,9 +197,6 @@ PackageDatabase PackageDatabase::read(const std::string &root, Catalog &catalog)
     info->readNames(entries);
     FolderResolver resolver(base);
     std::unordered_map<std::string_view, uint32_t> folderIds; // by key, which lies in the resolver
-    // The same, by the folder as lists spell it: a list's lines go from folder to folder, and
-    // each line is then one lookup by its own text, with nothing copied or resolved again.
-    std::unordered_map<std::string, uint32_t, FolderHash, std::equal_to<>> spelledIds;
     std::vector<std::pair<uint32_t, OwnedFile>> listed;
     constexpr std::string_view suffix = ".list";
     for (const std::string &file : entries) {
@@ -220,13 +224,8 @@ PackageDatabase PackageDatabase::read(const std::string &root, Catalog &catalog)
             const std::string_view folder = path.substr(0, slash);
             const std::string_view name = path.substr(slash + 1);
             if (!folderKnown || folder != lastFolder) {
-                auto spelled = spelledIds.find(folder);
-                if (spelled == spelledIds.end()) {
-                    const std::string_view key = folderKey(resolver.resolve(std::string(folder)));
-                    const uint32_t id = folderIds.try_emplace(key, uint32_t(folderIds.size())).first->second;
-                    spelled = spelledIds.emplace(folder, id).first;
-                }
-                folderId = spelled->second;
+                const std::string_view key = folderKey(resolver.resolve(folder));
+                folderId = folderIds.try_emplace(key, uint32_t(folderIds.size())).first->second;
                 lastFolder = folder;
                 folderKnown = true;
             }
