@@ -187,7 +187,8 @@ std::vector<bool> DiskManagerPageModel::selectedActionStates() const
 
 // ---------------------------------------------------------------- actions
 
-void DiskManagerPageModel::runPlan(const VolumeCommands::Plan &plan, std::function<void(bool, const QString &)> done)
+void DiskManagerPageModel::runPlan(const VolumeCommands::Plan &plan,
+                                   std::function<void(const platform::PathError &)> done)
 {
     waitingActions_.push_back({plan, std::move(done)});
     if (!acting_)
@@ -204,20 +205,19 @@ void DiskManagerPageModel::startNextAction()
     const std::shared_ptr<platform::Run> run = actions_.start();
     const QPointer<DiskManagerPageModel> self(this);
     platform::Run::global(run, [self, actions = &actions_, action = std::move(action)](platform::Run &worker) {
-        bool ok = true;
-        QString failure;
+        platform::PathError failure;
         for (const QStringList &arguments : action.plan.runs) {
             const DiskUtilRunner::Result result = DiskUtilRunner::run(arguments, action.plan.limit);
             if (!result.ok()) {
-                ok = false;
-                failure = result.failure();
-                platform::log(QStringLiteral("diskutil %1 failed: %2").arg(arguments.front(), failure));
+                // The utility names no errno: its words, at the device it was asked about.
+                failure = {0, arguments.back().toStdString(), result.failure().toStdString()};
+                platform::log(QStringLiteral("diskutil %1 failed: %2").arg(arguments.front(), result.failure()));
                 break;
             }
         }
         // The utility was not stopped midway: what it did is shown whatever happened meanwhile.
-        actions->deliverEvenIfStopped(worker, self, [self, done = action.done, ok, failure] {
-            done(ok, failure);
+        actions->deliverEvenIfStopped(worker, self, [self, done = action.done, failure] {
+            done(failure);
             self->startNextAction();
         });
     });
@@ -227,10 +227,10 @@ void DiskManagerPageModel::runVolumeAction(const VolumeCommands::Plan &plan, con
 {
     if (plan.isEmpty())
         return;
-    runPlan(plan, [this, failureTitle](bool ok, const QString &failure) {
-        if (!ok)
-            emit notice(failureTitle, failure);
-        emit actionEnded(ok);
+    runPlan(plan, [this, failureTitle](const platform::PathError &failure) {
+        if (failure)
+            emit notice(failureTitle, QString::fromStdString(failure.said));
+        emit actionEnded(!failure);
         refresh();
     });
 }
@@ -279,9 +279,9 @@ void DiskManagerPageModel::rename(const QString &typedName)
     // Upper case is no cut: a FAT32 name of the same length is what the user typed.
     const bool cut = given.size() < typedName.size();
     const QString fileSystem = renameVolume_.diskType;
-    runPlan(plan, [this, given, cut, limit, inBytes, fileSystem](bool ok, const QString &failure) {
-        if (!ok)
-            emit notice(tr("The volume could not be renamed."), failure);
+    runPlan(plan, [this, given, cut, limit, inBytes, fileSystem](const platform::PathError &failure) {
+        if (failure)
+            emit notice(tr("The volume could not be renamed."), QString::fromStdString(failure.said));
         else if (cut)
             emit notice(tr("The name was shortened."),
                         (inBytes
@@ -290,7 +290,7 @@ void DiskManagerPageModel::rename(const QString &typedName)
                             .arg(fileSystem)
                             .arg(limit)
                             .arg(given));
-        emit actionEnded(ok);
+        emit actionEnded(!failure);
         refresh();
     });
 }
@@ -303,16 +303,16 @@ const VolumeRecord *DiskManagerPageModel::askFormat()
 void DiskManagerPageModel::format(const QString &typedName, const QString &type)
 {
     const QString shown = formatVolume_.volumeName;
-    runPlan(VolumeCommands::erase(formatVolume_, typedName, type), [this, shown](bool ok, const QString &failure) {
+    runPlan(VolumeCommands::erase(formatVolume_, typedName, type), [this, shown](const platform::PathError &failure) {
         emit formatEnded();
         held_ = false;
         refresh();
-        deps_.clock->after(endNoticeMilliseconds, this, [this, ok, shown, failure] {
-            if (ok)
+        deps_.clock->after(endNoticeMilliseconds, this, [this, shown, failure] {
+            if (!failure)
                 emit notice(tr("Format completed."), tr("'%1' has been formatted.").arg(shown));
             else
-                emit notice(tr("The volume could not be formatted."), failure);
-            emit actionEnded(ok);
+                emit notice(tr("The volume could not be formatted."), QString::fromStdString(failure.said));
+            emit actionEnded(!failure);
         });
     });
 }

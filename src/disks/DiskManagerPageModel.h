@@ -3,6 +3,7 @@
 #include "disks/DiskManagerDeps.h"
 #include "disks/VolumeCommands.h"
 #include "disks/VolumeRecord.h"
+#include "platform/PathError.h"
 #include "platform/Run.h"
 
 #include <QObject>
@@ -112,9 +113,9 @@ private:
     void rebuildRows(const std::optional<VolumeRecord> &keep);
     // Copies the selected volume into `slot` for an action; null when none is selected.
     const VolumeRecord *captureSelected(VolumeRecord &slot) const;
-    // Runs the plan's utility runs on the global queue, then `done` on the main thread. Plans
-    // run one after another, in the order they were asked for.
-    void runPlan(const VolumeCommands::Plan &plan, std::function<void(bool ok, const QString &failure)> done);
+    // Runs the plan's utility runs on the global queue, then `done` on the main thread with
+    // the first run's failure, if any. Plans run one after another, in the order asked for.
+    void runPlan(const VolumeCommands::Plan &plan, std::function<void(const platform::PathError &failure)> done);
     void startNextAction();
     // Runs the plan, if any; a failure gives a notice titled `failureTitle`; then a refresh.
     void runVolumeAction(const VolumeCommands::Plan &plan, const QString &failureTitle);
@@ -132,7 +133,7 @@ private:
     platform::RunSlot refreshes_;
     struct WaitingAction {
         VolumeCommands::Plan plan;
-        std::function<void(bool ok, const QString &failure)> done;
+        std::function<void(const platform::PathError &failure)> done;
     };
     std::deque<WaitingAction> waitingActions_;
     bool acting_ = false; // an action's plan is running

@@ -38,6 +38,8 @@ void logDebug(const QString &line)
 
 QString failureLine(const QString &what, const PathError &error)
 {
+    if (error.error == 0)
+        return QStringLiteral("%1: %2 %3").arg(what, QString::fromStdString(error.said), displayPath(error.path));
     return QStringLiteral("%1: %2 (%3) %4")
         .arg(what, errnoText(error.error), QString::number(error.error), displayPath(error.path));
 }

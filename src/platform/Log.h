@@ -40,7 +40,8 @@ inline QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// A failure on a path as a log line shows it: "<what failed>: <errno text> (<errno>) <path>".
+// A failure on a path as a log line shows it: "<what failed>: <errno text> (<errno>) <path>",
+// or "<what failed>: <the source's words> <path>" where the source gave no errno.
 QString failureLine(const QString &what, const PathError &error);
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 
+#include <cerrno>
+
 DesktopSetting::DesktopSetting(Tool tool, QString group, QString key, QString type, QString onValue, QString offValue)
     : tool_(tool),
       group_(std::move(group)),
@@ -88,24 +90,27 @@ QString DesktopSetting::listText(const QStringList &list)
     return '[' + quoted.join(QLatin1String(", ")) + ']';
 }
 
-std::optional<QString> DesktopSetting::readValue(CommandRunner &runner, QString *why) const
+std::string DesktopSetting::keyText() const
 {
-    const auto unknown = [&](const QString &reason) -> std::optional<QString> {
-        if (why)
-            *why = reason;
+    return QString("%1 %2").arg(group_, key_).toStdString();
+}
+
+std::optional<QString> DesktopSetting::readValue(CommandRunner &runner, platform::PathError *failure) const
+{
+    const auto unknown = [&](int error, const std::string &at) -> std::optional<QString> {
+        if (failure)
+            *failure = {error, at};
         return std::nullopt;
     };
     const auto failed = [&](const CommandRunner::Result &result) {
-        if (!result.started)
-            return unknown(QString("Not available: %1 is not installed").arg(program()));
-        return unknown(QString("Not available: %1 did not answer").arg(program()));
+        return unknown(result.started ? ETIMEDOUT : ENOENT, program().toStdString());
     };
     if (!requiredSchema_.isEmpty()) {
         const CommandRunner::Result result = runner.run(program(), {"list-keys", requiredSchema_}, timeoutMs);
         if (!result.started || result.timedOut)
             return failed(result);
         if (result.exitCode != 0)
-            return unknown(requiredWhy_);
+            return unknown(ENOENT, requiredSchema_.toStdString());
     }
     const QStringList arguments =
         tool_ == Tool::GSettings ? QStringList{"get", group_, key_} : QStringList{"-c", group_, "-p", key_};
@@ -116,20 +121,34 @@ std::optional<QString> DesktopSetting::readValue(CommandRunner &runner, QString 
         // xfconf-query fails on a property nobody has set yet: the desktop's default, off.
         if (tool_ == Tool::Xfconf)
             return offValue_;
-        return unknown("Not available on this desktop");
+        return unknown(ENOTSUP, keyText());
     }
     return QString::fromUtf8(result.out).trimmed();
 }
 
-std::optional<bool> DesktopSetting::read(CommandRunner &runner, QString *why) const
+QString DesktopSetting::unknownText(const platform::PathError &failure) const
 {
-    const std::optional<QString> text = readValue(runner, why);
+    const bool atTool = failure.path == program().toStdString();
+    if (failure.error == ENOENT && atTool)
+        return QString("Not available: %1 is not installed").arg(program());
+    if (failure.error == ETIMEDOUT && atTool)
+        return QString("Not available: %1 did not answer").arg(program());
+    if (failure.error == ENOENT && failure.path == requiredSchema_.toStdString())
+        return requiredWhy_;
+    if (failure.error == EBADMSG)
+        return QString("Not available: %1 %2 is not a list").arg(group_, key_);
+    return "Not available on this desktop";
+}
+
+std::optional<bool> DesktopSetting::read(CommandRunner &runner, platform::PathError *failure) const
+{
+    const std::optional<QString> text = readValue(runner, failure);
     if (!text)
         return std::nullopt;
     if (!member_.isEmpty()) {
         const std::optional<QStringList> list = parseList(*text);
-        if (!list && why)
-            *why = QString("Not available: %1 %2 is not a list").arg(group_, key_);
+        if (!list && failure)
+            *failure = {EBADMSG, keyText()};
         return list ? std::optional<bool>(list->contains(member_)) : std::nullopt;
     }
     QString value = *text;

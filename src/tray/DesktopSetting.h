@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PathError.h"
 #include "tray/CommandRunner.h"
 
 #include <QString>
@@ -24,9 +25,12 @@ public:
     // without it the setting is unknown and `why` tells the user.
     DesktopSetting requiring(QString schema, QString why) const;
 
-    // The state, or nothing when the desktop cannot tell (tool missing, no such key); `why`
-    // then says so for the user.
-    std::optional<bool> read(CommandRunner &runner, QString *why = nullptr) const;
+    // The state, or nothing when the desktop cannot tell, with `failure` set: ENOENT at the
+    // tool (not installed) or at the required schema, ETIMEDOUT at the tool (no answer),
+    // ENOTSUP at the key (not on this desktop), EBADMSG at a list key that holds no list.
+    std::optional<bool> read(CommandRunner &runner, platform::PathError *failure = nullptr) const;
+    // What the user is told of a failure `read` gave.
+    QString unknownText(const platform::PathError &failure) const;
     bool write(CommandRunner &runner, bool on) const;
 
     QString program() const;
@@ -44,8 +48,9 @@ private:
     enum class Tool { GSettings, Xfconf };
     DesktopSetting(Tool tool, QString group, QString key, QString type, QString onValue, QString offValue);
 
-    // gsettings' value of the key, quotes and all, or nothing with `why` set.
-    std::optional<QString> readValue(CommandRunner &runner, QString *why) const;
+    // gsettings' value of the key, quotes and all, or nothing with `failure` set.
+    std::optional<QString> readValue(CommandRunner &runner, platform::PathError *failure) const;
+    std::string keyText() const;
 
     Tool tool_;
     QString group_; // schema or channel

@@ -85,11 +85,11 @@ QuickToggles::State QuickToggles::readSetting(Toggle toggle) const
         return {false, false, notOnThisDesktop};
     QString firstWhy;
     for (const DesktopSetting &setting : settings) {
-        QString why;
-        if (const std::optional<bool> on = setting.read(*services_.commands, &why))
+        platform::PathError failure;
+        if (const std::optional<bool> on = setting.read(*services_.commands, &failure))
             return {*on};
         if (firstWhy.isEmpty())
-            firstWhy = why;
+            firstWhy = setting.unknownText(failure);
     }
     return {false, false, firstWhy};
 }
@@ -158,15 +158,16 @@ QuickToggles::Outcome QuickToggles::startScreenSaver()
 {
     // GNOME's own screen saver first (it refuses the freedesktop one), then the freedesktop
     // one of the other desktops, then logind's lock.
-    QString why;
-    if (services_.screenSaver->setActive(true, &why))
+    platform::PathError failure;
+    if (services_.screenSaver->setActive(true, &failure))
         return {};
     const CommandRunner::Result lock = services_.commands->run("loginctl", {"lock-session"}, toolTimeoutMs);
     if (lock.ok())
         return {};
     const QString lockWhy = QString::fromUtf8(lock.out).trimmed();
     State shown;
-    shown.toolTip = QString("The screen saver did not start: %1").arg(lockWhy.isEmpty() ? why : lockWhy);
+    shown.toolTip = QString("The screen saver did not start: %1")
+                        .arg(lockWhy.isEmpty() ? QString::fromStdString(failure.said) : lockWhy);
     platform::log(shown.toolTip);
     return {shown, true};
 }

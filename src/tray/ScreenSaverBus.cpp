@@ -21,7 +21,7 @@ QDBusMessage call(const QString &method, const QVariantList &arguments,
 
 } // namespace
 
-bool DBusScreenSaver::setActive(bool active, QString *why)
+bool DBusScreenSaver::setActive(bool active, platform::PathError *failure)
 {
     if (call("SetActive", {active}, "org.gnome.ScreenSaver", "/org/gnome/ScreenSaver").type()
         == QDBusMessage::ReplyMessage)
@@ -29,8 +29,8 @@ bool DBusScreenSaver::setActive(bool active, QString *why)
     const QDBusMessage reply = call("SetActive", {active});
     if (reply.type() == QDBusMessage::ReplyMessage)
         return true;
-    if (why)
-        *why = reply.errorMessage();
+    if (failure)
+        *failure = {0, "org.freedesktop.ScreenSaver", reply.errorMessage().toStdString()};
     return false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PathError.h"
+
 #include <QString>
 
 #include <optional>
@@ -9,8 +11,9 @@
 class ScreenSaverBus {
 public:
     virtual ~ScreenSaverBus() = default;
-    // false, with `why` set, when nobody on the bus started it.
-    virtual bool setActive(bool active, QString *why) = 0;
+    // false when nobody on the bus started it, with `failure` naming the last service asked
+    // and the bus's words.
+    virtual bool setActive(bool active, platform::PathError *failure) = 0;
     // The cookie of a new inhibition, or nothing when it was refused.
     virtual std::optional<quint32> inhibit(const QString &application, const QString &reason) = 0;
     virtual bool unInhibit(quint32 cookie) = 0;
@@ -24,7 +27,7 @@ class DBusScreenSaver : public ScreenSaverBus {
 public:
     static constexpr int timeoutMs = 3000;
 
-    bool setActive(bool active, QString *why) override;
+    bool setActive(bool active, platform::PathError *failure) override;
     std::optional<quint32> inhibit(const QString &application, const QString &reason) override;
     bool unInhibit(quint32 cookie) override;
 };

@@ -102,6 +102,14 @@ TEST(GnomeTogglesTest, WhatCannotWorkIsDisabledWithTheReasonAndARefusedWriteIsSh
         EXPECT_FALSE(scope.commands->lines().contains("gsettings get org.gnome.shell disabled-extensions"));
     }
     {
+        PanelScope scope("GNOME");
+        gnomeDesktop(*scope.commands);
+        scope.commands->addKey("org.gnome.shell", "disabled-extensions", "'ding@rastersoft.com'");
+        const T::State icons = QuickToggles(scope.deps()).read(T::DesktopIcons);
+        EXPECT_FALSE(icons.enabled);
+        EXPECT_EQ(icons.toolTip, "Not available: org.gnome.shell disabled-extensions is not a list");
+    }
+    {
         // A locked-down key: the write is refused and the toggle shows what the desktop still has.
         PanelScope scope("GNOME");
         gnomeDesktop(*scope.commands);

@@ -99,12 +99,12 @@ QStringList FakeCommandRunner::lines() const
     return lines;
 }
 
-bool FakeScreenSaver::setActive(bool active, QString *why)
+bool FakeScreenSaver::setActive(bool active, platform::PathError *failure)
 {
     std::lock_guard lock(mutex_);
     activations_ += active ? 1 : 0;
-    if (refuse && why)
-        *why = "Not supported";
+    if (refuse && failure)
+        *failure = {0, "org.freedesktop.ScreenSaver", "Not supported"};
     return !refuse;
 }
 

@@ -65,7 +65,7 @@ class FakeScreenSaver : public ScreenSaverBus {
 public:
     bool refuse = false;
 
-    bool setActive(bool active, QString *why) override;
+    bool setActive(bool active, platform::PathError *failure) override;
     std::optional<quint32> inhibit(const QString &application, const QString &reason) override;
     bool unInhibit(quint32 cookie) override;
 
