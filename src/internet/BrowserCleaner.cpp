@@ -1,5 +1,8 @@
 #include "internet/BrowserCleaner.h"
 
+#include "platform/DisplayPath.h"
+#include "platform/Log.h"
+
 #include <QObject>
 
 #include <map>
@@ -86,11 +89,28 @@ bool BrowserCleaner::cleanKind(BrowserNode &kind) const
         kind.isSelect = 0;
         return true;
     }
-    const bool done = rules_.clean(target, kind.failure);
+    kind.failure = whyLeft(target, rules_.clean(target));
+    const bool done = kind.failure.isEmpty();
     showWhatIsLeft(kind);
     if (done)
         kind.isSelect = 0;
     return done;
+}
+
+QString BrowserCleaner::whyLeft(const KindTarget &target, const std::vector<platform::PathError> &errors)
+{
+    QStringList reasons;
+    for (const platform::PathError &error : errors)
+        if (error.error == 0)
+            reasons << QObject::tr("%1 was not emptied: %2")
+                           .arg(platform::displayPath(error.path), QString::fromStdString(error.said));
+    if (target.removesPaths && target.unreachable)
+        reasons << QObject::tr("what lies outside the home folder, or is reached through a link, is left alone");
+    for (const platform::PathError &error : errors)
+        if (error.error != 0)
+            reasons << QObject::tr("%1 was not removed: %2")
+                           .arg(platform::displayPath(error.path), platform::errnoText(error.error));
+    return reasons.join("; ");
 }
 
 void BrowserCleaner::showWhatIsLeft(BrowserNode &kind) const

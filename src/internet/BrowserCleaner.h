@@ -29,6 +29,9 @@ public:
 
 private:
     bool held(const KindTarget &target) const;
+    // What cleaning the target left and why, for the user: the databases not emptied, what
+    // the scan could not reach, the items not removed; empty when nothing was left.
+    static QString whyLeft(const KindTarget &target, const std::vector<platform::PathError> &errors);
     void showWhatIsLeft(BrowserNode &kind) const;
 
     KindRules rules_;

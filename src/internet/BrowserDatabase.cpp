@@ -57,6 +57,12 @@ struct Connection {
     }
 };
 
+// What the user hears of a database that could not be opened; the log has SQLite's reason.
+platform::PathError notOpened(const std::string &path)
+{
+    return {0, path, QObject::tr("the database could not be opened").toStdString()};
+}
+
 } // namespace
 
 BrowserDatabase &BrowserDatabase::returnToGetDB()
@@ -65,42 +71,35 @@ BrowserDatabase &BrowserDatabase::returnToGetDB()
     return shared;
 }
 
-bool BrowserDatabase::empty(const std::string &path, std::initializer_list<const char *> statements, QString *why) const
+platform::PathError BrowserDatabase::empty(const std::string &path,
+                                           std::initializer_list<const char *> statements) const
 {
     Connection connection;
-    if (!connection.open(path, SQLITE_OPEN_READWRITE)) {
-        if (why)
-            *why = QObject::tr("the database could not be opened");
-        return false;
-    }
-    bool done = true;
+    if (!connection.open(path, SQLITE_OPEN_READWRITE))
+        return notOpened(path);
+    QString said;
     int index = 0;
     for (const char *text : statements) {
         sqlite3_stmt *statement = nullptr;
         sqlite3_prepare_v2(connection.db, text, -1, &statement, nullptr);
         if (sqlite3_step(statement) != SQLITE_DONE) {
-            done = false;
             const QString error = QString::fromUtf8(sqlite3_errmsg(connection.db));
             const QString format = index == 0 ? "delete time error: %1" : "delete base error: %1";
             platform::log(format.arg(error));
-            if (why)
-                *why = why->isEmpty() ? error : *why + "; " + error;
+            said = said.isEmpty() ? error : said + "; " + error;
         }
         sqlite3_finalize(statement);
         ++index;
     }
-    return done;
+    return said.isEmpty() ? platform::PathError{} : platform::PathError{0, path, said.toStdString()};
 }
 
-bool BrowserDatabase::inOneTransaction(const std::string &path, std::initializer_list<Statement> statements,
-                                       QString *why) const
+platform::PathError BrowserDatabase::inOneTransaction(const std::string &path,
+                                                      std::initializer_list<Statement> statements) const
 {
     Connection connection;
-    if (!connection.open(path, SQLITE_OPEN_READWRITE)) {
-        if (why)
-            *why = QObject::tr("the database could not be opened");
-        return false;
-    }
+    if (!connection.open(path, SQLITE_OPEN_READWRITE))
+        return notOpened(path);
     sqlite3 *db = connection.db;
     const auto hasTable = [db](const char *table) {
         sqlite3_stmt *lookup = nullptr;
@@ -128,11 +127,9 @@ bool BrowserDatabase::inOneTransaction(const std::string &path, std::initializer
             sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
     }
     if (error.isEmpty())
-        return true;
+        return {};
     platform::log(QString("delete time error: %1").arg(error));
-    if (why)
-        *why = error;
-    return false;
+    return {0, path, error.toStdString()};
 }
 
 int32_t BrowserDatabase::count(const std::string &path, const char *statement) const
@@ -151,52 +148,48 @@ int32_t BrowserDatabase::count(const std::string &path, const char *statement) c
     return rows;
 }
 
-bool BrowserDatabase::toDeleteDownloadWith(const std::string &path, QString *why) const
+platform::PathError BrowserDatabase::toDeleteDownloadWith(const std::string &path) const
 {
-    return empty(path, {"delete from downloads", "delete from downloads_url_chains"}, why);
+    return empty(path, {"delete from downloads", "delete from downloads_url_chains"});
 }
 
 // What the browser's own "clear history" removes: the visits and everything kept of them, then
 // the pages.
-bool BrowserDatabase::toDeleteHistoryWith(const std::string &path, QString *why) const
+platform::PathError BrowserDatabase::toDeleteHistoryWith(const std::string &path) const
 {
-    return inOneTransaction(path,
-                            {{"visits", "delete from visits"},
-                             {"visit_source", "delete from visit_source"},
-                             {"keyword_search_terms", "delete from keyword_search_terms"},
-                             {"segment_usage", "delete from segment_usage"},
-                             {"segments", "delete from segments"},
-                             {"content_annotations", "delete from content_annotations"},
-                             {"context_annotations", "delete from context_annotations"},
-                             {"visited_links", "delete from visited_links"},
-                             {nullptr, "delete from urls"}},
-                            why);
+    return inOneTransaction(path, {{"visits", "delete from visits"},
+                                   {"visit_source", "delete from visit_source"},
+                                   {"keyword_search_terms", "delete from keyword_search_terms"},
+                                   {"segment_usage", "delete from segment_usage"},
+                                   {"segments", "delete from segments"},
+                                   {"content_annotations", "delete from content_annotations"},
+                                   {"context_annotations", "delete from context_annotations"},
+                                   {"visited_links", "delete from visited_links"},
+                                   {nullptr, "delete from urls"}});
 }
 
-bool BrowserDatabase::toDeleteGoogleCookiesWith(const std::string &path, QString *why) const
+platform::PathError BrowserDatabase::toDeleteGoogleCookiesWith(const std::string &path) const
 {
-    return empty(path, {"delete from cookies"}, why);
+    return empty(path, {"delete from cookies"});
 }
 
 // The saved logins, and what is kept of each beside it (leaked-password marks, notes).
-bool BrowserDatabase::toDeletePasswordWith(const std::string &path, QString *why) const
+platform::PathError BrowserDatabase::toDeletePasswordWith(const std::string &path) const
 {
-    return inOneTransaction(path,
-                            {{nullptr, "delete from logins"},
-                             {"insecure_credentials", "delete from insecure_credentials"},
-                             {"compromised_credentials", "delete from compromised_credentials"},
-                             {"password_notes", "delete from password_notes"}},
-                            why);
+    return inOneTransaction(path, {{nullptr, "delete from logins"},
+                                   {"insecure_credentials", "delete from insecure_credentials"},
+                                   {"compromised_credentials", "delete from compromised_credentials"},
+                                   {"password_notes", "delete from password_notes"}});
 }
 
-bool BrowserDatabase::firefoxDeleteDownloadWith(const std::string &path, QString *why) const
+platform::PathError BrowserDatabase::firefoxDeleteDownloadWith(const std::string &path) const
 {
-    return empty(path, {"delete from moz_annos"}, why);
+    return empty(path, {"delete from moz_annos"});
 }
 
 // The pages a bookmark or a keyword keeps stay, with their visits forgotten; every other page
 // goes with its visits, what was typed to reach it and the sites no page is left of.
-bool BrowserDatabase::firefoxDeleteHistoryWith(const std::string &path, QString *why) const
+platform::PathError BrowserDatabase::firefoxDeleteHistoryWith(const std::string &path) const
 {
     return inOneTransaction(
         path,
@@ -209,23 +202,22 @@ bool BrowserDatabase::firefoxDeleteHistoryWith(const std::string &path, QString 
                    " where visit_count <> 0 or last_visit_date is not null"},
          {"moz_annos", "delete from moz_annos where place_id not in (select id from moz_places)"},
          {"moz_origins",
-          "delete from moz_origins where id not in (select origin_id from moz_places where origin_id is not null)"}},
-        why);
+          "delete from moz_origins where id not in (select origin_id from moz_places where origin_id is not null)"}});
 }
 
-bool BrowserDatabase::operaDeleteDownloadWith(const std::string &path, QString *why) const
+platform::PathError BrowserDatabase::operaDeleteDownloadWith(const std::string &path) const
 {
-    return empty(path, {"delete from downloads", "delete from downloads_url_chains"}, why);
+    return empty(path, {"delete from downloads", "delete from downloads_url_chains"});
 }
 
-bool BrowserDatabase::operaDeleteHistoryWith(const std::string &path, QString *why) const
+platform::PathError BrowserDatabase::operaDeleteHistoryWith(const std::string &path) const
 {
-    return toDeleteHistoryWith(path, why);
+    return toDeleteHistoryWith(path);
 }
 
-bool BrowserDatabase::safariDeleteHistoryWith(const std::string &path, QString *why) const
+platform::PathError BrowserDatabase::safariDeleteHistoryWith(const std::string &path) const
 {
-    return empty(path, {"delete from history_items", "delete from history_visits"}, why);
+    return empty(path, {"delete from history_items", "delete from history_visits"});
 }
 
 int32_t BrowserDatabase::getGoogleDownloadItems(const std::string &path) const

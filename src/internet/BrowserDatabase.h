@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "platform/PathError.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -16,20 +16,21 @@ class BrowserDatabase {
 public:
     static BrowserDatabase &returnToGetDB();
 
-    // Emptying: the file is opened for writing but never created. true when every statement
-    // ran to its end, and `why` hears what failed. The history and password operations run
-    // their statements in one transaction (all or nothing, a table the database lacks passed
-    // over where it is not the kind's own); the others one by one, a statement that fails
-    // leaving its table as it was while the next still runs.
-    bool toDeleteDownloadWith(const std::string &path, QString *why = nullptr) const;
-    bool toDeleteHistoryWith(const std::string &path, QString *why = nullptr) const;
-    bool toDeleteGoogleCookiesWith(const std::string &path, QString *why = nullptr) const;
-    bool toDeletePasswordWith(const std::string &path, QString *why = nullptr) const;
-    bool firefoxDeleteDownloadWith(const std::string &path, QString *why = nullptr) const;
-    bool firefoxDeleteHistoryWith(const std::string &path, QString *why = nullptr) const;
-    bool operaDeleteDownloadWith(const std::string &path, QString *why = nullptr) const;
-    bool operaDeleteHistoryWith(const std::string &path, QString *why = nullptr) const;
-    bool safariDeleteHistoryWith(const std::string &path, QString *why = nullptr) const;
+    // Emptying: the file is opened for writing but never created. Empty when every statement
+    // ran to its end, else SQLite's words at the database (those of each statement that
+    // failed, joined). The history and password operations run their statements in one
+    // transaction (all or nothing, a table the database lacks passed over where it is not the
+    // kind's own); the others one by one, a statement that fails leaving its table as it was
+    // while the next still runs.
+    platform::PathError toDeleteDownloadWith(const std::string &path) const;
+    platform::PathError toDeleteHistoryWith(const std::string &path) const;
+    platform::PathError toDeleteGoogleCookiesWith(const std::string &path) const;
+    platform::PathError toDeletePasswordWith(const std::string &path) const;
+    platform::PathError firefoxDeleteDownloadWith(const std::string &path) const;
+    platform::PathError firefoxDeleteHistoryWith(const std::string &path) const;
+    platform::PathError operaDeleteDownloadWith(const std::string &path) const;
+    platform::PathError operaDeleteHistoryWith(const std::string &path) const;
+    platform::PathError safariDeleteHistoryWith(const std::string &path) const;
 
     // Counting: the file is opened read-only. 0 when it cannot be opened or read.
     int32_t getGoogleDownloadItems(const std::string &path) const;
@@ -50,11 +51,11 @@ public:
 
 private:
     BrowserDatabase() = default;
-    bool empty(const std::string &path, std::initializer_list<const char *> statements, QString *why) const;
+    platform::PathError empty(const std::string &path, std::initializer_list<const char *> statements) const;
     struct Statement {
         const char *onlyWith; // the table without which the statement is passed over; null: none
         const char *text;
     };
-    bool inOneTransaction(const std::string &path, std::initializer_list<Statement> statements, QString *why) const;
+    platform::PathError inOneTransaction(const std::string &path, std::initializer_list<Statement> statements) const;
     int32_t count(const std::string &path, const char *statement) const;
 };

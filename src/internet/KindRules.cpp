@@ -33,7 +33,7 @@
 namespace {
 
 using Count = int32_t (BrowserDatabase::*)(const std::string &) const;
-using Empty = bool (BrowserDatabase::*)(const std::string &, QString *) const;
+using Empty = platform::PathError (BrowserDatabase::*)(const std::string &) const;
 
 const QString zeroBytes = "0 byte";
 const QString zeroItems = "0 Item";
@@ -148,9 +148,14 @@ QString KindRules::shown(const std::string &path) const
     return platform::displayPath(path);
 }
 
-QString KindRules::refusal(const std::string &folder, const QString &why) const
+QString KindRules::refusal(const std::string &folder, const platform::PathError &why) const
 {
-    return QObject::tr("the profile %1 is not cleaned: %2").arg(shown(folder), why);
+    QString reason = QString::fromStdString(why.said);
+    if (why.error == EXDEV)
+        reason = QObject::tr("it lies on another file system");
+    else if (why.error != 0)
+        reason = QObject::tr("it is reached through a link");
+    return QObject::tr("the profile %1 is not cleaned: %2").arg(shown(folder), reason);
 }
 
 std::string KindRules::userDataOf(const std::string &path)
@@ -193,7 +198,7 @@ KindRules::ChromiumProfiles KindRules::chromiumProfiles(const std::string &userD
     const ProfileGuard::Check folder = guard_.check(userData);
     if (folder.verdict != ProfileGuard::Verdict::Usable) {
         if (folder.verdict == ProfileGuard::Verdict::Refused)
-            profiles.refused << refusal(userData, folder.why);
+            profiles.refused << refusal(userData, folder.refusal);
         return profiles;
     }
     const auto localState = platform::readRegularFile(userData + "/Local State", LocalState::maxBytes);
@@ -213,7 +218,7 @@ KindRules::ChromiumProfiles KindRules::chromiumProfiles(const std::string &userD
         if (check.verdict == ProfileGuard::Verdict::Usable)
             profiles.names.push_back(name);
         else if (check.verdict == ProfileGuard::Verdict::Refused)
-            profiles.refused << refusal(profile, check.why);
+            profiles.refused << refusal(profile, check.refusal);
     }
     return profiles;
 }
@@ -299,7 +304,7 @@ KindTarget KindRules::firefox(const QString &kind, const std::vector<std::string
     if (check.verdict != ProfileGuard::Verdict::Usable) {
         KindTarget target = counted ? rows({}, nullptr, nullptr) : bytes({});
         if (check.verdict == ProfileGuard::Verdict::Refused)
-            target.refused << refusal(found.path, check.why);
+            target.refused << refusal(found.path, check.refusal);
         return target;
     }
     const std::string &profile = found.path;
@@ -475,33 +480,28 @@ void KindRules::see(KindTarget &target, std::shared_ptr<const platform::RemovalR
     }
 }
 
-bool KindRules::clean(const KindTarget &target, QString &why) const
+std::vector<platform::PathError> KindRules::clean(const KindTarget &target) const
 {
-    QStringList reasons;
+    std::vector<platform::PathError> errors;
     if (target.empty) {
         for (const std::string &database : target.databases) {
             if (!BrowserFiles::exists(database))
                 continue;
             platform::logDebug("---" + platform::displayPath(database));
-            QString error;
-            if (!(BrowserDatabase::returnToGetDB().*target.empty)(database, &error))
-                reasons << QObject::tr("%1 was not emptied: %2").arg(platform::displayPath(database), error);
+            if (platform::PathError error = (BrowserDatabase::returnToGetDB().*target.empty)(database))
+                errors.push_back(std::move(error));
         }
     }
-    if (target.removesPaths && target.unreachable) {
-        reasons << QObject::tr("what lies outside the home folder, or is reached through a link, is left alone");
+    if (target.removesPaths && target.unreachable)
         platform::log("Browser data outside the home folder, or reached through a link, is left alone.");
-    }
     platform::ItemRemover remover;
     for (const KindTarget::Item &item : target.removesPaths ? target.seen : std::vector<KindTarget::Item>{}) {
         platform::logDebug("---" + platform::displayPath(item.path));
         clearImmutableAt(item.path);
-        if (const platform::PathError error = remover.remove(*target.root, item.path, item.identity)) {
-            reasons << QObject::tr("%1 was not removed: %2")
-                           .arg(platform::displayPath(item.path), platform::errnoText(error.error));
+        if (platform::PathError error = remover.remove(*target.root, item.path, item.identity)) {
             platform::log(platform::failureLine(QStringLiteral("Cannot remove browser data"), error));
+            errors.push_back(std::move(error));
         }
     }
-    why = reasons.join("; ");
-    return reasons.isEmpty();
+    return errors;
 }

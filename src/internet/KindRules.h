@@ -51,9 +51,10 @@ public:
     QString measure(const KindTarget &target) const { return valueText(target, amount(target)); }
     // Records who each item to remove is now, below the user's home (`root`).
     void see(KindTarget &target, std::shared_ptr<const platform::RemovalRoot> root) const;
-    // Empties and removes what the target names; true when all of it is done, else `why`
-    // hears what is left and why.
-    bool clean(const KindTarget &target, QString &why) const;
+    // Empties and removes what the target names, and what that met: SQLite's words at each
+    // database not emptied, then the errno and path of each item not removed; empty when all
+    // of it went. What the scan could not reach (`unreachable`) is left alone, not among them.
+    std::vector<platform::PathError> clean(const KindTarget &target) const;
 
     const Home &home() const { return home_; }
     std::string safariLibrary() const { return home_.folder + "/Library/Safari"; }
@@ -75,7 +76,7 @@ private:
     KindTarget firefox(const QString &kind, const std::vector<std::string> &p, const Installation &installation) const;
     KindTarget opera(const QString &kind, const std::string &p) const;
     KindTarget safari(const QString &kind, const std::string &p) const;
-    QString refusal(const std::string &folder, const QString &why) const;
+    QString refusal(const std::string &folder, const platform::PathError &why) const;
 
     Home home_;
     QStringList chromiumFamily_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ItemRemover.h"
+#include "platform/PathError.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,7 @@ struct KindTarget {
     bool removesPaths = false;          // cleaning removes `paths`
     std::vector<std::string> databases; // each one that exists is counted and emptied
     int32_t (BrowserDatabase::*count)(const std::string &) const = nullptr;
-    bool (BrowserDatabase::*empty)(const std::string &, QString *why) const = nullptr;
+    platform::PathError (BrowserDatabase::*empty)(const std::string &) const = nullptr;
     bool plural = false;                // "%d Items" also for 0
     std::optional<QString> emptiedText; // none: cleaning leaves the kind as it is
     // The profiles the kind covers, as shown, and those it leaves, each "<folder>: <why>".

@@ -21,24 +21,27 @@ ProfileGuard::ProfileGuard(const std::string &home, const std::vector<std::strin
 
 ProfileGuard::Check ProfileGuard::check(const std::string &folder) const
 {
+    const auto refused = [&folder](const QString &why) {
+        return Check{Verdict::Refused, {0, folder, why.toStdString()}};
+    };
     const bool below =
         folder.size() > home_.size() + 1 && folder.compare(0, home_.size(), home_) == 0 && folder[home_.size()] == '/';
     if (folder == home_ || folder == home_ + "/")
-        return {Verdict::Refused, QObject::tr("it is your home folder")};
+        return refused(QObject::tr("it is your home folder"));
     if (!below || !root_)
-        return {Verdict::Refused, QObject::tr("it lies outside your home folder")};
+        return refused(QObject::tr("it lies outside your home folder"));
     struct stat st {};
     const platform::PathError error = platform::lookBelow(*root_, folder, st);
     if (error.error == ENOENT)
         return {Verdict::Missing, {}};
-    if (error.error == EXDEV)
-        return {Verdict::Refused, QObject::tr("it lies on another file system")};
-    if (error || S_ISLNK(st.st_mode))
-        return {Verdict::Refused, QObject::tr("it is reached through a link")};
+    if (error)
+        return {Verdict::Refused, error};
+    if (S_ISLNK(st.st_mode))
+        return refused(QObject::tr("it is reached through a link"));
     if (!S_ISDIR(st.st_mode))
         return {Verdict::Missing, {}};
     if (shared_.contains({st.st_dev, st.st_ino}))
-        return {Verdict::Refused, QObject::tr("it is a folder you share with other programs")};
+        return refused(QObject::tr("it is a folder you share with other programs"));
     return {Verdict::Usable, {}};
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/ItemRemover.h"
-
-#include <QString>
+#include "platform/PathError.h"
 
 #include <optional>
 #include <set>
@@ -23,7 +22,9 @@ public:
     enum class Verdict { Usable, Missing, Refused };
     struct Check {
         Verdict verdict = Verdict::Missing;
-        QString why; // for a refused folder
+        // Why a folder is refused: the errno and path at which looking below the home stopped,
+        // else the folder and the guard's own words.
+        platform::PathError refusal;
     };
     Check check(const std::string &folder) const;
 

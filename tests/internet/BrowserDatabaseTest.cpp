@@ -14,11 +14,12 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace {
 
 using Count = int32_t (BrowserDatabase::*)(const std::string &) const;
-using Empty = bool (BrowserDatabase::*)(const std::string &, QString *) const;
+using Empty = platform::PathError (BrowserDatabase::*)(const std::string &) const;
 
 // Twelve tables, each with a row count of its own, so a statement on the wrong table shows.
 const std::map<std::string, int> fixtureTables = {
@@ -93,7 +94,7 @@ TEST_F(DatabaseOps, EveryOperationCountsOrEmptiesItsOwnTables)
     for (const EmptyCase &c : emptyCases) {
         const std::string copy = path(QString(c.name) + ".db");
         sqlite_fixture::make(copy, fixtureTables);
-        EXPECT_TRUE((db.*c.op)(copy, nullptr)) << c.name;
+        EXPECT_FALSE((db.*c.op)(copy)) << c.name;
         for (const auto &[table, rows] : fixtureTables)
             EXPECT_EQ(sqlite_fixture::rows(copy, table), c.emptied.count(table) ? 0 : rows) << c.name << " " << table;
     }
@@ -130,10 +131,18 @@ TEST_F(DatabaseOps, FilesThatCannotBeReadCountZeroAndAreNeverMade)
         const int before = openFailures();
         for (const CountCase &count : countCases)
             EXPECT_EQ((db.*count.op)(c.file), 0) << c.name << " " << count.name;
+        // SQLite's words, or ours where it was never asked, at the database.
+        std::vector<platform::PathError> errors;
         for (const EmptyCase &empty : emptyCases)
-            EXPECT_FALSE((db.*empty.op)(c.file, nullptr)) << c.name << " " << empty.name;
+            errors.push_back((db.*empty.op)(c.file));
         for (const Empty op : transactionOps)
-            EXPECT_FALSE((db.*op)(c.file, nullptr)) << c.name;
+            errors.push_back((db.*op)(c.file));
+        for (const platform::PathError &error : errors) {
+            EXPECT_EQ(error.error, 0) << c.name;
+            EXPECT_EQ(error.path, c.file) << c.name;
+            EXPECT_EQ(error.said == "the database could not be opened", c.openFailuresPerCall == 1)
+                << c.name << ": " << error.said;
+        }
         for (const Count op : firefoxCounts)
             EXPECT_EQ((db.*op)(c.file), 0) << c.name;
         // Every operation says it could not open the file.
@@ -151,7 +160,7 @@ TEST_F(DatabaseOps, AMissingFirstTableStillEmptiesTheSecond)
     const BrowserDatabase &db = BrowserDatabase::returnToGetDB();
     const std::string chains = path("chains.db");
     sqlite_fixture::make(chains, {{"downloads_url_chains", 4}});
-    EXPECT_FALSE(db.toDeleteDownloadWith(chains));
+    EXPECT_EQ(db.toDeleteDownloadWith(chains), (platform::PathError{0, chains, "no such table: downloads"}));
     EXPECT_EQ(sqlite_fixture::rows(chains, "downloads_url_chains"), 0);
     const QStringList lines = services.log->lines();
     ASSERT_EQ(lines.size(), 1);
@@ -161,15 +170,19 @@ TEST_F(DatabaseOps, AMissingFirstTableStillEmptiesTheSecond)
     const std::string file = path("partial.db");
     sqlite_fixture::make(file, {{"downloads", 0}});
     EXPECT_EQ(db.getGoogleDownloadItems(file), 0);
-    QString why;
-    EXPECT_FALSE(db.toDeleteDownloadWith(file, &why)); // downloads_url_chains is missing
-    EXPECT_TRUE(why.contains("downloads_url_chains")) << why.toStdString();
+    EXPECT_EQ(db.toDeleteDownloadWith(file), (platform::PathError{0, file, "no such table: downloads_url_chains"}));
     EXPECT_TRUE(services.log->lines().last().startsWith("delete base error: "));
     const int logged = services.log->lines().size();
     sqlite_fixture::make(path("empty.db"), {{"logins", 0}});
     EXPECT_EQ(db.getGooglePasswordItems(path("empty.db")), 0);
-    EXPECT_TRUE(db.toDeletePasswordWith(path("empty.db")));
+    EXPECT_FALSE(db.toDeletePasswordWith(path("empty.db")));
     EXPECT_EQ(services.log->lines().size(), logged);
+
+    // Where every statement fails, each one's words are told, in one.
+    const std::string bare = path("bare.db");
+    sqlite_fixture::make(bare, {{"cookies", 1}});
+    EXPECT_EQ(db.toDeleteDownloadWith(bare),
+              (platform::PathError{0, bare, "no such table: downloads; no such table: downloads_url_chains"}));
 }
 
 TEST_F(DatabaseOps, ALockedDatabaseIsLeftAsItWas)
@@ -181,7 +194,9 @@ TEST_F(DatabaseOps, ALockedDatabaseIsLeftAsItWas)
     ASSERT_EQ(sqlite3_open(file.c_str(), &browser), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(browser, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_EQ(db.getGoogleCookiesItems(file), 0);
-    EXPECT_FALSE(db.toDeleteGoogleCookiesWith(file));
+    const platform::PathError error = db.toDeleteGoogleCookiesWith(file);
+    EXPECT_EQ(error.path, file);
+    EXPECT_EQ(error.said, "database is locked");
     sqlite3_exec(browser, "rollback", nullptr, nullptr, nullptr);
     sqlite3_close(browser);
     EXPECT_EQ(sqlite_fixture::rows(file, "cookies"), 5);

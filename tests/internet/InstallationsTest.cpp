@@ -4,6 +4,7 @@
 
 #include "internet/BrowserCleaner.h"
 #include "internet/InstallHash.h"
+#include "platform/DisplayPath.h"
 #include "shared/SizeText.h"
 #include "support/Doubles.h"
 #include "support/FakeFolders.h"
@@ -255,13 +256,16 @@ TEST(Installations, AKindThatFailsKeepsItsTickAndSaysWhy)
     const BrowserNode &chromium = *findNode(list, "Chromium");
     const BrowserNode &downloads = *findKind(chromium, "Download History");
     EXPECT_EQ(downloads.isSelect, 1);
-    EXPECT_TRUE(downloads.failure.contains("downloads_url_chains")) << downloads.failure.toStdString();
+    EXPECT_EQ(downloads.failure,
+              platform::displayPath(history) + " was not emptied: no such table: downloads_url_chains");
     EXPECT_EQ(findKind(chromium, "Cookies")->isSelect, 1);
     EXPECT_EQ(findKind(chromium, "Browsing History")->isSelect, 0);
     EXPECT_EQ(chromium.isSelect, 2);
     ASSERT_EQ(left.size(), 2) << left.join("\n").toStdString();
-    EXPECT_TRUE(left[0].startsWith("Chromium, Cookies: ")) << left[0].toStdString();
-    EXPECT_TRUE(left[1].startsWith("Chromium, Download History: ")) << left[1].toStdString();
+    EXPECT_EQ(left[0],
+              "Chromium, Cookies: " + platform::displayPath(desktop.at(".config/chromium/Default/Network/Cookies"))
+                  + " was not emptied: the database could not be opened");
+    EXPECT_EQ(left[1], "Chromium, Download History: " + downloads.failure);
 }
 
 TEST(Installations, TheSearchFollowsNoLinkAndEntersNoPseudoFileSystem)

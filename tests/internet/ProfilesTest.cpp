@@ -434,7 +434,8 @@ TEST(Profiles, EveryChromiumProfileLocalStateNamesIsCleaned)
 
     const QStringList left = home.clean(list);
     ASSERT_EQ(left.size(), 1) << left.join("\n").toStdString();
-    EXPECT_TRUE(left.front().startsWith("Chromium: the profile ~/.config/chromium/Linked is not cleaned"));
+    EXPECT_EQ(left.front(),
+              "Chromium: the profile ~/.config/chromium/Linked is not cleaned: it is reached through a link.");
     for (const char *profile : {"Default", "Profile 1", "Profile 2"}) {
         const std::string folder = userData + "/" + profile;
         EXPECT_EQ(sqlite_fixture::rows(folder + "/History", "urls"), 0) << profile;
