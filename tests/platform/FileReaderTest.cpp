@@ -117,6 +117,19 @@ size_t residentPages(int fd, size_t size)
     return resident;
 }
 
+// Waits until the file's pages in the cache have not changed for a while (at most a few seconds).
+void settled(int fd, size_t size)
+{
+    size_t last = residentPages(fd, size);
+    int quiet = 0;
+    for (int round = 0; round < 300 && quiet < 10; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const size_t now = residentPages(fd, size);
+        quiet = now == last ? quiet + 1 : 0;
+        last = now;
+    }
+}
+
 // A file just written, so in the cache, and one of the same size put out of it, with a
 // descriptor of its own to look at it through: not open where the file system keeps its files
 // in memory.
@@ -235,10 +248,11 @@ TEST(FileReader, ACachedReadReadsOnlyWhatTheCacheHoldsAndLeavesItAsItWas)
         errno = 0;
         EXPECT_EQ(reader.readCached(b, head.data(), head.size(), 0), -1);
         EXPECT_EQ(errno, EAGAIN);
-        if (thenRead)
+        if (thenRead) {
             EXPECT_EQ(reader.read(b, head.data(), head.size(), 0), ssize_t(head.size()));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the read-ahead lands
+        }
+        // What the system reads ahead lands meanwhile, later on a busy disk; the close must find it.
+        settled(look.get(), size);
         reader.close(b);
         EXPECT_EQ(residentPages(look.get(), size), 0u) << (thenRead ? "read" : "unread");
     }
