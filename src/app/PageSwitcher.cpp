@@ -4,7 +4,7 @@
 
 PageSwitcher::PageSwitcher()
 {
-    viewObjs.reserve(9);
+    controllers_.reserve(9);
 }
 
 PageSwitcher *PageSwitcher::returnViewMan()
@@ -16,24 +16,24 @@ PageSwitcher *PageSwitcher::returnViewMan()
 void PageSwitcher::addView(std::unique_ptr<ToolController> controller)
 {
     if (controller)
-        viewObjs.push_back(std::move(controller));
+        controllers_.push_back(std::move(controller));
 }
 
 void PageSwitcher::removeAll()
 {
-    viewObjs.clear();
+    controllers_.clear();
 }
 
 void PageSwitcher::showView(int id)
 {
-    for (const auto &controller : viewObjs)
+    for (const auto &controller : controllers_)
         if (QWidget *page = controller->pageWidget())
             page->setVisible(controller->toolId() == id);
 }
 
 bool PageSwitcher::checkCanClick(int) const
 {
-    for (const auto &controller : viewObjs)
+    for (const auto &controller : controllers_)
         if (!controller->canLeave())
             return false;
     return true;

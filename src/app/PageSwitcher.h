@@ -25,8 +25,8 @@ public:
     // false as soon as one tool is busy, whichever cell was clicked (its own included).
     bool checkCanClick(int id) const;
 
-    const std::vector<std::unique_ptr<ToolController>> &views() const { return viewObjs; }
+    const std::vector<std::unique_ptr<ToolController>> &views() const { return controllers_; }
 
 private:
-    std::vector<std::unique_ptr<ToolController>> viewObjs;
+    std::vector<std::unique_ptr<ToolController>> controllers_;
 };

@@ -49,14 +49,14 @@ void FolderTreeSizer::run()
 
 void FolderTreeSizer::stopScan()
 {
-    isStopScan_ = true;
+    stopped_ = true;
     pause_->wake();
 }
 
 bool FolderTreeSizer::goOn()
 {
-    pause_->waitWhilePaused(&isStopScan_);
-    return !isStopScan();
+    pause_->waitWhilePaused(&stopped_);
+    return !isStopped();
 }
 
 void FolderTreeSizer::logUnread(const std::string &path, int error)
@@ -139,7 +139,7 @@ void FolderTreeSizer::finished(platform::ParallelWalk::Folder &folder)
     Sizing &sizing = static_cast<Sizing &>(folder);
     auto lock = tree_->lock();
     // Not opened: on a pseudo file system or reached before (it shows, empty), or stopped.
-    if (sizing.unplaced && !isStopScan())
+    if (sizing.unplaced && !isStopped())
         tree_->append(tree_->roots(), std::move(sizing.unplaced));
     // Complete: a scan holds millions of entries, so no list keeps room to grow.
     if (!std::as_const(*sizing.node).children().empty())
@@ -147,7 +147,7 @@ void FolderTreeSizer::finished(platform::ParallelWalk::Folder &folder)
     if (auto *father = static_cast<Sizing *>(sizing.father)) {
         father->total += sizing.total;
         tree_->resize(*father->node, father->total);
-    } else if (!isStopScan()) {
+    } else if (!isStopped()) {
         ++foldersSized_; // ordered: whoever sees the count at its end sees the whole tree
     }
 }

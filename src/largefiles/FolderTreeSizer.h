@@ -51,7 +51,7 @@ public:
 private:
     struct Sizing;
 
-    bool isStopScan() const { return isStopScan_.load(std::memory_order_relaxed); }
+    bool isStopped() const { return stopped_.load(std::memory_order_relaxed); }
     bool opening(platform::ParallelWalk::Folder &folder) override;
     void entered(platform::ParallelWalk::Folder &folder, const platform::Catalog::Folder &opened) override;
     size_t batchSize(size_t listed) const override;
@@ -62,7 +62,7 @@ private:
 
     std::shared_ptr<FileTree> tree_;
     std::shared_ptr<ScanPauseGate> pause_;
-    std::atomic<bool> isStopScan_{false};
+    std::atomic<bool> stopped_{false};
     std::atomic<int> foldersSized_{0};
     platform::IdentitySet seen_;
     platform::ParallelWalk walk_;

@@ -132,7 +132,7 @@ private:
     }
 
     struct TextHash {
-        using is_transparent = void;
+        using is_transparent = void; // NOLINT(readability-identifier-naming): the name the standard looks for
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
     };
 

@@ -109,9 +109,9 @@ void ShredderPage::loadListPage()
     valueTableView_->setObjectName("rows");
     valueTableView_->setGeometry(listDragView_->rect().adjusted(24, 0, -24, 0));
 
-    eraserFileButton_ = new TextImageButton(listView_);
-    eraserFileButton_->setObjectName("shredButton");
-    eraserFileButton_->setGeometry(pageWidth - 24 - 120, pageHeight - bottomBarHeight + 19, 120, 32);
+    shredButton_ = new TextImageButton(listView_);
+    shredButton_->setObjectName("shredButton");
+    shredButton_->setGeometry(pageWidth - 24 - 120, pageHeight - bottomBarHeight + 19, 120, 32);
 }
 
 void ShredderPage::buildView()
@@ -151,11 +151,11 @@ void ShredderPage::buildView()
     dragFileView_->setDragDelegate(this);
     listDragView_->setDragDelegate(this);
 
-    eraserFileButton_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
-                                                  "new_btn_scan_disable");
-    eraserFileButton_->setTextWithName(tr("Shred"));
-    eraserFileButton_->setButtonEnabled(true);
-    connect(eraserFileButton_, &QAbstractButton::clicked, this, &ShredderPage::eraseButtonAction);
+    shredButton_->setImageFromFileNormalName("new_btn_scan", "new_btn_scan_press", "new_btn_scan_press",
+                                             "new_btn_scan_disable");
+    shredButton_->setTextWithName(tr("Shred"));
+    shredButton_->setButtonEnabled(true);
+    connect(shredButton_, &QAbstractButton::clicked, this, &ShredderPage::eraseButtonAction);
 
     setImages(emptylistButton_, "btn_empty");
     emptylistButton_->move(pageWidth - 24 - emptylistButton_->width(), (topBarHeight - emptylistButton_->height()) / 2);
@@ -182,7 +182,7 @@ void ShredderPage::showModel()
 {
     tableModel_->reload();
     selectAllButton_->setIcon(platform::Bundle::image(model_.ticksImage()));
-    eraserFileButton_->setButtonEnabled(model_.ticks() != ShredderPageModel::Ticks::None);
+    shredButton_->setButtonEnabled(model_.ticks() != ShredderPageModel::Ticks::None);
     const bool list = model_.face() == ShredderPageModel::Face::List;
     dragView_->setVisible(!list);
     listView_->setVisible(list);

@@ -71,7 +71,7 @@ private:
     PlainImageButton *addFileButton_ = nullptr;
     PlainImageButton *emptylistButton_ = nullptr;
     PlainImageButton *backHome_ = nullptr;
-    TextImageButton *eraserFileButton_ = nullptr;
+    TextImageButton *shredButton_ = nullptr;
     QPushButton *selectAllButton_ = nullptr;
     QPointer<ShredProgressWindow> progressWindow_;
 };

@@ -57,9 +57,9 @@ class QuietTools {
 public:
     QuietTools()
     {
-        proc.file("stat", "cpu  0 0 0 0\ncpu0 0 0 0 1000 0 0 0 0\n");
-        proc.file("meminfo", "MemTotal: 16777216 kB\nMemFree: 1048576 kB\nMemAvailable: 6291456 kB\n");
-        proc.file("vmstat", "pgpgin 1\n");
+        proc_.file("stat", "cpu  0 0 0 0\ncpu0 0 0 0 1000 0 0 0 0\n");
+        proc_.file("meminfo", "MemTotal: 16777216 kB\nMemFree: 1048576 kB\nMemAvailable: 6291456 kB\n");
+        proc_.file("vmstat", "pgpgin 1\n");
     }
 
     std::unique_ptr<ToolController> make(int id) const
@@ -70,8 +70,8 @@ public:
             UninstallerDeps deps;
             deps.dataDirs.clear();
             deps.programFolders.clear();
-            deps.dpkgRoot = deps.flatpakSystem = deps.snapDesktopFolder = deps.snapFolder = proc.path("none");
-            deps.flatpakProgram = deps.snapProgram = QString::fromStdString(proc.path("none"));
+            deps.dpkgRoot = deps.flatpakSystem = deps.snapDesktopFolder = deps.snapFolder = proc_.path("none");
+            deps.flatpakProgram = deps.snapProgram = QString::fromStdString(proc_.path("none"));
             return std::make_unique<UninstallerPage>(std::move(deps));
         }
         if (id != QuitAppsPage::viewID)
@@ -79,14 +79,14 @@ public:
         QuitAppsDeps deps;
         deps.clock = std::make_shared<ManualClock>();
         deps.applications = [] { return std::vector<RunningApplication>(); };
-        deps.cpuMonitor = std::make_shared<CpuMonitor>(proc.root());
-        deps.memoryMonitor = std::make_shared<MemoryMonitor>(proc.root());
+        deps.cpuMonitor = std::make_shared<CpuMonitor>(proc_.root());
+        deps.memoryMonitor = std::make_shared<MemoryMonitor>(proc_.root());
         deps.smartAttribute = std::make_shared<SmartAttribute>([](const std::string &) { return nullptr; });
         return std::make_unique<QuitAppsPage>(std::move(deps));
     }
 
 private:
-    TempTree proc;
+    TempTree proc_;
 };
 
 std::vector<QImage> mainWindowWithEachTool()

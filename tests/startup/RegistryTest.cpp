@@ -9,8 +9,8 @@ namespace {
 class Registry : public ::testing::Test {
 protected:
     ServicesScope services;
-    RegistryDouble double_;
-    LoginItemRegistry registry{double_.deps()};
+    RegistryDouble fake;
+    LoginItemRegistry registry{fake.deps()};
 
     int linesWith(const QString &text) const { return services.log->lines().filter(text).size(); }
 };
@@ -38,13 +38,13 @@ TEST(RegistryReads, RetryOnlyATimeOut)
     };
     for (const Case &c : cases) {
         ServicesScope scope;
-        RegistryDouble double_;
-        double_.errors = c.errors;
-        double_.listPaths({"/usr/bin/tool"});
-        const auto items = LoginItemRegistry(double_.deps()).allLoginItems();
+        RegistryDouble fake;
+        fake.errors = c.errors;
+        fake.listPaths({"/usr/bin/tool"});
+        const auto items = LoginItemRegistry(fake.deps()).allLoginItems();
         EXPECT_EQ(items.has_value(), c.listed) << c.reads;
-        EXPECT_EQ(double_.reads, c.reads);
-        EXPECT_EQ(double_.sleeps(), c.sleeps);
+        EXPECT_EQ(fake.reads, c.reads);
+        EXPECT_EQ(fake.sleeps(), c.sleeps);
         const QStringList lines = scope.log->lines();
         EXPECT_EQ(lines.filter("occur.").size(), c.occurLines);
         EXPECT_EQ(lines.isEmpty() ? QString() : lines.last(), c.lastLine);
@@ -53,29 +53,29 @@ TEST(RegistryReads, RetryOnlyATimeOut)
 
 TEST_F(Registry, FindsAndRemovesByPathWithOneRead)
 {
-    double_.listPaths({"/opt/a", "/opt/b", "/opt/b"});
+    fake.listPaths({"/opt/a", "/opt/b", "/opt/b"});
     EXPECT_EQ(registry.indexForLoginItemWithPath("/opt/b"), 1);
     EXPECT_EQ(registry.indexForLoginItemWithPath("/opt/c"), -1);
-    double_.reads = 0;
+    fake.reads = 0;
 
     EXPECT_FALSE(registry.removeLoginItemWithPath("/opt/b"));
-    EXPECT_EQ(double_.reads, 1);
-    ASSERT_EQ(double_.removedItems.size(), 1u);
-    EXPECT_EQ(double_.removedItems[0].URL, autostartFileUrl("/opt/b"));
+    EXPECT_EQ(fake.reads, 1);
+    ASSERT_EQ(fake.removedItems.size(), 1u);
+    EXPECT_EQ(fake.removedItems[0].URL, autostartFileUrl("/opt/b"));
 
     EXPECT_EQ(registry.removeLoginItemWithPath("/opt/unlisted"), (platform::PathError{ENOENT, "/opt/unlisted"}));
-    EXPECT_EQ(double_.reads, 2);
-    EXPECT_EQ(double_.removedItems.size(), 1u);
+    EXPECT_EQ(fake.reads, 2);
+    EXPECT_EQ(fake.removedItems.size(), 1u);
 
-    double_.errors = {EIO};
+    fake.errors = {EIO};
     EXPECT_EQ(registry.removeLoginItemWithPath("/opt/a").error, ENOENT) << "no listing, no item to remove";
-    EXPECT_EQ(double_.removedItems.size(), 1u);
-    EXPECT_TRUE(double_.removedIndexes.empty());
+    EXPECT_EQ(fake.removedItems.size(), 1u);
+    EXPECT_TRUE(fake.removedIndexes.empty());
 }
 
 TEST_F(Registry, FailuresAreLogged)
 {
-    StartupItemsDeps deps = double_.deps();
+    StartupItemsDeps deps = fake.deps();
     deps.addURLAtEnd = [](const AutostartFolders &, const QUrl &, bool) {
         return platform::PathError{ENOENT, "/gone"};
     };
