@@ -153,9 +153,9 @@ void FormatDialog::finishFormat()
 
 void FormatDialog::openMenuAction()
 {
-    if (isPopSortWin_ || sortAttachedWindow_)
+    if (typeListOpen_ || sortAttachedWindow_)
         return;
-    isPopSortWin_ = true;
+    typeListOpen_ = true;
     formatTypeList_ = new FormatTypeList;
     formatTypeList_->setDelegate(this);
     // The point (280, 70) measured from the dialog's bottom-left corner.
@@ -168,9 +168,9 @@ void FormatDialog::openMenuAction()
 
 void FormatDialog::closeTypeList()
 {
-    if (!isPopSortWin_)
+    if (!typeListOpen_)
         return;
-    isPopSortWin_ = false;
+    typeListOpen_ = false;
     if (sortAttachedWindow_) {
         sortAttachedWindow_->hide();
         sortAttachedWindow_->deleteLater();
@@ -183,13 +183,13 @@ void FormatDialog::dismissTypeList()
 {
     if (!sortAttachedWindow_)
         return;
-    isPopSortWin_ = true;
+    typeListOpen_ = true;
     closeTypeList();
 }
 
 void FormatDialog::pointerExited(bool exited)
 {
-    isPopSortWin_ = exited;
+    typeListOpen_ = exited;
     if (exited)
         closeTypeList();
 }

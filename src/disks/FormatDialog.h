@@ -65,7 +65,7 @@ private:
     void dismissTypeList();
 
     FormatDialogDelegate *delegate_ = nullptr;
-    bool isPopSortWin_ = false;
+    bool typeListOpen_ = false;
     bool formatting_ = false;
     QPointer<FormatTypeList> formatTypeList_;
     QPointer<ArrowPopupWindow> sortAttachedWindow_;

@@ -10,15 +10,15 @@ BrightnessPopup::BrightnessPopup(const TrayDeps &deps, BrightnessPopupDelegate *
     : SliderPopup(1, "Lowest brightness", parent), delegate_(delegate), backlight_(deps.backlight)
 {
     setButtonImage("ic_light_off");
-    connect(mySoundSlider(), &CustomSlider::moved, this, &BrightnessPopup::changeLight);
+    connect(slider(), &CustomSlider::moved, this, &BrightnessPopup::changeLight);
     connect(closeSoundButton(), &QAbstractButton::clicked, this, &BrightnessPopup::closeLightButtonAction);
 }
 
-void BrightnessPopup::changeLightValue()
+void BrightnessPopup::loadBrightness()
 {
     const float value = backlight_->get_brightness();
     platform::logDebug(QString::asprintf("soundValue  ----  %f", double(value)));
-    mySoundSlider()->setDoubleValue(value);
+    slider()->setDoubleValue(value);
 }
 
 void BrightnessPopup::changeLight(double value)
@@ -28,7 +28,7 @@ void BrightnessPopup::changeLight(double value)
 
 void BrightnessPopup::closeLightButtonAction()
 {
-    mySoundSlider()->setDoubleValue(0);
+    slider()->setDoubleValue(0);
     backlight_->set_brightness(0);
 }
 

@@ -22,7 +22,7 @@ public:
     BrightnessPopup(const TrayDeps &deps, BrightnessPopupDelegate *delegate, QWidget *parent);
 
     // Loads the current brightness into the slider.
-    void changeLightValue();
+    void loadBrightness();
     void changeLight(double value);
     void closeLightButtonAction();
     void pointerLeft() override;

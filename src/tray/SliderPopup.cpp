@@ -6,14 +6,14 @@
 SliderPopup::SliderPopup(double maximum, const QString &buttonToolTip, QWidget *parent)
     : QObject(parent),
       view_(new PopupRoot(parent)),
-      mySoundSlider_(new CustomSlider(view_)),
+      slider_(new CustomSlider(view_)),
       closeSoundButton_(new PlainImageButton(view_))
 {
     view_->resize(width, height);
     view_->setDelegate(this);
     // The slider centred, 85 high: its progress rises from its bottom line.
-    mySoundSlider_->setRange(0, maximum);
-    mySoundSlider_->setGeometry((width - 20) / 2, 10, 20, 85);
+    slider_->setRange(0, maximum);
+    slider_->setGeometry((width - 20) / 2, 10, 20, 85);
     closeSoundButton_->setToolTip(buttonToolTip);
 }
 

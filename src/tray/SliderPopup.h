@@ -16,7 +16,7 @@ public:
     static constexpr int height = 130;
 
     PopupRoot *view() const { return view_; }
-    CustomSlider *mySoundSlider() const { return mySoundSlider_; }
+    CustomSlider *slider() const { return slider_; }
     PlainImageButton *closeSoundButton() const { return closeSoundButton_; }
 
 protected:
@@ -25,6 +25,6 @@ protected:
 
 private:
     PopupRoot *view_;
-    CustomSlider *mySoundSlider_;
+    CustomSlider *slider_;
     PlainImageButton *closeSoundButton_;
 };

@@ -127,13 +127,13 @@ template <typename Popup> Popup *StatusView::openPopup(QPointer<PopupBackdrop> &
 void StatusView::lightButtonAction()
 {
     brightnessPopup_ = openPopup<BrightnessPopup>(lightBgView_, 62);
-    brightnessPopup_->changeLightValue();
+    brightnessPopup_->loadBrightness();
 }
 
 void StatusView::volumeButtonAction()
 {
     volumePopup_ = openPopup<VolumePopup>(volumeBackground_, 99);
-    volumePopup_->changeSondValue();
+    volumePopup_->loadVolume();
 }
 
 void StatusView::pointerLeftPopup()

@@ -15,7 +15,7 @@ VolumePopup::VolumePopup(const TrayDeps &deps, VolumePopupDelegate *delegate, QW
     : SliderPopup(100, "Silence", parent), delegate_(delegate), audio_(deps.audio)
 {
     showSilenced(false);
-    connect(mySoundSlider(), &CustomSlider::moved, this, &VolumePopup::changeSound);
+    connect(slider(), &CustomSlider::moved, this, &VolumePopup::changeSound);
     connect(closeSoundButton(), &QAbstractButton::clicked, this, &VolumePopup::closeSoundButtonAction);
 }
 
@@ -24,13 +24,13 @@ void VolumePopup::showSilenced(bool silenced)
     setButtonImage(silenced ? "ic_volume_disable" : "ic_volume");
 }
 
-void VolumePopup::changeSondValue()
+void VolumePopup::loadVolume()
 {
     double v = getMasterVolume(*audio_) * 100;
     if (v < 1)
         v = 0;
     showSilenced(v == 0);
-    mySoundSlider()->setDoubleValue(v);
+    slider()->setDoubleValue(v);
 }
 
 void VolumePopup::changeSound(double value)
@@ -39,14 +39,14 @@ void VolumePopup::changeSound(double value)
     if (volume == 0)
         volume = floorVolume;
     setMasterVolume(*audio_, volume);
-    mySoundSlider()->setDoubleValue(value);
+    slider()->setDoubleValue(value);
     showSilenced(volume == floorVolume);
 }
 
 void VolumePopup::closeSoundButtonAction()
 {
     setMasterVolume(*audio_, floorVolume);
-    mySoundSlider()->setDoubleValue(floorVolume);
+    slider()->setDoubleValue(floorVolume);
     showSilenced(true);
 }
 

@@ -22,7 +22,7 @@ public:
     VolumePopup(const TrayDeps &deps, VolumePopupDelegate *delegate, QWidget *parent);
 
     // Loads the current volume into the slider and the button.
-    void changeSondValue();
+    void loadVolume();
     void changeSound(double value);
     void closeSoundButtonAction();
     void pointerLeft() override;

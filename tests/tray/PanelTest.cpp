@@ -158,7 +158,7 @@ TEST_F(PanelTest, ASecondBrightnessClickLeavesOnePopupAndLeavingRemovesBoth)
     view->lightButtonAction();
     EXPECT_EQ(view->findChildren<BrightnessPopup *>().size(), 1);
     EXPECT_EQ(view->findChildren<PopupBackdrop *>().size(), 1);
-    EXPECT_FLOAT_EQ(float(view->brightnessPopup()->mySoundSlider()->doubleValue()), 0.4f);
+    EXPECT_FLOAT_EQ(float(view->brightnessPopup()->slider()->doubleValue()), 0.4f);
     EXPECT_EQ(view->lightBgView()->geometry(), QRect(62, StatusView::viewHeight - 13 - 130, 32, 130));
 
     view->volumeButtonAction();
@@ -412,7 +412,7 @@ TEST_F(PanelTest, TheVolumePopupNeverSetsZero)
     QTRY_COMPARE(view->volumeButton()->normalImageName(), QString("ic_volume_disable"));
     view->volumeButtonAction();
     VolumePopup *popup = view->volumePopup();
-    EXPECT_EQ(popup->mySoundSlider()->doubleValue(), 0);
+    EXPECT_EQ(popup->slider()->doubleValue(), 0);
     EXPECT_EQ(popup->closeSoundButton()->normalImageName(), "ic_volume_disable");
 
     popup->changeSound(50);
