@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     }
     for (const AppGroup &group : bundles) {
         for (const AppItemPtr &item : group)
-            std::printf("%s\n", item->DirectoryPathName.c_str());
+            std::printf("%s\n", item->directoryPathName.c_str());
         std::printf("\n");
     }
     return 0;

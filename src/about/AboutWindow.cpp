@@ -38,7 +38,7 @@ void AboutWindow::buildWindow()
     name_ = text(QStringLiteral("Pumicor"), QRect(208, 36, 400, 30), 22, getColor(51, 51, 51, 1));
     verson_ = text(tr("Version %1").arg(QCoreApplication::applicationVersion()), QRect(208, 70, 400, 20), 12,
                    getColor(102, 102, 102, 1));
-    Introduction_ = text(tr("Pumicor frees disk space and tidies your computer: junk, duplicates, large files, "
+    introduction_ = text(tr("Pumicor frees disk space and tidies your computer: junk, duplicates, large files, "
                             "applications, browser data and startup items, in one window."),
                          QRect(208, 100, 400, 60), 13, getColor(51, 51, 51, 1));
     legal_ = text(tr("Copyright © 2026 the Pumicor developers. All rights reserved."), QRect(208, 216, 400, 20), 11,
@@ -54,7 +54,7 @@ void AboutWindow::buildWindow()
 
 void AboutWindow::aboutButtonAction()
 {
-    const QString address = WebAddresses::GetUrl("ProductURL");
+    const QString address = WebAddresses::getUrl("ProductURL");
     if (!address.isEmpty())
         workspace_->openUrl(QUrl(address));
 }

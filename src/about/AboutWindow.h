@@ -30,7 +30,7 @@ private:
 
     QLabel *name_ = nullptr;
     QLabel *verson_ = nullptr;
-    QLabel *Introduction_ = nullptr;
+    QLabel *introduction_ = nullptr;
     QLabel *legal_ = nullptr;
     std::shared_ptr<platform::Workspace> workspace_;
 };

@@ -25,7 +25,7 @@ bool mayFetchFrom(const QUrl &address)
 UpdateAnswer UpdateCheck::getVersionChange()
 {
     return versionChangeAt(
-        WebAddresses::GetUrl("IniURL"), [] { return NetworkProbe::isReachable(); },
+        WebAddresses::getUrl("IniURL"), [] { return NetworkProbe::isReachable(); },
         versionNumber(platform::SettingsList::value("VersionCheck")));
 }
 

@@ -209,7 +209,7 @@ void UpdateWindow::whatIsNewVersionDiff(const UpdateAnswer &answer)
 
 void UpdateWindow::updateClickHereAction()
 {
-    const QString address = WebAddresses::GetUrl("UpdateURL");
+    const QString address = WebAddresses::getUrl("UpdateURL");
     if (!address.isEmpty())
         workspace_->openUrl(QUrl(address));
 }

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QUrl>
 
-QString WebAddresses::GetUrl(const QString &key)
+QString WebAddresses::getUrl(const QString &key)
 {
     const QStringList languages = platform::UserDefaults::value("AppleLanguages").toStringList();
     return urlIn(platform::SettingsList::read(), languages.value(0), key);

@@ -305,7 +305,7 @@ void AppDelegate::aboutAction()
 
 void AppDelegate::openPage(const QString &key)
 {
-    const QString address = WebAddresses::GetUrl(key);
+    const QString address = WebAddresses::getUrl(key);
     if (!address.isEmpty())
         deps_.workspace->openUrl(QUrl(address));
 }

@@ -58,13 +58,13 @@ void NavigationCell::buildLeftCellView()
     selLabel_->setFont(programFace(QFont::Bold));
     selLabel_->hide();
 
-    normalFont = platform::fontName(nameLabel_->font());
-    selectFont = platform::fontName(selLabel_->font());
+    normalFont_ = platform::fontName(nameLabel_->font());
+    selectFont_ = platform::fontName(selLabel_->font());
 }
 
 void NavigationCell::setItem(const std::shared_ptr<NavigationItem> &item)
 {
-    dictItem = item;
+    item_ = item;
     view_->setItem(item);
     view_->setDelegate(this);
     nameLabel_->setText(item->cellName);
@@ -72,13 +72,13 @@ void NavigationCell::setItem(const std::shared_ptr<NavigationItem> &item)
 
 void NavigationCell::refreshCellView()
 {
-    const bool selected = dictItem->cellSelected;
+    const bool selected = item_->cellSelected;
     selectBgImageView_->setVisible(selected);
-    nameLabel_->setFont(platform::fontWithName(selected ? selectFont : normalFont, 14));
+    nameLabel_->setFont(platform::fontWithName(selected ? selectFont_ : normalFont_, 14));
     QPalette palette = nameLabel_->palette();
     palette.setColor(QPalette::WindowText, selected ? getColor(78, 187, 71, 1) : getColor(153, 153, 153, 1));
     nameLabel_->setPalette(palette);
-    iconImageView_->setPixmap(platform::Bundle::image(selected ? dictItem->selectCellIcon : dictItem->cellIcon));
+    iconImageView_->setPixmap(platform::Bundle::image(selected ? item_->selectCellIcon : item_->cellIcon));
     view_->update();
 }
 
@@ -87,5 +87,5 @@ void NavigationCell::mouseDown(const std::shared_ptr<NavigationItem> &item)
     if (!viewMan_->checkCanClick(item->cellID))
         return;
     if (delegate_)
-        delegate_->selectCellView(dictItem);
+        delegate_->selectCellView(item_);
 }

@@ -35,12 +35,12 @@ private:
 
     PageSwitcher *viewMan_;
     NavigationCellDelegate *delegate_ = nullptr;
-    std::shared_ptr<NavigationItem> dictItem;
+    std::shared_ptr<NavigationItem> item_;
     NavigationCellView *view_;
     QLabel *selectBgImageView_ = nullptr;
     QLabel *iconImageView_ = nullptr;
     QLabel *nameLabel_ = nullptr;
     QLabel *selLabel_ = nullptr;
-    QString normalFont;
-    QString selectFont;
+    QString normalFont_;
+    QString selectFont_;
 };

@@ -12,13 +12,13 @@ NavigationCellView::NavigationCellView(QWidget *parent) : QWidget(parent)
 
 void NavigationCellView::setItem(const std::shared_ptr<NavigationItem> &item)
 {
-    dictItem = item;
+    item_ = item;
     setAccessibleName(item ? item->cellName : QString());
 }
 
 void NavigationCellView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && delegate_ && dictItem)
-        delegate_->mouseDown(dictItem);
+    if (event->button() == Qt::LeftButton && delegate_ && item_)
+        delegate_->mouseDown(item_);
     QWidget::mousePressEvent(event);
 }

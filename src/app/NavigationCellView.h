@@ -20,6 +20,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    std::shared_ptr<NavigationItem> dictItem;
+    std::shared_ptr<NavigationItem> item_;
     MouseEvent *delegate_ = nullptr;
 };

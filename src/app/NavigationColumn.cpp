@@ -96,7 +96,7 @@ void NavigationColumn::createCellView()
         rect = getNextRect(rect, id);
 
         item->cellController = cell;
-        cellObjs.push_back(item);
+        cells_.push_back(item);
     }
 }
 
@@ -114,9 +114,9 @@ QRect NavigationColumn::getNextRect(const QRect &rect, int id) const
 
 void NavigationColumn::selectCellView(const std::shared_ptr<NavigationItem> &item)
 {
-    for (const auto &cell : cellObjs)
+    for (const auto &cell : cells_)
         cell->cellSelected = cell == item;
-    for (const auto &cell : cellObjs)
+    for (const auto &cell : cells_)
         cell->cellController->refreshCellView();
     viewMan_->showView(item->cellID);
 }

@@ -24,7 +24,7 @@ public:
     // The frame of the cell after cell `id`.
     QRect getNextRect(const QRect &rect, int id) const;
 
-    const std::vector<std::shared_ptr<NavigationItem>> &cells() const { return cellObjs; }
+    const std::vector<std::shared_ptr<NavigationItem>> &cells() const { return cells_; }
     QWidget *cleanupView() const { return cleanupView_; }
     QWidget *toolsView() const { return viewTools_; }
     QWidget *privacyView() const { return privacyView_; }
@@ -38,7 +38,7 @@ private:
     void createCellView();
 
     PageSwitcher *viewMan_;
-    std::vector<std::shared_ptr<NavigationItem>> cellObjs;
+    std::vector<std::shared_ptr<NavigationItem>> cells_;
     QWidget *cleanupView_ = nullptr;
     QLabel *cleanupLabel_ = nullptr;
     QWidget *viewTools_ = nullptr;

@@ -23,8 +23,8 @@ DiskManagerPageModel::DiskManagerPageModel(DiskManagerDeps deps, QObject *parent
     : QObject(parent), deps_(std::move(deps))
 {
     watcher_ = new MountWatcher(deps_.mounts, deps_.mountInfo, this);
-    connect(watcher_, &MountWatcher::MCVolumeMount, this, &DiskManagerPageModel::refresh);
-    connect(watcher_, &MountWatcher::MCVolumeUnmount, this, &DiskManagerPageModel::refresh);
+    connect(watcher_, &MountWatcher::onVolumeMount, this, &DiskManagerPageModel::refresh);
+    connect(watcher_, &MountWatcher::onVolumeUnmount, this, &DiskManagerPageModel::refresh);
 }
 
 DiskManagerPageModel::~DiskManagerPageModel()

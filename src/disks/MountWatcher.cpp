@@ -39,11 +39,11 @@ void MountWatcher::mountTableChanged()
     std::map<int, std::string> now = read();
     for (const auto &[id, root] : mounts_) {
         if (!now.count(id))
-            emit MCVolumeUnmount(platform::displayPath(root));
+            emit onVolumeUnmount(platform::displayPath(root));
     }
     for (const auto &[id, root] : now) {
         if (!mounts_.count(id))
-            emit MCVolumeMount(platform::displayPath(root));
+            emit onVolumeMount(platform::displayPath(root));
     }
     mounts_ = std::move(now);
 }

@@ -11,7 +11,7 @@
 
 class QSocketNotifier;
 
-// Turns changes of the mount table into "MCVolumeMount" and "MCVolumeUnmount", each with the
+// Turns changes of the mount table into "onVolumeMount" and "onVolumeUnmount", each with the
 // mount point. The kernel marks the mountinfo file when a mount comes or goes; nothing is
 // polled while the table stays as it is.
 class MountWatcher : public QObject {
@@ -25,8 +25,8 @@ public:
     void mountTableChanged();
 
 signals:
-    void MCVolumeMount(const QString &mountPoint);
-    void MCVolumeUnmount(const QString &mountPoint);
+    void onVolumeMount(const QString &mountPoint);
+    void onVolumeUnmount(const QString &mountPoint);
 
 private:
     std::map<int, std::string> read() const;

@@ -80,7 +80,7 @@ QVariantMap VolumeManager::diskInfo(const QString &identifier) const
     return fromOutput({QStringLiteral("info"), QStringLiteral("-plist"), QStringLiteral("/dev/") + identifier});
 }
 
-QVariantMap VolumeManager::MakeVolumeInfo(const QVariantMap &info)
+QVariantMap VolumeManager::makeVolumeInfo(const QVariantMap &info)
 {
     uint64_t freeBytes = number(info, "FreeSpace");
     if (freeBytes == 0)
@@ -153,7 +153,7 @@ VolumeManager::Drop VolumeManager::partitionDrop(const QVariantMap &p, const QVa
     if (total >= 1 && total <= 29'999'999)
         return Drop::TooSmall;
 
-    volume = MakeVolumeInfo(i);
+    volume = makeVolumeInfo(i);
     const QString name = volume.value(QStringLiteral("volumeName")).toString();
     if ((name == QLatin1String("iSCPreboot") || name == QLatin1String("xART") || name == QLatin1String("Hardware"))
         && !ejectable)
@@ -230,7 +230,7 @@ std::optional<QVariantList> VolumeManager::enumDiskVolumesInfo()
         // own, whether the image is partitioned or not.
         if (entry.describeSelf && entry.self.contains(QStringLiteral("FilesystemName"))
             && !is(entry.self, "BusProtocol", "Disk Image"))
-            result.append(MakeVolumeInfo(entry.self));
+            result.append(makeVolumeInfo(entry.self));
         DiskIds ids;
         for (size_t n = 0; n < entry.partitions.size(); ++n) {
             QVariantMap volume;

@@ -57,7 +57,7 @@ public:
     std::optional<QVariantList> enumDiskVolumesInfo();
     // "info -plist /dev/<identifier>" as a dictionary; empty when there is none.
     QVariantMap diskInfo(const QString &identifier) const;
-    static QVariantMap MakeVolumeInfo(const QVariantMap &info);
+    static QVariantMap makeVolumeInfo(const QVariantMap &info);
     // Lets the next enumeration start at once.
     static void changeIValue();
 

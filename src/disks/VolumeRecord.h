@@ -20,7 +20,7 @@ struct VolumeRecord {
     int64_t volumeFreeSizeNum = 0;
     bool canEject = false;
 
-    // From a volume dictionary of VolumeManager::MakeVolumeInfo.
+    // From a volume dictionary of VolumeManager::makeVolumeInfo.
     static VolumeRecord fromVolumeInfo(const QVariantMap &info);
 
     // Mounted: it has a mount point, or free bytes on a file system other than "APFS".

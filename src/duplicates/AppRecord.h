@@ -4,10 +4,10 @@
 
 // One application bundle (a folder named *.app) with every file below it.
 struct AppRecord {
-    std::vector<FileRecord> AllFileInDirectory;
-    uint64_t DirectorySize = 0;
-    std::string DirectoryPathName;
-    std::string DirectoryName;
+    std::vector<FileRecord> allFilesInDirectory;
+    uint64_t directorySize = 0;
+    std::string directoryPathName;
+    std::string directoryName;
 };
 
 using AppItemPtr = std::shared_ptr<AppRecord>;

@@ -13,62 +13,62 @@ DuplicateAppFinder::DuplicateAppFinder(const DuplicateCleanerDeps &deps) : catal
 std::string DuplicateAppFinder::currentSearchFile() const
 {
     std::lock_guard lock(pathMutex_);
-    return m_CurrentSearchFile;
+    return currentSearchFile_;
 }
 
 void DuplicateAppFinder::setCurrent(const std::string &path)
 {
     std::lock_guard lock(pathMutex_);
-    m_CurrentSearchFile = path;
+    currentSearchFile_ = path;
 }
 
-bool DuplicateAppFinder::FindAppInArray(const std::vector<std::string> &paths, std::vector<AppGroup> &out)
+bool DuplicateAppFinder::findAppInList(const std::vector<std::string> &paths, std::vector<AppGroup> &out)
 {
     for (const std::string &path : paths) {
-        if (m_StopSearch)
+        if (stopSearch_)
             break;
         auto item = std::make_shared<AppRecord>();
-        item->DirectoryPathName = path;
-        item->DirectoryName = path.substr(path.find_last_of('/') + 1);
+        item->directoryPathName = path;
+        item->directoryName = path.substr(path.find_last_of('/') + 1);
         setCurrent(path);
-        if (InitInputAppDirectory(*item))
-            m_AllAppItem.push_back(std::move(item));
+        if (initInputAppDirectory(*item))
+            allAppItems_.push_back(std::move(item));
         setCurrent({});
     }
-    m_AppCount = paths.size();
+    appCount_ = paths.size();
 
-    while (!m_StopSearch && !m_AllAppItem.empty()) {
-        AppItemPtr probe = m_AllAppItem.front();
-        setCurrent(probe->DirectoryPathName);
-        m_AllAppItem.erase(m_AllAppItem.begin());
+    while (!stopSearch_ && !allAppItems_.empty()) {
+        AppItemPtr probe = allAppItems_.front();
+        setCurrent(probe->directoryPathName);
+        allAppItems_.erase(allAppItems_.begin());
 
         AppGroup group;
-        for (const AppItemPtr &other : m_AllAppItem)
-            if (other->DirectorySize == probe->DirectorySize && CompareDir(probe.get(), other.get()))
+        for (const AppItemPtr &other : allAppItems_)
+            if (other->directorySize == probe->directorySize && compareDir(probe.get(), other.get()))
                 group.push_back(other);
         if (!group.empty()) {
-            std::erase_if(m_AllAppItem, [&](const AppItemPtr &item) {
+            std::erase_if(allAppItems_, [&](const AppItemPtr &item) {
                 return std::find(group.begin(), group.end(), item) != group.end();
             });
             group.push_back(probe);
             out.push_back(std::move(group));
         }
-        m_Progress = static_cast<uint32_t>((m_AppCount - m_AllAppItem.size()) * 100 / m_AppCount);
+        progress_ = static_cast<uint32_t>((appCount_ - allAppItems_.size()) * 100 / appCount_);
     }
     return true;
 }
 
-bool DuplicateAppFinder::InitInputAppDirectory(AppRecord &item)
+bool DuplicateAppFinder::initInputAppDirectory(AppRecord &item)
 {
-    auto folder = catalog_->open(item.DirectoryPathName, true);
+    auto folder = catalog_->open(item.directoryPathName, true);
     if (!folder) {
         const int error = errno;
         platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
-                          .arg(platform::errnoText(error), platform::displayPath(item.DirectoryPathName)));
+                          .arg(platform::errnoText(error), platform::displayPath(item.directoryPathName)));
         return false;
     }
-    platform::FolderWalk walk(std::move(folder), item.DirectoryPathName, 512);
-    while (!m_StopSearch && walk.next()) {
+    platform::FolderWalk walk(std::move(folder), item.directoryPathName, 512);
+    while (!stopSearch_ && walk.next()) {
         const platform::Catalog::Entry &entry = walk.entry();
         if (entry.isDirectory())
             continue;
@@ -78,7 +78,7 @@ bool DuplicateAppFinder::InitInputAppDirectory(AppRecord &item)
         file.filePathName = walk.path();
         file.fileSize = entry.size;
         file.isLink = entry.isSymlink();
-        item.AllFileInDirectory.push_back(std::move(file));
+        item.allFilesInDirectory.push_back(std::move(file));
     }
     if (walk.error()) {
         // Two bundles can only be proven equal by everything they hold: one that cannot be
@@ -88,34 +88,34 @@ bool DuplicateAppFinder::InitInputAppDirectory(AppRecord &item)
         return false;
     }
     // In name order, so that two bundles are compared name by name in one pass.
-    std::sort(item.AllFileInDirectory.begin(), item.AllFileInDirectory.end(),
+    std::sort(item.allFilesInDirectory.begin(), item.allFilesInDirectory.end(),
               [](const FileRecord &a, const FileRecord &b) { return a.filePathName < b.filePathName; });
-    item.DirectorySize = 0;
-    for (const FileRecord &file : item.AllFileInDirectory)
-        item.DirectorySize += file.fileSize;
+    item.directorySize = 0;
+    for (const FileRecord &file : item.allFilesInDirectory)
+        item.directorySize += file.fileSize;
     return true;
 }
 
-bool DuplicateAppFinder::CompareDir(AppRecord *a, AppRecord *b)
+bool DuplicateAppFinder::compareDir(AppRecord *a, AppRecord *b)
 {
-    if (!a || !b || a->AllFileInDirectory.size() != b->AllFileInDirectory.size())
+    if (!a || !b || a->allFilesInDirectory.size() != b->allFilesInDirectory.size())
         return false;
-    const size_t count = a->AllFileInDirectory.size();
+    const size_t count = a->allFilesInDirectory.size();
     const auto relative = [](const AppRecord &bundle, const FileRecord &file) {
-        return std::string_view(file.filePathName).substr(bundle.DirectoryPathName.size());
+        return std::string_view(file.filePathName).substr(bundle.directoryPathName.size());
     };
     // Names, kinds and sizes first: they cost no read.
     for (size_t i = 0; i < count; ++i) {
-        const FileRecord &x = a->AllFileInDirectory[i];
-        const FileRecord &y = b->AllFileInDirectory[i];
+        const FileRecord &x = a->allFilesInDirectory[i];
+        const FileRecord &y = b->allFilesInDirectory[i];
         if (relative(*a, x) != relative(*b, y) || x.fileSize != y.fileSize || x.isLink != y.isLink)
             return false;
     }
-    Digester digester(&m_StopSearch);
+    Digester digester(&stopSearch_);
     std::vector<char> same;
     for (size_t i = 0; i < count; ++i) {
-        FileRecord &x = a->AllFileInDirectory[i];
-        FileRecord &y = b->AllFileInDirectory[i];
+        FileRecord &x = a->allFilesInDirectory[i];
+        FileRecord &y = b->allFilesInDirectory[i];
         if (x.isLink) {
             if (catalog_->readLink(x.filePathName) != catalog_->readLink(y.filePathName))
                 return false;

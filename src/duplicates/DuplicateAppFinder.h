@@ -13,25 +13,25 @@ class DuplicateAppFinder {
 public:
     explicit DuplicateAppFinder(const DuplicateCleanerDeps &deps = {});
 
-    bool FindAppInArray(const std::vector<std::string> &paths, std::vector<AppGroup> &out);
-    void stopSearch() { m_StopSearch = true; }
-    uint32_t progress() const { return m_Progress.load(); }
+    bool findAppInList(const std::vector<std::string> &paths, std::vector<AppGroup> &out);
+    void stopSearch() { stopSearch_ = true; }
+    uint32_t progress() const { return progress_.load(); }
     // The bundle being compared now.
     std::string currentSearchFile() const;
 
     // Fills the bundle's file list and total size; false when it cannot be listed completely.
-    bool InitInputAppDirectory(AppRecord &item);
+    bool initInputAppDirectory(AppRecord &item);
     // Equal when every file of a has a file of the same relative name, size and contents in b.
-    bool CompareDir(AppRecord *a, AppRecord *b);
+    bool compareDir(AppRecord *a, AppRecord *b);
 
 private:
     void setCurrent(const std::string &path);
 
     std::shared_ptr<platform::Catalog> catalog_;
-    std::vector<AppItemPtr> m_AllAppItem;
-    std::atomic<uint32_t> m_Progress{0};
-    uint64_t m_AppCount = 0;
-    std::atomic<bool> m_StopSearch{false};
+    std::vector<AppItemPtr> allAppItems_;
+    std::atomic<uint32_t> progress_{0};
+    uint64_t appCount_ = 0;
+    std::atomic<bool> stopSearch_{false};
     mutable std::mutex pathMutex_;
-    std::string m_CurrentSearchFile;
+    std::string currentSearchFile_;
 };

@@ -152,8 +152,8 @@ QVariant DuplicateOutlineModel::data(const QModelIndex &index, int role) const
             return SizeText::format(node.fileSize);
         break;
     case ModifyDate:
-        if (role == Qt::DisplayRole && node.isLeaf && node.ModificationDate.isValid())
-            return QLocale().toString(node.ModificationDate.toLocalTime(), QLocale::ShortFormat);
+        if (role == Qt::DisplayRole && node.isLeaf && node.modificationDate.isValid())
+            return QLocale().toString(node.modificationDate.toLocalTime(), QLocale::ShortFormat);
         break;
     }
     return {};

@@ -174,7 +174,7 @@ public:
     bool awaitMatched(const SizeClass &sizeClass, Digester &digester)
     {
         std::unique_lock lock(mutex_);
-        while (!sizeClass.done && !search_.m_Stop) {
+        while (!sizeClass.done && !search_.stop_) {
             lock.unlock();
             const bool matched = matchNext(digester);
             lock.lock();
@@ -217,8 +217,8 @@ DuplicateSearch::~DuplicateSearch() = default;
 
 void DuplicateSearch::setSearchOption(bool searchHidden, bool searchSystem)
 {
-    m_bSearchHiddenFile = searchHidden;
-    m_bSearchSystemDirectory = searchSystem;
+    searchHiddenFiles_ = searchHidden;
+    searchSystemFolders_ = searchSystem;
 }
 
 bool DuplicateSearch::searchDuplicateFileAtPath(const std::string &path, uint64_t limittedSize)
@@ -226,8 +226,8 @@ bool DuplicateSearch::searchDuplicateFileAtPath(const std::string &path, uint64_
     platform::Catalog::Entry entry;
     if (!deps_.catalog->stat(path, entry, true) || !entry.isDirectory())
         return false;
-    m_path = path;
-    m_limittedSize = limittedSize;
+    path_ = path;
+    limitedSize_ = limittedSize;
     const bool result = search();
     platform::log(QStringLiteral("findDuplicate result:%1").arg(result ? 1 : 0));
     return result;
@@ -237,70 +237,70 @@ uint64_t DuplicateSearch::getProgress()
 {
     {
         std::lock_guard lock(phaseMutex_);
-        if (m_findDuplicateApp)
-            m_iAppProgress = m_findDuplicateApp->progress();
+        if (appFinder_)
+            appProgress_ = appFinder_->progress();
     }
-    return (m_iAppProgress + m_iProgress) / 2;
+    return (appProgress_ + progress_) / 2;
 }
 
 void DuplicateSearch::stopSearch()
 {
-    m_Stop = true;
+    stop_ = true;
     std::lock_guard lock(phaseMutex_);
-    if (m_fileList)
-        m_fileList->stopSearch();
-    if (m_findDuplicateApp)
-        m_findDuplicateApp->stopSearch();
+    if (fileList_)
+        fileList_->stopSearch();
+    if (appFinder_)
+        appFinder_->stopSearch();
 }
 
 std::string DuplicateSearch::getCurrentSearchPath()
 {
     std::lock_guard lock(phaseMutex_);
-    if (m_fileList)
-        m_CurrentSearchPath = m_fileList->currentPath();
-    else if (m_findDuplicateApp)
-        m_CurrentSearchPath = m_findDuplicateApp->currentSearchFile();
+    if (fileList_)
+        currentSearchPath_ = fileList_->currentPath();
+    else if (appFinder_)
+        currentSearchPath_ = appFinder_->currentSearchFile();
     else if (const int64_t probe = currentProbe_.load(); probe >= 0)
-        m_CurrentSearchPath = m_allFileArray.path(m_allFileArray[static_cast<size_t>(probe)]);
-    return m_CurrentSearchPath;
+        currentSearchPath_ = allFiles_.path(allFiles_[static_cast<size_t>(probe)]);
+    return currentSearchPath_;
 }
 
 void DuplicateSearch::getAllDuplicateFile(std::vector<FileGroup> &out) const
 {
-    out.insert(out.end(), m_newFileArray.begin(), m_newFileArray.end());
+    out.insert(out.end(), newFiles_.begin(), newFiles_.end());
 }
 
 void DuplicateSearch::getAllAppDuplicateDir(std::vector<AppGroup> &out) const
 {
-    out.insert(out.end(), m_allAppArray.begin(), m_allAppArray.end());
+    out.insert(out.end(), allApps_.begin(), allApps_.end());
 }
 
 bool DuplicateSearch::search()
 {
     auto lister = std::make_shared<FileLister>(deps_);
-    lister->setM_bSearchHiddenFile(m_bSearchHiddenFile);
-    lister->setM_bSearchSystemDirectory(m_bSearchSystemDirectory);
+    lister->setSearchHiddenFiles(searchHiddenFiles_);
+    lister->setSearchSystemFolders(searchSystemFolders_);
     {
         std::lock_guard lock(phaseMutex_);
-        m_fileList = lister;
+        fileList_ = lister;
     }
-    const bool listed = m_Stop || lister->getListAtPath(m_path, m_allFileArray, DirectoryArray, m_limittedSize);
+    const bool listed = stop_ || lister->getListAtPath(path_, allFiles_, directories_, limitedSize_);
     {
         // Released before the bundle phase, so that the progress display shows the bundle
         // being compared rather than the last folder listed.
         std::lock_guard lock(phaseMutex_);
-        m_fileList.reset();
+        fileList_.reset();
     }
-    if (!DirectoryArray.empty() && !m_Stop)
+    if (!directories_.empty() && !stop_)
         bundlePhase();
     else
-        m_iAppProgress = 100;
+        appProgress_ = 100;
 
     if (!listed)
         return false;
-    if (m_Stop)
+    if (stop_)
         return true;
-    if (m_allFileArray.empty())
+    if (allFiles_.empty())
         return false;
     return filePhase();
 }
@@ -310,25 +310,25 @@ void DuplicateSearch::bundlePhase()
     auto comparer = std::make_shared<DuplicateAppFinder>(deps_);
     {
         std::lock_guard lock(phaseMutex_);
-        m_findDuplicateApp = comparer;
+        appFinder_ = comparer;
     }
-    comparer->FindAppInArray(DirectoryArray, m_allAppArray);
+    comparer->findAppInList(directories_, allApps_);
     std::lock_guard lock(phaseMutex_);
-    m_findDuplicateApp.reset();
-    m_iAppProgress = 100;
+    appFinder_.reset();
+    appProgress_ = 100;
 }
 
 FileItemPtr DuplicateSearch::recordOf(uint32_t index, uint64_t crc, uint64_t headCrc) const
 {
-    const FileList::File &file = m_allFileArray[index];
+    const FileList::File &file = allFiles_[index];
     auto item = std::make_shared<FileRecord>();
-    item->filePathName = m_allFileArray.path(file);
+    item->filePathName = allFiles_.path(file);
     item->fileSize = file.size;
     item->device = file.device;
     item->inode = file.inode;
     item->crc = crc;
     item->headCrc = headCrc;
-    item->ModificationDate = QDateTime::fromMSecsSinceEpoch(file.modified / 1000000, Qt::UTC);
+    item->modificationDate = QDateTime::fromMSecsSinceEpoch(file.modified / 1000000, Qt::UTC);
     item->modified = file.modified;
     item->changed = file.changed;
     return item;
@@ -340,7 +340,7 @@ void DuplicateSearch::matchSizeClass(SizeClass &sizeClass, Digester &digester)
     std::vector<ListedFile> files;
     files.reserve(sizeClass.members.size());
     for (uint32_t index : sizeClass.members) {
-        files.emplace_back(m_allFileArray, index, top_.get());
+        files.emplace_back(allFiles_, index, top_.get());
         files.back().headCrc = heads_[index];
     }
     std::vector<ListedFile *> remaining;
@@ -348,7 +348,7 @@ void DuplicateSearch::matchSizeClass(SizeClass &sizeClass, Digester &digester)
         remaining.push_back(&file);
     std::vector<DigestTarget *> candidates;
     std::vector<size_t> copies;
-    while (remaining.size() > 1 && !m_Stop) {
+    while (remaining.size() > 1 && !stop_) {
         ListedFile &probe = *remaining.front();
         remaining.erase(remaining.begin());
         candidates.assign(remaining.begin(), remaining.end());
@@ -369,7 +369,7 @@ void DuplicateSearch::matchSizeClass(SizeClass &sizeClass, Digester &digester)
 
 void DuplicateSearch::readHeads(std::span<const uint32_t> files, unsigned threads, uint64_t steps)
 {
-    heads_.assign(m_allFileArray.size(), 0);
+    heads_.assign(allFiles_.size(), 0);
     // Small enough that a short list still makes a few for every thread, so that heads read
     // cold wait on the disk side by side, and threads that join later find some left.
     const size_t chunkSize = std::clamp<size_t>(files.size() / (4 * threads), 1, 64);
@@ -393,29 +393,29 @@ void DuplicateSearch::readHeads(std::span<const uint32_t> files, unsigned thread
                 if (!fromDisk)
                     return;
             }
-            HeadReader reader(m_allFileArray, top_.get(), *deps_.fileReader);
-            for (size_t c; !m_Stop && (c = nextChunk++) < chunks;) {
+            HeadReader reader(allFiles_, top_.get(), *deps_.fileReader);
+            for (size_t c; !stop_ && (c = nextChunk++) < chunks;) {
                 const auto chunk = files.subspan(c * chunkSize, std::min(chunkSize, files.size() - c * chunkSize));
                 currentProbe_ = int64_t(chunk.front());
                 // A few heads the cache lets go of meanwhile do not make the cache cold.
                 if (reader.read(chunk, heads_) * 4 >= chunk.size() && index < kWarmHeadReaders)
                     tell(fromDisk);
-                m_iProgress = (headsRead += chunk.size()) * 100 / steps;
+                progress_ = (headsRead += chunk.size()) * 100 / steps;
             }
             tell(over);
         },
-        &m_Stop, threads);
+        &stop_, threads);
 }
 
 bool DuplicateSearch::holdChosenFolder()
 {
     // The chosen folder as the listing saw it; every file is opened below it.
-    top_.reset(::open(m_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    top_.reset(::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
-    if (!top_.ok() || fstat(top_.get(), &st) != 0 || st.st_dev != m_allFileArray.topDevice()
-        || st.st_ino != m_allFileArray.topInode()) {
+    if (!top_.ok() || fstat(top_.get(), &st) != 0 || st.st_dev != allFiles_.topDevice()
+        || st.st_ino != allFiles_.topInode()) {
         platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
-                          .arg(platform::errnoText(top_.ok() ? ESTALE : errno), platform::displayPath(m_path)));
+                          .arg(platform::errnoText(top_.ok() ? ESTALE : errno), platform::displayPath(path_)));
         return false;
     }
     return true;
@@ -431,11 +431,11 @@ bool DuplicateSearch::filePhase()
 {
     if (!holdChosenFolder())
         return false;
-    SizeClasses sizes(m_allFileArray);
-    SizeQueue queue(*this, sizes.classes, sizes.matchOrder(m_allFileArray));
+    SizeClasses sizes(allFiles_);
+    SizeQueue queue(*this, sizes.classes, sizes.matchOrder(allFiles_));
     const unsigned threads = threadCount(sizes.classes.size());
     // Progress counts each head read and each file placed.
-    const uint64_t steps = sizes.shared.size() + m_allFileArray.size();
+    const uint64_t steps = sizes.shared.size() + allFiles_.size();
     // Every head first, in list order: the files of a folder are read one after another there,
     // through one descriptor of the folder. Reading them by size would open each by its whole
     // path, and looking up its folders costs more than reading a small file.
@@ -451,24 +451,24 @@ void DuplicateSearch::matchAndGather(SizeClasses &sizes, SizeQueue &queue, unsig
     platform::Dispatch::parallelFor(
         threads,
         [&](size_t index) {
-            Digester digester(&m_Stop, limits_, blocks, deps_);
+            Digester digester(&stop_, limits_, blocks, deps_);
             if (index == 0) {
                 gatherGroups(sizes, queue, digester, steps);
                 return;
             }
-            while (!m_Stop && queue.matchNext(digester)) {
+            while (!stop_ && queue.matchNext(digester)) {
             }
         },
-        &m_Stop, threads);
+        &stop_, threads);
 }
 
 void DuplicateSearch::gatherGroups(SizeClasses &sizes, SizeQueue &queue, Digester &digester, uint64_t steps)
 {
-    const size_t count = m_allFileArray.size();
+    const size_t count = allFiles_.size();
     std::vector<char> placed(count, 0);
     size_t left = count;
     size_t cursor = 0;
-    while (!m_Stop) {
+    while (!stop_) {
         while (placed[cursor])
             ++cursor;
         placed[cursor] = 1;
@@ -490,10 +490,10 @@ void DuplicateSearch::gatherGroups(SizeClasses &sizes, SizeQueue &queue, Digeste
                     }
                     group.push_back(recordOf(index, found->crc, found->headCrc));
                 }
-                m_newFileArray.push_back(std::move(group));
+                newFiles_.push_back(std::move(group));
             }
         }
-        m_iProgress = (steps - left) * 100 / steps;
+        progress_ = (steps - left) * 100 / steps;
         if (left == 0)
             break;
     }

@@ -69,28 +69,28 @@ private:
     FileItemPtr recordOf(uint32_t index, uint64_t crc, uint64_t headCrc) const;
 
     const DuplicateCleanerDeps deps_;
-    std::string m_path;
-    FileList m_allFileArray;
+    std::string path_;
+    FileList allFiles_;
     // The chosen folder, held while the files below it are read.
     platform::Fd top_;
     // The head digests of the listed files, by list index, while the files are matched.
     std::vector<uint64_t> heads_;
-    std::vector<AppGroup> m_allAppArray;
-    std::vector<FileGroup> m_newFileArray;
-    std::atomic<uint64_t> m_iProgress{0};
-    std::atomic<uint64_t> m_iAppProgress{0};
-    uint64_t m_limittedSize = 0;
-    std::vector<std::string> DirectoryArray;
-    std::atomic<bool> m_Stop{false};
-    bool m_bSearchHiddenFile = true;
-    bool m_bSearchSystemDirectory = true;
+    std::vector<AppGroup> allApps_;
+    std::vector<FileGroup> newFiles_;
+    std::atomic<uint64_t> progress_{0};
+    std::atomic<uint64_t> appProgress_{0};
+    uint64_t limitedSize_ = 0;
+    std::vector<std::string> directories_;
+    std::atomic<bool> stop_{false};
+    bool searchHiddenFiles_ = true;
+    bool searchSystemFolders_ = true;
 
     // The lister and the bundle comparer exist only during their phases; the lock guards
     // these two references and the current path.
     std::mutex phaseMutex_;
-    std::shared_ptr<FileLister> m_fileList;
-    std::shared_ptr<DuplicateAppFinder> m_findDuplicateApp;
-    std::string m_CurrentSearchPath;
+    std::shared_ptr<FileLister> fileList_;
+    std::shared_ptr<DuplicateAppFinder> appFinder_;
+    std::string currentSearchPath_;
     std::atomic<int64_t> currentProbe_{-1};
 
     DigestLimits limits_;

@@ -11,8 +11,8 @@ DuplicateSearchSession::~DuplicateSearchSession() = default;
 
 void DuplicateSearchSession::setSearchOption(bool searchHidden, bool searchSystem)
 {
-    m_bSearchHiddenFile = searchHidden;
-    m_bSearchSystemDirectory = searchSystem;
+    searchHiddenFiles_ = searchHidden;
+    searchSystemFolders_ = searchSystem;
 }
 
 void DuplicateSearchSession::beginSearchAtPath(const std::string &path, uint64_t limitSize)
@@ -20,17 +20,17 @@ void DuplicateSearchSession::beginSearchAtPath(const std::string &path, uint64_t
     std::shared_ptr<DuplicateSearch> engine;
     {
         std::lock_guard lock(mutex_);
-        if (m_findDuplicate) {
+        if (search_) {
             platform::log(QStringLiteral("error need reinit: %1 is not searched, this session has its search already")
                               .arg(platform::displayPath(path)));
             return;
         }
         platform::log(
             QStringLiteral(" -INFO:search Path:%1  limitedsize:%2").arg(QString::fromStdString(path)).arg(limitSize));
-        m_CurrentSearchPath = path;
+        currentSearchPath_ = path;
         engine = std::make_shared<DuplicateSearch>(deps_);
-        engine->setSearchOption(m_bSearchHiddenFile, m_bSearchSystemDirectory);
-        m_findDuplicate = engine;
+        engine->setSearchOption(searchHiddenFiles_, searchSystemFolders_);
+        search_ = engine;
     }
     if (stopRequested_)
         engine->stopSearch();
@@ -56,14 +56,14 @@ std::string DuplicateSearchSession::getCurrentSearchFile()
     const std::string current = engine ? engine->getCurrentSearchPath() : std::string();
     std::lock_guard lock(mutex_);
     if (!current.empty())
-        m_CurrentSearchPath = current;
-    return m_CurrentSearchPath;
+        currentSearchPath_ = current;
+    return currentSearchPath_;
 }
 
 std::shared_ptr<DuplicateSearch> DuplicateSearchSession::engine()
 {
     std::lock_guard lock(mutex_);
-    return m_findDuplicate;
+    return search_;
 }
 
 namespace {
@@ -74,7 +74,7 @@ TreeNodePtr copyNode(std::string path, uint64_t size, const QDateTime &modified,
     auto data = SimpleNodeData::leafDataWithName(std::move(path));
     data->iconRep = data->name;
     data->fileSize = size;
-    data->ModificationDate = modified;
+    data->modificationDate = modified;
     data->identity = identity;
     return std::make_shared<SimpleTreeNode>(std::move(data));
 }
@@ -114,15 +114,15 @@ bool DuplicateSearchSession::getDuplicateFiles(TreeNodePtr &root)
     engine->getAllAppDuplicateDir(bundles);
     if (files.empty() && bundles.empty())
         return false;
-    m_findArray.insert(m_findArray.end(), files.begin(), files.end());
-    m_findAppArray.insert(m_findAppArray.end(), bundles.begin(), bundles.end());
+    found_.insert(found_.end(), files.begin(), files.end());
+    foundApps_.insert(foundApps_.end(), bundles.begin(), bundles.end());
 
     auto all = std::make_shared<SimpleTreeNode>(SimpleNodeData::groupDataWithName("Root"));
     for (const AppGroup &group : bundles) {
         std::vector<TreeNodePtr> copies;
         for (const AppItemPtr &bundle : group)
-            copies.push_back(copyNode(bundle->DirectoryPathName, bundle->DirectorySize, {}));
-        all->appendChild(groupNode(group.back()->DirectoryName, QStringLiteral("APP"), copies));
+            copies.push_back(copyNode(bundle->directoryPathName, bundle->directorySize, {}));
+        all->appendChild(groupNode(group.back()->directoryName, QStringLiteral("APP"), copies));
     }
     // The group is named after its first member, which is shown last.
     for (const FileGroup &group : files) {
@@ -130,7 +130,7 @@ bool DuplicateSearchSession::getDuplicateFiles(TreeNodePtr &root)
         for (size_t i = 1; i <= group.size(); ++i) {
             const FileRecord &item = *group[i % group.size()];
             copies.push_back(copyNode(
-                item.filePathName, item.fileSize, item.ModificationDate,
+                item.filePathName, item.fileSize, item.modificationDate,
                 platform::ItemIdentity{item.device, item.inode, item.fileSize, S_IFREG, item.modified, item.changed}));
         }
         const std::string name = group.front()->fileName();

@@ -37,12 +37,12 @@ public:
 private:
     const DuplicateCleanerDeps deps_;
     std::mutex mutex_;
-    std::shared_ptr<DuplicateSearch> m_findDuplicate;
-    std::vector<FileGroup> m_findArray;
-    std::vector<AppGroup> m_findAppArray;
-    std::string m_CurrentSearchPath;
-    bool m_bSearchHiddenFile = true;
-    bool m_bSearchSystemDirectory = true;
+    std::shared_ptr<DuplicateSearch> search_;
+    std::vector<FileGroup> found_;
+    std::vector<AppGroup> foundApps_;
+    std::string currentSearchPath_;
+    bool searchHiddenFiles_ = true;
+    bool searchSystemFolders_ = true;
     // A stop asked for before the engine exists reaches it when it is made.
     std::atomic<bool> stopRequested_{false};
 };

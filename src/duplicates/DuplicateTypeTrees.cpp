@@ -54,11 +54,11 @@ TreeNodePtr DuplicateTypeTrees::getTypeFile(int fileType)
     const QStringList &list = extensionsOf(fileType);
     for (const TreeNodePtr &group : allTreeNode_->children()) {
         SimpleNodeData &data = group->nodeData();
-        if (data.Mark || data.extendName.isNull())
+        if (data.mark || data.extendName.isNull())
             continue;
         if (fileType != Others && !list.contains(data.extendName.toLower()))
             continue;
-        data.Mark = true;
+        data.mark = true;
         data.fileType = fileType;
         root->appendChild(group);
     }

@@ -132,13 +132,13 @@ private:
                     // outside the chosen folder, or the only copy.
                     platform::Catalog::Entry target;
                     const std::string path = platform::joinPath(top_, entry.name);
-                    if (!owner_.m_Manager->stat(path, target, true))
+                    if (!owner_.manager_->stat(path, target, true))
                         platform::log(QStringLiteral("directory not exsts:%1").arg(platform::displayPath(path)));
                 }
                 // Folders themselves are never listed, and with no size of their own they never
                 // name a bundle either: only their contents are collected.
-                if (!entry.isDirectory() || (!owner_.m_bSearchHiddenFile && entry.name[0] == '.')
-                    || (!owner_.m_bSearchSystemDirectory && top && top_ == "/" && isSystemFolderName(entry.name)))
+                if (!entry.isDirectory() || (!owner_.searchHiddenFiles_ && entry.name[0] == '.')
+                    || (!owner_.searchSystemFolders_ && top && top_ == "/" && isSystemFolderName(entry.name)))
                     continue;
                 uint32_t index;
                 if (!listing_.files.addFolder(gathered.index, entry.name, index)) {
@@ -157,7 +157,7 @@ private:
 
     void take(Gathered &gathered, const platform::Catalog::Entry &entry)
     {
-        if ((!owner_.m_bSearchHiddenFile && (entry.name[0] == '.' || hiddenTop_)) || entry.size <= limit_)
+        if ((!owner_.searchHiddenFiles_ && (entry.name[0] == '.' || hiddenTop_)) || entry.size <= limit_)
             return;
         if (gathered.bundled) {
             gathered.bundleTaken = true;
@@ -221,7 +221,7 @@ private:
 };
 
 FileLister::FileLister(const DuplicateCleanerDeps &deps)
-    : threads_(platform::Dispatch::processorCount()), m_Manager(deps.catalog), m_Mounts(deps.mounts)
+    : threads_(platform::Dispatch::processorCount()), manager_(deps.catalog), mounts_(deps.mounts)
 {
 }
 
@@ -229,19 +229,19 @@ FileLister::~FileLister() = default;
 
 void FileLister::stopSearch()
 {
-    m_bStopSearch = true;
+    stopSearch_ = true;
 }
 
 std::string FileLister::currentPath() const
 {
     std::lock_guard lock(pathMutex_);
-    return m_CurrentPath;
+    return currentPath_;
 }
 
 void FileLister::setCurrentPath(const std::string &path)
 {
     std::lock_guard lock(pathMutex_);
-    m_CurrentPath = path;
+    currentPath_ = path;
 }
 
 bool FileLister::isHiddenPath(const std::string &path)
@@ -397,13 +397,13 @@ std::string FileList::path(const File &file) const
 bool FileLister::getListAtPath(const std::string &path, FileList &files, std::vector<std::string> &bundles,
                                uint64_t limit)
 {
-    m_bStopSearch = false;
+    stopSearch_ = false;
     files.reset(path);
     // The chosen folder may be a link: it is resolved here, once. Nothing below is followed.
-    auto top = m_Manager->open(path, true);
+    auto top = manager_->open(path, true);
     const int openError = top ? ENOTDIR : errno;
     const platform::PseudoFileSystems pseudo =
-        m_Mounts ? platform::PseudoFileSystems(*m_Mounts) : platform::PseudoFileSystems();
+        mounts_ ? platform::PseudoFileSystems(*mounts_) : platform::PseudoFileSystems();
     if (!top || pseudo.contains(top->device())) {
         platform::log(QStringLiteral("get contents Of Directory At Path failed%1 (%2)")
                           .arg(platform::errnoText(openError), platform::displayPath(path)));
@@ -453,7 +453,7 @@ void FileLister::takeBundle(std::string bundle, Listing &listing)
         return;
     platform::Catalog::Entry target;
     // The same bundle reached by two paths is one bundle, not two copies.
-    if (m_Manager->stat(bundle, target, true) && !listing.bundleIds.insert({target.device, target.inode}).second)
+    if (manager_->stat(bundle, target, true) && !listing.bundleIds.insert({target.device, target.inode}).second)
         return;
     listing.bundles.push_back(std::move(bundle));
 }

@@ -102,8 +102,8 @@ public:
     // The folder being listed now.
     std::string currentPath() const;
 
-    void setM_bSearchHiddenFile(bool search) { m_bSearchHiddenFile = search; }
-    void setM_bSearchSystemDirectory(bool search) { m_bSearchSystemDirectory = search; }
+    void setSearchHiddenFiles(bool search) { searchHiddenFiles_ = search; }
+    void setSearchSystemFolders(bool search) { searchSystemFolders_ = search; }
     // How many threads list at once; by default as many as the process may run on.
     void setThreads(unsigned threads) { threads_ = threads; }
 
@@ -137,14 +137,14 @@ private:
     void setCurrentPath(const std::string &path);
     // Logs, once, that the list can take no more.
     void full(Listing &listing);
-    bool stopped() const { return m_bStopSearch.load(std::memory_order_relaxed); }
+    bool stopped() const { return stopSearch_.load(std::memory_order_relaxed); }
 
-    std::atomic<bool> m_bStopSearch{false};
-    bool m_bSearchHiddenFile = true;
-    bool m_bSearchSystemDirectory = true;
+    std::atomic<bool> stopSearch_{false};
+    bool searchHiddenFiles_ = true;
+    bool searchSystemFolders_ = true;
     unsigned threads_;
-    std::shared_ptr<platform::Catalog> m_Manager;
-    std::shared_ptr<platform::MountTable> m_Mounts;
+    std::shared_ptr<platform::Catalog> manager_;
+    std::shared_ptr<platform::MountTable> mounts_;
     mutable std::mutex pathMutex_;
-    std::string m_CurrentPath;
+    std::string currentPath_;
 };

@@ -35,7 +35,7 @@ struct FileRecord : DigestTarget {
     dev_t device = 0;
     ino_t inode = 0;
     bool isLink = false; // inside a bundle only: a link, compared by its target
-    QDateTime ModificationDate;
+    QDateTime modificationDate;
     // The times the search saw, nanoseconds since the epoch: a copy rewritten in place keeps
     // its inode and may keep its size, never these.
     int64_t modified = 0;

@@ -49,7 +49,7 @@ int SimpleNodeData::compareSize(const TreeNodeData &other) const
 
 int SimpleNodeData::compareDate(const TreeNodeData &other) const
 {
-    return compareDates(ModificationDate, asSimple(other).ModificationDate);
+    return compareDates(modificationDate, asSimple(other).modificationDate);
 }
 
 int SimpleNodeData::compareNameR(const TreeNodeData &other) const
@@ -64,5 +64,5 @@ int SimpleNodeData::compareSizeR(const TreeNodeData &other) const
 
 int SimpleNodeData::compareDateR(const TreeNodeData &other) const
 {
-    return compareDates(asSimple(other).ModificationDate, ModificationDate);
+    return compareDates(asSimple(other).modificationDate, modificationDate);
 }

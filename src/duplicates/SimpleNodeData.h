@@ -38,12 +38,12 @@ public:
     // A file copy: who it was when the search saw it. It is deleted only while it still is.
     std::optional<platform::ItemIdentity> identity;
     QString extendName;
-    bool Mark = false;
+    bool mark = false;
     // A copy: 0 or 1 (ticked). A group: 0 none, 1 all, 2 some of its copies ticked.
     int32_t selectNum = 0;
     // A group's type, 1 to 6; 0 before typing.
     int32_t fileType = 0;
-    QDateTime ModificationDate;
+    QDateTime modificationDate;
     // A group's "ticked/copies" label.
     QString showSelectNumStr;
 };

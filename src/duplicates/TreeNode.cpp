@@ -3,13 +3,13 @@
 #include <algorithm>
 
 TreeNode::TreeNode(std::unique_ptr<SimpleNodeData> data, TreeNode *parent, std::vector<TreeNodePtr> children)
-    : parent_(parent), data_(std::move(data)), nodeChildren(std::move(children))
+    : parent_(parent), data_(std::move(data)), children_(std::move(children))
 {
 }
 
 void TreeNode::insertChild(const TreeNodePtr &child, int32_t index)
 {
-    nodeChildren.insert(nodeChildren.begin() + std::clamp<int32_t>(index, 0, numberOfChildren()), child);
+    children_.insert(children_.begin() + std::clamp<int32_t>(index, 0, numberOfChildren()), child);
     child->parent_ = this;
 }
 
@@ -19,7 +19,7 @@ void TreeNode::removeChild(const TreeNode *child)
         return;
     if (child->parent_ == this)
         const_cast<TreeNode *>(child)->parent_ = nullptr;
-    std::erase_if(nodeChildren, [&](const TreeNodePtr &node) { return node.get() == child; });
+    std::erase_if(children_, [&](const TreeNodePtr &node) { return node.get() == child; });
 }
 
 void TreeNode::removeFromParent()
@@ -30,18 +30,18 @@ void TreeNode::removeFromParent()
 
 int32_t TreeNode::indexOfChild(const TreeNode *child) const
 {
-    for (size_t i = 0; i < nodeChildren.size(); ++i)
-        if (nodeChildren[i].get() == child)
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i].get() == child)
             return int32_t(i);
     return -1;
 }
 
 void TreeNode::sortWith(int (TreeNodeData::*compare)(const TreeNodeData &) const)
 {
-    std::stable_sort(nodeChildren.begin(), nodeChildren.end(), [&](const TreeNodePtr &a, const TreeNodePtr &b) {
+    std::stable_sort(children_.begin(), children_.end(), [&](const TreeNodePtr &a, const TreeNodePtr &b) {
         return (a->nodeData().*compare)(b->nodeData()) < 0;
     });
-    for (const TreeNodePtr &child : nodeChildren)
+    for (const TreeNodePtr &child : children_)
         child->sortWith(compare);
 }
 

@@ -25,9 +25,9 @@ public:
     void removeChild(const TreeNode *child);
     void removeFromParent();
     int32_t indexOfChild(const TreeNode *child) const;
-    TreeNodePtr childAtIndex(int32_t index) const { return nodeChildren.at(size_t(index)); }
-    int32_t numberOfChildren() const { return int32_t(nodeChildren.size()); }
-    const std::vector<TreeNodePtr> &children() const { return nodeChildren; }
+    TreeNodePtr childAtIndex(int32_t index) const { return children_.at(size_t(index)); }
+    int32_t numberOfChildren() const { return int32_t(children_.size()); }
+    const std::vector<TreeNodePtr> &children() const { return children_; }
     SimpleNodeData &nodeData() const { return *data_; }
     TreeNode *nodeParent() const { return parent_; }
     void setNodeParent(TreeNode *parent) { parent_ = parent; }
@@ -47,7 +47,7 @@ private:
 
     TreeNode *parent_;
     std::unique_ptr<SimpleNodeData> data_;
-    std::vector<TreeNodePtr> nodeChildren;
+    std::vector<TreeNodePtr> children_;
 };
 
 // The only kind of node the Duplicate Cleaner makes.

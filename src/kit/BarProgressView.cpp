@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-BarProgressView::BarProgressView(QWidget *parent) : QWidget(parent), pProgress1(new ProgressBarFill(this))
+BarProgressView::BarProgressView(QWidget *parent) : QWidget(parent), progress_(new ProgressBarFill(this))
 {
-    pProgress1->setGeometry(0, 0, 0, height());
+    progress_->setGeometry(0, 0, 0, height());
 }
 
 void BarProgressView::changeProgressValue(float value)
@@ -20,18 +20,18 @@ void BarProgressView::changeProgressValue(float value)
     if (b > w - 1)
         b = w;
     trackWidth_ = width();
-    pProgress1->resize(pProgress1->width(), height());
-    pProgress1->setBarWidth(b);
+    progress_->resize(progress_->width(), height());
+    progress_->setBarWidth(b);
     update();
 }
 
 void BarProgressView::resizeEvent(QResizeEvent *event)
 {
     // The bar keeps its share of the track when the view is resized.
-    const float b = pProgress1->barWidth();
-    pProgress1->resize(pProgress1->width(), height());
+    const float b = progress_->barWidth();
+    progress_->resize(progress_->width(), height());
     if (trackWidth_ > 0 && trackWidth_ != width() && b > 0)
-        pProgress1->setBarWidth(b * float(width()) / float(trackWidth_));
+        progress_->setBarWidth(b * float(width()) / float(trackWidth_));
     trackWidth_ = width();
     QWidget::resizeEvent(event);
 }

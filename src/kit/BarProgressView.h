@@ -12,14 +12,14 @@ public:
 
     // Percentage, 0 to 100; above 100 fills the track, never more.
     void changeProgressValue(float value);
-    ProgressBarFill *bar() const { return pProgress1; }
+    ProgressBarFill *bar() const { return progress_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    ProgressBarFill *pProgress1;
+    ProgressBarFill *progress_;
     // The width the bar was last measured against; a hidden view hears of resizes late.
     int trackWidth_ = 0;
 };

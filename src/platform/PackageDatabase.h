@@ -26,7 +26,7 @@ class PackageDatabase {
         const std::string *package; // a key of packages_
     };
     struct FolderHash {
-        using is_transparent = void;
+        using is_transparent = void; // NOLINT(readability-identifier-naming): the name the standard looks for
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
     };
 

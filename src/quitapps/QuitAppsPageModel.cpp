@@ -217,10 +217,10 @@ void QuitAppsPageModel::readTemperature()
     platform::Run::global(temperatures_.start(), [model, slot = &temperatures_, reader = deps_.smartAttribute,
                                                   first](platform::Run &run) {
         if (first)
-            reader->GetSmartAttribute("disk0");
+            reader->getSmartAttribute("disk0");
         else
             reader->readThresholds();
-        const int32_t degrees = reader->GetTemperature();
+        const int32_t degrees = reader->getTemperature();
         slot->deliver(run, model, [model, degrees] {
             model->readingTemperature_ = false;
             platform::log(QStringLiteral("---------%1° (the disk's temperature as SMART reports it)").arg(degrees));

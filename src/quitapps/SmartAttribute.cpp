@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-uint64_t ata_get_attr_raw_value(const uint8_t *entry)
+uint64_t ataAttrRawValue(const uint8_t *entry)
 {
     const uint8_t *raw = entry + 5;
     uint64_t value = 0;
@@ -13,7 +13,7 @@ uint64_t ata_get_attr_raw_value(const uint8_t *entry)
     return value;
 }
 
-int get_default_raw_format(uint8_t id)
+int defaultRawFormat(uint8_t id)
 {
     switch (id) {
     case 3:
@@ -32,10 +32,10 @@ int get_default_raw_format(uint8_t id)
     }
 }
 
-int32_t ata_format_attr_raw_value(const uint8_t *entry)
+int32_t ataFormatAttrRawValue(const uint8_t *entry)
 {
-    const uint64_t raw = ata_get_attr_raw_value(entry);
-    switch (get_default_raw_format(entry[0])) {
+    const uint64_t raw = ataAttrRawValue(entry);
+    switch (defaultRawFormat(entry[0])) {
     case 9:
     case 10:
         return int32_t(raw & 0xFFFF);
@@ -55,7 +55,7 @@ SmartAttribute::SmartAttribute(Opener opener) : opener_(std::move(opener))
         opener_ = [](const std::string &name) { return platform::SmartDevice::open(name); };
 }
 
-void SmartAttribute::GetSmartAttribute(const QString &name)
+void SmartAttribute::getSmartAttribute(const QString &name)
 {
     const QString device = name.isEmpty() ? QStringLiteral("disk0") : name;
     platform::log(QStringLiteral("pathname = /dev/%1").arg(device));
@@ -100,23 +100,23 @@ bool SmartAttribute::readAndParse(bool resetOnThresholdFailure)
         return false;
     }
     platform::log("SMARTReadDataThresholds success");
-    PrintSMART(data.data());
+    printSmart(data.data());
     return true;
 }
 
-void SmartAttribute::PrintSMART(const uint8_t *block)
+void SmartAttribute::printSmart(const uint8_t *block)
 {
     for (int k = 0; k < 30; ++k) {
         const uint8_t *entry = block + 2 + 12 * k;
         switch (entry[0]) {
         case 9:
-            u64PowerOnHour_ = uint64_t(int64_t(ata_format_attr_raw_value(entry)));
+            u64PowerOnHour_ = uint64_t(int64_t(ataFormatAttrRawValue(entry)));
             break;
         case 12:
-            u64PowerCycleCount_ = uint64_t(int64_t(ata_format_attr_raw_value(entry)));
+            u64PowerCycleCount_ = uint64_t(int64_t(ataFormatAttrRawValue(entry)));
             break;
         case 194:
-            iTemperature_ = ata_format_attr_raw_value(entry);
+            iTemperature_ = ataFormatAttrRawValue(entry);
             break;
         default:
             break;

@@ -10,9 +10,9 @@
 
 // Decoding of a 12-byte attribute entry of a SMART data block: id, flags, current and worst
 // values, six raw bytes (least significant first), a reserved byte.
-uint64_t ata_get_attr_raw_value(const uint8_t *entry);
-int get_default_raw_format(uint8_t id);
-int32_t ata_format_attr_raw_value(const uint8_t *entry);
+uint64_t ataAttrRawValue(const uint8_t *entry);
+int defaultRawFormat(uint8_t id);
+int32_t ataFormatAttrRawValue(const uint8_t *entry);
 
 // The temperature, power-on hours and power-cycle count of one disk, read through SMART.
 // Every call does device I/O: keep it off the main thread, one call at a time.
@@ -25,13 +25,13 @@ public:
 
     // Opens the disk ("disk0" when empty), switches SMART on and reads the attributes once.
     // Without a device the reader stays closed and later re-reads do nothing.
-    void GetSmartAttribute(const QString &name);
+    void getSmartAttribute(const QString &name);
     // Re-reads the attributes; then reports a temperature of at least 1 degree.
     void readThresholds();
     // Takes the three attributes out of a 512-byte data block.
-    void PrintSMART(const uint8_t *block);
+    void printSmart(const uint8_t *block);
 
-    int32_t GetTemperature() const { return iTemperature_; }
+    int32_t getTemperature() const { return iTemperature_; }
     uint64_t powerOnHours() const { return u64PowerOnHour_; }
     uint64_t powerCycleCount() const { return u64PowerCycleCount_; }
     bool isOpened() const { return device_ != nullptr; }

@@ -403,10 +403,10 @@ platform::PathError copyAutostartItems(const AutostartFolders &folders, std::opt
             continue;
         }
         LoginItem item;
-        item.URL = urlOf(*entry, paths[index], name);
-        if (!item.URL.isValid())
+        item.url = urlOf(*entry, paths[index], name);
+        if (!item.url.isValid())
             return {EINVAL, paths[index] + '/' + name};
-        item.Hidden = entry->boolean("X-Pumicor-StartHidden");
+        item.hidden = entry->boolean("X-Pumicor-StartHidden");
         item.fileName = name;
         item.folder = paths[index];
         item.system = index > 0;

@@ -30,8 +30,8 @@ constexpr int autostartFolderRefused = EPERM;
 // One login item as handed upwards: the file it opens and whether it starts hidden, with
 // the autostart file it came from so that a removal hits exactly that file.
 struct LoginItem {
-    QUrl URL;
-    bool Hidden = false;
+    QUrl url;
+    bool hidden = false;
 
     std::string fileName; // in `folder`
     std::string folder;   // the autostart folder the effective entry lies in

@@ -6,7 +6,7 @@ std::vector<LoginItemList::Item> LoginItemList::itemsFor(const std::vector<Login
 {
     std::vector<Item> items;
     for (const LoginItem &entry : entries) {
-        Item item = LoginStartItem::constructLoginItem(autostartPath(entry.URL), entry.Hidden);
+        Item item = LoginStartItem::constructLoginItem(autostartPath(entry.url), entry.hidden);
         if (item->name != QLatin1String("msng"))
             items.push_back(std::move(item));
     }

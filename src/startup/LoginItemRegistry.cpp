@@ -40,7 +40,7 @@ std::optional<std::pair<int32_t, LoginItem>> LoginItemRegistry::firstWithURL(con
     if (!items)
         return std::nullopt;
     for (size_t i = 0; i < items->size(); ++i)
-        if ((*items)[i].URL == url)
+        if ((*items)[i].url == url)
             return std::make_pair(int32_t(i), (*items)[i]);
     return std::nullopt;
 }

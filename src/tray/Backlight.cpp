@@ -52,7 +52,7 @@ QStringList Backlight::displays() const
     return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
 }
 
-float Backlight::get_brightness() const
+float Backlight::getBrightness() const
 {
     const QStringList names = displays();
     for (int i = 0; i < names.size(); ++i) {
@@ -82,7 +82,7 @@ std::optional<long> Backlight::level(double fraction, long max)
     return std::max(lowestLevel(max), std::lround(fraction * double(max)));
 }
 
-void Backlight::set_brightness(float value) const
+void Backlight::setBrightness(float value) const
 {
     if (!(value >= 0.0f && value <= 1.0f)) {
         platform::log(QString::asprintf("Brightness %f refused: not between 0 and 1", double(value)));

@@ -15,11 +15,11 @@ public:
     Backlight(QString sysfsRoot, std::shared_ptr<BrightnessBus> bus);
 
     // The first display that answers, or -1 when none does.
-    float get_brightness() const;
+    float getBrightness() const;
     // Sets every display. A value that is not a number from 0 to 1 is refused; the lowest
     // values give the lowest level that keeps the backlight on, never 0, which switches many
     // laptop panels off.
-    void set_brightness(float value) const;
+    void setBrightness(float value) const;
 
     // The level written for `fraction` on a backlight whose highest level is `max`, or nothing
     // when `fraction` is refused.

@@ -16,20 +16,20 @@ BrightnessPopup::BrightnessPopup(const TrayDeps &deps, BrightnessPopupDelegate *
 
 void BrightnessPopup::loadBrightness()
 {
-    const float value = backlight_->get_brightness();
+    const float value = backlight_->getBrightness();
     platform::logDebug(QString::asprintf("soundValue  ----  %f", double(value)));
     slider()->setDoubleValue(value);
 }
 
 void BrightnessPopup::changeLight(double value)
 {
-    backlight_->set_brightness(float(value));
+    backlight_->setBrightness(float(value));
 }
 
 void BrightnessPopup::closeLightButtonAction()
 {
     slider()->setDoubleValue(0);
-    backlight_->set_brightness(0);
+    backlight_->setBrightness(0);
 }
 
 void BrightnessPopup::pointerLeft()

@@ -34,11 +34,11 @@ PlainImageButton *imageButton(const QString &image, QWidget *parent)
 StatusView::StatusView(const TrayDeps &deps, StatusViewDelegate *delegate, QWidget *parent)
     : QWidget(parent), deps_(deps), delegate_(delegate)
 {
-    StatusViewView();
+    statusViewView();
     buildView();
 }
 
-void StatusView::StatusViewView()
+void StatusView::statusViewView()
 {
     resize(viewWidth, viewHeight);
     settingBut_ = imageButton("ic_setting", this);

@@ -55,7 +55,7 @@ public:
     void closePanel() override;
 
 private:
-    void StatusViewView();
+    void statusViewView();
     void buildView();
     PopupBackdrop *addBackdrop(int x);
     // A popup on a new backdrop at x over the panel, in place of the one `backdrop` held.

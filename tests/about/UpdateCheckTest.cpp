@@ -49,7 +49,7 @@ TEST(WebAddresses, FollowsTheUsersFirstLanguage)
     ServicesScope scope;
     platform::UserDefaults::setValue("AppleLanguages", QStringList{"xx-YY", "de"});
     // The bundle's list has English addresses only: the first language has none of its own.
-    EXPECT_TRUE(WebAddresses::GetUrl("SupportTeam").endsWith("/web/support.html"));
+    EXPECT_TRUE(WebAddresses::getUrl("SupportTeam").endsWith("/web/support.html"));
 }
 
 namespace {
@@ -131,7 +131,7 @@ TEST(UpdateCheck, AnEmptyAddressSaysThereIsNoListAndTheProbeComesBeforeAnyFetch)
     // The shipped settings: no update list, and nothing asked of the network.
     {
         ServicesScope scope;
-        EXPECT_TRUE(WebAddresses::GetUrl("IniURL").isEmpty());
+        EXPECT_TRUE(WebAddresses::getUrl("IniURL").isEmpty());
         EXPECT_EQ(UpdateCheck::getVersionChange().panel, UpdateAnswer::NoUpdateList);
     }
     VersionServer server(remoteList(qint64(121)));

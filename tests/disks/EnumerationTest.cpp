@@ -62,7 +62,7 @@ TEST(VolumeInfo, MadeFromTheInfoDictionary)
 {
     const QVariantMap info =
         FakeDiskUtil::volume("sdb1", {{"FreeSpace", qint64(0)}, {"APFSContainerFree", qint64(5000)}});
-    const QVariantMap volume = VolumeManager::MakeVolumeInfo(info);
+    const QVariantMap volume = VolumeManager::makeVolumeInfo(info);
     EXPECT_EQ(volume.value("FreeSpace").toString(), "5000"); // the container's, as the own is 0
     EXPECT_EQ(volume.value("volumeFreeSize").toString(), "5.00 KB");
     EXPECT_EQ(volume.value("volumeTotalSize").toString(), "64.00 GB");
@@ -75,7 +75,7 @@ TEST(VolumeInfo, MadeFromTheInfoDictionary)
     EXPECT_FALSE(volume.value("Ejectable").toBool());
 
     // A missing source leaves its entry out; an empty or missing name reads "Untitled".
-    const QVariantMap bare = VolumeManager::MakeVolumeInfo({{"VolumeName", ""}});
+    const QVariantMap bare = VolumeManager::makeVolumeInfo({{"VolumeName", ""}});
     EXPECT_EQ(bare.value("volumeName").toString(), "Untitled");
     EXPECT_EQ(bare.value("FreeSpace").toString(), "0");
     EXPECT_EQ(bare.value("volumeTotalSize").toString(), "0 byte");

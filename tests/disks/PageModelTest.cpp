@@ -126,7 +126,7 @@ TEST_F(DiskModelTest, AMountRefreshesAndABurstGivesOneTrailingRefresh)
     mounts->add("/media/u/NEWSTICK");
     auto *watcher = model->findChild<MountWatcher *>();
     ASSERT_NE(watcher, nullptr);
-    QSignalSpy mounted(watcher, &MountWatcher::MCVolumeMount);
+    QSignalSpy mounted(watcher, &MountWatcher::onVolumeMount);
     watcher->mountTableChanged();
     ASSERT_EQ(mounted.size(), 1);
     EXPECT_EQ(mounted.front().front().toString(), "/media/u/NEWSTICK");
@@ -136,7 +136,7 @@ TEST_F(DiskModelTest, AMountRefreshesAndABurstGivesOneTrailingRefresh)
 
     // Two more within the hold: nothing now, one refresh once it has passed.
     mounts->volumes.pop_back();
-    QSignalSpy unmounted(watcher, &MountWatcher::MCVolumeUnmount);
+    QSignalSpy unmounted(watcher, &MountWatcher::onVolumeUnmount);
     watcher->mountTableChanged();
     model->refresh();
     EXPECT_EQ(unmounted.size(), 1);

@@ -56,7 +56,7 @@ struct Search {
     {
         std::vector<std::string> out;
         for (auto &item : group)
-            out.push_back(item->DirectoryName);
+            out.push_back(item->directoryName);
         return out;
     }
     int opens(const std::string &relative) const { return counting.reader->opens(tree.path(relative)); }

@@ -26,7 +26,7 @@ struct Listing {
 Listing list(const TempTree &tree, const std::string &chosen, bool hidden = true)
 {
     FileLister lister;
-    lister.setM_bSearchHiddenFile(hidden);
+    lister.setSearchHiddenFiles(hidden);
     FileList files;
     Listing out;
     out.ok = lister.getListAtPath(chosen, files, out.bundles, 0);
@@ -202,10 +202,10 @@ TEST(FileList, AHundredThousandNestedFoldersAreListedInFullWithinASmallDescripto
     ASSERT_EQ(bundles.size(), 1u);
     DuplicateAppFinder finder;
     AppRecord item;
-    item.DirectoryPathName = bundles[0];
-    ASSERT_TRUE(finder.InitInputAppDirectory(item));
-    ASSERT_EQ(item.AllFileInDirectory.size(), 1u);
-    EXPECT_EQ(item.AllFileInDirectory[0].filePathName.size(), chain.size() + 2 * 100000 + 7);
+    item.directoryPathName = bundles[0];
+    ASSERT_TRUE(finder.initInputAppDirectory(item));
+    ASSERT_EQ(item.allFilesInDirectory.size(), 1u);
+    EXPECT_EQ(item.allFilesInDirectory[0].filePathName.size(), chain.size() + 2 * 100000 + 7);
 }
 
 TEST(FileList, ABundleThatCannotBeReadCompletelyIsNoCopyOfAnything)
@@ -219,11 +219,11 @@ TEST(FileList, ABundleThatCannotBeReadCompletelyIsNoCopyOfAnything)
     catalog->locked("/mem/Two.app/Contents/Resources/shut");
     DuplicateAppFinder finder(DuplicateCleanerDeps{.catalog = catalog});
     AppRecord one, two;
-    one.DirectoryPathName = "/mem/One.app";
-    two.DirectoryPathName = "/mem/Two.app";
-    EXPECT_TRUE(finder.InitInputAppDirectory(one));
-    EXPECT_EQ(one.DirectorySize, 10u);
-    EXPECT_FALSE(finder.InitInputAppDirectory(two));
+    one.directoryPathName = "/mem/One.app";
+    two.directoryPathName = "/mem/Two.app";
+    EXPECT_TRUE(finder.initInputAppDirectory(one));
+    EXPECT_EQ(one.directorySize, 10u);
+    EXPECT_FALSE(finder.initInputAppDirectory(two));
     EXPECT_EQ(services.log->lines().filter("/mem/Two.app/Contents/Resources/shut").size(), 1);
 }
 
@@ -292,7 +292,7 @@ TEST(FileList, SeveralThreadsListInTheOrderOfAOneThreadWalk)
         ASSERT_GT(expected.files.size(), 3000u);
         FileLister lister;
         lister.setThreads(4);
-        lister.setM_bSearchHiddenFile(hidden);
+        lister.setSearchHiddenFiles(hidden);
         FileList files;
         std::vector<std::string> bundles{"/earlier/E.app"};
         ASSERT_TRUE(lister.getListAtPath(top, files, bundles, 0));

@@ -29,7 +29,7 @@ TreeNodePtr group(const std::string &name, const QString &extension,
         auto copy = SimpleNodeData::leafDataWithName(copies[i].first);
         copy->fileSize = copies[i].second;
         if (i < dates.size())
-            copy->ModificationDate = QDateTime::fromSecsSinceEpoch(dates[i], Qt::UTC);
+            copy->modificationDate = QDateTime::fromSecsSinceEpoch(dates[i], Qt::UTC);
         node->nodeData().fileSize += copies[i].second;
         node->appendChild(std::make_shared<SimpleTreeNode>(std::move(copy)));
     }
@@ -74,7 +74,7 @@ TEST(ResultTree, EngineGroupsBecomeGroupsNamedAfterTheirFirstMember)
     EXPECT_FALSE(files->nodeData().extendName.isNull());
     EXPECT_EQ(files->nodeData().fileSize, 3 * 13u);
     EXPECT_TRUE(files->childAtIndex(0)->nodeData().isLeaf);
-    EXPECT_TRUE(files->childAtIndex(0)->nodeData().ModificationDate.isValid());
+    EXPECT_TRUE(files->childAtIndex(0)->nodeData().modificationDate.isValid());
     EXPECT_EQ(files->childAtIndex(0)->nodeParent(), files.get());
 
     DuplicateTypeTrees trees;

@@ -87,10 +87,10 @@ TEST(SmartRawValue, DecodeTable)
     };
     for (const Case &c : cases) {
         const auto e = entry(c.id, c.raw);
-        EXPECT_EQ(ata_format_attr_raw_value(e.data()), c.decoded) << int(c.id);
+        EXPECT_EQ(ataFormatAttrRawValue(e.data()), c.decoded) << int(c.id);
     }
     const auto e = entry(1, {1, 2, 3, 4, 5, 6});
-    EXPECT_EQ(ata_get_attr_raw_value(e.data()), 0x060504030201u) << "little-endian 48 bits";
+    EXPECT_EQ(ataAttrRawValue(e.data()), 0x060504030201u) << "little-endian 48 bits";
 }
 
 TEST(SmartRawValue, ParsesTheTableLaterEntriesWinAbsentIdsKeepTheirValue)
@@ -102,14 +102,14 @@ TEST(SmartRawValue, ParsesTheTableLaterEntriesWinAbsentIdsKeepTheirValue)
     // The last slot of the table counts too.
     std::array<uint8_t, 12> last = entry(12, {8, 0, 0, 0, 0, 0});
     std::copy(last.begin(), last.end(), first.begin() + 2 + 12 * 29);
-    reader.PrintSMART(first.data());
-    EXPECT_EQ(reader.GetTemperature(), 45);
+    reader.printSmart(first.data());
+    EXPECT_EQ(reader.getTemperature(), 45);
     EXPECT_EQ(reader.powerOnHours(), 10000u);
     EXPECT_EQ(reader.powerCycleCount(), 8u);
 
     const Block noTemperature = block({entry(9, {1, 0, 0, 0, 0, 0})});
-    reader.PrintSMART(noTemperature.data());
-    EXPECT_EQ(reader.GetTemperature(), 45);
+    reader.printSmart(noTemperature.data());
+    EXPECT_EQ(reader.getTemperature(), 45);
     EXPECT_EQ(reader.powerOnHours(), 1u);
 }
 
@@ -126,31 +126,31 @@ TEST(SmartReader, StateMachineWithAFakeDevice)
     });
     reader.setUpdateTemperature([&heard](const QString &text) { heard.push_back(text); });
 
-    reader.GetSmartAttribute({});
+    reader.getSmartAttribute({});
     EXPECT_TRUE(reader.isOpened()) << "a failed enable still leaves the reader open for re-reads";
     EXPECT_EQ(script->reads, 0);
-    EXPECT_EQ(reader.GetTemperature(), 0);
+    EXPECT_EQ(reader.getTemperature(), 0);
     EXPECT_TRUE(
         scope.log->lines().contains("SMARTEnableDisableOperations failed with 5! /dev/disk0: Input/output error"));
 
     reader.readThresholds();
-    EXPECT_EQ(reader.GetTemperature(), 38);
+    EXPECT_EQ(reader.getTemperature(), 38);
     EXPECT_EQ(heard, std::vector<QString>{"38"});
 
     script->block = block({entry(194, {50, 0, 0, 0, 0, 0})});
     script->data = {EIO};
     reader.readThresholds();
-    EXPECT_EQ(reader.GetTemperature(), 38) << "a failed data read keeps the old values";
+    EXPECT_EQ(reader.getTemperature(), 38) << "a failed data read keeps the old values";
     EXPECT_EQ(heard.size(), 2u);
 
     script->thresholds = {EIO};
     reader.readThresholds();
-    EXPECT_EQ(reader.GetTemperature(), 0) << "a failed thresholds read resets the temperature";
+    EXPECT_EQ(reader.getTemperature(), 0) << "a failed thresholds read resets the temperature";
     EXPECT_EQ(heard.size(), 2u) << "nothing is reported below 1 degree";
 
     script->block = block({entry(194, {0xF6, 0, 0, 0, 0, 0})});
     reader.readThresholds();
-    EXPECT_EQ(reader.GetTemperature(), -10);
+    EXPECT_EQ(reader.getTemperature(), -10);
     EXPECT_EQ(heard.size(), 2u);
 }
 
@@ -158,10 +158,10 @@ TEST(SmartReader, WithoutADeviceNothingIsRead)
 {
     ServicesScope scope;
     SmartAttribute reader([](const std::string &) { return nullptr; });
-    reader.GetSmartAttribute("disk0");
+    reader.getSmartAttribute("disk0");
     reader.readThresholds();
     EXPECT_FALSE(reader.isOpened());
-    EXPECT_EQ(reader.GetTemperature(), 0);
+    EXPECT_EQ(reader.getTemperature(), 0);
     EXPECT_TRUE(scope.log->lines().contains(
         "Find this device's parent and try again: /dev/disk0 has no SMART data (No such device)"));
 }
@@ -190,8 +190,8 @@ TEST(SmartDevice, HwmonReadingBecomesAttribute194)
         Block data{};
         ASSERT_EQ(device.readData(data), 0);
         SmartAttribute parser([](const std::string &) { return nullptr; });
-        parser.PrintSMART(data.data());
-        EXPECT_EQ(parser.GetTemperature(), c.degrees) << c.millidegrees;
+        parser.printSmart(data.data());
+        EXPECT_EQ(parser.getTemperature(), c.degrees) << c.millidegrees;
     }
     platform::HwmonSmartDevice missing(sys.path("none"));
     Block data{};

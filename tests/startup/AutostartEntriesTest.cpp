@@ -95,8 +95,8 @@ TEST_F(AutostartEntries, ListsWellFormedEntriesInFileNameOrder)
                                                                 {fixture.autostart("g-own.desktop"), false},
                                                                 {editor, false}};
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(autostartPath(items[i].URL), expected[i].first) << i;
-        EXPECT_EQ(items[i].Hidden, expected[i].second) << i;
+        EXPECT_EQ(autostartPath(items[i].url), expected[i].first) << i;
+        EXPECT_EQ(items[i].hidden, expected[i].second) << i;
     }
     EXPECT_EQ(items[4].fileName, "org.example.Editor.desktop");
     const QStringList lines = fixture.services.log->lines();
@@ -134,8 +134,8 @@ TEST_F(AutostartEntries, AddedPathsReadBackExactlyAndStartTheRightProgram)
             return item.fileName == added.first().toStdString();
         });
         ASSERT_NE(found, items.end());
-        EXPECT_EQ(autostartPath(found->URL), path);
-        EXPECT_FALSE(found->Hidden);
+        EXPECT_EQ(autostartPath(found->url), path);
+        EXPECT_FALSE(found->hidden);
 
         const QStringList expected = c.executable ? QStringList{QString::fromStdString(path)}
                                                   : QStringList{"xdg-open", QString::fromStdString(path)};
@@ -164,8 +164,8 @@ TEST_F(AutostartEntries, ChosenApplicationEntryIsCopiedAndReadsBackAsItself)
     EXPECT_NE(read(fixture.autostart("org.example.Editor.desktop")).find("[Desktop Action new]"), std::string::npos);
     const std::vector<LoginItem> items = list(fixture.folders);
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(autostartPath(items[0].URL), editor);
-    EXPECT_TRUE(items[0].Hidden);
+    EXPECT_EQ(autostartPath(items[0].url), editor);
+    EXPECT_TRUE(items[0].hidden);
 }
 
 TEST_F(AutostartEntries, MissingPathIsNotFoundAndWritesNothing)
@@ -369,7 +369,7 @@ TEST_F(AutostartEntries, TheEffectiveSetIsTheSystemsWithTheUsersOverridingByFile
         const std::string folder = c.expected == Case::System ? (c.system.empty() ? t.path("usr/etc/xdg/autostart")
                                                                                   : t.path("etc/xdg/autostart"))
                                                               : fixture.autostart();
-        EXPECT_EQ(autostartPath(found->URL), folder + '/' + found->fileName);
+        EXPECT_EQ(autostartPath(found->url), folder + '/' + found->fileName);
         EXPECT_EQ(found->system, c.expected == Case::System);
         EXPECT_EQ(found->overridesSystem, c.expected == Case::UserOverride);
     }

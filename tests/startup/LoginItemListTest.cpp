@@ -91,7 +91,7 @@ TEST(LoginItemListMerge, RowsShowNameAndKindAndNeverMsng)
     std::vector<LoginItem> entries;
     for (const std::string &path : {editor, script, folder, msng}) {
         LoginItem entry;
-        entry.URL = autostartFileUrl(path);
+        entry.url = autostartFileUrl(path);
         entries.push_back(entry);
     }
     const auto items = LoginItemList::itemsFor(entries);

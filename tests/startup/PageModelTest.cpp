@@ -123,8 +123,8 @@ TEST_F(StartupItemsPageModelTest, RemoveTakesTheTickedRowsInTickingOrder)
     model.removeTicked();
     EXPECT_EQ(registry.reads, 2);
     ASSERT_EQ(registry.removedItems.size(), 2u);
-    EXPECT_EQ(autostartPath(registry.removedItems[0].URL), "/opt/c");
-    EXPECT_EQ(autostartPath(registry.removedItems[1].URL), "/opt/a");
+    EXPECT_EQ(autostartPath(registry.removedItems[0].url), "/opt/c");
+    EXPECT_EQ(autostartPath(registry.removedItems[1].url), "/opt/a");
     EXPECT_TRUE(model.items().deleteItems().empty());
     EXPECT_FALSE(model.canRemove());
     EXPECT_EQ(ticks.count(), 1);
@@ -136,7 +136,7 @@ TEST_F(StartupItemsPageModelTest, ARowsRemovalTakesItsOwnItemEvenAfterTheListCha
     registry.listPaths({"/opt/b", "/opt/c"}); // /opt/a went meanwhile; the model has not heard yet
     model.removeRow(1);
     ASSERT_EQ(registry.removedItems.size(), 1u);
-    EXPECT_EQ(autostartPath(registry.removedItems[0].URL), "/opt/b");
+    EXPECT_EQ(autostartPath(registry.removedItems[0].url), "/opt/b");
     EXPECT_TRUE(registry.removedIndexes.empty());
     EXPECT_EQ(model.currentRow(), 1);
 

@@ -81,7 +81,7 @@ TEST_F(StartupItemsPageTest, ARowsButtonRemovesItsRowAndAFailureIsANotice)
     ASSERT_NE(button, nullptr);
     button->click();
     ASSERT_EQ(registry.removedItems.size(), 1u);
-    EXPECT_EQ(autostartPath(registry.removedItems[0].URL), "/opt/b");
+    EXPECT_EQ(autostartPath(registry.removedItems[0].url), "/opt/b");
     EXPECT_EQ(list->rowNum(), 1);
     EXPECT_EQ(notices, QStringList{"The startup item could not be removed.|/opt/b"});
 }

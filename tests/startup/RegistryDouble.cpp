@@ -33,7 +33,7 @@ void RegistryDouble::listPaths(const std::vector<std::string> &paths)
     items.clear();
     for (const std::string &path : paths) {
         LoginItem item;
-        item.URL = autostartFileUrl(path);
+        item.url = autostartFileUrl(path);
         item.fileName = path.substr(path.rfind('/') + 1) + ".desktop";
         items.push_back(item);
     }

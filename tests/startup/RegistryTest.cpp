@@ -61,7 +61,7 @@ TEST_F(Registry, FindsAndRemovesByPathWithOneRead)
     EXPECT_FALSE(registry.removeLoginItemWithPath("/opt/b"));
     EXPECT_EQ(fake.reads, 1);
     ASSERT_EQ(fake.removedItems.size(), 1u);
-    EXPECT_EQ(fake.removedItems[0].URL, autostartFileUrl("/opt/b"));
+    EXPECT_EQ(fake.removedItems[0].url, autostartFileUrl("/opt/b"));
 
     EXPECT_EQ(registry.removeLoginItemWithPath("/opt/unlisted"), (platform::PathError{ENOENT, "/opt/unlisted"}));
     EXPECT_EQ(fake.reads, 2);

@@ -35,13 +35,13 @@ TEST(BacklightTest, ReadsTheFirstDisplayThatAnswersAndWritesThemAll)
     const std::shared_ptr<Backlight> shared = scope.deps().backlight;
     const Backlight &light = *shared;
 
-    EXPECT_FLOAT_EQ(light.get_brightness(), 0.5f);
+    EXPECT_FLOAT_EQ(light.getBrightness(), 0.5f);
     const QString displays = scope.sysfs() + "/class/backlight";
     EXPECT_EQ(scope.log->lines(), QStringList{"failed to get brightness of display 0x0 (error 2): " + displays
                                               + "/acpi_video0: No such file or directory"});
 
     scope.brightness->failing = "nv_backlight";
-    light.set_brightness(0.25f);
+    light.setBrightness(0.25f);
     EXPECT_EQ(scope.brightness->sets, QStringList({"backlight intel_backlight 300", "backlight nv_backlight 5"}));
     EXPECT_EQ(scope.log->lines().mid(1), QStringList({"Failed to set brightness of display 0x0 (error 2): " + displays
                                                           + "/acpi_video0: No such file or directory",
@@ -52,12 +52,12 @@ TEST(BacklightTest, ReadsTheFirstDisplayThatAnswersAndWritesThemAll)
 TEST(BacklightTest, NoDisplayReadsMinusOne)
 {
     PanelScope scope;
-    EXPECT_EQ(scope.deps().backlight->get_brightness(), -1);
+    EXPECT_EQ(scope.deps().backlight->getBrightness(), -1);
     EXPECT_EQ(scope.log->lines(), QStringList{"cannot get list of displays (error 2): " + scope.sysfs()
                                               + "/class/backlight: No such file or directory"});
     QDir().mkpath(scope.sysfs() + "/class/backlight");
-    EXPECT_EQ(scope.deps().backlight->get_brightness(), -1);
-    scope.deps().backlight->set_brightness(1);
+    EXPECT_EQ(scope.deps().backlight->getBrightness(), -1);
+    scope.deps().backlight->setBrightness(1);
     EXPECT_TRUE(scope.brightness->sets.isEmpty());
 }
 
@@ -88,10 +88,10 @@ TEST(BacklightTest, NeverWritesALevelThatSwitchesTheBacklightOffAndRefusesNonsen
     const std::shared_ptr<Backlight> shared = scope.deps().backlight;
     const Backlight &light = *shared;
     for (float refused : {std::numeric_limits<float>::quiet_NaN(), -1.0f, 2.0f})
-        light.set_brightness(refused);
+        light.setBrightness(refused);
     EXPECT_TRUE(scope.brightness->sets.isEmpty());
     EXPECT_EQ(scope.log->lines().size(), 3);
-    light.set_brightness(0);
+    light.setBrightness(0);
     EXPECT_EQ(scope.brightness->sets, QStringList{"backlight intel_backlight 12"});
 }
 
