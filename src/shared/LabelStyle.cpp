@@ -37,9 +37,9 @@ qreal pixelSizeOf(const QFont &font)
 } // namespace
 
 QString LabelStyle::emphasised(const QString &mainStr, const QColor &mainColor, const QString &changeStr,
-                               const QColor &changeColor, const QFont &font, const QFont &normalFont_, float fontFloat)
+                               const QColor &changeColor, const QFont &font, const QFont &normalFont, float fontFloat)
 {
-    const QString normalStyle = "color:" + cssColor(mainColor) + "; " + cssFont(normalFont_, pixelSizeOf(normalFont_));
+    const QString normalStyle = "color:" + cssColor(mainColor) + "; " + cssFont(normalFont, pixelSizeOf(normalFont));
     const qsizetype at = changeStr.isEmpty() ? -1 : mainStr.indexOf(changeStr);
     if (at < 0) {
         platform::log(QStringLiteral("Failed _1: the emphasised text \"%1\" is not in \"%2\"").arg(changeStr, mainStr));

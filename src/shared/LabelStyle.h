@@ -11,12 +11,12 @@ class LabelStyle {
 public:
     LabelStyle() = delete;
 
-    // Rich text for a QLabel: `mainStr` in `mainColor` and `normalFont_`, with the first
+    // Rich text for a QLabel: `mainStr` in `mainColor` and `normalFont`, with the first
     // occurrence of `changeStr` in `changeColor` and `font`'s face at `fontFloat` pixels, the
     // paragraph centred. When `changeStr` does not occur, "Failed _1" is logged and the whole
     // text is in the main colour and normal font, not centred. Texts are escaped.
     static QString emphasised(const QString &mainStr, const QColor &mainColor, const QString &changeStr,
-                              const QColor &changeColor, const QFont &font, const QFont &normalFont_, float fontFloat);
+                              const QColor &changeColor, const QFont &font, const QFont &normalFont, float fontFloat);
 
     // Scales `image` itself to 120 x 120 (turned upside down when `flipFlag`) and answers a copy.
     static QPixmap bigImage(QPixmap &image, bool flipFlag);

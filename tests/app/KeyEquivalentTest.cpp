@@ -1,3 +1,4 @@
+#include "EditingTarget.h"
 #include "app/KeyEquivalentFilter.h"
 
 #include <QApplication>
@@ -7,26 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A widget with the editing actions, noting which one it got.
-class EditingTarget : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    QStringList received;
-    QList<int> keysPressed;
-
-public slots:
-    void cut() { received << "cut"; }
-    void copy() { received << "copy"; }
-    void paste() { received << "paste"; }
-    void undo() { received << "undo"; }
-    void redo() { received << "redo"; }
-    void selectAll() { received << "selectAll"; }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override { keysPressed << event->key(); }
-};
 
 class KeyEquivalentTest : public ::testing::Test {
 protected:
@@ -112,5 +93,3 @@ TEST(KeyEquivalentMapTest, OnlyCtrlAndCtrlShiftZAreMapped)
 }
 
 } // namespace
-
-#include "KeyEquivalentTest.moc"

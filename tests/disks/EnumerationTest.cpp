@@ -26,8 +26,8 @@ protected:
     void SetUp() override { VolumeManager::changeIValue(); }
     void TearDown() override { VolumeManager::changeIValue(); }
 
-    ServicesScope scope_;
-    std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
+    ServicesScope scope;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
 };
 
 QStringList names(const QVariantList &volumes)
@@ -209,7 +209,7 @@ TEST_F(Enumeration, ListsDisksThenTheirVolumesThroughTheUtility)
     diskutil.setInfo("sdc", FakeDiskUtil::volume("sdc", {{"FilesystemName", "APFS"}, {"VolumeName", "Container"}}));
     diskutil.setInfo("sdc1", FakeDiskUtil::volume("sdc1", {{"FilesystemName", "APFS"}, {"VolumeName", "Data"}}));
 
-    const std::optional<QVariantList> volumes = VolumeManager(clock_).enumDiskVolumesInfo();
+    const std::optional<QVariantList> volumes = VolumeManager(clock).enumDiskVolumesInfo();
     ASSERT_TRUE(volumes);
     EXPECT_EQ(names(*volumes), QStringList({"System", "Untitled", "Container", "Data"}));
 
@@ -245,11 +245,11 @@ TEST_F(Enumeration, AnswersComeInListingOrderWhateverOrderTheyArriveIn)
     diskutil.setDisks(disks);
     diskutil.delayInfo("sda", 0.3);
 
-    const std::optional<QVariantList> volumes = VolumeManager(clock_).enumDiskVolumesInfo();
+    const std::optional<QVariantList> volumes = VolumeManager(clock).enumDiskVolumesInfo();
     ASSERT_TRUE(volumes);
     EXPECT_EQ(names(*volumes), expected);
     EXPECT_EQ(diskutil.runsOf("info").size(), 6);
-    const QStringList logged = scope_.log->lines();
+    const QStringList logged = scope.log->lines();
     EXPECT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
     EXPECT_TRUE(logged.value(0).contains("no such device: /dev/sdc")) << logged.value(0).toStdString();
 }
@@ -259,11 +259,11 @@ TEST_F(Enumeration, ASecondEnumerationWithinASecondGivesNothing)
     FakeDiskUtil diskutil;
     diskutil.setDisks({QVariantMap{{"DeviceIdentifier", "sdb"}}});
     diskutil.setInfo("sdb", FakeDiskUtil::volume("sdb"));
-    ASSERT_TRUE(VolumeManager(clock_).enumDiskVolumesInfo());
-    clock_->advance(500);
-    EXPECT_FALSE(VolumeManager(clock_).enumDiskVolumesInfo());
-    clock_->advance(1000); // 1.5 s after the first started
-    const auto again = VolumeManager(clock_).enumDiskVolumesInfo();
+    ASSERT_TRUE(VolumeManager(clock).enumDiskVolumesInfo());
+    clock->advance(500);
+    EXPECT_FALSE(VolumeManager(clock).enumDiskVolumesInfo());
+    clock->advance(1000); // 1.5 s after the first started
+    const auto again = VolumeManager(clock).enumDiskVolumesInfo();
     ASSERT_TRUE(again);
     EXPECT_EQ(again->size(), 1);
 }
@@ -272,10 +272,10 @@ TEST_F(Enumeration, AFailingListGivesNoVolumesAndSaysSo)
 {
     FakeDiskUtil diskutil;
     QFile::remove(diskutil.folder() + "/list.plist"); // cat fails: status 1, no output
-    const auto volumes = VolumeManager(clock_).enumDiskVolumesInfo();
+    const auto volumes = VolumeManager(clock).enumDiskVolumesInfo();
     ASSERT_TRUE(volumes);
     EXPECT_TRUE(volumes->isEmpty());
-    ASSERT_FALSE(scope_.log->lines().isEmpty());
-    EXPECT_TRUE(scope_.log->lines().front().startsWith("diskutil list error"))
-        << scope_.log->lines().front().toStdString();
+    ASSERT_FALSE(scope.log->lines().isEmpty());
+    EXPECT_TRUE(scope.log->lines().front().startsWith("diskutil list error"))
+        << scope.log->lines().front().toStdString();
 }

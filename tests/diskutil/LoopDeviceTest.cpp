@@ -116,21 +116,21 @@ protected:
     {
         if (geteuid() != 0)
             GTEST_SKIP() << "loop devices and mounts need root";
-        disk_ = std::make_unique<LoopDisk>(folder_.path());
-        if (const QString why = disk_->attach(); !why.isEmpty())
+        loopDisk = std::make_unique<LoopDisk>(tempFolder.path());
+        if (const QString why = loopDisk->attach(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
-        host_ = diskutil::Host::system(QString());
-        host_.mediaRoots = {folder_.path().toStdString()};
-        host_.mountBase = folder_.path().toStdString() + "/media/root";
-        std::filesystem::create_directories(host_.mountBase);
+        host = diskutil::Host::system(QString());
+        host.mediaRoots = {tempFolder.path().toStdString()};
+        host.mountBase = tempFolder.path().toStdString() + "/media/root";
+        std::filesystem::create_directories(host.mountBase);
         ASSERT_TRUE(tool("mkfs.ext4", {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-L"),
-                                       QStringLiteral("ONE"), disk_->qpart(1)}));
+                                       QStringLiteral("ONE"), loopDisk->qpart(1)}));
         ASSERT_TRUE(tool("mkfs.vfat", {QStringLiteral("-F"), QStringLiteral("32"), QStringLiteral("-n"),
-                                       QStringLiteral("TWO"), disk_->qpart(2)}));
-        ASSERT_TRUE(tool("mkfs.exfat", {QStringLiteral("-L"), QStringLiteral("Three"), disk_->qpart(3)}));
-        const std::string probe = folder_.path().toStdString() + "/probe";
+                                       QStringLiteral("TWO"), loopDisk->qpart(2)}));
+        ASSERT_TRUE(tool("mkfs.exfat", {QStringLiteral("-L"), QStringLiteral("Three"), loopDisk->qpart(3)}));
+        const std::string probe = tempFolder.path().toStdString() + "/probe";
         std::filesystem::create_directories(probe);
-        if (!tool("mount", {disk_->qpart(1), QString::fromStdString(probe)}))
+        if (!tool("mount", {loopDisk->qpart(1), QString::fromStdString(probe)}))
             GTEST_SKIP() << "mounts are refused here";
         ASSERT_TRUE(tool("umount", {QString::fromStdString(probe)}));
     }
@@ -145,7 +145,7 @@ protected:
         const auto result = diskutil::ToolRunner(systemPath)
                                 .run(QStringLiteral("blkid"),
                                      {QStringLiteral("-p"), QStringLiteral("-s"), QLatin1String(tag),
-                                      QStringLiteral("-o"), QStringLiteral("value"), disk_->qpart(part)},
+                                      QStringLiteral("-o"), QStringLiteral("value"), loopDisk->qpart(part)},
                                      10s);
         return result.out.trimmed().toStdString();
     }
@@ -154,25 +154,25 @@ protected:
     {
         std::ostringstream out, err;
         const diskutil::Console console{out, err};
-        const int status = diskutil::DiskUtilCommand(host_, console).run(arguments);
+        const int status = diskutil::DiskUtilCommand(host, console).run(arguments);
         return {status, out.str(), err.str()};
     }
 
     QVariantMap info(int part)
     {
-        const ToolRun run = diskutil({QStringLiteral("info"), QStringLiteral("-plist"), disk_->qpart(part)});
+        const ToolRun run = diskutil({QStringLiteral("info"), QStringLiteral("-plist"), loopDisk->qpart(part)});
         EXPECT_EQ(run.status, 0) << run.err;
         return platform::PropertyList::fromData(QByteArray::fromStdString(run.out)).toMap();
     }
 
-    QTemporaryDir folder_;
-    std::unique_ptr<LoopDisk> disk_;
-    diskutil::Host host_;
+    QTemporaryDir tempFolder;
+    std::unique_ptr<LoopDisk> loopDisk;
+    diskutil::Host host;
 };
 
 TEST_F(LoopDeviceTest, ListInfoRenameEraseMountVerify)
 {
-    const QString kname = QString::fromStdString(disk_->node.substr(5));
+    const QString kname = QString::fromStdString(loopDisk->node.substr(5));
     const ToolRun list = diskutil({QStringLiteral("list"), QStringLiteral("-plist")});
     ASSERT_EQ(list.status, 0) << list.err;
     QVariantMap disk;
@@ -194,7 +194,7 @@ TEST_F(LoopDeviceTest, ListInfoRenameEraseMountVerify)
     EXPECT_EQ(info(2).value(QStringLiteral("FilesystemName")), QStringLiteral("MS-DOS FAT32"));
     EXPECT_EQ(info(3).value(QStringLiteral("FilesystemName")), QStringLiteral("ExFAT"));
 
-    ToolRun run = diskutil({QStringLiteral("rename"), disk_->qpart(2), QStringLiteral("RENAMED")});
+    ToolRun run = diskutil({QStringLiteral("rename"), loopDisk->qpart(2), QStringLiteral("RENAMED")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(blkid(2, "LABEL"), "RENAMED");
 
@@ -202,37 +202,36 @@ TEST_F(LoopDeviceTest, ListInfoRenameEraseMountVerify)
     // new one (as ext4: the kernels of test machines may lack FAT and exFAT).
     const QString uuid = info(3).value(QStringLiteral("DiskUUID")).toString();
     run = diskutil({QStringLiteral("eraseVolume"), QStringLiteral("--expect-uuid"), uuid, QStringLiteral("ext4"),
-                    QStringLiteral("Fresh"), disk_->qpart(3)});
+                    QStringLiteral("Fresh"), loopDisk->qpart(3)});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(blkid(3, "TYPE"), "ext4");
     EXPECT_EQ(blkid(3, "LABEL"), "Fresh");
     const QVariantMap fresh = info(3);
-    EXPECT_EQ(fresh.value(QStringLiteral("MountPoint")).toString().toStdString(), host_.mountBase + "/Fresh")
-        << run.err;
+    EXPECT_EQ(fresh.value(QStringLiteral("MountPoint")).toString().toStdString(), host.mountBase + "/Fresh") << run.err;
     EXPECT_GT(fresh.value(QStringLiteral("FreeSpace")).toLongLong(), 0);
     run = diskutil({QStringLiteral("eraseVolume"), QStringLiteral("--expect-uuid"), uuid, QStringLiteral("ExFAT"),
-                    QStringLiteral("Again"), disk_->qpart(3)});
+                    QStringLiteral("Again"), loopDisk->qpart(3)});
     EXPECT_EQ(run.status, 4) << run.err;
     EXPECT_EQ(blkid(3, "LABEL"), "Fresh");
 
     // A disk with a mounted volume is not erased whole.
     run = diskutil({QStringLiteral("eraseVolume"), QStringLiteral("ExFAT"), QStringLiteral("X"),
-                    QString::fromStdString(disk_->node)});
+                    QString::fromStdString(loopDisk->node)});
     EXPECT_EQ(run.status, 4) << run.err;
 
-    run = diskutil({QStringLiteral("unmount"), disk_->qpart(3)});
+    run = diskutil({QStringLiteral("unmount"), loopDisk->qpart(3)});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(info(3).value(QStringLiteral("MountPoint")), QString());
-    EXPECT_FALSE(std::filesystem::exists(host_.mountBase + "/Fresh"));
+    EXPECT_FALSE(std::filesystem::exists(host.mountBase + "/Fresh"));
 
-    run = diskutil({QStringLiteral("mount"), disk_->qpart(1)});
+    run = diskutil({QStringLiteral("mount"), loopDisk->qpart(1)});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(info(1).value(QStringLiteral("MountPoint")).toString().toStdString(), host_.mountBase + "/ONE");
-    run = diskutil({QStringLiteral("unmount"), QString::fromStdString(host_.mountBase + "/ONE")});
+    EXPECT_EQ(info(1).value(QStringLiteral("MountPoint")).toString().toStdString(), host.mountBase + "/ONE");
+    run = diskutil({QStringLiteral("unmount"), QString::fromStdString(host.mountBase + "/ONE")});
     EXPECT_EQ(run.status, 0) << run.err;
 
-    run = diskutil({QStringLiteral("verifyvolume"), disk_->qpart(2)});
+    run = diskutil({QStringLiteral("verifyvolume"), loopDisk->qpart(2)});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("fsck.fat"), std::string::npos) << run.out; // the checker's own lines come first
-    EXPECT_NE(run.out.find("Finished: no problems found on " + disk_->part(2)), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Finished: no problems found on " + loopDisk->part(2)), std::string::npos) << run.out;
 }

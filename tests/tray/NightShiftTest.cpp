@@ -21,13 +21,13 @@ class NightShiftTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tools_.isValid());
+        ASSERT_TRUE(tools.isValid());
         platform::Services &s = platform::services();
-        s.bundle = std::make_shared<FixedBundle>(platform::Bundle::resourcesDir(), tools_.path());
+        s.bundle = std::make_shared<FixedBundle>(platform::Bundle::resourcesDir(), tools.path());
         s.settings = std::make_shared<platform::LinuxSettingsList>();
-        scope_.commands->tools = std::make_shared<ProcessCommandRunner>();
-        scope_.commands->addKey(colour, "night-light-enabled", "false");
-        scope_.commands->effect = [](FakeCommandRunner &store, const QString &program, const QStringList &arguments) {
+        scope.commands->tools = std::make_shared<ProcessCommandRunner>();
+        scope.commands->addKey(colour, "night-light-enabled", "false");
+        scope.commands->effect = [](FakeCommandRunner &store, const QString &program, const QStringList &arguments) {
             if (program == "nshift")
                 store.addKey(colour, "night-light-enabled", arguments.value(0) == "0" ? "false" : "true");
         };
@@ -35,17 +35,17 @@ protected:
 
     void writeTool(int exitCode)
     {
-        QFile tool(tools_.path() + "/nshift");
+        QFile tool(tools.path() + "/nshift");
         ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
         tool.write(
-            QString("#!/bin/sh\necho \"$@\" >> '%1/calls'\nexit %2\n").arg(tools_.path()).arg(exitCode).toUtf8());
+            QString("#!/bin/sh\necho \"$@\" >> '%1/calls'\nexit %2\n").arg(tools.path()).arg(exitCode).toUtf8());
         tool.close();
         tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     QStringList calls() const
     {
-        QFile file(tools_.path() + "/calls");
+        QFile file(tools.path() + "/calls");
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -59,14 +59,14 @@ protected:
     }
 
     static constexpr const char *colour = "org.gnome.settings-daemon.plugins.color";
-    PanelScope scope_;
-    QTemporaryDir tools_;
+    PanelScope scope;
+    QTemporaryDir tools;
 };
 
 TEST_F(NightShiftTest, ClicksTurnTheNightLightOnAndOffAndShowWhatTheDesktopHas)
 {
     writeTool(0);
-    QuickToggles toggles(scope_.deps());
+    QuickToggles toggles(scope.deps());
     EXPECT_FALSE(toggles.read(QuickToggles::NightShift).on);
 
     QuickToggles::Outcome outcome = toggles.change(QuickToggles::NightShift);
@@ -80,7 +80,7 @@ TEST_F(NightShiftTest, ClicksTurnTheNightLightOnAndOffAndShowWhatTheDesktopHas)
     EXPECT_EQ(calls(), QStringList({"50", "0"}));
 
     // Turned on elsewhere (the desktop's own settings): the toggle shows it, whatever we stored.
-    scope_.commands->addKey(colour, "night-light-enabled", "true");
+    scope.commands->addKey(colour, "night-light-enabled", "true");
     EXPECT_TRUE(toggles.read(QuickToggles::NightShift).on);
     EXPECT_FALSE(toggles.change(QuickToggles::NightShift).shown.on);
     EXPECT_EQ(calls().last(), "0");
@@ -89,7 +89,7 @@ TEST_F(NightShiftTest, ClicksTurnTheNightLightOnAndOffAndShowWhatTheDesktopHas)
 TEST_F(NightShiftTest, ANightLightThatCannotBeSetIsNotRememberedAsSet)
 {
     writeTool(3);
-    QuickToggles toggles(scope_.deps());
+    QuickToggles toggles(scope.deps());
     const QuickToggles::Outcome outcome = toggles.change(QuickToggles::NightShift);
     EXPECT_TRUE(outcome.failed);
     EXPECT_FALSE(outcome.shown.on);
@@ -114,12 +114,12 @@ TEST_F(NightShiftTest, WhereNshiftCannotWorkTheToggleIsDisabledAndSaysWhy)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.toolTip);
-        scope_.desktop = c.desktop;
+        scope.desktop = c.desktop;
         if (!c.tool)
-            QFile::remove(tools_.path() + "/nshift");
+            QFile::remove(tools.path() + "/nshift");
         if (!c.schema)
-            scope_.commands->answer("gsettings", {"get", colour}, FakeCommandRunner::output("No such schema\n", 1));
-        QuickToggles toggles(scope_.deps());
+            scope.commands->answer("gsettings", {"get", colour}, FakeCommandRunner::output("No such schema\n", 1));
+        QuickToggles toggles(scope.deps());
         const QuickToggles::State state = toggles.read(QuickToggles::NightShift);
         EXPECT_FALSE(state.enabled);
         EXPECT_EQ(state.toolTip, c.toolTip);
