@@ -37,8 +37,7 @@ protected:
     {
         QFile tool(tools.path() + "/nshift");
         ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-        tool.write(
-            QString("#!/bin/sh\necho \"$@\" >> '%1/calls'\nexit %2\n").arg(tools.path()).arg(exitCode).toUtf8());
+        tool.write(QString("#!/bin/sh\necho \"$@\" >> '%1/calls'\nexit %2\n").arg(tools.path()).arg(exitCode).toUtf8());
         tool.close();
         tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
